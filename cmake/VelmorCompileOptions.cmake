@@ -1,0 +1,37 @@
+# Warning, sanitizer and fuzzing flags shared by every target of the project.
+
+add_library(velmor_options INTERFACE)
+target_compile_options(velmor_options INTERFACE -Wall -Wextra -Wpedantic)
+if(VELMOR_WERROR)
+    target_compile_options(velmor_options INTERFACE -Werror)
+endif()
+
+if(VELMOR_SANITIZE OR VELMOR_FUZZ)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VELMOR_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VELMOR_FUZZ needs clang (configure with CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# velmor_library(<name> SOURCES ... [LIBS ...]): one static library per source folder.
+function(velmor_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE velmor_options)
+endfunction()
+
+# velmor_add_demo_data(<target> <file>): copies a built file into the demo data folder.
+function(velmor_add_demo_data target file)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${VELMOR_DEMO_DATA_DIR}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${VELMOR_DEMO_DATA_DIR}/"
+        VERBATIM)
+    add_dependencies(demo-data ${target})
+endfunction()

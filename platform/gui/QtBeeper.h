@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Beep.h"
+
+namespace platform::gui {
+
+class QtBeeper final : public Beeper {
+public:
+    void beep(BeepKind kind) override;
+};
+
+}  // namespace platform::gui

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+namespace platform::gui {
+
+// The dialogs of the program, shown over the active window.
+class QtDialogs final : public Dialogs {
+public:
+    MessageAnswer message(const MessageRequest& request) override;
+    std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogResult> saveFile(const FileDialogRequest& request) override;
+    bool choosePrinter(QPrinter& printer) override;
+    std::optional<TColor> chooseColour(TColor initial) override;
+};
+
+}  // namespace platform::gui

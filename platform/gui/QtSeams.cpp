@@ -1,0 +1,16 @@
+#include "platform/gui/QtSeams.h"
+
+namespace platform::gui {
+
+QtSeams::QtSeams()
+    : previousDialogs_(Seam<Dialogs>::install(&dialogs_)),
+      previousBeeper_(Seam<Beeper>::install(&beeper_)),
+      previousCursor_(Seam<ScreenCursor>::install(&cursor_)) {}
+
+QtSeams::~QtSeams() {
+    Seam<ScreenCursor>::install(previousCursor_);
+    Seam<Beeper>::install(previousBeeper_);
+    Seam<Dialogs>::install(previousDialogs_);
+}
+
+}  // namespace platform::gui

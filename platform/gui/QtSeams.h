@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/gui/QtBeeper.h"
+#include "platform/gui/QtDialogs.h"
+#include "platform/gui/QtScreenCursor.h"
+
+namespace platform::gui {
+
+// The Qt implementations of the seams, installed for the lifetime of this object; the program
+// creates it right after its application object.
+class QtSeams {
+public:
+    QtSeams();
+    ~QtSeams();
+    QtSeams(const QtSeams&) = delete;
+    QtSeams& operator=(const QtSeams&) = delete;
+
+private:
+    QtDialogs dialogs_;
+    QtBeeper beeper_;
+    QtScreenCursor cursor_;
+    Dialogs* previousDialogs_;
+    Beeper* previousBeeper_;
+    ScreenCursor* previousCursor_;
+};
+
+}  // namespace platform::gui

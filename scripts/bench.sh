@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks with optimisation and runs them all, printing their tables and ratios.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$root"
+
+bash scripts/deps.sh
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMOR_TESTS=OFF
+cmake --build build/bench -j "$jobs"
+for bench in build/bench/bench/bench_*; do
+  [[ -x "$bench" ]] || continue
+  echo "== $(basename "$bench")"
+  "$bench" "$@"
+done

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors and sanitizers, runs every
+# test, then each fuzz target briefly on its corpus.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$root"
+
+bash scripts/deps.sh
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DVELMOR_WERROR=ON -DVELMOR_SANITIZE=ON
+cmake --build build/test -j "$jobs"
+(cd build/test && xvfb-run -a -s "-screen 0 1280x1024x24" \
+   ctest --output-on-failure -j "$jobs" --timeout 300)
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "test: clang++ not found, fuzz targets skipped"
+  exit 0
+fi
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELMOR_FUZZ=ON -DVELMOR_WERROR=ON
+cmake --build build/fuzz -j "$jobs"
+
+seconds="${VELMOR_FUZZ_SECONDS:-10}"
+for fuzzer in build/fuzz/fuzzers/fuzz_*; do
+  name="$(basename "$fuzzer")"
+  name="${name#fuzz_}"
+  work="build/fuzz/corpus/$name"
+  mkdir -p "$work"
+  echo "fuzz: $name for ${seconds}s"
+  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$work" "fuzz/corpus/$name" \
+    > "build/fuzz/$name.log" 2>&1 || { tail -n 60 "build/fuzz/$name.log"; exit 1; }
+done
+echo "fuzz: all targets ran clean"

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/CodeLibrary.h"
+#include "platform/ResourceLibrary.h"
+#include "platform/RuntimeLibraryNames.h"
+#include "tests/support/TempDataFolder.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(RuntimeLibraryNames, ProgramNamesMapToFilesOfThisSystem) {
+    const std::pair<const char*, const char*> table[] = {{"ProtoZul.dll", "ProtoZul.so"},
+                                                         {"RododoDiri.dll", "RododoDiri.so"},
+                                                         {"ZipEngine190.dll", "ZipEngine190.so"},
+                                                         {"SerZulDL.DLL", "SerZulDL.so"},
+                                                         {"Resources.dll", "Resources.rcc"},
+                                                         {"resources.DLL", "Resources.rcc"},
+                                                         {"Vivera.dll", "Vivera.rcc"},
+                                                         {"Languages.dll", "Languages.lng"},
+                                                         {"Standard.tap", "Standard.tap"}};
+    for (const auto& [name, file] : table)
+        EXPECT_EQ(runtimeFileName(QString::fromLatin1(name)), QString::fromLatin1(file)) << name;
+}
+
+TEST(RuntimeLibraryNames, BareNamesLiveInTheDataFolderAndPathsKeepTheirFolder) {
+    testing_support::TempDataFolder data;
+    EXPECT_EQ(runtimeFilePath(QStringLiteral("ProtoZul.dll")), data.filePath("ProtoZul.so"));
+    EXPECT_EQ(runtimeFilePath(QStringLiteral("/opt/x/ProtoZul.dll")),
+              QStringLiteral("/opt/x/ProtoZul.so"));
+    EXPECT_EQ(runtimeFilePath(QStringLiteral("C:\\x\\Resources.dll")),
+              QStringLiteral("C:/x/Resources.rcc"));
+}
+
+TEST(CodeLibrary, ResolvesAnExportedFunction) {
+    CodeLibrary library;
+    ASSERT_TRUE(library.load(QStringLiteral(VELMOR_TEST_PLUGIN)))
+        << library.errorString().toStdString();
+    auto answer = library.resolveAs<int (*)()>("velmor_test_answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+}
+
+TEST(CodeLibrary, MissingFileOrSymbolGivesAClearError) {
+    CodeLibrary library;
+    EXPECT_FALSE(library.load(QStringLiteral("/nonexistent/ProtoZul.so")));
+    EXPECT_TRUE(library.errorString().contains(QStringLiteral("/nonexistent/ProtoZul.so")));
+    EXPECT_TRUE(library.errorString().contains(QStringLiteral("does not exist")));
+
+    testing_support::TempDataFolder data;
+    data.writeFile(QStringLiteral("Broken.so"), "not a library");
+    EXPECT_FALSE(library.load(data.filePath(QStringLiteral("Broken.so"))));
+    EXPECT_TRUE(library.errorString().contains(QStringLiteral("cannot be loaded")));
+
+    ASSERT_TRUE(library.load(QStringLiteral(VELMOR_TEST_PLUGIN)));
+    EXPECT_EQ(library.resolve("_GetPersFromGuid"), nullptr);
+    EXPECT_TRUE(
+        library.errorString().contains(QStringLiteral("no entry point \"_GetPersFromGuid\"")));
+}
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(VELMOR_TEST_FIXTURES "/") + QLatin1StringView(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+TEST(ResourceLibrary, YieldsNumberedResourcesByteForByte) {
+    ResourceLibrary library;
+    ASSERT_TRUE(library.load(QStringLiteral(VELMOR_TEST_RCC)))
+        << library.errorString().toStdString();
+    EXPECT_EQ(library.resource(7), fixture("resource7.bin"));
+    EXPECT_EQ(library.resource(19997, 256), fixture("resource19997.bin"));
+
+    EXPECT_FALSE(library.resource(8).has_value());
+    EXPECT_TRUE(library.errorString().contains(QStringLiteral("no resource 8")));
+    EXPECT_FALSE(library.resource(7, 10).has_value());
+}
+
+TEST(ResourceLibrary, MissingOrInvalidFilesAreRefused) {
+    ResourceLibrary library;
+    EXPECT_FALSE(library.load(QStringLiteral("/nonexistent/Resources.rcc")));
+    EXPECT_TRUE(library.errorString().contains(QStringLiteral("does not exist")));
+
+    testing_support::TempDataFolder data;
+    data.writeFile(QStringLiteral("Resources.rcc"), "garbage");
+    EXPECT_FALSE(library.load(data.filePath(QStringLiteral("Resources.rcc"))));
+    EXPECT_FALSE(library.resource(7).has_value());
+}
+
+TEST(ResourceLibrary, UnloadingRemovesTheResources) {
+    ResourceLibrary library;
+    ASSERT_TRUE(library.load(QStringLiteral(VELMOR_TEST_RCC)));
+    library.unload();
+    EXPECT_FALSE(library.resource(7).has_value());
+    ASSERT_TRUE(library.load(QStringLiteral(VELMOR_TEST_RCC)));
+    EXPECT_TRUE(library.resource(7).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "tests/support/ScriptedDialogs.h"
+
+// Tests of code below the user interface: a core application object, and a dialog script that
+// fails any test that shows a dialog it did not announce.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests must work without a display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    QCoreApplication application(argc, argv);
+    testing_support::ScriptedDialogs noDialogsExpected;
+    return RUN_ALL_TESTS();
+}

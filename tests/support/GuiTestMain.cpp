@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include "platform/gui/Application.h"
+
+#include "tests/support/ScriptedDialogs.h"
+
+// Tests of widgets: one application object for the whole run (the offscreen platform unless the
+// test runs on an X server), and a dialog script that fails any test that shows a dialog it did
+// not announce.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests must work without a display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    platform::gui::Application application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmor"));
+    testing_support::ScriptedDialogs noDialogsExpected;
+    return RUN_ALL_TESTS();
+}
