@@ -148,8 +148,12 @@ std::optional<double> fileTextToFloat(QStringView text) {
     if (trimmed.isEmpty())
         return std::nullopt;
     std::string ascii = trimmed.toStdString();
-    if (ascii.front() == '+')
+    // from_chars takes no plus sign, but would take a minus left behind by dropping one.
+    if (ascii.front() == '+') {
         ascii.erase(0, 1);
+        if (!ascii.empty() && ascii.front() == '-')
+            return std::nullopt;
+    }
     return parseAscii(ascii);
 }
 

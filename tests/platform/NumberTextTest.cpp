@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Values, FileFloatText,
 TEST(NumberText, FileReaderRefusesLocaleFormsAndJunk) {
     EXPECT_EQ(platform::fileTextToFloat(u" 2.5 "), 2.5);
     EXPECT_EQ(platform::fileTextToFloat(u"+4"), 4.0);
-    for (const char16_t* bad : {u"", u"2,5", u"abc", u"1.5x", u"nan", u"inf", u"1e999"})
+    for (const char16_t* bad : {u"", u"2,5", u"abc", u"1.5x", u"nan", u"inf", u"1e999", u"+-1"})
         EXPECT_FALSE(platform::fileTextToFloat(bad).has_value())
             << QStringView(bad).toString().toStdString();
 }
