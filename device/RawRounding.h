@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+namespace device {
+
+// Raw device values are 32-bit integers; these turn doubles into them and answer nothing when
+// the double has no 32-bit value (NaN, infinity, out of range), where C++ leaves the plain
+// conversion undefined.
+
+// Truncation toward zero.
+std::optional<int> truncToRaw(double value);
+// Half away from zero: truncation of value + 0.5 from 0 up, of value - 0.5 below.
+std::optional<int> roundToRaw(double value);
+
+}  // namespace device
