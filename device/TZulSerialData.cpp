@@ -1,0 +1,117 @@
+#include "device/TZulSerialData.h"
+
+#include <bit>
+
+#include "device/Transformations.h"
+
+namespace device {
+
+namespace {
+
+bool isContiguousRun(int mask) {
+    const auto bits = std::uint32_t(mask);
+    const std::uint32_t shifted = bits >> std::countr_zero(bits);
+    return (shifted & (shifted + 1)) == 0;
+}
+
+}  // namespace
+
+bool IsConversionError(int raw) {
+    return raw == kNoTableMatch || raw == kNoConversion;
+}
+
+bool IsSerialData(const QObject* component) {
+    return qobject_cast<const TZulSerialData*>(component) != nullptr;
+}
+
+int IntPower(int base, int exponent) {
+    if (exponent < 0)
+        return 0;
+    int result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= base;
+    return result;
+}
+
+TZulSerialData::TZulSerialData(QObject* owner, int serialCode)
+    : QObject(owner), FSerialCode(serialCode), FCommandWord(std::uint32_t(serialCode) & 0xFF) {}
+
+TZulSerialData::~TZulSerialData() = default;
+
+void TZulSerialData::loaded() {
+    FLoading = false;
+    ResetDefault(false);
+}
+
+int TZulSerialData::FullMask() const {
+    return IntPower(256, FDataLength) - 1;
+}
+
+void TZulSerialData::SetDataLength(int value) {
+    if ((value != 1 && value != 2) || value == FDataLength)
+        return;
+    AllocateMemory();
+    FDataLength = value;
+    FDataMask = FullMask();
+    FValid = false;
+}
+
+void TZulSerialData::SetDataMask(int value) {
+    value &= FullMask();
+    if (value == FDataMask)
+        return;
+    if (value != 0 && !isContiguousRun(value))
+        return;
+    AllocateMemory();
+    FDataMask = value;
+    FValid = false;
+}
+
+void TZulSerialData::SetSerialCode(int value) {
+    if (value > 0)
+        FSerialCode = value;
+}
+
+void TZulSerialData::SetPrecision(double value) {
+    if (value >= 0)
+        FPrecision = value;
+}
+
+void TZulSerialData::SetValueMin(double value) {
+    if (FLoading || value <= FValueMax)
+        FValueMin = value;
+}
+
+void TZulSerialData::SetValueMax(double value) {
+    if (FLoading || value >= FValueMin)
+        FValueMax = value;
+}
+
+void TZulSerialData::setCoeffs(double a, double b, double c, double d) {
+    FCoeffs = {a, b, c, d};
+}
+
+bool TZulSerialData::setConversionTable(std::vector<double> ecu, std::vector<double> user) {
+    if (ecu.size() != user.size())
+        return false;
+    FTableEcu = std::move(ecu);
+    FTableUser = std::move(user);
+    return true;
+}
+
+TBaseTransformation* TZulSerialData::CoeffTransformation(CoeffName which) const {
+    return FTransformations[index(which)];
+}
+
+void TZulSerialData::SetCoeffTransformation(CoeffName which, TBaseTransformation* value) {
+    FTransformations[index(which)] = value;
+    if (value)
+        ForceReload();
+}
+
+bool TZulSerialData::ForceReload() {
+    FValid = false;
+    return Reload();
+}
+
+}  // namespace device

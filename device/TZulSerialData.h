@@ -1,0 +1,277 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "device/ConversionEvents.h"
+#include "platform/DataClient.h"
+
+namespace device {
+
+class TBaseTransformation;
+
+enum TransformationType { ttNone, ttFormula, ttTabled, ttNonLinearTabled, ttCustom };
+
+// The four conversion coefficients: user = (A·raw + B) / (C·raw + D).
+enum class CoeffName { A, B, C, D };
+
+// Kinds of device values (FDataKind), tested by controls and data modules.
+inline constexpr int dkNumber = 0;
+inline constexpr int dkVector = 1;
+inline constexpr int dkMatrix = 2;
+inline constexpr int dkPacket = 3;
+
+// Conversion results that are not values: no table or no matching entry, and a zero
+// denominator (or an intermediate that has no 32-bit raw value).
+inline constexpr int kNoTableMatch = -10000001;
+inline constexpr int kNoConversion = -10000002;
+
+bool IsConversionError(int raw);
+
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+using TErrorEvent = std::function<void(QObject* Sender, int ErrorCode, bool Writing)>;
+// Abort arrives false; the handler may also change newValue.
+using TBeforeSetDataInEcuEvent = std::function<void(
+    QObject* Sender, double& newValue, double prevValue, int RowIndex, int ColIndex, bool& Abort)>;
+
+// The base of every device value: one parameter of the connected module, with its command word,
+// raw width, mask and sign, the conversion between raw and user values, and the clients that
+// are told when it changes. It is itself a client, so that a value whose coefficients come from
+// another value passes that value's notices on to its own clients.
+//
+// A value is configured through setters that act at once and counts as being loaded until
+// loaded() runs; set DataLength before DataMask and defaults last, because a width or mask
+// change clears the cached value and the default.
+class TZulSerialData : public QObject, public platform::DataClient {
+    Q_OBJECT
+
+public:
+    explicit TZulSerialData(QObject* owner = nullptr, int serialCode = 0);
+    ~TZulSerialData() override;
+
+    // Ends loading: from now on the limits must stay ordered; the cache takes the default.
+    virtual void loaded();
+    bool isLoading() const { return FLoading; }
+
+    int Tag() const { return FTag; }
+    void SetTag(int value) { FTag = value; }
+    int DataKind() const { return FDataKind; }
+
+    // --- Raw shape and command word
+    int DataLength() const { return FDataLength; }
+    void SetDataLength(int value);
+    int DataMask() const { return FDataMask; }
+    void SetDataMask(int value);
+    int SerialCode() const { return FSerialCode; }
+    void SetSerialCode(int value);
+    bool Signed() const { return FSigned; }
+    void SetSigned(bool value) { FSigned = value; }
+    int ColCount() const { return FColCount; }
+    int RowCount() const { return FRowCount; }
+    int ColIndex() const { return FColIndex; }
+    int RowIndex() const { return FRowIndex; }
+
+    // Rebuilds the command word and the page for a transfer; `paged` when the protocol library
+    // takes the page as a separate argument.
+    void BuildCommandWord(bool paged);
+    std::uint32_t CommandWord() const { return FCommandWord; }
+    int Page() const { return FPage; }
+    bool IsPaged() const { return FPaged; }
+
+    // --- Conversion
+    TransformationType Transformation() const { return FTransformation; }
+    void SetTransformation(TransformationType value) { FTransformation = value; }
+    double Coeff(CoeffName which) const { return FCoeffs[index(which)]; }
+    void SetCoeff(CoeffName which, double value) { FCoeffs[index(which)] = value; }
+    void setCoeffs(double a, double b, double c, double d);
+    // Device-side and user-side columns of equal length; empty columns remove the table.
+    // Columns of different length are refused (false) and change nothing.
+    bool setConversionTable(std::vector<double> ecu, std::vector<double> user);
+    bool HasTable() const { return !FTableEcu.empty(); }
+    double Precision() const { return FPrecision; }
+    void SetPrecision(double value);
+    double ValueMin() const { return FValueMin; }
+    double ValueMax() const { return FValueMax; }
+    void SetValueMin(double value);
+    void SetValueMax(double value);
+    bool DisableLimits() const { return FDisableLimits; }
+    void SetDisableLimits(bool value) { FDisableLimits = value; }
+    QString MeasureUnit() const { return FMeasureUnit; }
+    void SetMeasureUnit(const QString& value) { FMeasureUnit = value; }
+
+    // The transformation an external coefficient passes through.
+    TBaseTransformation* CoeffTransformation(CoeffName which) const;
+    // A new transformation makes the value read itself again.
+    void SetCoeffTransformation(CoeffName which, TBaseTransformation* value);
+
+    // User value of a raw value; the index form calls the index events of ttCustom.
+    double ConvertToUser(int raw);
+    double ConvertToUserIndex(int raw, int index);
+    // Raw value of a user value. With a partial mask the value is re-read from the module into
+    // `currentRaw` (pass the cache slot itself) and the other bits are kept from it.
+    int ConvertToEcu(double user, int& currentRaw);
+    int ConvertToEcuIndex(double user, int index, int& currentRaw);
+    void GetCoefficients(double& A, double& B, double& C, double& D);
+
+    // --- Access and files
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    bool StoreUserValue() const { return FStoreUserValue; }
+    void SetStoreUserValue(bool value) { FStoreUserValue = value; }
+    bool OldReadFileMode() const { return FOldReadFileMode; }
+    void SetOldReadFileMode(bool value) { FOldReadFileMode = value; }
+    QString FileSection() const { return FFileSection; }
+    void SetFileSection(const QString& value) { FFileSection = value; }
+    QString FileKeyName() const { return FFileKeyName; }
+    void SetFileKeyName(const QString& value) { FFileKeyName = value; }
+    int DataGroup() const { return FDataGroup; }
+    void SetDataGroup(int value) { FDataGroup = value; }
+
+    // --- State
+    bool Valid() const { return FValid; }
+    bool Defined() const { return FDefined; }
+
+    // --- Clients and notices
+    void AddClient(platform::DataClient* client);
+    void RemoveClient(platform::DataClient* client);
+    bool HasClient(const platform::DataClient* client) const;
+    void NotifyClients(int Msg, quintptr WParam, qint64 LParam);
+    // The value as a message's WParam.
+    quintptr AsWParam() const { return reinterpret_cast<quintptr>(this); }
+    bool Notifying() const { return FNotify; }
+
+    // Silences the value's notices, forwarding included, for its lifetime.
+    class SilentScope {
+    public:
+        explicit SilentScope(TZulSerialData& value);
+        ~SilentScope();
+        SilentScope(const SilentScope&) = delete;
+        SilentScope& operator=(const SilentScope&) = delete;
+
+    private:
+        TZulSerialData& value_;
+        bool previous_;
+    };
+
+    // --- Operations every kind supplies
+    virtual bool Reload() = 0;
+    virtual bool ForceReload();
+    virtual bool Download() = 0;
+    virtual void UpdateData(std::span<const std::uint8_t> buffer) = 0;
+    virtual bool ResetDefault(bool Write) = 0;
+    virtual void BackupData() = 0;
+    virtual void DiscardBackup() = 0;
+    virtual void RestoreBackup() = 0;
+
+    // --- Events
+    TNotifyEvent OnSetData;
+    TNotifyEvent OnGetData;
+    TBeforeSetDataInEcuEvent BeforeSetData;
+    TNotifyEvent BeforeGetData;
+    TErrorEvent OnError;
+    TConversionToEcuEvent OnConvertToEcu;
+    TConversionToEcuEventIndex OnConvertToEcuIndex;
+    TConversionToUserEvent OnConvertToUser;
+    TConversionToUserEventIndex OnConvertToUserIndex;
+
+    void dataMessage(int message, quintptr wParam, qint64 lParam) override;
+
+protected:
+    // The result of a user-to-raw conversion and whether it may be written.
+    struct EcuConversion {
+        int raw = 0;
+        // The partial-mask re-read failed; `raw` then holds only the value's own bits.
+        bool mergeFailed = false;
+
+        bool writable() const { return !mergeFailed && !IsConversionError(raw); }
+    };
+    EcuConversion ConvertToEcuChecked(double user, int& currentRaw);
+    EcuConversion ConvertToEcuIndexChecked(double user, int index, int& currentRaw);
+
+    virtual void AllocateMemory() = 0;
+    virtual void DeallocateMemory() = 0;
+    // The element count of the command word (bits 12 to 19); nothing leaves the field as it was.
+    virtual std::optional<int> CommandWordElementCount() const { return std::nullopt; }
+
+    virtual void DoError(bool Writing);
+    virtual void DoGetData();
+    virtual void DoSetData();
+    virtual void DoBeforeGetData();
+    // False when the handler aborts.
+    virtual bool DoBeforeSetData(double& newValue, double prevValue, int row, int col);
+    virtual void DoComError(int Status);
+    virtual int DoConvertToEcu(double UserValue);
+    virtual int DoConvertToEcuIndex(double UserValue, int Index, int CurrentRaw);
+    virtual double DoConvertToUser(int EcuValue);
+    virtual double DoConvertToUserIndex(int EcuValue, int Index);
+
+    // A write that must not reach the module: nothing is sent, OnError reports it and the
+    // clients show the kept value again. Always false.
+    bool RefuseWrite();
+
+    // 256^DataLength - 1: the mask of a value that owns its whole raw width.
+    int FullMask() const;
+
+    bool FMultiElement = false;
+    bool FIsVector = false;
+    bool FIsMatrix = false;
+    bool FIsPacket = false;
+    bool FAllocated = false;
+    int FColCount = 1;
+    int FRowCount = 1;
+    int FColIndex = -1;
+    int FRowIndex = -1;
+    int FDataKind = dkNumber;
+    bool FValid = false;
+    bool FDefined = true;
+
+private:
+    static std::size_t index(CoeffName which) { return std::size_t(which); }
+    EcuConversion convertUserToRaw(double user, std::optional<int> elementIndex, int& currentRaw);
+    double convertRawToUser(int raw, std::optional<int> elementIndex);
+    int signedRaw(int raw) const;
+
+    bool FLoading = true;
+    int FTag = 0;
+    int FDataMask = 0xFF;
+    int FDataLength = 1;
+    int FSerialCode = 0;
+    int FEcuCode = 0;
+    bool FExtendedCode = false;
+    bool FSigned = false;
+    std::uint32_t FCommandWord = 0;
+    int FPage = 0;
+    bool FPaged = false;
+    TransformationType FTransformation = ttNone;
+    QString FMeasureUnit;
+    std::array<double, 4> FCoeffs{1, 0, 0, 1};
+    double FPrecision = 0;
+    double FValueMin = 0;
+    double FValueMax = 0;
+    std::vector<double> FTableEcu;
+    std::vector<double> FTableUser;
+    bool FReadOnly = false;
+    bool FStoreUserValue = true;
+    bool FDisableLimits = false;
+    QString FFileSection;
+    QString FFileKeyName;
+    platform::DataClientList FClients;
+    int FDataGroup = 0;
+    bool FNotify = true;
+    bool FOldReadFileMode = false;
+    std::array<QPointer<TBaseTransformation>, 4> FTransformations;
+};
+
+bool IsSerialData(const QObject* component);
+
+// base^exponent in integers; 0 for a negative exponent.
+int IntPower(int base, int exponent);
+
+}  // namespace device
