@@ -1,0 +1,87 @@
+#include "device/ValueText.h"
+
+#include <QStringList>
+
+#include "platform/NumberText.h"
+
+namespace device {
+
+namespace {
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool TryParseUserFloat(QStringView text, double& value) {
+    QString normalised = text.toString();
+    for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+        const qsizetype at = normalised.indexOf(separator);
+        if (at >= 0)
+            normalised[at] = u'.';
+    }
+    const auto parsed = platform::fileTextToFloat(normalised);
+    if (!parsed)
+        return false;
+    value = *parsed;
+    return true;
+}
+
+std::optional<int> ParseHexToken(QStringView token) {
+    if (token.isEmpty())
+        return std::nullopt;
+    std::uint64_t v = 0;
+    for (const QChar c : token) {
+        const int digit = hexDigit(c);
+        if (digit < 0)
+            return std::nullopt;
+        v = v * 16 + std::uint64_t(digit);
+        if (v > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return int(std::uint32_t(v));
+}
+
+bool GetHexToken(int n, QStringView line, int& value) {
+    if (n < 0)
+        return false;
+    int index = 0;
+    qsizetype i = 0;
+    const qsizetype size = line.size();
+    while (true) {
+        while (i < size && isBlank(line[i]))
+            ++i;
+        if (i == size)
+            return false;
+        const qsizetype start = i;
+        while (i < size && !isBlank(line[i]))
+            ++i;
+        if (index == n) {
+            value = ParseHexToken(line.sliced(start, i - start)).value_or(0);
+            return true;
+        }
+        ++index;
+    }
+}
+
+QString HcfLine(std::span<const int> tokens) {
+    QStringList parts;
+    parts.reserve(qsizetype(tokens.size()));
+    for (const int token : tokens)
+        parts << QString::number(std::uint32_t(token), 16).toUpper();
+    return parts.join(u' ');
+}
+
+}  // namespace device

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace device {
+
+// Texts of device values in configuration files and in the one-line hex (HCF) form, shared by
+// numbers, vectors and matrices.
+
+// A user value as stored in a file, accepted whether "." or "," was written as the decimal
+// separator: the first of each becomes ".", then the whole text must be one number (blanks at
+// the ends and a sign allowed; no "inf", "nan" or hexadecimal).
+bool TryParseUserFloat(QStringView text, double& value);
+
+// Token n (from 0, the kind token included) of an HCF line as a hexadecimal number; a token
+// that is not one gives 0. False when the line has fewer than n + 1 tokens. Runs of blanks
+// separate like one.
+bool GetHexToken(int n, QStringView line, int& value);
+
+// Hexadecimal digits (either case) of a whole token, without prefix, that fit 32 bits; the bit
+// pattern as a signed value ("FFFFFFFE" is -2).
+std::optional<int> ParseHexToken(QStringView token);
+
+// An HCF line: each value as the upper-case hexadecimal of its 32-bit pattern, separated by
+// single blanks ({0xF0, 0x40, 0xFF, 1, 1, 60} gives "F0 40 FF 1 1 3C").
+QString HcfLine(std::span<const int> tokens);
+
+}  // namespace device

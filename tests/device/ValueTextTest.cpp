@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "device/ValueText.h"
+#include "platform/FormatSettings.h"
+
+namespace {
+
+using namespace device;
+
+struct FloatCase {
+    const char* text;
+    std::optional<double> expected;
+};
+
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+class UserFloatText : public testing::TestWithParam<FloatCase> {};
+
+// The result must not depend on the separators of the user interface.
+TEST_P(UserFloatText, ParsesTheSameUnderEitherSeparator) {
+    const FloatCase& c = GetParam();
+    for (const platform::FormatSettings settings :
+         {platform::FormatSettings{u'.', u','}, platform::FormatSettings{u',', u'.'}}) {
+        platform::ScopedFormatSettings pinned(settings);
+        double value = -777;
+        const bool parsed = TryParseUserFloat(QString::fromUtf8(c.text), value);
+        EXPECT_EQ(parsed, c.expected.has_value());
+        EXPECT_EQ(value, c.expected.value_or(-777));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UserFloatText,
+    testing::Values(FloatCase{"12.5", 12.5}, FloatCase{"12,5", 12.5}, FloatCase{" -3 ", -3},
+                    FloatCase{"+0.25", 0.25}, FloatCase{"1.23457e+06", 1234570},
+                    FloatCase{"1e-3", 0.001}, FloatCase{"7", 7}, FloatCase{"", std::nullopt},
+                    FloatCase{"  ", std::nullopt}, FloatCase{"12a", std::nullopt},
+                    FloatCase{"1.2.3", std::nullopt}, FloatCase{"1.234,5", std::nullopt},
+                    FloatCase{"1 2", std::nullopt}, FloatCase{"inf", std::nullopt},
+                    FloatCase{"nan", std::nullopt}, FloatCase{"0x1p3", std::nullopt},
+                    FloatCase{"1e999", std::nullopt}, FloatCase{"+-1", std::nullopt}));
+
+struct TokenCase {
+    int n;
+    const char* line;
+    std::optional<int> expected;
+};
+
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.n << " of \"" << c.line << '"';
+}
+
+class HexToken : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(HexToken, ReadsTheNthToken) {
+    const TokenCase& c = GetParam();
+    int value = -777;
+    EXPECT_EQ(GetHexToken(c.n, QString::fromUtf8(c.line), value), c.expected.has_value());
+    EXPECT_EQ(value, c.expected.value_or(-777));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HexToken,
+    testing::Values(TokenCase{0, "F0 40 FF 1 1 3C", 0xF0}, TokenCase{5, "F0 40 FF 1 1 3C", 0x3C},
+                    TokenCase{6, "F0 40 FF 1 1 3C", std::nullopt},
+                    TokenCase{2, "  F0   40\tff  ", 0xFF},
+                    TokenCase{3, "  F0   40\tff  ", std::nullopt}, TokenCase{1, "F0 G1 3", 0},
+                    TokenCase{1, "F0 123456789", 0}, TokenCase{1, "F0 0x10", 0},
+                    TokenCase{1, "F0 FFFFFFFE", -2}, TokenCase{0, "", std::nullopt},
+                    TokenCase{0, "   ", std::nullopt}, TokenCase{-1, "F0", std::nullopt}));
+
+TEST(HexTokenParsing, AcceptsOnlyOneWholeNumberOf32Bits) {
+    EXPECT_EQ(ParseHexToken(u"3C"), 0x3C);
+    EXPECT_EQ(ParseHexToken(u"ffffffff"), -1);
+    EXPECT_EQ(ParseHexToken(u"000000001"), 1);
+    for (const char16_t* bad : {u"", u"G1", u"3C 12", u"123456789", u"-1", u"0x1", u" 1"})
+        EXPECT_EQ(ParseHexToken(bad), std::nullopt) << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(HcfLine, WritesUpperCaseHexOfThe32BitPattern) {
+    const std::vector<int> number{0xF0, 0x40, 0xFF, 1, 1, 60};
+    EXPECT_EQ(HcfLine(number), QStringLiteral("F0 40 FF 1 1 3C"));
+    const std::vector<int> negative{0xF0, 0x1000002D, 0xFFFF, 1, 1, -2};
+    EXPECT_EQ(HcfLine(negative), QStringLiteral("F0 1000002D FFFF 1 1 FFFFFFFE"));
+    EXPECT_EQ(HcfLine({}), QString());
+}
+
+}  // namespace
