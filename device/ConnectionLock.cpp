@@ -1,0 +1,17 @@
+#include "device/ConnectionLock.h"
+
+namespace device {
+
+void ConnectionLock::lock() {
+    mutex_.lock();
+    if (depth_++ == 0)
+        owner_.store(std::this_thread::get_id());
+}
+
+void ConnectionLock::unlock() {
+    if (--depth_ == 0)
+        owner_.store(std::thread::id{});
+    mutex_.unlock();
+}
+
+}  // namespace device

@@ -1,0 +1,15 @@
+#include "device/DeviceEventForwarder.h"
+
+#include "platform/WindowMessages.h"
+
+namespace device {
+
+void DeviceEventForwarder::PostDeviceEvent(std::int32_t code, std::int64_t value) noexcept {
+    platform::postWindowMessage(window_.data(), platform::WM_DEVICE_EVENT, value, code);
+}
+
+void DeviceEventForwarder::PostDeviceProgress(std::int64_t step, std::int64_t mode) noexcept {
+    platform::postWindowMessage(window_.data(), platform::WM_DEVICE_PROGRESS, step, mode);
+}
+
+}  // namespace device

@@ -1,0 +1,246 @@
+#include "device/MemIniData.h"
+
+#include "platform/Windows1252Text.h"
+
+namespace {
+
+// Tabs and other control characters go with the blanks, so that stray bytes around a line never
+// become part of a name.
+QStringView trimmed(QStringView text) {
+    while (!text.isEmpty() && text.front().unicode() <= 32)
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back().unicode() <= 32)
+        text.chop(1);
+    return text;
+}
+
+// Lines break at CR LF, CR or LF; the text ends at a zero character.
+QStringList splitLines(QStringView text) {
+    const qsizetype zero = text.indexOf(QChar(0));
+    if (zero >= 0)
+        text = text.first(zero);
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start).toString());
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start).toString());
+    return lines;
+}
+
+QString keyLine(QStringView name, QStringView value) {
+    QString line;
+    line.reserve(name.size() + 1 + value.size());
+    line.append(name).append(QChar(u'=')).append(value);
+    return line;
+}
+
+}  // namespace
+
+TMemIniData::TMemIniData(DataBlock& block) : TCustomIniFile(QString()), block_(block) {
+    LoadValues();
+}
+
+TMemIniData::TMemIniData(QIODevice& stream) : TCustomIniFile(QString()), block_(ownBlock_) {
+    stream.seek(0);
+    ownBlock_ = DataBlock::fromPlain(stream.readAll());
+    LoadValues();
+}
+
+QString TMemIniData::ReadString(const QString& section, const QString& ident,
+                                const QString& defaultValue) const {
+    const qsizetype s = findSection(section);
+    if (s < 0)
+        return defaultValue;
+    const qsizetype line = findLine(sections_[std::size_t(s)], ident);
+    if (line < 0)
+        return defaultValue;
+    const QString& text = sections_[std::size_t(s)].lines[line];
+    return text.sliced(text.indexOf(u'=') + 1);
+}
+
+void TMemIniData::WriteString(const QString& section, const QString& ident, const QString& value) {
+    qsizetype s = findSection(section);
+    if (s < 0)
+        s = AddSection(section);
+    Section& target = sections_[std::size_t(s)];
+    const QString line = keyLine(ident, value);
+    const qsizetype existing = findLine(target, ident);
+    if (existing >= 0)
+        target.lines[existing] = line;
+    else
+        appendLine(target, line);
+    modified_ = true;
+}
+
+void TMemIniData::ReadSection(const QString& section, QStringList& strings) const {
+    strings.clear();
+    const qsizetype s = findSection(section);
+    if (s < 0)
+        return;
+    for (const QString& line : sections_[std::size_t(s)].lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        strings.append(equals < 0 ? QString() : line.first(equals));
+    }
+}
+
+void TMemIniData::ReadSections(QStringList& strings) const {
+    strings.clear();
+    for (const Section& section : sections_)
+        strings.append(section.name);
+}
+
+void TMemIniData::ReadSectionValues(const QString& section, QStringList& strings) const {
+    strings.clear();
+    const qsizetype s = findSection(section);
+    if (s >= 0)
+        strings = sections_[std::size_t(s)].lines;
+}
+
+void TMemIniData::EraseSection(const QString& section) {
+    const qsizetype s = findSection(section);
+    if (s < 0)
+        return;
+    sections_.erase(sections_.begin() + s);
+    indexSections();
+    modified_ = true;
+}
+
+void TMemIniData::DeleteKey(const QString& section, const QString& ident) {
+    const qsizetype s = findSection(section);
+    if (s < 0)
+        return;
+    Section& target = sections_[std::size_t(s)];
+    const qsizetype line = findLine(target, ident);
+    if (line < 0)
+        return;
+    target.lines.removeAt(line);
+    indexLines(target);
+    modified_ = true;
+}
+
+void TMemIniData::UpdateFile() {
+    block_ = DataBlock::fromPlain(text());
+}
+
+void TMemIniData::LoadValues() {
+    if (block_.isNull()) {
+        Clear();
+        return;
+    }
+    SetStrings(splitLines(platform::decodeWindows1252(block_.plain())));
+}
+
+void TMemIniData::SetStrings(const QStringList& lines) {
+    Clear();
+    qsizetype current = -1;
+    for (const QString& raw : lines) {
+        const QStringView line = trimmed(raw);
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = AddSection(trimmed(line.sliced(1, line.size() - 2)).toString());
+            continue;
+        }
+        if (current < 0)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        appendLine(sections_[std::size_t(current)],
+                   equals < 0 ? line.toString()
+                              : keyLine(trimmed(line.first(equals)), line.sliced(equals + 1)));
+    }
+}
+
+void TMemIniData::Clear() {
+    sections_.clear();
+    firstSectionOfName_.clear();
+    modified_ = true;
+}
+
+void TMemIniData::GetStrings(QStringList& strings) const {
+    for (const Section& section : sections_) {
+        strings.append(QChar(u'[') + section.name + QChar(u']'));
+        strings.append(section.lines);
+        strings.append(QString());
+    }
+}
+
+platform::FileWriteResult TMemIniData::SaveToFile(const QString& fileName) const {
+    return platform::writeFileAtomically(fileName, text());
+}
+
+void TMemIniData::SetCaseSensitive(bool value) {
+    if (value == caseSensitive_)
+        return;
+    caseSensitive_ = value;
+    indexSections();
+    for (Section& section : sections_)
+        indexLines(section);
+}
+
+QString TMemIniData::matchKey(QStringView text) const {
+    return caseSensitive_ ? text.toString() : text.toString().toCaseFolded();
+}
+
+qsizetype TMemIniData::findSection(const QString& name) const {
+    return firstSectionOfName_.value(matchKey(name), -1);
+}
+
+qsizetype TMemIniData::findLine(const Section& section, const QString& ident) const {
+    return section.firstLineOfName.value(matchKey(ident), -1);
+}
+
+qsizetype TMemIniData::AddSection(const QString& name) {
+    sections_.push_back(Section{name, {}, {}});
+    indexSection(qsizetype(sections_.size()) - 1);
+    modified_ = true;
+    return qsizetype(sections_.size()) - 1;
+}
+
+void TMemIniData::appendLine(Section& section, const QString& line) {
+    section.lines.append(line);
+    indexLine(section, section.lines.size() - 1);
+}
+
+void TMemIniData::indexSection(qsizetype index) {
+    const QString key = matchKey(sections_[std::size_t(index)].name);
+    if (!firstSectionOfName_.contains(key))
+        firstSectionOfName_.insert(key, index);
+}
+
+void TMemIniData::indexLine(Section& section, qsizetype index) const {
+    const QString& line = section.lines[index];
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return;
+    const QString key = matchKey(QStringView(line).first(equals));
+    if (!section.firstLineOfName.contains(key))
+        section.firstLineOfName.insert(key, index);
+}
+
+void TMemIniData::indexSections() {
+    firstSectionOfName_.clear();
+    for (qsizetype i = 0; i < qsizetype(sections_.size()); ++i)
+        indexSection(i);
+}
+
+void TMemIniData::indexLines(Section& section) const {
+    section.firstLineOfName.clear();
+    for (qsizetype i = 0; i < section.lines.size(); ++i)
+        indexLine(section, i);
+}
+
+QByteArray TMemIniData::text() const {
+    QStringList lines;
+    GetStrings(lines);
+    QString joined;
+    for (const QString& line : lines)
+        joined += line + QStringLiteral("\r\n");
+    return platform::encodeWindows1252(joined);
+}

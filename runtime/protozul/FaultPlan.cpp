@@ -1,0 +1,41 @@
+#include "runtime/protozul/FaultPlan.h"
+
+namespace protozul {
+
+void FaultPlan::failCode(int code, Direction direction, std::optional<int> times,
+                         InjectedAnswer answer) {
+    add({Target::Code, code, direction}, times, answer);
+}
+
+void FaultPlan::failAddress(std::int32_t address, Direction direction, std::optional<int> times,
+                            InjectedAnswer answer) {
+    add({Target::Address, address, direction}, times, answer);
+}
+
+std::optional<InjectedAnswer> FaultPlan::takeForCode(int code, Direction direction) {
+    return take({Target::Code, code, direction});
+}
+
+std::optional<InjectedAnswer> FaultPlan::takeForAddress(std::int32_t address, Direction direction) {
+    return take({Target::Address, address, direction});
+}
+
+void FaultPlan::add(Key key, std::optional<int> times, InjectedAnswer answer) {
+    if (times && *times <= 0) {
+        faults_.erase(key);
+        return;
+    }
+    faults_[key] = {times, answer};
+}
+
+std::optional<InjectedAnswer> FaultPlan::take(const Key& key) {
+    auto it = faults_.find(key);
+    if (it == faults_.end())
+        return std::nullopt;
+    const InjectedAnswer answer = it->second.answer;
+    if (it->second.remaining && --*it->second.remaining == 0)
+        faults_.erase(it);
+    return answer;
+}
+
+}  // namespace protozul

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "device/protocol/ProtocolInstance.h"
+
+namespace protozul {
+
+enum class Direction { Read, Write };
+
+// What a failing transfer answers in place of the module.
+struct InjectedAnswer {
+    bool result = false;
+    std::int32_t status = protocol::kStatusNoAnswer;
+};
+
+// Transfers that answer as a test chose instead of as the store would.
+class FaultPlan {
+public:
+    // The next `times` transfers of `code` in `direction`, or every one when `times` is empty.
+    void failCode(int code, Direction direction, std::optional<int> times = std::nullopt,
+                  InjectedAnswer answer = {});
+    // The same for transfers by address.
+    void failAddress(std::int32_t address, Direction direction,
+                     std::optional<int> times = std::nullopt, InjectedAnswer answer = {});
+    void clear() { faults_.clear(); }
+
+    // The injected answer for this transfer, if any; counts it against its fault.
+    std::optional<InjectedAnswer> takeForCode(int code, Direction direction);
+    std::optional<InjectedAnswer> takeForAddress(std::int32_t address, Direction direction);
+
+private:
+    enum class Target { Code, Address };
+    using Key = std::tuple<Target, std::int64_t, Direction>;
+    struct Fault {
+        std::optional<int> remaining;
+        InjectedAnswer answer;
+    };
+
+    void add(Key key, std::optional<int> times, InjectedAnswer answer);
+    std::optional<InjectedAnswer> take(const Key& key);
+
+    std::map<Key, Fault> faults_;
+};
+
+}  // namespace protozul

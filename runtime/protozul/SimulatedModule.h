@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "device/protocol/ProtocolInstance.h"
+#include "runtime/protozul/CallLog.h"
+#include "runtime/protozul/FaultPlan.h"
+#include "runtime/protozul/ParameterStore.h"
+#include "runtime/protozul/Profile.h"
+
+namespace protozul {
+
+// A module behind the protocol interface, simulated from a profile. Deterministic: no clock, no
+// randomness, no sleeping. Besides the interface it offers a control API for tests.
+class SimulatedModule final : public ProtocolInstance {
+public:
+    // Answers whether the program holds its connection lock, asked at every call.
+    using LockProbe = std::function<bool()>;
+
+    explicit SimulatedModule(Profile profile,
+                             std::shared_ptr<CallLog> log = std::make_shared<CallLog>(),
+                             LockProbe lockProbe = {});
+    ~SimulatedModule() override;
+    SimulatedModule(const SimulatedModule&) = delete;
+    SimulatedModule& operator=(const SimulatedModule&) = delete;
+
+    // Port and link.
+    int GetPort() noexcept override;
+    void SetBaudRate(int baudIndex) noexcept override;
+    void ClosePort() noexcept override;
+    PortObject* GetPortObject() noexcept override;
+    void SetNotifyWindow(DeviceNotifySink* sink) noexcept override;
+    int EnterNormalMode() noexcept override;
+    int EnterProgrammingMode() noexcept override;
+    void SetTimeout(int milliseconds) noexcept override;
+    void SetStartupOption(int option) noexcept override;
+    bool OpenLink() noexcept override;
+    void CloseLink() noexcept override;
+    bool IsLinkOpen() noexcept override;
+
+    // Transfers.
+    bool ReadSingle(std::uint32_t cmd, std::span<std::int32_t> out) noexcept override;
+    bool ReadElement(std::uint32_t cmd, std::span<std::int32_t> out,
+                     std::int32_t index) noexcept override;
+    bool ReadMatrixElement(std::uint32_t cmd, std::int32_t& out, std::int32_t row,
+                           std::int32_t col) noexcept override;
+    bool ReadPacket(std::uint32_t cmd, std::span<std::uint8_t> buf,
+                    std::int32_t& count) noexcept override;
+    bool ReadByAddress(std::uint32_t cmd, std::int32_t address,
+                       std::int32_t& out) noexcept override;
+    bool WriteBlock(std::uint32_t cmd, std::span<const std::int32_t> raw) noexcept override;
+    bool WriteSingle(std::uint32_t cmd, std::int32_t raw) noexcept override;
+    bool WriteElement(std::uint32_t cmd, std::int32_t index, std::int32_t raw) noexcept override;
+    bool WriteMatrixElement(std::uint32_t cmd, std::int32_t row, std::int32_t col,
+                            std::int32_t raw) noexcept override;
+    bool WriteRow(std::uint32_t cmd, std::span<const std::int32_t> raw,
+                  std::int32_t row) noexcept override;
+    bool WriteByAddress(std::uint32_t cmd, std::int32_t address,
+                        std::int32_t raw) noexcept override;
+    bool ReadSingleEx(std::uint32_t cmd, std::uint8_t page,
+                      std::span<std::int32_t> out) noexcept override;
+    bool ReadElementEx(std::uint32_t cmd, std::uint8_t page, std::span<std::int32_t> out,
+                       std::int32_t index) noexcept override;
+    bool ReadMatrixElementEx(std::uint32_t cmd, std::uint8_t page, std::int32_t& out,
+                             std::int32_t row, std::int32_t col) noexcept override;
+    bool WriteSingleEx(std::uint32_t cmd, std::uint8_t page, std::int32_t raw) noexcept override;
+    bool WriteBlockEx(std::uint32_t cmd, std::uint8_t page,
+                      std::span<const std::int32_t> raw) noexcept override;
+    bool WriteElementEx(std::uint32_t cmd, std::uint8_t page, std::int32_t index,
+                        std::int32_t raw) noexcept override;
+    bool WriteMatrixElementEx(std::uint32_t cmd, std::uint8_t page, std::int32_t row,
+                              std::int32_t col, std::int32_t raw) noexcept override;
+    bool WriteRowEx(std::uint32_t cmd, std::uint8_t page, std::span<const std::int32_t> raw,
+                    std::int32_t row) noexcept override;
+
+    // Identity and status.
+    bool Identify(DeviceIdentification& identification) noexcept override;
+    bool IdentifyOnPort(DeviceIdentification& identification, int firstPort,
+                        int lastPort) noexcept override;
+    std::int32_t GetLastStatus() noexcept override;
+    int GetProtocolVersion() noexcept override;
+    bool HasWirelessAdapter() noexcept override;
+    int WirelessAction() noexcept override;
+
+    // Programming.
+    void SetProgrammingType(int type) noexcept override;
+    int ProgramFirmware(std::span<const std::uint8_t> block, int parameter, int reserved1,
+                        int reserved2) noexcept override;
+    int ProgramFirmwareAlt(std::span<const std::uint8_t> block, int parameter, int reserved1,
+                           int reserved2) noexcept override;
+
+    // Control API.
+    const Profile& profile() const { return profile_; }
+    void setProfile(Profile profile) { profile_ = std::move(profile); }
+    // A cell of a parameter, or nothing when the code or cell does not exist.
+    std::optional<std::int32_t> cell(int code, std::size_t index) const;
+    // Sets an existing cell, masked to the parameter's width; false when there is none.
+    bool setCell(int code, std::size_t index, std::int32_t value);
+    std::optional<std::uint8_t> imageByte(std::uint8_t code, std::size_t address) const;
+    bool setImageByte(std::uint8_t code, std::size_t address, std::uint8_t value);
+    void setPacket(std::uint8_t code, std::vector<std::uint8_t> bytes);
+
+    FaultPlan& faults() { return faults_; }
+    void refuseOpenLink(bool refuse) { refuseOpen_ = refuse; }
+    // Unplugging closes an open link (posting the disconnection) and makes identification fail.
+    void setUnplugged(bool unplugged);
+    void failPacketReads(bool fail) { failPackets_ = fail; }
+    // What both programming entries return after a well-formed image; failures are positive.
+    void setProgrammingResult(int result) { programmingResult_ = result; }
+    void setLockProbe(LockProbe probe) { lockProbe_ = std::move(probe); }
+
+    CallLog& log() { return *log_; }
+    int baudIndex() const { return baud_; }
+    int timeout() const { return timeout_; }
+    int startupOption() const { return startupOption_; }
+    int programmingType() const { return programmingType_; }
+    bool inProgrammingMode() const { return programmingMode_; }
+
+private:
+    Call begin(Operation operation) const;
+    Call beginTransfer(Operation operation, std::uint32_t cmd) const;
+    Call beginPaged(Operation operation, std::uint32_t cmd, std::uint8_t page) const;
+    void record(Call call);
+    void post(std::int32_t code, std::int64_t value);
+
+    bool answersAtBaud() const;
+    bool identifyAt(int port, DeviceIdentification& identification);
+
+    // Runs one transfer: the frames, the link and fault rules, then `serve` when the module is
+    // there to answer. Returns the transfer's result.
+    template <class Serve>
+    bool transfer(Call call, Direction direction, Serve serve);
+    std::optional<InjectedAnswer> injectedAnswer(const Call& call, Direction direction);
+    void sendFrames(const Call& call);
+    void receiveFrame(const Answer& answer, const std::vector<std::int32_t>& returned);
+
+    // The unpaged and paged forms of each transfer differ only in how `call` names the code.
+    bool readSingle(Call call, std::span<std::int32_t> out);
+    bool readElement(Call call, std::span<std::int32_t> out, std::int32_t index);
+    bool readMatrixElement(Call call, std::int32_t& out, std::int32_t row, std::int32_t col);
+    bool writeSingle(Call call, std::int32_t raw);
+    bool writeBlock(Call call, std::span<const std::int32_t> raw);
+    bool writeElement(Call call, std::int32_t index, std::int32_t raw);
+    bool writeMatrixElement(Call call, std::int32_t row, std::int32_t col, std::int32_t raw);
+    bool writeRow(Call call, std::span<const std::int32_t> raw, std::int32_t row);
+
+    int program(Operation operation, std::span<const std::uint8_t> block, int parameter,
+                int reserved1, int reserved2);
+
+    Profile profile_;
+    ParameterStore store_{profile_};
+    FaultPlan faults_;
+    std::shared_ptr<CallLog> log_;
+    LockProbe lockProbe_;
+    PortObject port_;
+    DeviceNotifySink* sink_ = nullptr;
+
+    int baud_ = -1;
+    int answeredPort_ = -1;
+    bool identified_ = false;
+    bool linkOpen_ = false;
+    bool unplugged_ = false;
+    bool refuseOpen_ = false;
+    bool failPackets_ = false;
+    bool programmingMode_ = false;
+    int timeout_ = 0;
+    int startupOption_ = 0;
+    int programmingType_ = 0;
+    int programmingResult_ = 0;
+    std::int32_t lastStatus_ = protocol::kStatusClean;
+};
+
+}  // namespace protozul

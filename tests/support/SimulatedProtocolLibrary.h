@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "device/ProtocolLibraryLoader.h"
+#include "device/ZulConnection.h"
+#include "runtime/protozul/CallLog.h"
+#include "runtime/protozul/Profile.h"
+#include "runtime/protozul/SimulatedModule.h"
+
+namespace testing_support {
+
+// The in-process simulated module as a protocol library: a connection loads it through its
+// usual loading steps, and the test reaches the module it created through the control API.
+class SimulatedProtocolLibrary final : public device::ProtocolLibraryLoader {
+public:
+    explicit SimulatedProtocolLibrary(protozul::Profile profile = protozul::builtInProfile());
+
+    // Makes `connection` load this library, and gives the modules it creates the connection's
+    // lock as their lock probe. The library must outlive the connection.
+    void attachTo(TZulConnection& connection);
+
+    std::unique_ptr<device::ProtocolLibrary> open(const QString& dllName) override;
+
+    // What _GetDLLVersion reports.
+    void setVersion(FILE_VERSION_DATA version) { version_ = version; }
+
+    // The live instance; null when none has been created or it was destroyed.
+    protozul::SimulatedModule* module() const { return module_; }
+    // The calls of every instance, creation and destruction included, in order.
+    protozul::CallLog& log() { return *log_; }
+
+private:
+    class Library;
+
+    protozul::Profile profile_;
+    FILE_VERSION_DATA version_{1, 0, 0, 0};
+    std::shared_ptr<protozul::CallLog> log_ = std::make_shared<protozul::CallLog>();
+    std::function<bool()> lockProbe_;
+    protozul::SimulatedModule* module_ = nullptr;
+};
+
+}  // namespace testing_support
