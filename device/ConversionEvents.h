@@ -4,8 +4,6 @@
 
 class QObject;
 
-namespace device {
-
 // Handlers of user-defined conversions. The sender is the value or transformation that asks;
 // the handler fills ConvertedValue, which arrives holding the starting value.
 using TConversionToEcuEvent =
@@ -16,5 +14,3 @@ using TConversionToUserEvent =
     std::function<void(QObject* Sender, int EcuValue, double& ConvertedValue)>;
 using TConversionToUserEventIndex =
     std::function<void(QObject* Sender, int EcuValue, double& ConvertedValue, int Index)>;
-
-}  // namespace device

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <optional>
 
-namespace device {
-
 namespace {
 
 constexpr double kBarToPsi = 14.5037738;
@@ -61,5 +59,3 @@ double ConvertMeasureUnit(TEnumMeasureUnit from, TEnumMeasureUnit to, double val
     const auto digit = roundingDigit(precision);
     return digit ? roundToDigit(converted, *digit) : converted;
 }
-
-}  // namespace device

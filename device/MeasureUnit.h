@@ -1,7 +1,5 @@
 #pragma once
 
-namespace device {
-
 // Units of displayed values; the ordinals are those stored with the controls.
 enum TEnumMeasureUnit {
     muNone,
@@ -44,5 +42,3 @@ enum TEnumMeasureUnit {
 // the value but still rounds it. Precision 0 (or a negative, NaN or extreme one) only converts.
 double ConvertMeasureUnit(TEnumMeasureUnit from, TEnumMeasureUnit to, double value,
                           double precision);
-
-}  // namespace device

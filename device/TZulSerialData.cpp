@@ -1,10 +1,10 @@
 #include "device/TZulSerialData.h"
 
+#include <algorithm>
 #include <bit>
 
+#include "device/TZulNumber.h"
 #include "device/Transformations.h"
-
-namespace device {
 
 namespace {
 
@@ -15,10 +15,6 @@ bool isContiguousRun(int mask) {
 }
 
 }  // namespace
-
-bool IsConversionError(int raw) {
-    return raw == kNoTableMatch || raw == kNoConversion;
-}
 
 bool IsSerialData(const QObject* component) {
     return qobject_cast<const TZulSerialData*>(component) != nullptr;
@@ -36,7 +32,12 @@ int IntPower(int base, int exponent) {
 TZulSerialData::TZulSerialData(QObject* owner, int serialCode)
     : QObject(owner), FSerialCode(serialCode), FCommandWord(std::uint32_t(serialCode) & 0xFF) {}
 
-TZulSerialData::~TZulSerialData() = default;
+TZulSerialData::~TZulSerialData() {
+    for (TZulNumber* source : FExtCoeffs) {
+        if (source)
+            source->RemoveClient(this);
+    }
+}
 
 void TZulSerialData::loaded() {
     FLoading = false;
@@ -99,6 +100,32 @@ bool TZulSerialData::setConversionTable(std::vector<double> ecu, std::vector<dou
     return true;
 }
 
+TZulNumber* TZulSerialData::ExtCoeff(CoeffName which) const {
+    return FExtCoeffs[index(which)];
+}
+
+bool TZulSerialData::dependsOn(const TZulSerialData* source) const {
+    for (const TZulNumber* own : FExtCoeffs) {
+        if (own && (own == source || own->dependsOn(source)))
+            return true;
+    }
+    return false;
+}
+
+void TZulSerialData::SetExtCoeff(CoeffName which, TZulSerialData* value) {
+    auto* number = qobject_cast<TZulNumber*>(value);
+    if ((value && !number) || value == this || (number && number->dependsOn(this)))
+        return;
+    QPointer<TZulNumber>& slot = FExtCoeffs[index(which)];
+    TZulNumber* old = slot;
+    slot = number;
+    // A source may feed several coefficients; it keeps this value as client while one does.
+    if (old && std::find(FExtCoeffs.begin(), FExtCoeffs.end(), old) == FExtCoeffs.end())
+        old->RemoveClient(this);
+    if (number)
+        number->AddClient(this);
+}
+
 TBaseTransformation* TZulSerialData::CoeffTransformation(CoeffName which) const {
     return FTransformations[index(which)];
 }
@@ -113,5 +140,3 @@ bool TZulSerialData::ForceReload() {
     FValid = false;
     return Reload();
 }
-
-}  // namespace device

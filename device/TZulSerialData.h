@@ -13,27 +13,13 @@
 #include "device/ConversionEvents.h"
 #include "platform/DataClient.h"
 
-namespace device {
-
+class ProtocolInstance;
 class TBaseTransformation;
+class TCustomIniFile;
+class TZulConnection;
+class TZulNumber;
 
 enum TransformationType { ttNone, ttFormula, ttTabled, ttNonLinearTabled, ttCustom };
-
-// The four conversion coefficients: user = (A·raw + B) / (C·raw + D).
-enum class CoeffName { A, B, C, D };
-
-// Kinds of device values (FDataKind), tested by controls and data modules.
-inline constexpr int dkNumber = 0;
-inline constexpr int dkVector = 1;
-inline constexpr int dkMatrix = 2;
-inline constexpr int dkPacket = 3;
-
-// Conversion results that are not values: no table or no matching entry, and a zero
-// denominator (or an intermediate that has no 32-bit raw value).
-inline constexpr int kNoTableMatch = -10000001;
-inline constexpr int kNoConversion = -10000002;
-
-bool IsConversionError(int raw);
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TErrorEvent = std::function<void(QObject* Sender, int ErrorCode, bool Writing)>;
@@ -53,6 +39,21 @@ class TZulSerialData : public QObject, public platform::DataClient {
     Q_OBJECT
 
 public:
+    // The four conversion coefficients: user = (A·raw + B) / (C·raw + D).
+    enum class CoeffName { A, B, C, D };
+
+    // Kinds of device values (FDataKind), tested by controls and data modules.
+    static constexpr int dkNumber = 0;
+    static constexpr int dkVector = 1;
+    static constexpr int dkMatrix = 2;
+    static constexpr int dkPacket = 3;
+
+    // Conversion results that are not values: no table or no matching entry, and a zero
+    // denominator (or an intermediate that has no 32-bit raw value).
+    static constexpr int kNoTableMatch = -10000001;
+    static constexpr int kNoConversion = -10000002;
+    static bool IsConversionError(int raw) { return raw == kNoTableMatch || raw == kNoConversion; }
+
     explicit TZulSerialData(QObject* owner = nullptr, int serialCode = 0);
     ~TZulSerialData() override;
 
@@ -106,6 +107,11 @@ public:
     QString MeasureUnit() const { return FMeasureUnit; }
     void SetMeasureUnit(const QString& value) { FMeasureUnit = value; }
 
+    // A number whose user value replaces a coefficient. Ignored: anything but a number, the
+    // value itself, and a number that already depends on this value, which would make
+    // notices and conversions go round for ever.
+    TZulNumber* ExtCoeff(CoeffName which) const;
+    void SetExtCoeff(CoeffName which, TZulSerialData* value);
     // The transformation an external coefficient passes through.
     TBaseTransformation* CoeffTransformation(CoeffName which) const;
     // A new transformation makes the value read itself again.
@@ -119,6 +125,11 @@ public:
     int ConvertToEcu(double user, int& currentRaw);
     int ConvertToEcuIndex(double user, int index, int& currentRaw);
     void GetCoefficients(double& A, double& B, double& C, double& D);
+
+    // --- Transfers
+    // Not owned; a destroyed connection reads as none.
+    TZulConnection* Connection() const;
+    void SetConnection(TZulConnection* value);
 
     // --- Access and files
     bool ReadOnly() const { return FReadOnly; }
@@ -170,6 +181,25 @@ public:
     virtual void DiscardBackup() = 0;
     virtual void RestoreBackup() = 0;
 
+    // Whether the value has its place in files: it takes part with both FileSection and
+    // FileKeyName, stays out with neither (file operations answer true) and cannot be placed
+    // with only one (they answer false).
+    enum class FilePlace { None, Incomplete, Complete };
+    FilePlace FileNames() const;
+
+    // Configuration-file form: one key per value (per element) under FileSection.
+    virtual bool WriteToFile(TCustomIniFile& ini) = 0;
+    virtual bool ReadFromFile(TCustomIniFile& ini) = 0;
+    // The same under another section, which the value keeps only for the call.
+    bool WriteToFileSection(TCustomIniFile& ini, const QString& section);
+    bool ReadFromFileSection(TCustomIniFile& ini, const QString& section);
+    // One-line hex form: a single key FileKeyName holding the kind, command word, mask,
+    // dimensions and raw values as hexadecimal tokens.
+    virtual bool WriteToHCFFile(TCustomIniFile& ini) = 0;
+    virtual bool ReadFromHCFFile(TCustomIniFile& ini) = 0;
+    // Token `index` (the kind token is 0) of the value's stored line.
+    virtual bool GetElementFromHCFString(TCustomIniFile& ini, int index, int& value) = 0;
+
     // --- Events
     TNotifyEvent OnSetData;
     TNotifyEvent OnGetData;
@@ -212,6 +242,10 @@ protected:
     virtual double DoConvertToUser(int EcuValue);
     virtual double DoConvertToUserIndex(int EcuValue, int Index);
 
+    // Loads the connection's library and builds the command word for the protocol it speaks;
+    // the instance to transfer with, or null without a connection or library.
+    ProtocolInstance* BeginTransfer();
+
     // A write that must not reach the module: nothing is sent, OnError reports it and the
     // clients show the kept value again. Always false.
     bool RefuseWrite();
@@ -237,6 +271,8 @@ private:
     EcuConversion convertUserToRaw(double user, std::optional<int> elementIndex, int& currentRaw);
     double convertRawToUser(int raw, std::optional<int> elementIndex);
     int signedRaw(int raw) const;
+    // Whether `source` is among this value's coefficient sources, directly or through them.
+    bool dependsOn(const TZulSerialData* source) const;
 
     bool FLoading = true;
     int FTag = 0;
@@ -267,11 +303,11 @@ private:
     bool FNotify = true;
     bool FOldReadFileMode = false;
     std::array<QPointer<TBaseTransformation>, 4> FTransformations;
+    std::array<QPointer<TZulNumber>, 4> FExtCoeffs;
+    QPointer<TZulConnection> FConnection;
 };
 
 bool IsSerialData(const QObject* component);
 
 // base^exponent in integers; 0 for a negative exponent.
 int IntPower(int base, int exponent);
-
-}  // namespace device

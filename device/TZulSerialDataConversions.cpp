@@ -1,10 +1,14 @@
 #include <cmath>
 
 #include "device/RawRounding.h"
+#include "device/TZulNumber.h"
 #include "device/TZulSerialData.h"
 #include "device/TableInterpolation.h"
+#include "device/Transformations.h"
 
-namespace device {
+using device::InterpolateTable;
+using device::roundToRaw;
+using device::truncToRaw;
 
 namespace {
 
@@ -26,10 +30,22 @@ int TZulSerialData::signedRaw(int raw) const {
 }
 
 void TZulSerialData::GetCoefficients(double& A, double& B, double& C, double& D) {
-    A = FCoeffs[0];
-    B = FCoeffs[1];
-    C = FCoeffs[2];
-    D = FCoeffs[3];
+    std::array<double, 4> effective = FCoeffs;
+    for (std::size_t i = 0; i < effective.size(); ++i) {
+        TZulNumber* source = FExtCoeffs[i];
+        if (!source)
+            continue;
+        effective[i] = source->GetDouble();
+        double transformed = 0;
+        TBaseTransformation* transformation = FTransformations[i];
+        if (transformation && transformation->Transform(effective[i], transformed) ==
+                                  TBaseTransformation::kTransformDone)
+            effective[i] = transformed;
+    }
+    A = effective[0];
+    B = effective[1];
+    C = effective[2];
+    D = effective[3];
 }
 
 double TZulSerialData::convertRawToUser(int raw, std::optional<int> elementIndex) {
@@ -172,5 +188,3 @@ int TZulSerialData::ConvertToEcu(double user, int& currentRaw) {
 int TZulSerialData::ConvertToEcuIndex(double user, int index, int& currentRaw) {
     return ConvertToEcuIndexChecked(user, index, currentRaw).raw;
 }
-
-}  // namespace device

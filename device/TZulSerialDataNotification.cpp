@@ -1,7 +1,6 @@
 #include "device/TZulSerialData.h"
+#include "device/ZulConnection.h"
 #include "platform/WindowMessages.h"
-
-namespace device {
 
 TZulSerialData::SilentScope::SilentScope(TZulSerialData& value)
     : value_(value), previous_(value.FNotify) {
@@ -36,8 +35,14 @@ void TZulSerialData::dataMessage(int message, quintptr wParam, qint64 lParam) {
 }
 
 void TZulSerialData::DoError(bool Writing) {
-    if (OnError)
-        OnError(this, -1, Writing);
+    if (!OnError)
+        return;
+    int errorCode = -1;
+    if (FConnection && FConnection->LoadDll()) {
+        TZulConnection::LockGuard hold(*FConnection);
+        errorCode = FConnection->instance()->GetLastStatus();
+    }
+    OnError(this, errorCode, Writing);
 }
 
 void TZulSerialData::DoGetData() {
@@ -102,5 +107,3 @@ bool TZulSerialData::RefuseWrite() {
     NotifyClients(platform::WM_DATACHANGED, AsWParam(), 0);
     return false;
 }
-
-}  // namespace device

@@ -2,8 +2,6 @@
 
 #include "device/RawRounding.h"
 
-namespace device {
-
 TBaseTransformation::TBaseTransformation(QObject* owner) : QObject(owner) {}
 
 int TBaseTransformation::Transform(double x, double& y) {
@@ -52,7 +50,7 @@ TCustomTransformation::TCustomTransformation(QObject* owner) : TBaseTransformati
 int TCustomTransformation::DoTransform(double x, double& y) {
     if (!OnConvertToUser)
         return kTransformNoHandler;
-    const auto ecu = truncToRaw(x);
+    const auto ecu = device::truncToRaw(x);
     if (!ecu)
         return kTransformFailed;
     OnConvertToUser(this, *ecu, y);
@@ -62,7 +60,7 @@ int TCustomTransformation::DoTransform(double x, double& y) {
 int TCustomTransformation::DoAntiTransform(double y, double& x) {
     if (!OnConvertToEcu)
         return kTransformNoHandler;
-    const auto start = truncToRaw(x);
+    const auto start = device::truncToRaw(x);
     if (!start)
         return kTransformFailed;
     int converted = *start;
@@ -70,5 +68,3 @@ int TCustomTransformation::DoAntiTransform(double y, double& x) {
     x = converted;
     return kTransformDone;
 }
-
-}  // namespace device

@@ -4,19 +4,17 @@
 
 #include "device/ConversionEvents.h"
 
-namespace device {
-
-// Results of Transform and AntiTransform.
-inline constexpr int kTransformDone = 0;
-// Zero denominator, or an input that has no result (a custom transformation's non-integral x).
-inline constexpr int kTransformFailed = 1;
-inline constexpr int kTransformNoHandler = 2;
-
 // Turns a value into another one; a device value passes each external coefficient through one.
 class TBaseTransformation : public QObject {
     Q_OBJECT
 
 public:
+    // Results of Transform and AntiTransform.
+    static constexpr int kTransformDone = 0;
+    // Zero denominator, or an input without a result (a custom transformation's x beyond 32 bits).
+    static constexpr int kTransformFailed = 1;
+    static constexpr int kTransformNoHandler = 2;
+
     explicit TBaseTransformation(QObject* owner = nullptr);
 
     bool Enabled() const { return FEnabled; }
@@ -70,5 +68,3 @@ protected:
     int DoTransform(double x, double& y) override;
     int DoAntiTransform(double y, double& x) override;
 };
-
-}  // namespace device

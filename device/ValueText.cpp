@@ -4,8 +4,6 @@
 
 #include "platform/NumberText.h"
 
-namespace device {
-
 namespace {
 
 bool isBlank(QChar c) {
@@ -25,19 +23,7 @@ int hexDigit(QChar c) {
 
 }  // namespace
 
-bool TryParseUserFloat(QStringView text, double& value) {
-    QString normalised = text.toString();
-    for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
-        const qsizetype at = normalised.indexOf(separator);
-        if (at >= 0)
-            normalised[at] = u'.';
-    }
-    const auto parsed = platform::fileTextToFloat(normalised);
-    if (!parsed)
-        return false;
-    value = *parsed;
-    return true;
-}
+namespace device {
 
 std::optional<int> ParseHexToken(QStringView token) {
     if (token.isEmpty())
@@ -52,6 +38,38 @@ std::optional<int> ParseHexToken(QStringView token) {
             return std::nullopt;
     }
     return int(std::uint32_t(v));
+}
+
+QStringView SkipHcfTokens(QStringView line, int count) {
+    for (int i = 0; i < count; ++i) {
+        const qsizetype blank = line.indexOf(u' ');
+        line = blank < 0 ? QStringView() : line.sliced(blank + 1);
+    }
+    return line;
+}
+
+QString HcfLine(std::span<const int> tokens) {
+    QStringList parts;
+    parts.reserve(qsizetype(tokens.size()));
+    for (const int token : tokens)
+        parts << QString::number(std::uint32_t(token), 16).toUpper();
+    return parts.join(u' ');
+}
+
+}  // namespace device
+
+bool TryParseUserFloat(QStringView text, double& value) {
+    QString normalised = text.toString();
+    for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+        const qsizetype at = normalised.indexOf(separator);
+        if (at >= 0)
+            normalised[at] = u'.';
+    }
+    const auto parsed = platform::fileTextToFloat(normalised);
+    if (!parsed)
+        return false;
+    value = *parsed;
+    return true;
 }
 
 bool GetHexToken(int n, QStringView line, int& value) {
@@ -69,19 +87,9 @@ bool GetHexToken(int n, QStringView line, int& value) {
         while (i < size && !isBlank(line[i]))
             ++i;
         if (index == n) {
-            value = ParseHexToken(line.sliced(start, i - start)).value_or(0);
+            value = device::ParseHexToken(line.sliced(start, i - start)).value_or(0);
             return true;
         }
         ++index;
     }
 }
-
-QString HcfLine(std::span<const int> tokens) {
-    QStringList parts;
-    parts.reserve(qsizetype(tokens.size()));
-    for (const int token : tokens)
-        parts << QString::number(std::uint32_t(token), 16).toUpper();
-    return parts.join(u' ');
-}
-
-}  // namespace device

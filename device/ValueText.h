@@ -6,8 +6,6 @@
 #include <optional>
 #include <span>
 
-namespace device {
-
 // Texts of device values in configuration files and in the one-line hex (HCF) form, shared by
 // numbers, vectors and matrices.
 
@@ -21,9 +19,15 @@ bool TryParseUserFloat(QStringView text, double& value);
 // separate like one.
 bool GetHexToken(int n, QStringView line, int& value);
 
+namespace device {
+
 // Hexadecimal digits (either case) of a whole token, without prefix, that fit 32 bits; the bit
 // pattern as a signed value ("FFFFFFFE" is -2).
 std::optional<int> ParseHexToken(QStringView token);
+
+// What remains of an HCF line after its first `count` tokens; each token is taken up to and
+// including the first blank after it, or to the end of the line.
+QStringView SkipHcfTokens(QStringView line, int count);
 
 // An HCF line: each value as the upper-case hexadecimal of its 32-bit pattern, separated by
 // single blanks ({0xF0, 0x40, 0xFF, 1, 1, 60} gives "F0 40 FF 1 1 3C").

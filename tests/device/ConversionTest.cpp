@@ -9,7 +9,8 @@
 
 namespace {
 
-using namespace device;
+constexpr int kNoTableMatch = TZulSerialData::kNoTableMatch;
+constexpr int kNoConversion = TZulSerialData::kNoConversion;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace device;
-
 struct UnitCase {
     TEnumMeasureUnit from;
     TEnumMeasureUnit to;

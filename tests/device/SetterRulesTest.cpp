@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace device;
+using CoeffName = TZulSerialData::CoeffName;
 
 TEST(DataLength, TakesOnlyAChangeToOneOrTwoAndResetsMaskAndCache) {
     StubValue value;

@@ -8,7 +8,7 @@
 // A device value whose "module" is two fields: what a read brings and whether it succeeds. It
 // lets the base's own rules (setters, command word, conversions, merge, notices) be checked
 // without a protocol library.
-class StubValue : public device::TZulSerialData {
+class StubValue : public TZulSerialData {
 public:
     explicit StubValue(int serialCode = 0x40) : TZulSerialData(nullptr, serialCode) {}
 
@@ -42,6 +42,11 @@ public:
     void BackupData() override {}
     void DiscardBackup() override {}
     void RestoreBackup() override {}
+    bool WriteToFile(TCustomIniFile&) override { return true; }
+    bool ReadFromFile(TCustomIniFile&) override { return true; }
+    bool WriteToHCFFile(TCustomIniFile&) override { return true; }
+    bool ReadFromHCFFile(TCustomIniFile&) override { return true; }
+    bool GetElementFromHCFString(TCustomIniFile&, int, int&) override { return false; }
 
     int toEcu(double user) { return ConvertToEcu(user, raw); }
     EcuConversion toEcuChecked(double user) { return ConvertToEcuChecked(user, raw); }

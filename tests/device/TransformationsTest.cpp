@@ -8,7 +8,9 @@
 
 namespace {
 
-using namespace device;
+constexpr int kTransformDone = TBaseTransformation::kTransformDone;
+constexpr int kTransformFailed = TBaseTransformation::kTransformFailed;
+constexpr int kTransformNoHandler = TBaseTransformation::kTransformNoHandler;
 
 constexpr double kUntouched = -777;
 

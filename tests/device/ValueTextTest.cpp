@@ -9,7 +9,8 @@
 
 namespace {
 
-using namespace device;
+using device::HcfLine;
+using device::ParseHexToken;
 
 struct FloatCase {
     const char* text;

@@ -1,0 +1,30 @@
+#include "device/TZulSerialData.h"
+#include "device/ZulConnection.h"
+
+namespace {
+
+// Modules of this protocol version take codes of 255 and more as a page and a code byte.
+constexpr int kPagedProtocolVersion = 2;
+
+}  // namespace
+
+TZulConnection* TZulSerialData::Connection() const {
+    return FConnection;
+}
+
+void TZulSerialData::SetConnection(TZulConnection* value) {
+    FConnection = value;
+}
+
+ProtocolInstance* TZulSerialData::BeginTransfer() {
+    if (!FConnection || !FConnection->LoadDll())
+        return nullptr;
+    ProtocolInstance* protocol = FConnection->instance();
+    bool paged = false;
+    {
+        TZulConnection::LockGuard hold(*FConnection);
+        paged = protocol->GetProtocolVersion() == kPagedProtocolVersion;
+    }
+    BuildCommandWord(paged);
+    return protocol;
+}
