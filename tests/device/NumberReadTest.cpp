@@ -139,21 +139,22 @@ TEST(NumberWithoutLibrary, ADestroyedConnectionReadsAsNone) {
     EXPECT_TRUE(n.ForceReload());
 }
 
-// Each kind of number reaches the module through its own operation; the paged protocol takes
+// Each kind of number reaches the module through its own operations; the paged protocol takes
 // codes as a page and a code byte, except by address, which has no paged form.
 struct RouteCase {
-    const char* name;
-    int code;
-    int row;
-    int col;
-    bool byAddress;
-    int address;
-    Operation operation;
-    bool paged;
-    std::uint32_t cmd;
-    std::uint8_t page;
-    std::vector<std::int32_t> indices;
-    double value;
+    const char* name = "";
+    int code = 0;
+    int row = -1;
+    int col = -1;
+    bool byAddress = false;
+    int address = 0;
+    Operation read = Operation::ReadSingle;
+    Operation write = Operation::WriteSingle;
+    bool paged = false;
+    std::uint32_t cmd = 0;
+    std::uint8_t page = 0;
+    std::vector<std::int32_t> indices{};
+    double value = 0;
 };
 
 void PrintTo(const RouteCase& c, std::ostream* os) {
@@ -164,20 +165,27 @@ class NumberRoute : public NumberOnModule, public testing::WithParamInterface<Ro
 protected:
     explicit NumberRoute(int protocolVersion = 1) : NumberOnModule(protocolVersion) {}
 
-    void readAndCheck() {
+    void readWriteAndCheck() {
         const RouteCase& c = GetParam();
         auto n = number(c.code, c.row, c.col);
         n->SetByAddress(c.byAddress);
         n->SetAddress(c.address);
         ready(*n);
         EXPECT_EQ(n->GetDouble(), c.value);
-        ASSERT_EQ(transfers().size(), 1u);
-        const Call read = transfers()[0];
-        EXPECT_EQ(read.operation, c.operation);
-        EXPECT_EQ(read.paged, c.paged);
-        EXPECT_EQ(read.cmd, c.cmd) << std::hex << read.cmd;
-        EXPECT_EQ(read.page, c.page);
-        EXPECT_EQ(read.indices, c.indices);
+        EXPECT_TRUE(n->SetData(c.value + 1));
+        n->ForceReload();
+        EXPECT_EQ(n->GetDouble(), c.value + 1);
+        const std::vector<Call> calls = transfers();
+        ASSERT_EQ(calls.size(), 3u);
+        for (const Call& call : calls) {
+            EXPECT_EQ(call.paged, c.paged) << call.operation;
+            EXPECT_EQ(call.cmd, c.cmd) << std::hex << call.cmd;
+            EXPECT_EQ(call.page, c.page);
+            EXPECT_EQ(call.indices, c.indices);
+        }
+        EXPECT_EQ(calls[0].operation, c.read);
+        EXPECT_EQ(calls[1].operation, c.write);
+        EXPECT_EQ(calls[1].values, std::vector<std::int32_t>{std::int32_t(c.value) + 1});
     }
 };
 
@@ -187,12 +195,12 @@ protected:
     PagedRoute() : NumberRoute(2) {}
 };
 
-TEST_P(UnpagedRoute, ReadsThroughTheOperationOfItsKind) {
-    readAndCheck();
+TEST_P(UnpagedRoute, TransfersThroughTheOperationsOfItsKind) {
+    readWriteAndCheck();
 }
 
-TEST_P(PagedRoute, ReadsThroughTheOperationOfItsKind) {
-    readAndCheck();
+TEST_P(PagedRoute, TransfersThroughTheOperationsOfItsKind) {
+    readWriteAndCheck();
 }
 
 using test_module::kByte;
@@ -201,114 +209,86 @@ using test_module::kImageCode;
 using test_module::kMatrix;
 using test_module::kVector;
 
+constexpr auto kElementRead = Operation::ReadElement;
+constexpr auto kElementWrite = Operation::WriteElement;
+constexpr auto kCellRead = Operation::ReadMatrixElement;
+constexpr auto kCellWrite = Operation::WriteMatrixElement;
+constexpr auto kAddressRead = Operation::ReadByAddress;
+constexpr auto kAddressWrite = Operation::WriteByAddress;
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UnpagedRoute,
-    testing::Values(
-        RouteCase{
-            "single", kByte, -1, -1, false, 0, Operation::ReadSingle, false, 0x40, 0, {}, 0xA7},
-        RouteCase{"highCode",
-                  kHighCode,
-                  -1,
-                  -1,
-                  false,
-                  0,
-                  Operation::ReadSingle,
-                  false,
-                  0x1000002D,
-                  0,
-                  {},
-                  0x3C},
-        RouteCase{"vectorElement",
-                  kVector,
-                  2,
-                  -1,
-                  false,
-                  0,
-                  Operation::ReadElement,
-                  false,
-                  0x50,
-                  0,
-                  {2},
-                  12},
-        RouteCase{"matrixElement",
-                  kMatrix,
-                  1,
-                  2,
-                  false,
-                  0,
-                  Operation::ReadMatrixElement,
-                  false,
-                  0x51,
-                  0,
-                  {1, 2},
-                  25},
-        RouteCase{"byAddress",
-                  kImageCode,
-                  4,
-                  1,
-                  true,
-                  0x21,
-                  Operation::ReadByAddress,
-                  false,
-                  0x60,
-                  0,
-                  {0x21},
-                  0x21}),
+    testing::Values(RouteCase{.name = "single", .code = kByte, .cmd = 0x40, .value = 0xA7},
+                    RouteCase{
+                        .name = "highCode", .code = kHighCode, .cmd = 0x1000002D, .value = 0x3C},
+                    RouteCase{.name = "vectorElement",
+                              .code = kVector,
+                              .row = 2,
+                              .read = kElementRead,
+                              .write = kElementWrite,
+                              .cmd = 0x50,
+                              .indices = {2},
+                              .value = 12},
+                    RouteCase{.name = "matrixElement",
+                              .code = kMatrix,
+                              .row = 1,
+                              .col = 2,
+                              .read = kCellRead,
+                              .write = kCellWrite,
+                              .cmd = 0x51,
+                              .indices = {1, 2},
+                              .value = 25},
+                    RouteCase{.name = "byAddress",
+                              .code = kImageCode,
+                              .row = 4,
+                              .col = 1,
+                              .byAddress = true,
+                              .address = 0x21,
+                              .read = kAddressRead,
+                              .write = kAddressWrite,
+                              .cmd = 0x60,
+                              .indices = {0x21},
+                              .value = 0x21}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PagedRoute,
     testing::Values(
-        RouteCase{
-            "single", kByte, -1, -1, false, 0, Operation::ReadSingle, true, 0x40, 0, {}, 0xA7},
-        RouteCase{"highCode",
-                  kHighCode,
-                  -1,
-                  -1,
-                  false,
-                  0,
-                  Operation::ReadSingle,
-                  true,
-                  0x1000002C,
-                  1,
-                  {},
-                  0x3C},
-        RouteCase{"vectorElement",
-                  kVector,
-                  2,
-                  -1,
-                  false,
-                  0,
-                  Operation::ReadElement,
-                  true,
-                  0x50,
-                  0,
-                  {2},
-                  12},
-        RouteCase{"matrixElement",
-                  kMatrix,
-                  1,
-                  2,
-                  false,
-                  0,
-                  Operation::ReadMatrixElement,
-                  true,
-                  0x51,
-                  0,
-                  {1, 2},
-                  25},
-        RouteCase{"byAddress",
-                  kImageCode,
-                  -1,
-                  -1,
-                  true,
-                  0x21,
-                  Operation::ReadByAddress,
-                  false,
-                  0x60,
-                  0,
-                  {0x21},
-                  0x21}),
+        RouteCase{.name = "single", .code = kByte, .paged = true, .cmd = 0x40, .value = 0xA7},
+        RouteCase{.name = "highCode",
+                  .code = kHighCode,
+                  .paged = true,
+                  .cmd = 0x1000002C,
+                  .page = 1,
+                  .value = 0x3C},
+        RouteCase{.name = "vectorElement",
+                  .code = kVector,
+                  .row = 2,
+                  .read = kElementRead,
+                  .write = kElementWrite,
+                  .paged = true,
+                  .cmd = 0x50,
+                  .indices = {2},
+                  .value = 12},
+        RouteCase{.name = "matrixElement",
+                  .code = kMatrix,
+                  .row = 1,
+                  .col = 2,
+                  .read = kCellRead,
+                  .write = kCellWrite,
+                  .paged = true,
+                  .cmd = 0x51,
+                  .indices = {1, 2},
+                  .value = 25},
+        RouteCase{.name = "byAddressIsNeverPaged",
+                  .code = kImageCode,
+                  .byAddress = true,
+                  .address = 0x21,
+                  .read = kAddressRead,
+                  .write = kAddressWrite,
+                  .cmd = 0x60,
+                  .indices = {0x21},
+                  .value = 0x21}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NumberRead, GetIntRoundsHalvesAwayFromZero) {
