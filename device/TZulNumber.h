@@ -73,20 +73,20 @@ public:
 
 protected:
     void AllocateMemory() override;
-    void DeallocateMemory() override {}
 
     int FRaw = 0;
     int FBackup = 0;
 
 private:
     QString fileKey() const;
-    // Shows the cached value again after a file read that did not take.
+    // Tells the clients to show the cached value (again).
     void redisplay();
     // The transfer the number's kind calls for, under the connection's lock.
     bool readFromModule(ProtocolInstance& protocol);
     bool writeToModule(ProtocolInstance& protocol, int raw);
-    // With a partial mask: the cached value with the number's own bits taken from `raw`.
-    int mergeOwnBits(int raw) const;
+    // Writes a raw value; with a partial mask only its bits of the mask, over the rest of a
+    // fresh silent read of the module.
+    bool writeOwnBits(int raw);
 
     bool FByAddress = false;
     int FAddress = 0;

@@ -2,7 +2,6 @@
 #include "device/TZulNumber.h"
 #include "device/ValueText.h"
 #include "platform/NumberText.h"
-#include "platform/WindowMessages.h"
 
 namespace {
 
@@ -27,10 +26,6 @@ QString TZulNumber::fileKey() const {
             return FileKeyName() + QString::number(RowIndex()) + u'_' + QString::number(ColIndex());
     }
     return FileKeyName();
-}
-
-void TZulNumber::redisplay() {
-    NotifyClients(platform::WM_DATACHANGED, AsWParam(), 0);
 }
 
 bool TZulNumber::WriteToFile(TCustomIniFile& ini) {

@@ -24,7 +24,7 @@ int TZulNumber::GetInt() {
 
 bool TZulNumber::SetData(double value) {
     if (ReadOnly()) {
-        NotifyClients(platform::WM_DATACHANGED, AsWParam(), 0);
+        redisplay();
         return false;
     }
     const double prev = GetDouble();
@@ -42,35 +42,31 @@ bool TZulNumber::SetEcuData(int raw) {
     double ignored = 0;
     if (!DoBeforeSetData(ignored, 0.0, -1, -1))
         return false;
-    if (IsConversionError(raw))
-        return RefuseWrite();
-    if (DataMask() != FullMask()) {
-        SilentScope silent(*this);
-        if (!ForceReload())
-            return false;
-    }
-    return SetDataInEcu(mergeOwnBits(raw));
+    return writeOwnBits(raw);
 }
 
 bool TZulNumber::Download() {
     double ignored = 0;
     if (!DoBeforeSetData(ignored, 0.0, -1, -1))
         return false;
-    const int v = FRaw;
-    if (IsConversionError(v))
+    return writeOwnBits(FRaw);
+}
+
+bool TZulNumber::writeOwnBits(int raw) {
+    if (IsConversionError(raw))
         return RefuseWrite();
-    if (DataMask() != FullMask()) {
+    if (DataMask() == FullMask())
+        return SetDataInEcu(raw);
+    {
         SilentScope silent(*this);
         if (!ForceReload())
             return false;
     }
-    return SetDataInEcu(mergeOwnBits(v));
+    return SetDataInEcu((FRaw & ~DataMask()) | (raw & DataMask()));
 }
 
-int TZulNumber::mergeOwnBits(int raw) const {
-    if (DataMask() == FullMask())
-        return raw;
-    return (FRaw & ~DataMask()) | (raw & DataMask());
+void TZulNumber::redisplay() {
+    NotifyClients(platform::WM_DATACHANGED, AsWParam(), 0);
 }
 
 void TZulNumber::InitData(int& raw) {
@@ -98,6 +94,6 @@ bool TZulNumber::ResetDefault(bool Write) {
     FRaw = converted.raw;
     const bool result = !Write || SetDataInEcu(FRaw);
     if (result)
-        NotifyClients(platform::WM_DATACHANGED, AsWParam(), 0);
+        redisplay();
     return result;
 }

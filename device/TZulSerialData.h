@@ -225,8 +225,8 @@ protected:
     EcuConversion ConvertToEcuChecked(double user, int& currentRaw);
     EcuConversion ConvertToEcuIndexChecked(double user, int index, int& currentRaw);
 
+    // (Re)creates the cached raw value(s) and defaults, zero-filled.
     virtual void AllocateMemory() = 0;
-    virtual void DeallocateMemory() = 0;
     // The element count of the command word (bits 12 to 19); nothing leaves the field as it was.
     virtual std::optional<int> CommandWordElementCount() const { return std::nullopt; }
 
@@ -254,10 +254,7 @@ protected:
     int FullMask() const;
 
     bool FMultiElement = false;
-    bool FIsVector = false;
-    bool FIsMatrix = false;
     bool FIsPacket = false;
-    bool FAllocated = false;
     int FColCount = 1;
     int FRowCount = 1;
     int FColIndex = -1;

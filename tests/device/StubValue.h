@@ -60,6 +60,5 @@ protected:
         raw = 0;
         ++allocations;
     }
-    void DeallocateMemory() override {}
     std::optional<int> CommandWordElementCount() const override { return elementCount; }
 };
