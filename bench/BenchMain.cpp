@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#ifdef VELMOR_BENCH_WIDGETS
+#include <QApplication>
+#else
 #include <QCoreApplication>
+#endif
 #include <cstdio>
 #include <map>
 
@@ -49,7 +53,14 @@ private:
 }  // namespace bench
 
 int main(int argc, char** argv) {
+#ifdef VELMOR_BENCH_WIDGETS
+    // Widgets need a GUI application, but a benchmark never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+#else
     QCoreApplication application(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,25 +1,14 @@
 // Encrypted data files from anywhere: the buffer reader and the stream reader agree on every
 // input, and a decrypted file encrypted again under its own header gives back its bytes.
 #include <QBuffer>
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "device/EncryptedFile.h"
-#include "platform/Seam.h"
+#include "tests/device/FixedHeaderSource.h"
 
 namespace {
-
-class FixedHeaderSource final : public EncryptionHeaderSource {
-public:
-    explicit FixedHeaderSource(const EncryptionHeader& header) : header_(header), install_(*this) {}
-    EncryptionHeader next() override { return header_; }
-
-private:
-    EncryptionHeader header_;
-    platform::ScopedSeam<EncryptionHeaderSource> install_;
-};
 
 QByteArray decryptedByStream(const QByteArray& file, int& result) {
     QByteArray bytes = file;
@@ -64,10 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     if (decrypted) {
-        EncryptionHeader header;
-        std::copy_n(file.constData() + kEncryptedFileMagicSize, header.size(),
-                    reinterpret_cast<char*>(header.data()));
-        const FixedHeaderSource fixed(header);
+        const testing_support::FixedHeaderSource fixed(testing_support::headerOf(file));
         if (encryptedByStream(block.plain()).sliced(kEncryptedFileMagicSize) !=
             file.sliced(kEncryptedFileMagicSize))
             std::abort();

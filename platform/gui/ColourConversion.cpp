@@ -20,7 +20,7 @@ QColor systemColour(int index, const QPalette& palette) {
         case 15:  // button face
             return palette.color(QPalette::Button);
         case 16:  // button shadow
-            return palette.color(QPalette::Mid);
+            return palette.color(QPalette::Dark);
         case 17:  // grey text
             return palette.color(QPalette::Disabled, QPalette::Text);
         case 18:

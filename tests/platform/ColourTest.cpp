@@ -29,7 +29,7 @@ TEST(Colour, ProgramValuesAndQtColoursConvertBothWays) {
 TEST(Colour, SystemColoursComeFromThePalette) {
     QPalette palette;
     palette.setColor(QPalette::Button, QColor(1, 2, 3));
-    palette.setColor(QPalette::Mid, QColor(4, 5, 6));
+    palette.setColor(QPalette::Dark, QColor(4, 5, 6));
     EXPECT_EQ(gui::toQColor(clBtnFace, palette), QColor(1, 2, 3));
     EXPECT_EQ(gui::toQColor(clBtnShadow, palette), QColor(4, 5, 6));
     EXPECT_EQ(gui::toQColor(clNone, palette).alpha(), 0);

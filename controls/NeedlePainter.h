@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include "controls/NeedleGeometry.h"
+
+namespace controls {
+
+// Draws a gauge's needle, hub and middle line into the gauge picture, smoothed. The hub
+// changes only with the settings, so it is drawn once and then copied at every redraw.
+class NeedlePainter {
+public:
+    // `canvas` is premultiplied 32-bit. Returns the area whose pixels may have changed.
+    QRect draw(QImage& canvas, const NeedleGeometry& geometry, const QColor& needle,
+               const QColor& hub, bool middleLine);
+
+private:
+    const QImage& hubPicture(QSize size, const QColor& colour);
+
+    QImage hub_;
+    QColor hubColour_;
+};
+
+}  // namespace controls

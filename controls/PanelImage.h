@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+#include "controls/Colors.h"
+#include "controls/PanelPieces.h"
+#include "controls/Picture.h"
+
+namespace controls {
+
+// A container whose border is built from eight pictures: corners at their natural size, edges
+// stretched between them, so that one small set of pieces frames a group of any size. Its own
+// painting is a colour fill with a centred caption; Transparent and the opacity mode leave that
+// out and let the parent show through instead.
+class TPanelImage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPanelImage(QWidget* parent = nullptr);
+
+    const TPicture& Picture(PanelPiece piece) const { return pictures_[int(piece)]; }
+    void SetPicture(PanelPiece piece, const TPicture& picture);
+
+    // Opacity mode: only bitmap pieces are drawn, each with AlphaValue; pieces of other kinds
+    // are kept for when the mode is switched off.
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool alphaBlend);
+    // A value outside 0 to 255 is stored as 255.
+    int AlphaValue() const { return alphaValue_; }
+    void SetAlphaValue(int value);
+    // In the opacity mode, the top edge's picture alone is stretched over the whole panel.
+    bool SingleImage() const { return singleImage_; }
+    void SetSingleImage(bool singleImage);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool transparent);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor colour);
+    // Centred both ways, in the palette's window-text colour.
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+    // Fits the panel to its visible children (largest right and bottom edge) whenever they are
+    // added, removed, shown, hidden, moved or resized in a way that changes the sums of their
+    // widths and heights. Children stay where they are.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void drawOwnPainting(QPainter& painter) const;
+    void drawPieces(QPainter& painter) const;
+    void drawPiecesBlended(QPainter& painter) const;
+    PanelPieceRects pieceRects() const;
+    // Fitting from inside a paint would paint again and fit again; the check waits for the
+    // event loop instead, once however many children changed.
+    void queueExtentCheck();
+    void checkExtent();
+    QList<QWidget*> visibleChildren() const;
+
+    std::array<TPicture, kPanelPieceCount> pictures_;
+    bool alphaBlend_ = false;
+    int alphaValue_ = 255;
+    bool singleImage_ = false;
+    bool transparent_ = false;
+    TColor color_ = clWhite;
+    QString caption_;
+    bool autoSize_ = false;
+    // (sum of widths, sum of heights) of the visible children: only a change of it refits.
+    QSize extent_{0, 0};
+    bool extentCheckQueued_ = false;
+};
+
+}  // namespace controls

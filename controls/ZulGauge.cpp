@@ -1,0 +1,189 @@
+#include "controls/ZulGauge.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace controls {
+
+namespace {
+
+// Copies `area` of `from` into `to`, two images of the same size and format.
+void copyArea(const QImage& from, QImage& to, const QRect& area) {
+    const QRect rows = area & from.rect();
+    if (rows.isEmpty())
+        return;
+    const int pixelBytes = from.depth() / 8;
+    const std::size_t offset = std::size_t(rows.left()) * pixelBytes;
+    const std::size_t bytes = std::size_t(rows.width()) * pixelBytes;
+    const uchar* source = from.constBits();
+    uchar* target = to.bits();
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        std::memcpy(target + y * to.bytesPerLine() + offset,
+                    source + y * from.bytesPerLine() + offset, bytes);
+    }
+}
+
+}  // namespace
+
+TZULGauge::TZULGauge(QWidget* parent) : QWidget(parent) {
+    picture_.SetTransparent(true);
+}
+
+void TZULGauge::SetStartAngle(int degrees) {
+    startAngle_ = degrees;
+    DrawNeedle();
+}
+
+void TZULGauge::SetEndAngle(int degrees) {
+    endAngle_ = degrees;
+    DrawNeedle();
+}
+
+void TZULGauge::SetMaxValue(int maxValue) {
+    maxValue_ = std::max(maxValue, 0);
+    DrawNeedle();
+}
+
+void TZULGauge::SetValue(int value) {
+    value = std::max(std::min(value, maxValue_), 0);
+    if (value == value_ && !firstValuePending_)
+        return;
+    value_ = value;
+    firstValuePending_ = false;
+    DrawNeedle();
+}
+
+void TZULGauge::SetAngoloWidthLancetta(int degrees) {
+    if (degrees <= 0)
+        return;
+    angoloWidthLancetta_ = std::min(degrees, 90);
+    DrawNeedle();
+}
+
+void TZULGauge::SetRaggio(int percent) {
+    if (percent <= 0)
+        return;
+    raggio_ = percent;
+    DrawNeedle();
+}
+
+void TZULGauge::SetRaggioPallino(int percent) {
+    raggioPallino_ = percent <= 0 ? 1 : percent;
+    DrawNeedle();
+}
+
+void TZULGauge::SetCentroX(int x) {
+    centroX_ = std::clamp(x, 0, width());
+    DrawNeedle();
+}
+
+void TZULGauge::SetCentroY(int y) {
+    centroY_ = std::clamp(y, 0, height());
+    DrawNeedle();
+}
+
+void TZULGauge::SetNeedleMiddle(bool needleMiddle) {
+    needleMiddle_ = needleMiddle;
+    DrawNeedle();
+}
+
+void TZULGauge::SetColoreLancetta(TColor colour) {
+    coloreLancetta_ = colour;
+    DrawNeedle();
+}
+
+void TZULGauge::SetColoreCerchioLancetta(TColor colour) {
+    coloreCerchioLancetta_ = colour;
+    DrawNeedle();
+}
+
+const TPicture& TZULGauge::DialImage() {
+    DrawNeedle();
+    return dial_;
+}
+
+// The gauge always shows its picture transparent; a 24-bit dial therefore loses its bottom-left
+// colour here, once, rather than at every paint.
+void TZULGauge::SetDialImage(const TPicture& dial) {
+    TPicture shown = dial;
+    shown.SetTransparent(true);
+    dial_ = shown.Empty() ? TPicture() : shown.ToBitmap32();
+    drawnKey_ = 0;
+    raggio_ = 40;
+    raggioPallino_ = 10;
+    centroX_ = dial_.Width() / 2;
+    centroY_ = dial_.Height() / 2;
+    DrawNeedle();
+}
+
+void TZULGauge::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    fitToPicture();
+}
+
+NeedleSettings TZULGauge::needleSettings() const {
+    NeedleSettings settings;
+    settings.startAngle = startAngle_;
+    settings.endAngle = endAngle_;
+    settings.maxValue = maxValue_;
+    settings.value = value_;
+    settings.halfWidth = angoloWidthLancetta_;
+    settings.raggio = raggio_;
+    settings.raggioPallino = raggioPallino_;
+    settings.centre = QPoint(centroX_, centroY_);
+    settings.dialSize = dial_.Size();
+    return settings;
+}
+
+// The picture is the dial with the needle: only the last needle's area differs from the dial,
+// unless something else has drawn on the picture since (which changes its key) or the dial has
+// been replaced. Putting back that area instead of the whole dial keeps the status poll's
+// redraws cheap.
+void TZULGauge::eraseNeedle() {
+    const QImage& dial = dial_.Image();
+    QImage* canvas = picture_.Canvas();
+    if (!canvas || canvas->size() != dial.size() || canvas->format() != dial.format())
+        picture_ = TPicture(dial.copy(), TPicture::Kind::Bitmap);
+    else if (canvas->cacheKey() == drawnKey_)
+        copyArea(dial, *canvas, needleArea_);
+    else
+        copyArea(dial, *canvas, dial.rect());
+}
+
+void TZULGauge::DrawNeedle() {
+    if (dial_.Empty()) {
+        QImage blank(size(), QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        picture_ = TPicture(blank, TPicture::Kind::Bitmap);
+        drawnKey_ = 0;
+    } else {
+        eraseNeedle();
+        needleArea_ =
+            needlePainter_.draw(*picture_.Canvas(), needleGeometry(needleSettings()),
+                                fromTColor(coloreLancetta_, palette()),
+                                fromTColor(coloreCerchioLancetta_, palette()), needleMiddle_);
+        drawnKey_ = picture_.Image().cacheKey();
+    }
+    picture_.SetTransparent(true);
+    fitToPicture();
+    update();
+}
+
+void TZULGauge::fitToPicture() {
+    if (autoSize_ && !picture_.Empty() && size() != picture_.Size())
+        resize(picture_.Size());
+}
+
+void TZULGauge::paintEvent(QPaintEvent*) {
+    if (picture_.Empty())
+        return;
+    QSize shown = picture_.Size();
+    if (shown.width() > width() || shown.height() > height())
+        shown.scale(size(), Qt::KeepAspectRatio);
+    const QPoint topLeft((width() - shown.width()) / 2, (height() - shown.height()) / 2);
+    QPainter painter(this);
+    picture_.Draw(painter, QRect(topLeft, shown));
+}
+
+}  // namespace controls

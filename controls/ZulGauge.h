@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QWidget>
+
+#include "controls/Colors.h"
+#include "controls/NeedleGeometry.h"
+#include "controls/NeedlePainter.h"
+#include "controls/Picture.h"
+
+namespace controls {
+
+// A round instrument: a dial picture with a needle drawn into a copy of it, the needle's angle
+// proportional to Value between 0 and MaxValue. The live status poll sets Value ten times a
+// second, so an unchanged value costs nothing and a changed one costs one copy of the dial.
+//
+// Every setter redraws, except where it ignores the value. Setting the dial resets the needle's
+// radius, hub and centre to the dial's, so a window sets the dial first and its own values
+// after.
+class TZULGauge : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TZULGauge(QWidget* parent = nullptr);
+
+    // No range check: an arc may run either way and past a full turn.
+    int StartAngle() const { return startAngle_; }
+    void SetStartAngle(int degrees);
+    int EndAngle() const { return endAngle_; }
+    void SetEndAngle(int degrees);
+    // A negative maximum is stored as 0. Value is left as it is.
+    int MaxValue() const { return maxValue_; }
+    void SetMaxValue(int maxValue);
+    // Clamped to at most MaxValue, then to at least 0. Redraws only when it changes, and on the
+    // first assignment.
+    int Value() const { return value_; }
+    void SetValue(int value);
+    // Half the needle's base angle: above 90 becomes 90, 0 or less is ignored.
+    int AngoloWidthLancetta() const { return angoloWidthLancetta_; }
+    void SetAngoloWidthLancetta(int degrees);
+    // Needle length in percent of the dial's smaller side; 0 or less is ignored.
+    int Raggio() const { return raggio_; }
+    void SetRaggio(int percent);
+    // Hub radius in percent of the needle length; 0 or less becomes 1.
+    int RaggioPallino() const { return raggioPallino_; }
+    void SetRaggioPallino(int percent);
+    // The needle's centre in dial pixels, clamped to the gauge's width and height.
+    int CentroX() const { return centroX_; }
+    void SetCentroX(int x);
+    int CentroY() const { return centroY_; }
+    void SetCentroY(int y);
+    // A line in the hub's colour from the centre to the tip.
+    bool NeedleMiddle() const { return needleMiddle_; }
+    void SetNeedleMiddle(bool needleMiddle);
+    TColor ColoreLancetta() const { return coloreLancetta_; }
+    void SetColoreLancetta(TColor colour);
+    TColor ColoreCerchioLancetta() const { return coloreCerchioLancetta_; }
+    void SetColoreCerchioLancetta(TColor colour);
+
+    // Reading the dial also redraws the gauge from it.
+    const TPicture& DialImage();
+    // Any kind of picture is taken and kept as a 32-bit bitmap, the only kind a needle can be
+    // drawn into. Resets Raggio to 40, RaggioPallino to 10 and the centre to the dial's middle,
+    // without clamping.
+    void SetDialImage(const TPicture& dial);
+
+    // What the gauge shows: the dial with the needle. Drawing on it lasts until the next
+    // redraw.
+    TPicture& Picture() { return picture_; }
+    const TPicture& Picture() const { return picture_; }
+
+    // The gauge takes its picture's size whenever the picture changes.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void DrawNeedle();
+    void eraseNeedle();
+    void fitToPicture();
+    NeedleSettings needleSettings() const;
+
+    TPicture dial_;
+    TPicture picture_;
+    int startAngle_ = 0;
+    int endAngle_ = 0;
+    int maxValue_ = 100;
+    int value_ = 0;
+    int angoloWidthLancetta_ = 30;
+    int raggio_ = 0;
+    int raggioPallino_ = 0;
+    int centroX_ = 0;
+    int centroY_ = 0;
+    bool needleMiddle_ = false;
+    TColor coloreLancetta_ = clRed;
+    TColor coloreCerchioLancetta_ = clBlack;
+    bool autoSize_ = true;
+    bool firstValuePending_ = true;
+    NeedlePainter needlePainter_;
+    // Where the last needle was drawn, and the picture's key right after: an unchanged key says
+    // that nothing else has drawn on the picture since.
+    QRect needleArea_;
+    qint64 drawnKey_ = 0;
+};
+
+}  // namespace controls

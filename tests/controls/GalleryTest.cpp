@@ -1,0 +1,213 @@
+// Renders the painted widgets with the program's own pictures, as a window would place them,
+// and writes the results as PNG files for a person to look at: gallery/ under the test's
+// working folder, or the folder named by VELMOR_GALLERY_DIR.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "controls/ButtonImage.h"
+#include "controls/PanelImage.h"
+#include "controls/ProgramPictures.h"
+#include "controls/ZulGauge.h"
+#include "tests/controls/PaintingFixtures.h"
+
+namespace {
+
+using namespace controls;
+using Kind = TPicture::Kind;
+
+QString galleryFolder() {
+    const QString chosen = qEnvironmentVariable("VELMOR_GALLERY_DIR");
+    const QString folder =
+        chosen.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery")) : chosen;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// A window surface in the platform's button-face colour, with the tests' font.
+class Surface : public QWidget {
+public:
+    explicit Surface(QSize size) {
+        setAutoFillBackground(true);
+        setFont(painting_fixtures::testFont());
+        resize(size);
+    }
+};
+
+void save(QWidget& surface, const QString& name) {
+    const QString path = galleryFolder() + QLatin1Char('/') + name;
+    ASSERT_TRUE(surface.grab().save(path)) << qPrintable(path);
+    const QImage written(path);
+    EXPECT_EQ(written.size(), surface.size()) << qPrintable(path);
+}
+
+TButtonImage* barButton(QWidget* parent, const QString& family, QRect geometry,
+                        const QString& caption) {
+    auto* button = new TButtonImage(parent);
+    button->setGeometry(geometry);
+    setButtonFaces(*button, family);
+    button->SetCaption(caption);
+    button->SetCaptionCenter(true);
+    button->SetCaptionTop(geometry.height() > 40 ? 16 : 0);
+    button->SetWordWrap(true);
+    return button;
+}
+
+TEST(Gallery, ButtonsInEveryState) {
+    Surface surface(QSize(620, 330));
+    QFont bold = painting_fixtures::testFont();
+    bold.setBold(true);
+
+    const QStringList states = {QStringLiteral("Normal"), QStringLiteral("Hovered"),
+                                QStringLiteral("Focused"), QStringLiteral("Selected"),
+                                QStringLiteral("Disabled")};
+    QList<TButtonImage*> bar;
+    for (int i = 0; i < states.size(); ++i) {
+        TButtonImage* button =
+            barButton(&surface, QStringLiteral("button-83x64"), QRect(10 + i * 84, 10, 83, 64),
+                      states[i] + QStringLiteral(" bar button"));
+        button->setFont(bold);
+        bar.append(button);
+    }
+    bar[3]->SetSelected(true);
+    bar[4]->SetSelected(true);
+    bar[4]->setEnabled(false);
+
+    const QRect wide(10, 84, 245, 64);
+    TButtonImage* command = barButton(&surface, QStringLiteral("button-245x64"), wide,
+                                      QStringLiteral("Program firmware from the catalogue"));
+    command->SetCaptionCenter(false);
+    command->SetCaptionLeft(80);
+    command->SetCaptionTop(20);
+    barButton(&surface, QStringLiteral("button-150x64"), QRect(265, 84, 150, 64),
+              QStringLiteral("Load configuration"))
+        ->SetSelected(true);
+
+    const QStringList cursors = {QStringLiteral("X1"), QStringLiteral("X2"),
+                                 QStringLiteral("\u0394X")};
+    for (int i = 0; i < cursors.size(); ++i) {
+        TButtonImage* cursor = barButton(&surface, QStringLiteral("button-91x51"),
+                                         QRect(10 + i * 92, 158, 91, 51), cursors[i]);
+        cursor->SetSelected(i == 0);
+    }
+    int left = 300;
+    for (const char* family : {"stepper-down", "stepper-up"}) {
+        auto* stepper = new TButtonImage(&surface);
+        stepper->setGeometry(left, 168, 32, 32);
+        stepper->SetTransparent(true);
+        setButtonFaces(*stepper, QLatin1String(family));
+        left += 47;
+    }
+    auto* plain = new TButtonImage(&surface);
+    plain->setGeometry(10, 220, 120, 40);
+    plain->SetCaption(QStringLiteral("No pictures"));
+    plain->SetCaptionCenter(true);
+    plain->SetCaptionTop(12);
+
+    surface.show();
+    QApplication::setActiveWindow(&surface);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(bar[1], &enter);
+    bar[2]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    save(surface, QStringLiteral("buttons.png"));
+}
+
+TEST(Gallery, FramedPanelsInBothModes) {
+    Surface surface(QSize(520, 200));
+    auto* framed = new TPanelImage(&surface);
+    framed->setGeometry(10, 10, 240, 120);
+    framed->SetColor(toTColor(surface.palette().color(QPalette::Window)));
+    setPanelFrame(*framed, QStringLiteral("frame"), Kind::PngImage);
+    auto* label = new QLabel(QStringLiteral("Resolution (s)"), framed);
+    label->move(20, 20);
+
+    // The opacity mode shows what lies behind the panel, so give it something to show.
+    auto* backdrop = new QLabel(&surface);
+    backdrop->setGeometry(260, 10, 250, 180);
+    QImage stripes(250, 180, QImage::Format_ARGB32);
+    {
+        QPainter painter(&stripes);
+        QLinearGradient sky(0, 0, 250, 180);
+        sky.setColorAt(0, QColor(0x2B, 0x5F, 0x8C));
+        sky.setColorAt(1, QColor(0xE8, 0xEE, 0xF3));
+        painter.fillRect(stripes.rect(), sky);
+    }
+    backdrop->setPixmap(QPixmap::fromImage(stripes));
+    auto* blended = new TPanelImage(backdrop);
+    blended->setGeometry(20, 20, 210, 140);
+    setPanelFrame(*blended, QStringLiteral("frame-blend"), Kind::Bitmap);
+    blended->SetAlphaBlend(true);
+    blended->SetAlphaValue(150);
+    auto* traces = new QLabel(QStringLiteral("Trace settings"), blended);
+    traces->move(24, 24);
+
+    auto* transparent = new TPanelImage(&surface);
+    transparent->setGeometry(10, 140, 240, 50);
+    transparent->SetTransparent(true);
+    setPanelFrame(*transparent, QStringLiteral("frame"), Kind::PngImage);
+    surface.show();
+    QApplication::processEvents();
+    save(surface, QStringLiteral("panels.png"));
+}
+
+TZULGauge* engineSpeed(QWidget* parent, const QString& dial, int maxValue, int start, int end) {
+    auto* gauge = new TZULGauge(parent);
+    gauge->SetDialImage(programPicture(dial, Kind::Bitmap));
+    gauge->SetAngoloWidthLancetta(30);
+    gauge->SetRaggio(40);
+    gauge->SetRaggioPallino(10);
+    gauge->SetCentroX(100);
+    gauge->SetCentroY(100);
+    gauge->SetMaxValue(maxValue);
+    gauge->SetStartAngle(start);
+    gauge->SetEndAngle(end);
+    return gauge;
+}
+
+TZULGauge* trimmer(QWidget* parent) {
+    auto* gauge = new TZULGauge(parent);
+    gauge->SetDialImage(programPicture(QStringLiteral("dial-trimmer"), Kind::Bitmap));
+    gauge->SetAngoloWidthLancetta(22);
+    gauge->SetRaggio(22);
+    gauge->SetRaggioPallino(20);
+    gauge->SetCentroX(71);
+    gauge->SetCentroY(71);
+    gauge->SetColoreLancetta(clGray);
+    gauge->SetColoreCerchioLancetta(clGray);
+    gauge->SetMaxValue(255);
+    gauge->SetStartAngle(0);
+    gauge->SetEndAngle(315);
+    gauge->setEnabled(false);
+    return gauge;
+}
+
+TEST(Gallery, GaugesAtSeveralValues) {
+    Surface surface(QSize(3 * 210 + 10, 3 * 210 + 10));
+    const int rpm[] = {0, 3500, 8200};
+    const int rpmOld[] = {0, 5000, 9900};
+    const int trim[] = {0, 128, 255};
+    for (int i = 0; i < 3; ++i) {
+        const int x = 10 + i * 210;
+        TZULGauge* giri = engineSpeed(&surface, QStringLiteral("dial-rpm-9000"), 9000, 45, 315);
+        giri->move(x, 10);
+        giri->SetValue(rpm[i]);
+        TZULGauge* old = engineSpeed(&surface, QStringLiteral("dial-rpm-10000"), 10000, 90, 335);
+        old->move(x, 220);
+        old->SetValue(rpmOld[i]);
+        TZULGauge* trimmerGauge = trimmer(&surface);
+        trimmerGauge->move(x + 28, 458);
+        trimmerGauge->SetValue(trim[i]);
+        EXPECT_EQ(trimmerGauge->size(), QSize(143, 143));
+    }
+    surface.show();
+    QApplication::processEvents();
+    save(surface, QStringLiteral("gauges.png"));
+}
+
+}  // namespace

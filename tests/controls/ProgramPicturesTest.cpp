@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include "controls/NeedleGeometry.h"
+#include "controls/ProgramPictures.h"
+
+namespace {
+
+using controls::programPicture;
+using controls::TPicture;
+using Kind = TPicture::Kind;
+
+const char* const kStates[] = {"normal", "focused", "selected"};
+const char* const kPieces[] = {"top-left",     "top-center",  "top-right",     "center-left",
+                               "center-right", "bottom-left", "bottom-center", "bottom-right"};
+
+TEST(ProgramPictures, EveryButtonFaceHasItsThreeStatesAtItsSize) {
+    struct Family {
+        const char* name;
+        QSize size;
+    };
+    const Family families[] = {{"button-83x64", {83, 64}},   {"button-245x64", {245, 64}},
+                               {"button-150x64", {150, 64}}, {"button-91x51", {91, 51}},
+                               {"stepper-up", {32, 32}},     {"stepper-down", {32, 32}}};
+    for (const Family& family : families) {
+        for (const char* state : kStates) {
+            const QString name = QStringLiteral("%1-%2").arg(family.name, state);
+            const TPicture face = programPicture(name, Kind::PngImage);
+            EXPECT_EQ(face.Size(), family.size) << qPrintable(name);
+            // Rounded corners let the background through; the middle is solid.
+            EXPECT_EQ(qAlpha(face.Image().pixel(0, 0)), 0) << qPrintable(name);
+            EXPECT_EQ(qAlpha(face.Image().pixel(family.size.width() / 2, 3)), 255)
+                << qPrintable(name);
+        }
+    }
+}
+
+TEST(ProgramPictures, BothFrameSetsHaveEightPiecesOfTwelvePixels) {
+    struct Set {
+        const char* name;
+        Kind kind;
+    };
+    for (const Set& set : {Set{"frame", Kind::PngImage}, Set{"frame-blend", Kind::Bitmap}}) {
+        for (const char* piece : kPieces) {
+            const QString name = QStringLiteral("%1-%2").arg(set.name, piece);
+            const TPicture picture = programPicture(name, set.kind);
+            EXPECT_EQ(picture.GraphicKind(), set.kind) << qPrintable(name);
+            EXPECT_EQ(picture.Size(), QSize(12, 12)) << qPrintable(name);
+            EXPECT_EQ(picture.BitsPerPixel(), 32) << qPrintable(name);
+        }
+    }
+}
+
+struct Dial {
+    const char* name;
+    int size;
+    int startAngle;
+    int endAngle;
+    int maxValue;
+    int majorStep;
+    int redFrom;
+    // Halfway along a major tick.
+    double tickRadius;
+};
+
+const Dial kDials[] = {{"dial-rpm-9000", 200, 45, 315, 9000, 1000, 7000, 84.5},
+                       {"dial-rpm-10000", 200, 90, 335, 10000, 1000, 8000, 84.5},
+                       {"dial-trimmer", 143, 0, 315, 100, 10, 0, 59.6}};
+
+// The pixel under the scale at `value`, found as the gauge finds its needle.
+QRgb scaleAt(const QImage& image, const Dial& dial, double value, double radius) {
+    const QPoint centre(dial.size / 2, dial.size / 2);
+    const float angle =
+        float(dial.startAngle + (dial.endAngle - dial.startAngle) * value / dial.maxValue);
+    const QPointF exact =
+        controls::exactNeedlePoint(centre, controls::degreesToRadians(angle), radius);
+    return image.pixel(exact.toPoint());
+}
+
+bool dark(QRgb pixel) {
+    return qAlpha(pixel) == 255 && qRed(pixel) < 90 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+bool light(QRgb pixel) {
+    return qAlpha(pixel) == 255 && qRed(pixel) > 180 && qGreen(pixel) > 180 && qBlue(pixel) > 180;
+}
+
+TEST(ProgramPictures, DialsAreRoundBitmapsOfTheGaugesSizes) {
+    for (const Dial& dial : kDials) {
+        const TPicture picture = programPicture(dial.name, Kind::Bitmap);
+        ASSERT_EQ(picture.Size(), QSize(dial.size, dial.size)) << dial.name;
+        EXPECT_EQ(picture.BitsPerPixel(), 32) << dial.name;
+        EXPECT_EQ(qAlpha(picture.Image().pixel(0, 0)), 0) << dial.name;
+        EXPECT_EQ(qAlpha(picture.Image().pixel(dial.size - 1, dial.size - 1)), 0) << dial.name;
+        EXPECT_EQ(qAlpha(picture.Image().pixel(dial.size / 2, dial.size / 2)), 255) << dial.name;
+    }
+}
+
+TEST(ProgramPictures, EveryMajorTickSitsWhereTheNeedlePointsForItsValue) {
+    for (const Dial& dial : kDials) {
+        const QImage image = programPicture(dial.name, Kind::Bitmap).Image();
+        for (int value = 0; value <= dial.maxValue; value += dial.majorStep) {
+            EXPECT_TRUE(dark(scaleAt(image, dial, value, dial.tickRadius)))
+                << dial.name << " tick at " << value;
+            const double between = value + dial.majorStep / 4.0;
+            if (between < dial.maxValue && (dial.redFrom == 0 || between < dial.redFrom)) {
+                EXPECT_TRUE(light(scaleAt(image, dial, between, dial.tickRadius)))
+                    << dial.name << " face at " << between;
+            }
+        }
+    }
+}
+
+TEST(ProgramPictures, TheEngineSpeedDialsMarkTheirTopSpeedsInRed) {
+    for (const Dial& dial : kDials) {
+        if (dial.redFrom == 0)
+            continue;
+        const QImage image = programPicture(dial.name, Kind::Bitmap).Image();
+        const QRgb band = scaleAt(image, dial, dial.redFrom + dial.majorStep / 4.0, 85);
+        EXPECT_GT(qRed(band), 180) << dial.name;
+        EXPECT_LT(qGreen(band), 90) << dial.name;
+        const QRgb below = scaleAt(image, dial, dial.redFrom - dial.majorStep / 4.0, 85);
+        EXPECT_TRUE(light(below)) << dial.name;
+    }
+}
+
+}  // namespace
