@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "device/dictionary/DeviceTypes.h"
+
+using namespace dictionary;
+
+namespace {
+
+TEST(DeviceTypesTest, ListsEachTypeOnce) {
+    std::set<int> types;
+    for (const DeviceType& row : kDeviceTypes)
+        EXPECT_TRUE(types.insert(row.type).second) << row.type;
+    EXPECT_EQ(types.size(), 20u);
+}
+
+// The families of the dictionary's Tags, and the kind of module behind each type.
+TEST(DeviceTypesTest, GivesEachTypeItsFamilyAndKind) {
+    const struct {
+        int type;
+        int family;
+        int kind;
+    } cases[] = {
+        {34, 0, 2}, {11, 0, 1}, {13, 0, 1}, {27, 0, 1}, {29, 0, 1}, {81, 0, 1},  {84, 0, 1},
+        {60, 1, 2}, {21, 2, 2}, {40, 2, 2}, {47, 2, 2}, {70, 2, 2}, {76, 2, 2},  {89, 3, 3},
+        {95, 4, 4}, {99, 5, 4}, {0, 0, 2},  {14, 0, 2}, {61, 0, 2}, {255, 0, 2},
+    };
+    for (const auto& [type, family, kind] : cases) {
+        EXPECT_EQ(deviceType(type).ParameterFamily, family) << type;
+        EXPECT_EQ(deviceType(type).ModuleKind, kind) << type;
+    }
+}
+
+TEST(DeviceTypesTest, UnlistedTypesTakeTheResetValues) {
+    const DeviceType& other = deviceType(200);
+    EXPECT_EQ(other.DeviceVariant, -1);
+    EXPECT_EQ(other.ProgrammingType, 4);
+    EXPECT_EQ(other.ProgrammingParameter, 2);
+    EXPECT_EQ(other.LoaderResource, 0);
+    EXPECT_FALSE(other.ProgramOperationSelector);
+}
+
+TEST(DeviceTypesTest, SubTypesRefineTheVariant) {
+    const struct {
+        int type;
+        int subTypeByte;
+        int variant;
+        int programmingType;
+        bool familyHighVariant;
+    } cases[] = {
+        {60, 0x01, 3, 5, false}, {60, 0x41, 6, 5, false},  {60, 0x42, 7, 5, false},
+        {60, 0x05, 5, 5, false}, {60, 0x45, 7, 5, false},  {60, 0x46, 8, 7, true},
+        {60, 0x07, 9, 7, true},  {60, 0x03, -1, 5, false}, {89, 0x01, 0, 5, false},
+        {89, 0x02, 1, 5, false}, {89, 0x03, -1, 5, false}, {99, 0x01, -1, 5, false},
+    };
+    for (const auto& [type, subTypeByte, variant, programmingType, familyHighVariant] : cases) {
+        const DeviceType& row = deviceType(type);
+        const bool bit6 = type == 60 && (subTypeByte & kSubTypeBit6) != 0;
+        const SubTypeRule* rule =
+            subTypeRule(type, bit6 ? subTypeByte & kSubTypeMask : subTypeByte);
+        const int gotVariant =
+            rule ? (bit6 ? rule->bit6DeviceVariant : rule->DeviceVariant) : row.DeviceVariant;
+        const int gotType =
+            rule && rule->ProgrammingType ? rule->ProgrammingType : row.ProgrammingType;
+        EXPECT_EQ(gotVariant, variant) << type << " " << subTypeByte;
+        EXPECT_EQ(gotType, programmingType) << type << " " << subTypeByte;
+        EXPECT_EQ(rule && rule->FamilyHighVariant, familyHighVariant) << type << " " << subTypeByte;
+    }
+}
+
+}  // namespace
