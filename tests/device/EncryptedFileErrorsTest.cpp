@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "device/EncryptedFile.h"
+#include "tests/device/EncryptedStreams.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -48,13 +49,9 @@ QByteArray readFile(const QString& path) {
 }
 
 QByteArray encrypted(const QByteArray& plain) {
-    QByteArray bytes = plain;
-    QBuffer source(&bytes);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target;
-    target.open(QIODevice::WriteOnly);
-    EXPECT_EQ(EncryptStream(&source, &target), kCryptOk);
-    return target.data();
+    const testing_support::StreamRun run = testing_support::encryptInMemory(plain);
+    EXPECT_EQ(run.result, kCryptOk);
+    return run.output;
 }
 
 bool runningAsRoot() {
