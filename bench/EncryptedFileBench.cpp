@@ -9,6 +9,7 @@
 
 #include "bench/BenchRatio.h"
 #include "device/EncryptedFile.h"
+#include "tests/device/EncryptedStreams.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ QByteArray randomBytes(qsizetype size) {
     for (char& b : bytes)
         b = char(random.bounded(256));
     return bytes;
-}
-
-QByteArray encrypted(QByteArray plain) {
-    QBuffer source(&plain);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target;
-    target.open(QIODevice::WriteOnly);
-    EncryptStream(&source, &target);
-    return target.data();
 }
 
 void BM_Rc4Baseline(benchmark::State& state) {
@@ -45,7 +37,7 @@ void BM_Rc4Baseline(benchmark::State& state) {
 BENCHMARK(BM_Rc4Baseline)->Arg(64 << 10)->Arg(1 << 20);
 
 void BM_DecryptBuffer(benchmark::State& state) {
-    const QByteArray image = encrypted(randomBytes(state.range(0)));
+    const QByteArray image = testing_support::encryptInMemory(randomBytes(state.range(0))).output;
     for (auto _ : state) {
         DataBlock block;
         benchmark::DoNotOptimize(DecryptBuffer(image, block));

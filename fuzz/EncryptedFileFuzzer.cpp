@@ -1,37 +1,12 @@
 // Encrypted data files from anywhere: the buffer reader and the stream reader agree on every
 // input, and a decrypted file encrypted again under its own header gives back its bytes.
-#include <QBuffer>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "device/EncryptedFile.h"
+#include "tests/device/EncryptedStreams.h"
 #include "tests/device/FixedHeaderSource.h"
-
-namespace {
-
-QByteArray decryptedByStream(const QByteArray& file, int& result) {
-    QByteArray bytes = file;
-    QBuffer source(&bytes);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target;
-    target.open(QIODevice::WriteOnly);
-    result = DecryptStream(&source, &target);
-    return target.data();
-}
-
-QByteArray encryptedByStream(QByteArrayView plain) {
-    QByteArray bytes = plain.toByteArray();
-    QBuffer source(&bytes);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target;
-    target.open(QIODevice::WriteOnly);
-    if (EncryptStream(&source, &target) != kCryptOk)
-        std::abort();
-    return target.data();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -45,17 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decrypted != complete || block.isNull() == decrypted)
         std::abort();
 
-    int result = -1;
-    const QByteArray streamed = decryptedByStream(file, result);
-    if ((result == kCryptOk) != magic || (result != kCryptOk && !streamed.isEmpty()))
+    const testing_support::StreamRun streamed = testing_support::decryptInMemory(file);
+    if ((streamed.result == kCryptOk) != magic ||
+        (streamed.result != kCryptOk && !streamed.output.isEmpty()))
         std::abort();
-    if (magic && streamed != block.plain())
+    if (magic && streamed.output != block.plain())
         std::abort();
 
     if (decrypted) {
         const testing_support::FixedHeaderSource fixed(testing_support::headerOf(file));
-        if (encryptedByStream(block.plain()).sliced(kEncryptedFileMagicSize) !=
-            file.sliced(kEncryptedFileMagicSize))
+        const testing_support::StreamRun again = testing_support::encryptInMemory(block.plain());
+        if (again.result != kCryptOk ||
+            again.output.sliced(kEncryptedFileMagicSize) != file.sliced(kEncryptedFileMagicSize))
             std::abort();
     }
     return 0;

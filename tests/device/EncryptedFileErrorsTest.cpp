@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include "device/EncryptedFile.h"
+#include "tests/device/EncryptedStreams.h"
+#include "tests/device/FixedHeaderSource.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -48,13 +50,9 @@ QByteArray readFile(const QString& path) {
 }
 
 QByteArray encrypted(const QByteArray& plain) {
-    QByteArray bytes = plain;
-    QBuffer source(&bytes);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target;
-    target.open(QIODevice::WriteOnly);
-    EXPECT_EQ(EncryptStream(&source, &target), kCryptOk);
-    return target.data();
+    const testing_support::StreamRun run = testing_support::encryptInMemory(plain);
+    EXPECT_EQ(run.result, kCryptOk);
+    return run.output;
 }
 
 bool runningAsRoot() {
@@ -141,6 +139,25 @@ TEST(EncryptedFileErrors, SourcesThatFailAndTargetsThatRefuseAreReported) {
     EXPECT_EQ(encryptFrom("[S]"), kCryptEncryptFailed);
     EXPECT_EQ(encryptInto(100), kCryptEncryptFailed) << "refuses the header";
     EXPECT_EQ(encryptInto(170), kCryptEncryptFailed) << "refuses the data";
+}
+
+TEST(EncryptedFileErrors, WhatAStreamRoutineWroteBeforeAFailureStaysInTheTarget) {
+    const testing_support::FixedHeaderSource fixed(EncryptionHeader{});
+    const QByteArray plain = "[S]\r\nA=1\r\n";
+    const QByteArray file = encrypted(plain);
+
+    BrokenDevice fileFailingInTheData(file.first(kEncryptedFileDataOffset + 4), 0);
+    QBuffer decrypted;
+    decrypted.open(QIODevice::WriteOnly);
+    decrypted.write("earlier|");
+    EXPECT_EQ(DecryptStream(&fileFailingInTheData, &decrypted), kCryptDecryptFailed);
+    EXPECT_EQ(decrypted.data(), "earlier|" + plain.first(4));
+
+    BrokenDevice plainFailingAfterThreeBytes(plain.first(3), 0);
+    QBuffer encryptedPart;
+    encryptedPart.open(QIODevice::WriteOnly);
+    EXPECT_EQ(EncryptStream(&plainFailingAfterThreeBytes, &encryptedPart), kCryptEncryptFailed);
+    EXPECT_EQ(encryptedPart.data(), file.first(kEncryptedFileDataOffset + 3));
 }
 
 TEST(EncryptedFileErrors, UnreadableFilesGiveFalseAndANullBlock) {

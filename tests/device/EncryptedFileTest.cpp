@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "device/EncryptedFile.h"
+#include "tests/device/EncryptedStreams.h"
 #include "tests/device/FixedHeaderSource.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -61,23 +62,15 @@ QByteArray readFile(const QString& path) {
 }
 
 QByteArray encryptedByStream(QByteArrayView plain) {
-    QByteArray plainBytes = plain.toByteArray();
-    QBuffer source(&plainBytes);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target;
-    target.open(QIODevice::WriteOnly);
-    EXPECT_EQ(EncryptStream(&source, &target), kCryptOk);
-    return target.data();
+    const testing_support::StreamRun run = testing_support::encryptInMemory(plain);
+    EXPECT_EQ(run.result, kCryptOk);
+    return run.output;
 }
 
 QByteArray decryptedByStream(QByteArrayView file, int expectedResult = kCryptOk) {
-    QByteArray fileBytes = file.toByteArray();
-    QBuffer source(&fileBytes);
-    source.open(QIODevice::ReadOnly);
-    QBuffer target;
-    target.open(QIODevice::WriteOnly);
-    EXPECT_EQ(DecryptStream(&source, &target), expectedResult);
-    return target.data();
+    const testing_support::StreamRun run = testing_support::decryptInMemory(file);
+    EXPECT_EQ(run.result, expectedResult);
+    return run.output;
 }
 
 QByteArray randomBytes(QRandomGenerator& random, qsizetype size) {
