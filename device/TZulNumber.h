@@ -81,6 +81,8 @@ private:
     QString fileKey() const;
     // Tells the clients to show the cached value (again).
     void redisplay();
+    // A file read's write that failed leaves the display on the kept value; passes `written` on.
+    bool redisplayUnless(bool written);
     // The transfer the number's kind calls for, under the connection's lock.
     bool readFromModule(ProtocolInstance& protocol);
     bool writeToModule(ProtocolInstance& protocol, int raw);

@@ -16,6 +16,12 @@ int dimensionToken(int index) {
 
 }  // namespace
 
+bool TZulNumber::redisplayUnless(bool written) {
+    if (!written)
+        redisplay();
+    return written;
+}
+
 QString TZulNumber::fileKey() const {
     switch (GetNumberType()) {
         case ntSingle:
@@ -54,10 +60,7 @@ bool TZulNumber::ReadFromFile(TCustomIniFile& ini) {
             redisplay();
             return true;
         }
-        const bool written = SetData(value);
-        if (!written)
-            redisplay();
-        return written;
+        return redisplayUnless(SetData(value));
     }
 
     // An integer read with two defaults: different answers mean the text is no integer.
@@ -69,10 +72,7 @@ bool TZulNumber::ReadFromFile(TCustomIniFile& ini) {
         redisplay();
         return true;
     }
-    const bool written = SetEcuData(raw);
-    if (!written)
-        redisplay();
-    return written;
+    return redisplayUnless(SetEcuData(raw));
 }
 
 bool TZulNumber::WriteToHCFFile(TCustomIniFile& ini) {
@@ -98,10 +98,7 @@ bool TZulNumber::ReadFromHCFFile(TCustomIniFile& ini) {
     const auto raw = device::ParseHexToken(device::SkipHcfTokens(line, kHeaderTokens));
     if (!raw)
         return false;
-    const bool written = SetEcuData(*raw);
-    if (!written)
-        redisplay();
-    return written;
+    return redisplayUnless(SetEcuData(*raw));
 }
 
 bool TZulNumber::GetElementFromHCFString(TCustomIniFile& ini, int index, int& value) {

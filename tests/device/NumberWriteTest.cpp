@@ -76,6 +76,22 @@ TEST_F(NumberWrite, FullMaskWritesWithoutReading) {
     EXPECT_TRUE(n->Valid());
 }
 
+// Loading a configuration file offline goes through the same writes: with the link closed they
+// still reach the library, whose answer decides, and the module stays as it was.
+TEST_F(NumberWrite, WithTheLinkClosedWritesStillGoToTheLibrary) {
+    auto n = byteNumber();
+    connection.instance()->CloseLink();
+    library.log().clear();
+    EXPECT_TRUE(n->SetData(0x42));
+    EXPECT_EQ(writes(), std::vector<Values>{{0x42}});
+    EXPECT_TRUE(transfers().front().lockHeld);
+    EXPECT_EQ(n->Raw(), 0x42);
+    EXPECT_TRUE(n->Valid());
+    EXPECT_EQ(moduleByte(), 0xA7);
+    EXPECT_EQ(recorder.log, (Log{"OnSetData n", "WM_DATACHANGED n"}));
+    EXPECT_EQ(recorder.messagesUnderLock, 0);
+}
+
 TEST_F(NumberWrite, LimitsClampBeforeConversion) {
     auto n = number(test_module::kByte);
     n->SetTransformation(ttFormula);

@@ -94,8 +94,12 @@ TEST(ProtocolPlugin, AFailedLoadShowsItsMessageAtEveryAttemptAndLeavesTheLockAlo
 
 TEST(ProtocolPlugin, AnEmptyNameLoadsNothingAndSaysNothing) {
     TZulConnection connection;
+    // With no answers scripted, any message fails the test.
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(connection.LoadDll());
     EXPECT_FALSE(connection.LoadDll());
     EXPECT_FALSE(connection.libLoaded());
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST(ProtocolPlugin, ANewNameIsIgnoredWhileLoadedAndTakesEffectAfterUnloading) {
