@@ -1,5 +1,6 @@
 #include "device/TZulPacketData.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 
@@ -11,16 +12,6 @@
 namespace {
 
 constexpr std::size_t kCountBytes = 4;
-
-std::int64_t littleEndian32(std::span<const std::uint8_t> bytes) {
-    return std::int32_t(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-                        std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
-}
-
-void storeLittleEndian32(std::span<std::uint8_t> bytes, std::int32_t value) {
-    for (std::size_t i = 0; i < kCountBytes; ++i)
-        bytes[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
-}
 
 }  // namespace
 
@@ -52,7 +43,8 @@ void TZulPacketData::UpdateData(std::span<const std::uint8_t> buffer) {
     if (buffer.size() < kCountBytes)
         return;
     const std::span<const std::uint8_t> data = buffer.subspan(kCountBytes);
-    const std::int64_t counted = std::max<std::int64_t>(littleEndian32(buffer), 0);
+    const std::int64_t counted =
+        std::max<std::int64_t>(qFromLittleEndian<qint32>(buffer.data()), 0);
     const std::int64_t usable = std::min(counted, std::int64_t(data.size()));
     if (FOffset < 0 || std::int64_t(FOffset) + DataLength() > usable)
         return;
@@ -89,7 +81,7 @@ bool TZulPacketData::Reload() {
 
     if (FValid) {
         count = std::clamp(count, 0, kReloadCapacity);
-        storeLittleEndian32(buffer, count);
+        qToLittleEndian<qint32>(count, buffer.data());
         UpdateData(std::span(buffer).first(kCountBytes + std::size_t(count)));
     } else {
         DoError(false);
