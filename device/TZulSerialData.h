@@ -71,7 +71,7 @@ public:
     int DataMask() const { return FDataMask; }
     void SetDataMask(int value);
     int SerialCode() const { return FSerialCode; }
-    void SetSerialCode(int value);
+    virtual void SetSerialCode(int value);
     bool Signed() const { return FSigned; }
     void SetSigned(bool value) { FSigned = value; }
     int ColCount() const { return FColCount; }

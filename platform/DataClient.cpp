@@ -19,6 +19,8 @@ DataClient::DataClient(const DataClient&) : DataClient() {}
 
 DataClient::~DataClient() = default;
 
+void DataClient::dataAvailable(std::span<const std::uint8_t>) {}
+
 void DataClientList::prune() {
     std::erase_if(clients_, [](const std::weak_ptr<DataClient*>& c) { return c.expired(); });
 }

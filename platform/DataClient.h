@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -17,6 +19,10 @@ public:
     virtual ~DataClient();
 
     virtual void dataMessage(int message, quintptr wParam, qint64 lParam) = 0;
+    // WM_DATAAVAILABLE: the raw buffer the background refresher has just read for this client.
+    // The bytes live only for the call. Clients that take no deliveries keep the default, which
+    // ignores them.
+    virtual void dataAvailable(std::span<const std::uint8_t> buffer);
 
 private:
     friend class DataClientList;

@@ -12,12 +12,20 @@ void FaultPlan::failAddress(std::int32_t address, Direction direction, std::opti
     add({Target::Address, address, direction}, times, answer);
 }
 
+void FaultPlan::failPacket(std::uint8_t code, std::optional<int> times, InjectedAnswer answer) {
+    add({Target::Packet, code, Direction::Read}, times, answer);
+}
+
 std::optional<InjectedAnswer> FaultPlan::takeForCode(int code, Direction direction) {
     return take({Target::Code, code, direction});
 }
 
 std::optional<InjectedAnswer> FaultPlan::takeForAddress(std::int32_t address, Direction direction) {
     return take({Target::Address, address, direction});
+}
+
+std::optional<InjectedAnswer> FaultPlan::takeForPacket(std::uint8_t code) {
+    return take({Target::Packet, code, Direction::Read});
 }
 
 void FaultPlan::add(Key key, std::optional<int> times, InjectedAnswer answer) {

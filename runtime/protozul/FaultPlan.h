@@ -26,14 +26,19 @@ public:
     // The same for transfers by address.
     void failAddress(std::int32_t address, Direction direction,
                      std::optional<int> times = std::nullopt, InjectedAnswer answer = {});
+    // The same for reads of the packet with that code byte. Packets have codes of their own,
+    // apart from the parameters'.
+    void failPacket(std::uint8_t code, std::optional<int> times = std::nullopt,
+                    InjectedAnswer answer = {});
     void clear() { faults_.clear(); }
 
     // The injected answer for this transfer, if any; counts it against its fault.
     std::optional<InjectedAnswer> takeForCode(int code, Direction direction);
     std::optional<InjectedAnswer> takeForAddress(std::int32_t address, Direction direction);
+    std::optional<InjectedAnswer> takeForPacket(std::uint8_t code);
 
 private:
-    enum class Target { Code, Address };
+    enum class Target { Code, Address, Packet };
     using Key = std::tuple<Target, std::int64_t, Direction>;
     struct Fault {
         std::optional<int> remaining;

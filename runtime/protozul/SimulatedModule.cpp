@@ -255,7 +255,7 @@ std::optional<InjectedAnswer> SimulatedModule::injectedAnswer(const Call& call,
     if (isByAddress(call.operation))
         return faults_.takeForAddress(call.indices.front(), direction);
     if (call.operation == Operation::ReadPacket)
-        return std::nullopt;
+        return faults_.takeForPacket(codeByte(call.cmd));
     return faults_.takeForCode(call.code, direction);
 }
 
@@ -484,7 +484,7 @@ bool SimulatedModule::ReadPacket(std::uint32_t cmd, std::span<std::uint8_t> buf,
         // The caller's count is not trusted: only the buffer's size bounds the copy.
         const std::size_t copied = std::min(packet->second.size(), buf.size());
         std::copy_n(packet->second.begin(), copied, buf.begin());
-        count = std::int32_t(copied);
+        count = packetCountClaim_.value_or(std::int32_t(copied));
         returned.assign(buf.begin(), buf.begin() + std::ptrdiff_t(copied));
         return Answer{true, kStatusClean};
     });

@@ -110,6 +110,8 @@ public:
     // Unplugging closes an open link (posting the disconnection) and makes identification fail.
     void setUnplugged(bool unplugged);
     void failPacketReads(bool fail) { failPackets_ = fail; }
+    // A faulty library: successful packet reads report this byte count, whatever they copied.
+    void claimPacketCount(std::optional<std::int32_t> count) { packetCountClaim_ = count; }
     // What both programming entries return after a well-formed image; failures are positive.
     void setProgrammingResult(int result) { programmingResult_ = result; }
     void setLockProbe(LockProbe probe) { lockProbe_ = std::move(probe); }
@@ -167,6 +169,7 @@ private:
     bool unplugged_ = false;
     bool refuseOpen_ = false;
     bool failPackets_ = false;
+    std::optional<std::int32_t> packetCountClaim_;
     bool programmingMode_ = false;
     int timeout_ = 0;
     int startupOption_ = 0;

@@ -57,6 +57,38 @@ TEST(SimulatedPacket, ReadPacketFailsWithoutAPacketALinkOrWhenTold) {
     EXPECT_FALSE(module->ReadPacket(0, buffer, count));
 }
 
+TEST(SimulatedPacket, PacketFaultsAnswerByPacketCodeAndBit11DoesNotMatter) {
+    auto module = connectedModule(builtInProfile());
+    module->setPacket(3, {1, 2, 3});
+    module->faults().failPacket(3, 1, {true, protocol::kStatusNotDefined});
+    std::array<std::uint8_t, 64> buffer{};
+    std::int32_t count = 64;
+    EXPECT_TRUE(module->ReadPacket(3 | protocol::kPacketBit, buffer, count));
+    EXPECT_EQ(module->GetLastStatus(), protocol::kStatusNotDefined);
+    EXPECT_TRUE(module->ReadPacket(0, buffer, count));
+    EXPECT_EQ(module->GetLastStatus(), protocol::kStatusClean);
+
+    module->faults().failPacket(0);
+    EXPECT_FALSE(module->ReadPacket(0 | protocol::kPacketBit, buffer, count));
+    EXPECT_EQ(module->GetLastStatus(), protocol::kStatusNoAnswer);
+    EXPECT_TRUE(module->ReadPacket(3, buffer, count));
+}
+
+TEST(SimulatedPacket, AClaimedCountReplacesTheCopiedOneButTheCopyStaysInTheBuffer) {
+    auto module = connectedModule(builtInProfile());
+    module->setPacket(3, {1, 2, 3});
+    std::array<std::uint8_t, 8> buffer{};
+    buffer.fill(0xEE);
+    std::int32_t count = 4;
+    module->claimPacketCount(1000);
+    EXPECT_TRUE(module->ReadPacket(3, std::span(buffer).first(4), count));
+    EXPECT_EQ(count, 1000);
+    EXPECT_EQ(buffer[3], 0xEE);
+    module->claimPacketCount(std::nullopt);
+    EXPECT_TRUE(module->ReadPacket(3, std::span(buffer).first(4), count));
+    EXPECT_EQ(count, 3);
+}
+
 TEST(SimulatedPort, HooksSeeEachTransferAsSendThenSentThenReceived) {
     auto module = connectedModule(builtInProfile());
     std::vector<std::string> seen;

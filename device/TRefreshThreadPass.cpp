@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <bit>
+
+#include "device/TRefreshThread.h"
+#include "device/TZulSerialData.h"
+#include "device/ZulConnection.h"
+#include "device/protocol/CommandWord.h"
+#include "platform/Clock.h"
+#include "platform/DataClient.h"
+
+// Subscribers read their buffers as little-endian values and lengths.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+bool isDue(const REFRESH_SUBSCRIBER& subscriber, std::int64_t now) {
+    return !subscriber.lastDelivery || now - *subscriber.lastDelivery > subscriber.interval;
+}
+
+void deliver(QObject* target, std::span<const std::uint8_t> buffer) {
+    if (auto* data = qobject_cast<TZulSerialData*>(target))
+        data->UpdateData(buffer);
+    else if (auto* client = dynamic_cast<platform::DataClient*>(target))
+        client->dataAvailable(buffer);
+}
+
+// Sets a flag for its lifetime and puts back what it found, so that a pass started from a
+// delivery of another pass does not end the outer one's state.
+class FlagScope {
+public:
+    FlagScope(bool& flag, bool value) : flag_(flag), previous_(flag) { flag_ = value; }
+    ~FlagScope() { flag_ = previous_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool previous_;
+};
+
+}  // namespace
+
+ProtocolInstance* TRefreshThread::protocol() const {
+    if (!connection_ || !connection_->libLoaded())
+        return nullptr;
+    return connection_->instance();
+}
+
+void TRefreshThread::ReloadAll() {
+    FlagScope reloadAll(reloadAll_, true);
+    Poll();
+}
+
+void TRefreshThread::Poll() {
+    if (!enabled_)
+        return;
+    ProtocolInstance* link = protocol();
+    if (!link || !link->IsLinkOpen())
+        return;
+    const bool reloadAll = reloadAll_;
+    const std::int64_t now = platform::currentClock().tickCount();
+
+    // Deliveries run handlers that may subscribe, unsubscribe, destroy targets or start a pass
+    // of their own. The walk holds the elements it visits and finds each subscriber again by
+    // its identity after every delivery.
+    const auto elements = elements_;
+    for (const auto& element : elements) {
+        std::vector<std::uint64_t> ids;
+        for (const REFRESH_SUBSCRIBER& subscriber : element->subscribers)
+            ids.push_back(subscriber.id);
+        bool read = false;
+        for (std::uint64_t id : ids) {
+            if (!listed(*element))
+                break;
+            REFRESH_SUBSCRIBER* subscriber = element->subscriberById(id);
+            if (!subscriber)
+                continue;
+            if (!subscriber->target) {
+                drop(*element, id);
+                continue;
+            }
+            if (!reloadAll && (!subscriber->active || !isDue(*subscriber, now)))
+                continue;
+            if (!read) {
+                ProtocolInstance* reader = protocol();
+                read = reader && ReadElement(*reader, *element);
+                // The library's port hooks ran meanwhile; they may have changed the list.
+                subscriber = element->subscriberById(id);
+                if (!read || !subscriber)
+                    continue;
+            }
+            subscriber->lastDelivery = now;
+            const QPointer<QObject> target = subscriber->target;
+            deliver(target, element->bytes());
+        }
+    }
+}
+
+bool TRefreshThread::ReadElement(ProtocolInstance& link, REFRESH_ELEMENT& element) {
+    if (element.command & protocol::kPacketBit) {
+        std::int32_t& length = element.buffer.front();
+        length = kBufferCapacity;
+        const std::span<std::uint8_t> packet =
+            element.bytes().subspan(sizeof(std::int32_t), std::size_t(kBufferCapacity));
+        const bool ok = link.ReadPacket(element.command, packet, length);
+        length = std::clamp(length, 0, kBufferCapacity);
+        return ok;
+    }
+    if (element.index >= 0)
+        return link.ReadElement(element.command, element.buffer, element.index);
+    return link.ReadSingle(element.command, element.buffer);
+}
