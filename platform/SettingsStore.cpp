@@ -62,7 +62,8 @@ QString SettingsStore::readText(const QString& name) const {
     if (!stored)
         return {};
     const QVariant value = settings_->value(*stored);
-    // A hand-written value with unquoted commas reads as a list; its text is what was written.
+    // A hand-written value with unquoted commas reads as a list; its items joined by commas are
+    // the closest text to what was written.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(u',');
     return value.toString();

@@ -132,6 +132,29 @@ TEST_F(ZulRichEdit, DestroyedAfterTheLibraryIsUnloadedItTouchesNoPortObject) {
     EXPECT_TRUE(a_.library.log().calls().empty());
 }
 
+TEST_F(ZulRichEdit, ForgetsADestroyedConnection) {
+    {
+        SimulatedConnection gone;
+        ASSERT_TRUE(gone.connection.LoadDll());
+        log_->SetConnection(&gone.connection);
+        ASSERT_TRUE(log_->InitLog());
+    }
+    EXPECT_EQ(log_->Connection(), nullptr);
+    EXPECT_FALSE(log_->InitLog());
+    log_.reset();
+}
+
+TEST_F(ZulRichEdit, WriteLinePutsTextOnALineOfItsOwn) {
+    const controls::TLogFont green{log_->font(), QColor(Qt::green)};
+    log_->WriteLine(QStringLiteral("first"), green);
+    log_->WriteText(QStringLiteral(" and"), log_->FontTxLog());
+    log_->WriteLine(QStringLiteral("second"), green);
+    EXPECT_EQ(log_->toPlainText(), QStringLiteral("first and\nsecond"));
+    EXPECT_EQ(runsOf(*log_), (std::vector<TextRun>{{QStringLiteral("first"), green.color},
+                                                   {QStringLiteral(" and"), QColor(Qt::blue)},
+                                                   {QStringLiteral("second"), green.color}}));
+}
+
 TEST_F(ZulRichEdit, MovingToAnotherConnectionTakesTheHooksOut) {
     SimulatedConnection b;
     ASSERT_TRUE(a_.connection.LoadDll());

@@ -53,14 +53,16 @@ TEST_F(RegistryDataFile, AHandWrittenNameOfAnotherCaseIsReadAndKept) {
     QDir().mkpath(QFileInfo(platform::settingsFilePath(kKey)).absolutePath());
     QFile file(platform::settingsFilePath(kKey));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nlanguage=2\n");
+    file.write("[General]\nlanguage=2\nPersData=a,b\n");
     file.close();
 
     TZulRegistryData data;
     data.SetKeyName(kKey);
+    data.SetStringDataList({QStringLiteral("PersData=\"\"")});
     data.SetIntegerDataList({QStringLiteral("Language=0")});
     EXPECT_TRUE(data.LoadData());
     EXPECT_EQ(data.GetIntData(QStringLiteral("Language")), 2);
+    EXPECT_EQ(data.GetStringData(QStringLiteral("PersData")), QStringLiteral("a,b"));
 
     EXPECT_TRUE(data.SaveData());
     EXPECT_EQ(fileText().count(QRegularExpression(QStringLiteral("(?im)^language="))), 1);
