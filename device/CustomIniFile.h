@@ -35,9 +35,9 @@ public:
     // Writes the data back to where it came from.
     virtual void UpdateFile() = 0;
 
-    // Accepts leading blanks, then an optional sign and decimal digits, or "0x" and up to 32 bits
-    // of hexadecimal digits. Anything else, empty text included, gives `defaultValue`, so two
-    // reads with different defaults tell a non-integer from an integer.
+    // The key's text in the integer form of iniTextToInteger. Anything else, empty text
+    // included, gives `defaultValue`, so two reads with different defaults tell a non-integer
+    // from an integer.
     qint32 ReadInteger(const QString& section, const QString& ident, qint32 defaultValue) const;
     void WriteInteger(const QString& section, const QString& ident, qint32 value);
     // Any integer but 0 reads as true; written as "1" or "0".

@@ -1,9 +1,25 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace platform {
+
+namespace {
+
+// Keys are files: an existing key is an existing file, and creating one makes the file appear
+// at its first commit.
+class SettingsFiles final : public SettingsKeys {
+public:
+    std::unique_ptr<SettingsKey> open(const QString& keyName, KeyOpening opening) override {
+        if (opening == KeyOpening::ExistingOnly && !QFileInfo::exists(settingsFilePath(keyName)))
+            return nullptr;
+        return std::make_unique<SettingsStore>(keyName);
+    }
+};
+
+}  // namespace
 
 QString settingsFilePath(const QString& registryKey) {
     QStringList parts = QString(registryKey).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
@@ -13,6 +29,11 @@ QString settingsFilePath(const QString& registryKey) {
         parts << QStringLiteral("Velmor");
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QDir::cleanPath(config + u'/' + parts.join(u'/')) + QStringLiteral(".conf");
+}
+
+SettingsKeys& SettingsKeys::headless() {
+    static SettingsFiles files;
+    return files;
 }
 
 SettingsStore::SettingsStore(const QString& registryKey)
@@ -32,20 +53,35 @@ std::optional<QString> SettingsStore::storedName(const QString& name) const {
     return std::nullopt;
 }
 
-std::optional<QVariant> SettingsStore::value(const QString& name) const {
+bool SettingsStore::valueExists(const QString& name) const {
+    return storedName(name).has_value();
+}
+
+QString SettingsStore::readText(const QString& name) const {
     const auto stored = storedName(name);
     if (!stored)
-        return std::nullopt;
-    return settings_->value(*stored);
+        return {};
+    const QVariant value = settings_->value(*stored);
+    // A hand-written value with unquoted commas reads as a list; its items joined by commas are
+    // the closest text to what was written.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
 }
 
-void SettingsStore::setValue(const QString& name, const QVariant& value) {
-    if (const auto stored = storedName(name); stored && *stored != name)
-        settings_->remove(*stored);
-    settings_->setValue(name, value);
+void SettingsStore::write(const QString& name, const QVariant& value) {
+    settings_->setValue(storedName(name).value_or(name), value);
 }
 
-bool SettingsStore::remove(const QString& name) {
+void SettingsStore::writeText(const QString& name, const QString& text) {
+    write(name, text);
+}
+
+void SettingsStore::writeInteger(const QString& name, qint32 value) {
+    write(name, value);
+}
+
+bool SettingsStore::deleteValue(const QString& name) {
     const auto stored = storedName(name);
     if (!stored)
         return false;
@@ -57,7 +93,7 @@ QStringList SettingsStore::names() const {
     return settings_->childKeys();
 }
 
-bool SettingsStore::sync() {
+bool SettingsStore::commit() {
     QDir().mkpath(QFileInfo(settings_->fileName()).absolutePath());
     settings_->sync();
     return settings_->status() == QSettings::NoError;

@@ -3,9 +3,10 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <memory>
 #include <optional>
+
+#include "platform/SettingsKey.h"
 
 namespace platform {
 
@@ -14,24 +15,29 @@ namespace platform {
 // call). A leading "software" is dropped; the remaining parts name the folders and the file.
 QString settingsFilePath(const QString& registryKey);
 
-// Named values of one settings key. Names match without regard to case, as the program has
-// always assumed; a value written under another spelling replaces the stored one.
-class SettingsStore {
+// A settings key kept in its INI file. Names match without regard to case, as the program has
+// always assumed, and a write reuses the spelling already stored, so a hand-edited file never
+// ends up with two values of one name. Commits replace the file atomically.
+class SettingsStore final : public SettingsKey {
 public:
     explicit SettingsStore(const QString& registryKey);
-    ~SettingsStore();
+    ~SettingsStore() override;
 
     QString filePath() const;
-    std::optional<QVariant> value(const QString& name) const;
-    void setValue(const QString& name, const QVariant& value);
-    bool remove(const QString& name);
     QStringList names() const;
-    // Writes pending changes; false (and errorString()) when the file cannot be written.
-    bool sync();
+    // Why the last commit failed; empty after a successful one.
     QString errorString() const;
+
+    bool valueExists(const QString& name) const override;
+    QString readText(const QString& name) const override;
+    void writeText(const QString& name, const QString& text) override;
+    void writeInteger(const QString& name, qint32 value) override;
+    bool deleteValue(const QString& name) override;
+    bool commit() override;
 
 private:
     std::optional<QString> storedName(const QString& name) const;
+    void write(const QString& name, const QVariant& value);
 
     std::unique_ptr<QSettings> settings_;
 };

@@ -9,31 +9,60 @@ namespace {
 
 using namespace platform;
 
+const QString kKey = QStringLiteral("software\\Zul\\Velmor");
+
 TEST(SettingsStore, TheProgramKeyLivesInTheUsersConfigurationFolder) {
     testing_support::TempDataFolder folders;
-    EXPECT_EQ(settingsFilePath(QStringLiteral("software\\Zul\\Velmor")),
-              folders.configPath() + QStringLiteral("/Zul/Velmor.conf"));
+    EXPECT_EQ(settingsFilePath(kKey), folders.configPath() + QStringLiteral("/Zul/Velmor.conf"));
 }
 
 TEST(SettingsStore, NamesMatchWithoutRegardToCaseAndSurviveReopening) {
     testing_support::TempDataFolder folders;
     {
-        SettingsStore store(QStringLiteral("software\\Zul\\Velmor"));
-        store.setValue(QStringLiteral("Language"), 2);
-        store.setValue(QStringLiteral("NumID"), QStringLiteral("abc"));
-        store.setValue(QStringLiteral("numid"), QStringLiteral("def"));
-        ASSERT_TRUE(store.sync()) << store.errorString().toStdString();
+        SettingsStore store(kKey);
+        store.writeInteger(QStringLiteral("Language"), 2);
+        store.writeText(QStringLiteral("NumID"), QStringLiteral("abc"));
+        store.writeText(QStringLiteral("numid"), QStringLiteral("def"));
+        ASSERT_TRUE(store.commit()) << store.errorString().toStdString();
     }
     EXPECT_TRUE(QFile::exists(folders.configPath() + QStringLiteral("/Zul/Velmor.conf")));
 
     SettingsStore store(QStringLiteral("Software\\Zul\\Velmor"));
-    EXPECT_EQ(store.value(QStringLiteral("LANGUAGE"))->toInt(), 2);
-    EXPECT_EQ(store.value(QStringLiteral("NumId"))->toString(), QStringLiteral("def"));
-    EXPECT_EQ(store.names().size(), 2);
-    EXPECT_FALSE(store.value(QStringLiteral("PersData")).has_value());
-    EXPECT_TRUE(store.remove(QStringLiteral("language")));
-    EXPECT_FALSE(store.value(QStringLiteral("Language")).has_value());
-    EXPECT_FALSE(store.remove(QStringLiteral("Language")));
+    EXPECT_EQ(store.readText(QStringLiteral("LANGUAGE")), QStringLiteral("2"));
+    EXPECT_EQ(store.readText(QStringLiteral("NumId")), QStringLiteral("def"));
+    EXPECT_EQ(store.names(), QStringList({QStringLiteral("Language"), QStringLiteral("NumID")}));
+    EXPECT_FALSE(store.valueExists(QStringLiteral("PersData")));
+    EXPECT_TRUE(store.deleteValue(QStringLiteral("language")));
+    EXPECT_FALSE(store.valueExists(QStringLiteral("Language")));
+    EXPECT_FALSE(store.deleteValue(QStringLiteral("Language")));
+}
+
+TEST(SettingsStore, OnlyAnExistingFileIsAnExistingKey) {
+    testing_support::TempDataFolder folders;
+    SettingsKeys& keys = SettingsKeys::headless();
+    EXPECT_EQ(keys.open(kKey, KeyOpening::ExistingOnly), nullptr);
+
+    auto created = keys.open(kKey, KeyOpening::CreateIfMissing);
+    ASSERT_NE(created, nullptr);
+    created->writeText(QStringLiteral("NumID"), QStringLiteral("7"));
+    ASSERT_TRUE(created->commit());
+
+    auto existing = keys.open(kKey, KeyOpening::ExistingOnly);
+    ASSERT_NE(existing, nullptr);
+    EXPECT_EQ(existing->readText(QStringLiteral("numid")), QStringLiteral("7"));
+}
+
+TEST(SettingsStore, ACommitThatCannotWriteTheFileFails) {
+    testing_support::TempDataFolder folders;
+    // A file where the key's folder should be.
+    QFile blocker(folders.configPath() + QStringLiteral("/Zul"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    SettingsStore store(kKey);
+    store.writeInteger(QStringLiteral("Language"), 3);
+    EXPECT_FALSE(store.commit());
+    EXPECT_FALSE(store.errorString().isEmpty());
 }
 
 }  // namespace
