@@ -1,26 +1,10 @@
 #include "device/TVirtualZulNumber.h"
 
-#include "device/protocol/ProtocolInstance.h"
-
 bool TVirtualZulNumber::Reload() {
     FValid = false;
     if (!OnReloadFromECU)
         return false;
-    const int status = OnReloadFromECU(this, ColIndex(), RowIndex(), FRaw, FValid);
-
-    if (FValid)
-        DoGetData();
-    else
-        DoError(false);
-    FDefined = true;
-    if (status != protocol::kStatusClean) {
-        DoComError(status);
-        if (status & protocol::kStatusNotDefined) {
-            FValid = true;
-            FDefined = false;
-        }
-    }
-    return FValid;
+    return announceRead(OnReloadFromECU(this, ColIndex(), RowIndex(), FRaw, FValid));
 }
 
 bool TVirtualZulNumber::SetDataInEcu(int raw) {
@@ -33,11 +17,5 @@ bool TVirtualZulNumber::SetDataInEcu(int raw) {
         DoError(true);
         return true;
     }
-    if (FValid) {
-        FRaw = raw;
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return FValid;
+    return announceWrite(raw);
 }

@@ -73,6 +73,10 @@ public:
 
 protected:
     void AllocateMemory() override;
+    // After a read or write transfer whose outcome is in FValid: the events and notices that
+    // tell it, fired once the lock is released. Answer FValid.
+    bool announceRead(std::int32_t status);
+    bool announceWrite(int raw);
 
     int FRaw = 0;
     int FBackup = 0;

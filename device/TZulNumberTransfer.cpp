@@ -22,19 +22,7 @@ bool TZulNumber::Reload() {
         }
     }
 
-    if (FValid)
-        DoGetData();
-    else
-        DoError(false);
-    FDefined = true;
-    if (status != protocol::kStatusClean) {
-        DoComError(status);
-        if (status & protocol::kStatusNotDefined) {
-            FValid = true;
-            FDefined = false;
-        }
-    }
-    return FValid;
+    return announceRead(status);
 }
 
 bool TZulNumber::SetDataInEcu(int raw) {
@@ -53,13 +41,7 @@ bool TZulNumber::SetDataInEcu(int raw) {
         FValid = writeToModule(*protocol, raw);
     }
 
-    if (FValid) {
-        FRaw = raw;
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return FValid;
+    return announceWrite(raw);
 }
 
 bool TZulNumber::readFromModule(ProtocolInstance& protocol) {
@@ -88,4 +70,30 @@ bool TZulNumber::writeToModule(ProtocolInstance& protocol, int raw) {
             return device::WriteMatrixElement(protocol, *this, RowIndex(), ColIndex(), raw);
     }
     return false;
+}
+
+bool TZulNumber::announceRead(std::int32_t status) {
+    if (FValid)
+        DoGetData();
+    else
+        DoError(false);
+    FDefined = true;
+    if (status != protocol::kStatusClean) {
+        DoComError(status);
+        if (status & protocol::kStatusNotDefined) {
+            FValid = true;
+            FDefined = false;
+        }
+    }
+    return FValid;
+}
+
+bool TZulNumber::announceWrite(int raw) {
+    if (FValid) {
+        FRaw = raw;
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return FValid;
 }
