@@ -50,7 +50,8 @@ NeedleGeometry needleGeometry(const NeedleSettings& settings) {
     const int top = truncated(g.centre.y() - r);
     const int right = truncated(g.centre.x() + r);
     const int bottom = truncated(g.centre.y() + r);
-    g.hub = QRect(left, top, truncated(double(right) - left), truncated(double(bottom) - top));
+    // From its corners: a hub far larger than the dial would overflow a width.
+    g.hub = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     return g;
 }
 

@@ -1,7 +1,7 @@
 #include "controls/NeedlePainter.h"
 
 #include <QPainter>
-#include <QPolygon>
+#include <algorithm>
 
 #include "controls/PixelCanvas.h"
 
@@ -9,32 +9,40 @@ namespace controls {
 
 namespace {
 
-// The hub picture's border, so that its smoothed edge is not cut.
+// Room around the hub, so that its smoothed edge is not cut.
 constexpr int kHubMargin = 1;
-// How far smoothing reaches beyond a shape's corner points.
-constexpr int kReach = 2;
 
-QRect around(QPoint a, QPoint b) {
-    return QRect(a, b).normalized().adjusted(-kReach, -kReach, kReach, kReach);
+// The hub and its margin cut to the canvas. A needle far longer than the dial has a hub to match,
+// and only the part on the canvas is ever drawn.
+QRect hubAreaOn(const QRect& hub, QSize canvas) {
+    const qint64 left = std::max<qint64>(qint64(hub.left()) - kHubMargin, 0);
+    const qint64 top = std::max<qint64>(qint64(hub.top()) - kHubMargin, 0);
+    const qint64 right = std::min<qint64>(qint64(hub.right()) + kHubMargin, canvas.width() - 1);
+    const qint64 bottom = std::min<qint64>(qint64(hub.bottom()) + kHubMargin, canvas.height() - 1);
+    if (left > right || top > bottom)
+        return {};
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }
 
 }  // namespace
 
-const QImage& NeedlePainter::hubPicture(QSize size, const QColor& colour) {
-    const QSize pictureSize = size + QSize(2 * kHubMargin, 2 * kHubMargin);
-    if (hub_.size() == pictureSize && hubColour_ == colour)
-        return hub_;
-    hub_ = QImage(pictureSize, QImage::Format_ARGB32_Premultiplied);
-    hub_.fill(Qt::transparent);
+const QImage& NeedlePainter::hubPicture(const QRect& hub, const QRect& area, const QColor& colour) {
+    if (hub == hub_ && area == hubArea_ && colour == hubColour_)
+        return hubPicture_;
+    hub_ = hub;
+    hubArea_ = area;
     hubColour_ = colour;
-    QPainter painter(&hub_);
+    hubPicture_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    hubPicture_.fill(Qt::transparent);
+    QPainter painter(&hubPicture_);
     painter.setRenderHint(QPainter::Antialiasing);
     // Whole positions name pixel centres, as for the needle.
-    painter.translate(0.5, 0.5);
+    painter.translate(0.5 - area.left(), 0.5 - area.top());
     painter.setPen(QPen(colour, 1));
     painter.setBrush(colour);
-    painter.drawEllipse(QRectF(kHubMargin, kHubMargin, size.width() - 1, size.height() - 1));
-    return hub_;
+    painter.drawEllipse(QRectF(hub.left(), hub.top(), double(hub.right()) - hub.left(),
+                               double(hub.bottom()) - hub.top()));
+    return hubPicture_;
 }
 
 QRect NeedlePainter::draw(QImage& canvas, const NeedleGeometry& g, const QColor& needle,
@@ -42,24 +50,16 @@ QRect NeedlePainter::draw(QImage& canvas, const NeedleGeometry& g, const QColor&
     PixelCanvas pixels(canvas);
     const QRgb needleColour = qPremultiply(needle.rgba());
     pixels.fillTriangle(g.triangle, needleColour);
-    QRect touched;
-    for (int i = 0; i < 3; ++i) {
-        const QPoint from = g.triangle[i];
-        const QPoint to = g.triangle[(i + 1) % 3];
-        pixels.line(from, to, needleColour);
-        touched |= around(from, to);
+    for (int i = 0; i < 3; ++i)
+        pixels.line(g.triangle[i], g.triangle[(i + 1) % 3], needleColour);
+    if (!g.hub.isEmpty()) {
+        const QRect area = hubAreaOn(g.hub, canvas.size());
+        if (!area.isEmpty())
+            pixels.drawPicture(area.topLeft(), hubPicture(g.hub, area, hub));
     }
-    if (g.hub.width() > 0 && g.hub.height() > 0) {
-        const QImage& picture = hubPicture(g.hub.size(), hub);
-        const QPoint at = g.hub.topLeft() - QPoint(kHubMargin, kHubMargin);
-        pixels.drawPicture(at, picture);
-        touched |= QRect(at, picture.size());
-    }
-    if (middleLine) {
+    if (middleLine)
         pixels.line(g.centre, g.tip(), qPremultiply(hub.rgba()));
-        touched |= around(g.centre, g.tip());
-    }
-    return touched & canvas.rect();
+    return pixels.touched();
 }
 
 }  // namespace controls

@@ -17,9 +17,12 @@ public:
                const QColor& hub, bool middleLine);
 
 private:
-    const QImage& hubPicture(QSize size, const QColor& colour);
+    // The part of the hub that lies in `area` of the canvas.
+    const QImage& hubPicture(const QRect& hub, const QRect& area, const QColor& colour);
 
-    QImage hub_;
+    QImage hubPicture_;
+    QRect hub_;
+    QRect hubArea_;
     QColor hubColour_;
 };
 

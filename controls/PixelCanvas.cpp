@@ -26,11 +26,26 @@ PixelCanvas::PixelCanvas(QImage& image)
     : bits_(image.bits()),
       bytesPerLine_(image.bytesPerLine()),
       width_(image.width()),
-      height_(image.height()) {
+      height_(image.height()),
+      touchedLeft_(image.width()),
+      touchedTop_(image.height()) {
     Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
 }
 
-void PixelCanvas::blend(int x, int y, QRgb colour, int coverage) {
+QRect PixelCanvas::touched() const {
+    if (touchedRight_ < touchedLeft_)
+        return {};
+    return QRect(QPoint(touchedLeft_, touchedTop_), QPoint(touchedRight_, touchedBottom_));
+}
+
+void PixelCanvas::markTouched(int left, int right, int y) {
+    touchedLeft_ = std::min(touchedLeft_, left);
+    touchedRight_ = std::max(touchedRight_, right);
+    touchedTop_ = std::min(touchedTop_, y);
+    touchedBottom_ = std::max(touchedBottom_, y);
+}
+
+void PixelCanvas::blend(qint64 x, qint64 y, QRgb colour, int coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0)
         return;
     auto* pixel = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_) + x;
@@ -38,16 +53,18 @@ void PixelCanvas::blend(int x, int y, QRgb colour, int coverage) {
         *pixel = colour;
     else
         *pixel = over(scaled(colour, uint(std::min(coverage, 256))), *pixel);
+    markTouched(int(x), int(x), int(y));
 }
 
 // Xiaolin Wu's line: along the major axis, the two pixels either side of the exact line share
-// its one pixel of coverage.
+// its one pixel of coverage. Only the stretch of the major axis over the image is walked, in 64
+// bits, so ends far outside cost nothing and cannot overflow.
 void PixelCanvas::line(QPoint from, QPoint to, QRgb colour) {
-    const bool steep = std::abs(to.y() - from.y()) > std::abs(to.x() - from.x());
-    int u0 = from.x();
-    int v0 = from.y();
-    int u1 = to.x();
-    int v1 = to.y();
+    qint64 u0 = from.x();
+    qint64 v0 = from.y();
+    qint64 u1 = to.x();
+    qint64 v1 = to.y();
+    const bool steep = std::abs(v1 - v0) > std::abs(u1 - u0);
     if (steep) {
         std::swap(u0, v0);
         std::swap(u1, v1);
@@ -56,11 +73,14 @@ void PixelCanvas::line(QPoint from, QPoint to, QRgb colour) {
         std::swap(u0, u1);
         std::swap(v0, v1);
     }
-    // The minor position in 1/65536 of a pixel.
-    const qint64 step = u1 == u0 ? 0 : (qint64(v1 - v0) * 65536) / (u1 - u0);
-    qint64 v = qint64(v0) * 65536;
-    for (int u = u0; u <= u1; ++u, v += step) {
-        const int whole = int(v >> 16);
+    // The minor position in 1/65536 of a pixel; the line is not steep, so a step is at most one
+    // pixel.
+    const qint64 step = u1 == u0 ? 0 : (v1 - v0) * 65536 / (u1 - u0);
+    const qint64 first = std::max<qint64>(u0, 0);
+    const qint64 last = std::min<qint64>(u1, (steep ? height_ : width_) - 1);
+    qint64 v = v0 * 65536 + step * (first - u0);
+    for (qint64 u = first; u <= last; ++u, v += step) {
+        const qint64 whole = v >> 16;
         const int share = int((v & 0xFFFF) >> 8);
         if (steep) {
             blend(whole, u, colour, 256 - share);
@@ -89,35 +109,42 @@ void PixelCanvas::fillTriangle(const std::array<QPoint, 3>& corners, QRgb colour
                 right = std::max({right, double(p.x()), double(q.x())});
                 continue;
             }
-            const double x = p.x() + double(q.x() - p.x()) * (y - p.y()) / (q.y() - p.y());
+            // In doubles: corners may lie at the two ends of the integer range.
+            const double x =
+                p.x() + (double(q.x()) - p.x()) * (double(y) - p.y()) / (double(q.y()) - p.y());
             left = std::min(left, x);
             right = std::max(right, x);
         }
-        const int first = std::max(int(std::ceil(left)), 0);
-        const int last = std::min(int(std::floor(right)), width_ - 1);
+        const int first = int(std::ceil(std::max(left, 0.0)));
+        const int last = int(std::floor(std::min(right, width_ - 1.0)));
+        if (first > last)
+            continue;
         auto* row = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
         for (int x = first; x <= last; ++x)
             row[x] = qAlpha(colour) == 255 ? colour : over(colour, row[x]);
+        markTouched(first, last, y);
     }
 }
 
 void PixelCanvas::drawPicture(QPoint topLeft, const QImage& picture) {
     Q_ASSERT(picture.format() == QImage::Format_ARGB32_Premultiplied);
-    const int rows = picture.height();
-    const int columns = picture.width();
+    const qint64 firstColumn = std::max<qint64>(0, -qint64(topLeft.x()));
+    const qint64 lastColumn = std::min<qint64>(picture.width(), qint64(width_) - topLeft.x()) - 1;
+    const qint64 firstRow = std::max<qint64>(0, -qint64(topLeft.y()));
+    const qint64 lastRow = std::min<qint64>(picture.height(), qint64(height_) - topLeft.y()) - 1;
+    if (firstColumn > lastColumn)
+        return;
     const uchar* sourceBits = picture.constBits();
-    for (int row = 0; row < rows; ++row) {
-        const int y = topLeft.y() + row;
-        if (y < 0 || y >= height_)
-            continue;
+    for (qint64 row = firstRow; row <= lastRow; ++row) {
+        const int y = int(topLeft.y() + row);
         const auto* source =
             reinterpret_cast<const QRgb*>(sourceBits + row * picture.bytesPerLine());
         auto* target = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
-        for (int column = 0; column < columns; ++column) {
-            const int x = topLeft.x() + column;
-            if (x >= 0 && x < width_)
-                target[x] = over(source[column], target[x]);
+        for (qint64 column = firstColumn; column <= lastColumn; ++column) {
+            const qint64 x = topLeft.x() + column;
+            target[x] = over(source[column], target[x]);
         }
+        markTouched(int(topLeft.x() + firstColumn), int(topLeft.x() + lastColumn), y);
     }
 }
 

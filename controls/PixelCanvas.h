@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <array>
 
 namespace controls {
@@ -11,6 +12,7 @@ namespace controls {
 // status poll redraws the needle ten times a second; these few shapes are drawn directly.
 //
 // Whole coordinates name pixel centres, as in the platform's drawing. Colours are premultiplied.
+// Shapes may reach anywhere in the integer range; only what lies on the image costs any work.
 class PixelCanvas {
 public:
     // `image` must be in QImage::Format_ARGB32_Premultiplied and outlive the canvas.
@@ -24,14 +26,22 @@ public:
     // `picture` (premultiplied) over the canvas with its top-left corner at `topLeft`.
     void drawPicture(QPoint topLeft, const QImage& picture);
 
+    // The smallest rectangle around every pixel written so far; empty when none was.
+    QRect touched() const;
+
 private:
     // `coverage` runs from 0 (nothing) to 256 (the whole pixel).
-    void blend(int x, int y, QRgb colour, int coverage);
+    void blend(qint64 x, qint64 y, QRgb colour, int coverage);
+    void markTouched(int left, int right, int y);
 
     uchar* bits_;
     qsizetype bytesPerLine_;
     int width_;
     int height_;
+    int touchedLeft_;
+    int touchedTop_;
+    int touchedRight_ = -1;
+    int touchedBottom_ = -1;
 };
 
 }  // namespace controls

@@ -31,25 +31,25 @@ TZULGauge::TZULGauge(QWidget* parent) : QWidget(parent) {
 }
 
 void TZULGauge::SetStartAngle(int degrees) {
-    startAngle_ = degrees;
+    needle_.startAngle = degrees;
     DrawNeedle();
 }
 
 void TZULGauge::SetEndAngle(int degrees) {
-    endAngle_ = degrees;
+    needle_.endAngle = degrees;
     DrawNeedle();
 }
 
 void TZULGauge::SetMaxValue(int maxValue) {
-    maxValue_ = std::max(maxValue, 0);
+    needle_.maxValue = std::max(maxValue, 0);
     DrawNeedle();
 }
 
 void TZULGauge::SetValue(int value) {
-    value = std::max(std::min(value, maxValue_), 0);
-    if (value == value_ && !firstValuePending_)
+    value = std::max(std::min(value, needle_.maxValue), 0);
+    if (value == needle_.value && !firstValuePending_)
         return;
-    value_ = value;
+    needle_.value = value;
     firstValuePending_ = false;
     DrawNeedle();
 }
@@ -57,29 +57,29 @@ void TZULGauge::SetValue(int value) {
 void TZULGauge::SetAngoloWidthLancetta(int degrees) {
     if (degrees <= 0)
         return;
-    angoloWidthLancetta_ = std::min(degrees, 90);
+    needle_.halfWidth = std::min(degrees, 90);
     DrawNeedle();
 }
 
 void TZULGauge::SetRaggio(int percent) {
     if (percent <= 0)
         return;
-    raggio_ = percent;
+    needle_.raggio = percent;
     DrawNeedle();
 }
 
 void TZULGauge::SetRaggioPallino(int percent) {
-    raggioPallino_ = percent <= 0 ? 1 : percent;
+    needle_.raggioPallino = percent <= 0 ? 1 : percent;
     DrawNeedle();
 }
 
 void TZULGauge::SetCentroX(int x) {
-    centroX_ = std::clamp(x, 0, width());
+    needle_.centre.setX(std::clamp(x, 0, width()));
     DrawNeedle();
 }
 
 void TZULGauge::SetCentroY(int y) {
-    centroY_ = std::clamp(y, 0, height());
+    needle_.centre.setY(std::clamp(y, 0, height()));
     DrawNeedle();
 }
 
@@ -110,30 +110,16 @@ void TZULGauge::SetDialImage(const TPicture& dial) {
     shown.SetTransparent(true);
     dial_ = shown.Empty() ? TPicture() : shown.ToBitmap32();
     drawnKey_ = 0;
-    raggio_ = 40;
-    raggioPallino_ = 10;
-    centroX_ = dial_.Width() / 2;
-    centroY_ = dial_.Height() / 2;
+    needle_.dialSize = dial_.Size();
+    needle_.raggio = 40;
+    needle_.raggioPallino = 10;
+    needle_.centre = QPoint(dial_.Width() / 2, dial_.Height() / 2);
     DrawNeedle();
 }
 
 void TZULGauge::SetAutoSize(bool autoSize) {
     autoSize_ = autoSize;
     fitToPicture();
-}
-
-NeedleSettings TZULGauge::needleSettings() const {
-    NeedleSettings settings;
-    settings.startAngle = startAngle_;
-    settings.endAngle = endAngle_;
-    settings.maxValue = maxValue_;
-    settings.value = value_;
-    settings.halfWidth = angoloWidthLancetta_;
-    settings.raggio = raggio_;
-    settings.raggioPallino = raggioPallino_;
-    settings.centre = QPoint(centroX_, centroY_);
-    settings.dialSize = dial_.Size();
-    return settings;
 }
 
 // The picture is the dial with the needle: only the last needle's area differs from the dial,
@@ -159,10 +145,9 @@ void TZULGauge::DrawNeedle() {
         drawnKey_ = 0;
     } else {
         eraseNeedle();
-        needleArea_ =
-            needlePainter_.draw(*picture_.Canvas(), needleGeometry(needleSettings()),
-                                fromTColor(coloreLancetta_, palette()),
-                                fromTColor(coloreCerchioLancetta_, palette()), needleMiddle_);
+        needleArea_ = needlePainter_.draw(
+            *picture_.Canvas(), needleGeometry(needle_), fromTColor(coloreLancetta_, palette()),
+            fromTColor(coloreCerchioLancetta_, palette()), needleMiddle_);
         drawnKey_ = picture_.Image().cacheKey();
     }
     picture_.SetTransparent(true);

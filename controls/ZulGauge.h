@@ -23,30 +23,30 @@ public:
     explicit TZULGauge(QWidget* parent = nullptr);
 
     // No range check: an arc may run either way and past a full turn.
-    int StartAngle() const { return startAngle_; }
+    int StartAngle() const { return needle_.startAngle; }
     void SetStartAngle(int degrees);
-    int EndAngle() const { return endAngle_; }
+    int EndAngle() const { return needle_.endAngle; }
     void SetEndAngle(int degrees);
     // A negative maximum is stored as 0. Value is left as it is.
-    int MaxValue() const { return maxValue_; }
+    int MaxValue() const { return needle_.maxValue; }
     void SetMaxValue(int maxValue);
     // Clamped to at most MaxValue, then to at least 0. Redraws only when it changes, and on the
     // first assignment.
-    int Value() const { return value_; }
+    int Value() const { return needle_.value; }
     void SetValue(int value);
     // Half the needle's base angle: above 90 becomes 90, 0 or less is ignored.
-    int AngoloWidthLancetta() const { return angoloWidthLancetta_; }
+    int AngoloWidthLancetta() const { return needle_.halfWidth; }
     void SetAngoloWidthLancetta(int degrees);
     // Needle length in percent of the dial's smaller side; 0 or less is ignored.
-    int Raggio() const { return raggio_; }
+    int Raggio() const { return needle_.raggio; }
     void SetRaggio(int percent);
     // Hub radius in percent of the needle length; 0 or less becomes 1.
-    int RaggioPallino() const { return raggioPallino_; }
+    int RaggioPallino() const { return needle_.raggioPallino; }
     void SetRaggioPallino(int percent);
     // The needle's centre in dial pixels, clamped to the gauge's width and height.
-    int CentroX() const { return centroX_; }
+    int CentroX() const { return needle_.centre.x(); }
     void SetCentroX(int x);
-    int CentroY() const { return centroY_; }
+    int CentroY() const { return needle_.centre.y(); }
     void SetCentroY(int y);
     // A line in the hub's colour from the centre to the tip.
     bool NeedleMiddle() const { return needleMiddle_; }
@@ -79,19 +79,11 @@ private:
     void DrawNeedle();
     void eraseNeedle();
     void fitToPicture();
-    NeedleSettings needleSettings() const;
 
     TPicture dial_;
     TPicture picture_;
-    int startAngle_ = 0;
-    int endAngle_ = 0;
-    int maxValue_ = 100;
-    int value_ = 0;
-    int angoloWidthLancetta_ = 30;
-    int raggio_ = 0;
-    int raggioPallino_ = 0;
-    int centroX_ = 0;
-    int centroY_ = 0;
+    // Angles, value, sizes and centre as set, with the dial's size: what places the needle.
+    NeedleSettings needle_;
     bool needleMiddle_ = false;
     TColor coloreLancetta_ = clRed;
     TColor coloreCerchioLancetta_ = clBlack;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 
 #include "controls/PixelCanvas.h"
 
@@ -89,6 +91,54 @@ TEST(PixelCanvas, ShapesReachingOutsideAreCut) {
     EXPECT_EQ(redExcess(image, 2, 5), 55);
     EXPECT_EQ(image.pixel(17, 0), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(14, 2), kGround.rgb());
+}
+
+TEST(PixelCanvas, ShapesFromTheEndsOfTheIntegerRangeDrawOnlyWhatLiesOnTheCanvas) {
+    constexpr int kLow = std::numeric_limits<int>::min();
+    constexpr int kHigh = std::numeric_limits<int>::max();
+    const QRgb red = qRgb(255, 0, 0);
+    struct Case {
+        const char* what;
+        std::function<void(PixelCanvas&)> draw;
+        QRect covered;
+    };
+    const Case cases[] = {
+        {"row across the whole range",
+         [&](PixelCanvas& c) { c.line(QPoint(kLow, 5), QPoint(kHigh, 5), red); },
+         QRect(0, 5, 20, 1)},
+        {"column across the whole range",
+         [&](PixelCanvas& c) { c.line(QPoint(7, kHigh), QPoint(7, kLow), red); },
+         QRect(7, 0, 1, 20)},
+        {"triangle around the canvas",
+         [&](PixelCanvas& c) {
+             c.fillTriangle({QPoint(kLow, kLow), QPoint(kHigh, 10), QPoint(kLow, kHigh)}, red);
+         },
+         QRect(0, 0, 20, 20)},
+    };
+    for (const Case& c : cases) {
+        QImage image = ground(QSize(20, 20));
+        PixelCanvas canvas(image);
+        c.draw(canvas);
+        EXPECT_EQ(canvas.touched(), c.covered) << c.what;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                EXPECT_EQ(redExcess(image, x, y), c.covered.contains(x, y) ? 55 : 0)
+                    << c.what << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(PixelCanvas, TouchedIsTheSmallestRectangleAroundEveryPixelWritten) {
+    QImage image = ground(QSize(20, 20));
+    PixelCanvas canvas(image);
+    EXPECT_TRUE(canvas.touched().isEmpty());
+    canvas.line(QPoint(3, 4), QPoint(9, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.touched(), QRect(3, 4, 7, 1));
+    QImage dot(2, 2, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::blue);
+    canvas.drawPicture(QPoint(18, 17), dot);
+    EXPECT_EQ(canvas.touched(), QRect(QPoint(3, 4), QPoint(19, 18)));
 }
 
 TEST(PixelCanvas, PicturesBlendByTheirOwnAlpha) {

@@ -236,6 +236,31 @@ TEST_F(GaugePaintTest, AZeroMaximumPointsAtTheStart) {
     EXPECT_TRUE(sameColour(shown().pixel(60, 100), Qt::red)) << "pointing left";
 }
 
+// The hub is at least a hundredth of the needle, so a needle far longer than the dial brings a
+// hub that covers all of it; only what lies on the dial may cost time or memory.
+TEST_F(GaugePaintTest, AnOversizedNeedleCoversTheDialWithItsHub) {
+    struct Case {
+        int raggio;
+        int raggioPallino;
+    };
+    for (const Case c : {Case{2'000'000'000, 10}, Case{1'000'000, 1}, Case{50'000, 300}}) {
+        pointUp();
+        gauge->SetNeedleMiddle(true);
+        gauge->SetRaggio(c.raggio);
+        gauge->SetRaggioPallino(c.raggioPallino);
+        const QImage image = gauge->Picture().Image();
+        for (QPoint p :
+             {QPoint(0, 0), QPoint(199, 0), QPoint(100, 100), QPoint(0, 199), QPoint(199, 199)})
+            EXPECT_TRUE(sameColour(image.pixel(p), Qt::black))
+                << c.raggio << " at " << p.x() << ", " << p.y();
+    }
+    gauge->SetNeedleMiddle(false);
+    gauge->SetRaggio(40);
+    gauge->SetRaggioPallino(10);
+    EXPECT_TRUE(sameColour(shown().pixel(100, 60), Qt::red)) << "a sound needle again";
+    EXPECT_TRUE(sameColour(shown().pixel(20, 180), kDial));
+}
+
 TEST_F(GaugePaintTest, AnEmptyDialDrawsNothing) {
     gauge->SetAutoSize(false);
     gauge->resize(50, 40);
