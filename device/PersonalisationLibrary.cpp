@@ -12,9 +12,11 @@ std::unique_ptr<PersonalisationLibrary> PersonalisationLibrary::load(const QStri
     }
     library->getPersFromGuid_ =
         code.resolveAs<TGetPersFromGuid>(personalisation::kGetPersFromGuidExport);
-    if (library->getPersFromGuid_)
-        library->getBitmapPng_ =
-            code.resolveAs<TGetBitmapPng>(personalisation::kGetBitmapPngExport);
+    if (!library->getPersFromGuid_) {
+        error = code.errorString();
+        return nullptr;
+    }
+    library->getBitmapPng_ = code.resolveAs<TGetBitmapPng>(personalisation::kGetBitmapPngExport);
     if (!library->getBitmapPng_) {
         error = code.errorString();
         return nullptr;
