@@ -1,0 +1,19 @@
+#include "controls/LanguageGlyphName.h"
+
+#include "platform/Windows1252Text.h"
+
+namespace controls {
+
+QString languageHint(const QString& languageName) {
+    QString hint = platform::decodeWindows1252(platform::encodeWindows1252(languageName));
+    const qsizetype ampersand = hint.indexOf(u'&');
+    if (ampersand >= 0)
+        hint.remove(ampersand, 1);
+    return hint;
+}
+
+QString languageGlyphName(const QString& languageName) {
+    return languageHint(languageName).toUpper();
+}
+
+}  // namespace controls

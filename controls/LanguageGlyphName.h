@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace controls {
+
+// The hint of a language button: the language's name (the translator's text 0 of it) taken
+// through 8-bit text, without its first "&".
+QString languageHint(const QString& languageName);
+
+// The name of the language's glyph in the personalisation library: its hint in upper case.
+QString languageGlyphName(const QString& languageName);
+
+}  // namespace controls
