@@ -70,29 +70,51 @@ std::int32_t merged(std::int32_t old, std::int32_t raw, const Entry& e) {
     return ((old & ~e.DataMask) | (raw & e.DataMask)) & cellMask(e);
 }
 
-void mergeBytes(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t raw,
-                const Entry& e) {
-    std::int32_t old = bytes[at];
-    if (e.DataLength == 2)
-        old |= bytes[at + 1] << 8;
-    const std::int32_t value = merged(old, raw, e);
-    bytes[at] = std::uint8_t(value & 0xFF);
-    if (e.DataLength == 2)
-        bytes[at + 1] = std::uint8_t(value >> 8);
+std::size_t addressOf(const Entry& e, std::size_t element) {
+    return std::size_t(e.Address) + element * std::size_t(e.DataLength);
 }
 
-// Where each element lives is decided by dictionaryProfile; this only follows it.
+std::size_t cellIndex(const Entry& e, std::size_t element) {
+    return isElementOfCode(e) ? std::size_t(e.RowIndex) : element;
+}
+
+std::int32_t bytesAt(const std::vector<std::uint8_t>& bytes, std::size_t at, const Entry& e) {
+    std::int32_t value = bytes[at];
+    if (e.DataLength == 2)
+        value |= bytes[at + 1] << 8;
+    return value;
+}
+
+void setBytesAt(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value,
+                const Entry& e) {
+    bytes[at] = std::uint8_t(value & 0xFF);
+    if (e.DataLength == 2)
+        bytes[at + 1] = std::uint8_t((value >> 8) & 0xFF);
+}
+
+// The whole cell (all its bits) that holds an element of the entry. Where each element lives is
+// decided by dictionaryProfile; these only follow it.
+std::int32_t stored(const Profile& profile, const Entry& e, std::size_t element) {
+    if (e.kind == ValueKind::TZulPacketData)
+        return bytesAt(profile.packets.at(kStatusPacketCode), std::size_t(e.Offset), e);
+    if (e.ByAddress)
+        return bytesAt(profile.imageFor(std::uint8_t(e.SerialCode))->bytes, addressOf(e, element),
+                       e);
+    return profile.parameters.at(e.SerialCode).cells[cellIndex(e, element)];
+}
+
+void store(Profile& profile, const Entry& e, std::size_t element, std::int32_t cell) {
+    if (e.kind == ValueKind::TZulPacketData)
+        setBytesAt(profile.packets.at(kStatusPacketCode), std::size_t(e.Offset), cell, e);
+    else if (e.ByAddress)
+        setBytesAt(profile.imageFor(std::uint8_t(e.SerialCode))->bytes, addressOf(e, element), cell,
+                   e);
+    else
+        profile.parameters.at(e.SerialCode).cells[cellIndex(e, element)] = cell;
+}
+
 void place(Profile& profile, const Entry& e, std::size_t element, std::int32_t raw) {
-    if (e.kind == ValueKind::TZulPacketData) {
-        mergeBytes(profile.packets.at(kStatusPacketCode), std::size_t(e.Offset), raw, e);
-    } else if (e.ByAddress) {
-        const std::size_t address = std::size_t(e.Address) + element * std::size_t(e.DataLength);
-        mergeBytes(profile.imageFor(std::uint8_t(e.SerialCode))->bytes, address, raw, e);
-    } else {
-        std::vector<std::int32_t>& cells = profile.parameters.at(e.SerialCode).cells;
-        std::int32_t& cell = cells[isElementOfCode(e) ? std::size_t(e.RowIndex) : element];
-        cell = merged(cell, raw, e);
-    }
+    store(profile, e, element, merged(stored(profile, e, element), raw, e));
 }
 
 // Whether the profile has every cell that place() reaches for the entry: a profile not built
@@ -193,6 +215,17 @@ std::optional<std::string> setEntryValues(Profile& profile, std::string_view ent
     for (std::size_t i = 0; i < raw.size(); ++i)
         place(profile, *e, i, raw[i]);
     return std::nullopt;
+}
+
+std::optional<std::vector<std::int32_t>> entryValues(const Profile& profile,
+                                                     std::string_view entry) {
+    const Entry* e = heldEntry(profile.identity.type, profile.identity.subType, entry);
+    if (!e || !hasCells(profile, *e))
+        return std::nullopt;
+    std::vector<std::int32_t> raw;
+    for (std::size_t i = 0; i < std::size_t(elementCount(*e)); ++i)
+        raw.push_back(stored(profile, *e, i) & e->DataMask);
+    return raw;
 }
 
 }  // namespace protozul

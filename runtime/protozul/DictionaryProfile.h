@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/protozul/Profile.h"
 
@@ -32,5 +33,10 @@ Profile dictionaryProfile(const Identity& identity);
 // elements, a value outside the cell, or bits outside the entry's mask.
 std::optional<std::string> setEntryValues(Profile& profile, std::string_view entry,
                                           std::span<const std::int32_t> raw);
+
+// Every raw value of an entry the profile's module holds, element by element, each masked with
+// the entry's mask (not shifted); nothing when the module does not hold it.
+std::optional<std::vector<std::int32_t>> entryValues(const Profile& profile,
+                                                     std::string_view entry);
 
 }  // namespace protozul

@@ -13,14 +13,16 @@ namespace {
 using dictionary::Entry;
 
 constexpr int kHighVariantTag = 128;
+// The only type whose sub-type byte carries a flag in bit 6.
+constexpr int kFlaggedSubTypeType = 60;
 
 constexpr std::array<std::span<const Entry>, 2> kTables{
     std::span<const Entry>(dictionary::kSerialModuleEntries),
     std::span<const Entry>(dictionary::kLevelEmulatorEntries)};
 
-// Only type 60 carries a flag in bit 6 of its sub-type byte.
 bool holdsHighVariant(std::uint8_t type, std::uint8_t subType) {
-    const int plainSubType = type == 60 ? subType & dictionary::kSubTypeMask : subType;
+    const int plainSubType =
+        type == kFlaggedSubTypeType ? subType & dictionary::kSubTypeMask : subType;
     const dictionary::SubTypeRule* rule = dictionary::subTypeRule(type, plainSubType);
     return rule && rule->FamilyHighVariant;
 }

@@ -316,6 +316,29 @@ TEST(DictionaryProfile, ValuesGoUnderTheMaskIntoMemoryAndPacket) {
     EXPECT_EQ(packet[1], 0x16);
 }
 
+TEST(DictionaryProfile, TheControlApiReachesEntriesByName) {
+    const ModuleType t{60, 1};
+    auto module = moduleOf(t);
+    const Cells rpm{9333, 4667, 3111, 2333, 1556, 1167, 933, 778};
+    ASSERT_TRUE(writeEntry(*module, held(t, "RifGiri"), rpm));
+    EXPECT_EQ(module->entryValues("RifGiri"), rpm);
+
+    const std::int32_t speed = 5833;
+    const std::int32_t bits = 0x85;
+    EXPECT_EQ(module->setEntryValues("GiriAttuali", std::span(&speed, 1)), std::nullopt);
+    ASSERT_TRUE(writeEntry(*module, held(t, "TipoFilo"), std::span(&bits, 1)));
+    EXPECT_EQ(module->entryValues("TipoFilo"), Cells{0x80}) << "masked, not shifted";
+    EXPECT_EQ(module->entryValues("AnticipaFase"), Cells{0x01});
+
+    std::array<std::uint8_t, 60> packet{};
+    std::int32_t count = 60;
+    ASSERT_TRUE(module->ReadPacket(0, packet, count));
+    EXPECT_EQ(packet[0] | packet[1] << 8, speed);
+
+    EXPECT_EQ(module->entryValues("MappaAnticipiFase2"), std::nullopt) << "not held";
+    EXPECT_TRUE(module->setEntryValues("Colore", std::span(&speed, 1)));
+}
+
 TEST(DictionaryProfile, RefusedValuesSayWhyAndChangeNothing) {
     struct Case {
         ModuleType type;
