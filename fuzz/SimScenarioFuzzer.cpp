@@ -19,8 +19,9 @@ void require(bool condition) {
         std::abort();
 }
 
-// Reads every cell of every parameter the way the program would, through a module that serves
-// the profile, so that a profile the reader let through cannot trip up the store.
+// Reads every cell of every parameter, the byte images at their edges and the status packet the
+// way the program would, through a module that serves the profile, so that a profile the reader
+// let through (either form) cannot trip up the store.
 void serve(protozul::Profile profile) {
     for (const auto& [code, parameter] : profile.parameters) {
         require(parameter.width == 1 || parameter.width == 2);
@@ -46,6 +47,14 @@ void serve(protozul::Profile profile) {
         cmd |= protocol::kMultiElementBit | std::uint32_t(count) << protocol::kCountShift;
         module.ReadSingleEx(cmd, std::uint8_t(code >> 8), cells);
         module.ReadElementEx(cmd, std::uint8_t(code >> 8), cells, 0);
+    }
+    for (const protozul::ByteImage& image : module.profile().images) {
+        require(!image.codes.empty() && !image.bytes.empty());
+        const auto last = std::int32_t(image.bytes.size());
+        for (std::int32_t address : {0, last - 2, last - 1, last}) {
+            module.ReadByAddress(image.codes.front() | protocol::kWideBit, address, cells[0]);
+            module.WriteByAddress(image.codes.back(), address, 0x5A);
+        }
     }
     std::uint8_t packet[252];
     std::int32_t length = 0;

@@ -64,9 +64,10 @@ struct Profile {
     const ByteImage* imageFor(std::uint8_t code) const;
 };
 
-// The module that answers when no scenario file chooses another: a type-60 module of sub-type 1
-// on port 2 of 4 at baud index 5, with one parameter of each shape, a byte image, an undefined
-// code and a fixed status packet.
+// The profile that a low-level scenario starts from, and the plain module of the simulator's own
+// tests: a type-60 module of sub-type 1 on port 2 of 4 at baud index 5, with one parameter of
+// each shape, a byte image, an undefined code and a fixed status packet. Its link settings are
+// every profile's defaults; the module served without a scenario file is defaultProfile().
 Profile builtInProfile();
 
 // The codes of the built-in profile, for tests that reach into it.

@@ -12,6 +12,7 @@
 
 #include "device/protocol/ProtocolInstance.h"
 #include "platform/ProgramVersion.h"
+#include "runtime/protozul/DefaultScenario.h"
 #include "runtime/protozul/Scenario.h"
 #include "runtime/protozul/SimulatedModule.h"
 
@@ -31,13 +32,13 @@ std::filesystem::path libraryFolder() {
     return std::filesystem::path(info.dli_fname).parent_path();
 }
 
-// The module the scenario file describes: the built-in profile without a file, and no module at
+// The module the scenario file describes: the default scenario without a file, and no module at
 // all when the file is malformed.
 std::unique_ptr<protozul::SimulatedModule> moduleFromScenario() {
     const std::filesystem::path file = libraryFolder() / protozul::kScenarioFileName;
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored))
-        return std::make_unique<protozul::SimulatedModule>(protozul::builtInProfile());
+        return std::make_unique<protozul::SimulatedModule>(protozul::defaultProfile());
 
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;

@@ -8,6 +8,9 @@
 #include <optional>
 #include <set>
 
+#include "device/dictionary/DeviceTypes.h"
+#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/HeldEntries.h"
 #include "runtime/protozul/JsonTree.h"
 
 namespace protozul {
@@ -216,16 +219,105 @@ Identity identity(const JsonValue& object) {
     return id;
 }
 
+// The dictionary module's identity; its type must be one the device-type table lists.
+Identity moduleIdentity(const JsonValue& object) {
+    Identity id;
+    const JsonValue* typeAt = nullptr;
+    members(object, "\"module\"", {"type", "subType", "firmware", "customer", "bootLoader"},
+            [&](const std::string& name, const JsonValue& v) {
+                const std::uint8_t b = byte(v, member("\"module\"", name));
+                if (name == "type") {
+                    id.type = b;
+                    typeAt = &v;
+                } else if (name == "subType") {
+                    id.subType = b;
+                } else if (name == "firmware") {
+                    id.firmware = b;
+                } else if (name == "customer") {
+                    id.customer = b;
+                } else {
+                    id.bootLoader = b;
+                }
+            });
+    if (!typeAt)
+        fail(object, "\"module\"", "expected \"type\"");
+    if (dictionary::deviceType(id.type).type != id.type)
+        fail(*typeAt, "\"module\".\"type\"", "unknown type " + std::to_string(id.type));
+    return id;
+}
+
+// An entry's raw values: a number, an array of numbers, or for byte entries a text whose
+// characters are the values.
+std::vector<std::int32_t> entryValues(const JsonValue& v, const std::string& where) {
+    constexpr std::int64_t kLowest = -32768;
+    constexpr std::int64_t kHighest = 65535;
+    std::vector<std::int32_t> raw;
+    if (v.kind == JsonValue::Kind::String) {
+        for (char c : v.text) {
+            if (c < ' ' || c > '~')
+                fail(v, where, "a text value takes printable ASCII characters only");
+            raw.push_back(c);
+        }
+        return raw;
+    }
+    if (v.kind != JsonValue::Kind::Array)
+        return {std::int32_t(integer(v, where, kLowest, kHighest))};
+    if (std::int64_t(v.items.size()) > kMaxCells * kMaxCells)
+        fail(v, where, "too many values");
+    for (std::size_t i = 0; i < v.items.size(); ++i) {
+        raw.push_back(std::int32_t(
+            integer(v.items[i], where + "[" + std::to_string(i) + "]", kLowest, kHighest)));
+    }
+    return raw;
+}
+
+void setValues(Profile& p, const JsonValue& object) {
+    expect(object, JsonValue::Kind::Object, "\"values\"", "an object");
+    std::set<std::string> seen;
+    for (const JsonMember& m : object.members) {
+        const std::string at = member("\"values\"", m.name);
+        if (!seen.insert(m.name).second)
+            fail(m.value, at, "given twice");
+        const dictionary::Entry* entry = heldEntry(p.identity.type, p.identity.subType, m.name);
+        if (m.value.kind == JsonValue::Kind::String && entry && entry->DataLength != 1)
+            fail(m.value, at, "a text fits only an entry of byte cells");
+        const std::vector<std::int32_t> raw = entryValues(m.value, at);
+        if (std::optional<std::string> refused = setEntryValues(p, m.name, raw))
+            fail(m.value, at, *refused);
+    }
+}
+
+// The members of the low-level form, which describe the module cell by cell instead of
+// through the dictionary.
+bool isLowLevel(const std::string& name) {
+    return name == "identity" || name == "parameters" || name == "images" || name == "packets";
+}
+
 Profile profile(const JsonValue& root) {
-    Profile p = builtInProfile();
+    expect(root, JsonValue::Kind::Object, "scenario", "an object");
+    const JsonValue* moduleAt = nullptr;
+    for (const JsonMember& m : root.members) {
+        if (m.name == "module" && !moduleAt)
+            moduleAt = &m.value;
+    }
+    Profile p = moduleAt ? dictionaryProfile(moduleIdentity(*moduleAt)) : builtInProfile();
     const JsonValue* portsAt = nullptr;
     const JsonValue* modulePortAt = nullptr;
+    const JsonValue* valuesAt = nullptr;
     members(root, "",
             {"identity", "ports", "modulePort", "bauds", "protocolVersion", "wireless",
-             "parameters", "images", "packets"},
+             "parameters", "images", "packets", "module", "values"},
             [&](const std::string& name, const JsonValue& v) {
                 const std::string at = quoted(name);
-                if (name == "identity") {
+                if (moduleAt && isLowLevel(name))
+                    fail(v, at, "describes the module cell by cell, which \"module\" does");
+                if (name == "module") {
+                    return;
+                } else if (name == "values") {
+                    if (!moduleAt)
+                        fail(v, at, "needs the dictionary module that \"module\" chooses");
+                    valuesAt = &v;
+                } else if (name == "identity") {
                     p.identity = identity(v);
                 } else if (name == "ports") {
                     p.portCount = int(integer(v, at, 1, kMaxPorts));
@@ -276,6 +368,8 @@ Profile profile(const JsonValue& root) {
         const JsonValue& at = modulePortAt ? *modulePortAt : portsAt ? *portsAt : root;
         fail(at, "\"modulePort\"", "the module's port must be below \"ports\"");
     }
+    if (valuesAt)
+        setValues(p, *valuesAt);
     return p;
 }
 

@@ -17,20 +17,36 @@ struct ScenarioError {
     std::string reason;
 };
 
-// Reads a scenario: a JSON object whose members replace the same fields of the built-in
-// profile (members not given keep the built-in values):
-//   "identity":        {"customer", "type", "subType", "firmware", "bootLoader"}, bytes; a
-//                      "bootLoader" type makes the module answer from its boot loader
-//   "ports":           the number of ports scanned; "modulePort": the module's, zero-based
-//   "bauds":           the baud indexes (0 to 9) the module answers at
-//   "protocolVersion": 1, or 2 for paged codes;  "wireless": true or false
+// Reads a scenario: a JSON object in one of two forms.
+//
+// The dictionary form chooses a module type and lets the parameter dictionary shape its memory
+// and status packet (see dictionaryProfile):
+//   "module":          {"type", "subType", "firmware", "customer", "bootLoader"}, bytes; "type"
+//                      is required and must be a type of the device-type table, the sub-type
+//                      byte is taken as it is (bit 6 included); a "bootLoader" type makes the
+//                      module answer from its boot loader
+//   "values":          {"<entry name>": raw values}, set after the initial values: a number, an
+//                      array of the first elements (vectors and matrices row-major), or for
+//                      byte entries a text of printable ASCII characters, one per element. Each
+//                      value goes under the entry's mask without shifting; an entry the module
+//                      does not hold, or a value outside its cell or its mask, is an error
+//
+// The low-level form describes the cells themselves; its members replace the same fields of
+// the built-in profile:
+//   "identity":        {"customer", "type", "subType", "firmware", "bootLoader"}, bytes
 //   "parameters":      {"<code>": {"width": 1 or 2, "cells": [...], "size": n,
 //                                  "rows": r, "columns": c, "defined": false}}
 //                      "size" or "cells" make a linear parameter, "rows" with "columns" a grid
 //   "images":          [{"codes": [code bytes], "size": n, "bytes": [...]}]
 //   "packets":         {"<code byte>": [bytes]}, "0" being the status packet
-// Anything unknown, repeated, out of range or of the wrong kind is an error: a module that
-// silently differs from the file would mislead whoever wrote it.
+//
+// Both forms take the link members, which otherwise keep the built-in profile's values:
+//   "ports":           the number of ports scanned; "modulePort": the module's, zero-based
+//   "bauds":           the baud indexes (0 to 9) the module answers at
+//   "protocolVersion": 1, or 2 for paged codes;  "wireless": true or false
+//
+// Anything unknown, repeated, out of range or of the wrong kind is an error, and so is mixing
+// the two forms: a module that silently differs from the file would mislead whoever wrote it.
 std::variant<Profile, ScenarioError> parseScenario(std::string_view text);
 
 }  // namespace protozul

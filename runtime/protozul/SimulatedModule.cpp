@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/protocol/CommandWord.h"
+#include "runtime/protozul/DictionaryProfile.h"
 
 namespace protozul {
 
@@ -542,6 +543,16 @@ bool SimulatedModule::setCell(int code, std::size_t index, std::int32_t value) {
         return false;
     it->second.cells[index] = value & it->second.mask();
     return true;
+}
+
+std::optional<std::vector<std::int32_t>> SimulatedModule::entryValues(
+    std::string_view entry) const {
+    return protozul::entryValues(profile_, entry);
+}
+
+std::optional<std::string> SimulatedModule::setEntryValues(std::string_view entry,
+                                                           std::span<const std::int32_t> raw) {
+    return protozul::setEntryValues(profile_, entry, raw);
 }
 
 std::optional<std::uint8_t> SimulatedModule::imageByte(std::uint8_t code,

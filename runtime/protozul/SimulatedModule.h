@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/protocol/ProtocolInstance.h"
@@ -101,6 +103,11 @@ public:
     std::optional<std::int32_t> cell(int code, std::size_t index) const;
     // Sets an existing cell, masked to the parameter's width; false when there is none.
     bool setCell(int code, std::size_t index, std::int32_t value);
+    // The raw values of a dictionary entry the module holds, when its profile was shaped from
+    // the dictionary (see dictionaryProfile and setEntryValues).
+    std::optional<std::vector<std::int32_t>> entryValues(std::string_view entry) const;
+    std::optional<std::string> setEntryValues(std::string_view entry,
+                                              std::span<const std::int32_t> raw);
     std::optional<std::uint8_t> imageByte(std::uint8_t code, std::size_t address) const;
     bool setImageByte(std::uint8_t code, std::size_t address, std::uint8_t value);
     void setPacket(std::uint8_t code, std::vector<std::uint8_t> bytes);

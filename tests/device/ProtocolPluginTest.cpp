@@ -3,8 +3,10 @@
 #include <QFile>
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "device/ZulConnection.h"
+#include "device/protocol/CommandWord.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -181,6 +183,40 @@ TEST_F(ProtoZulPlugin, AScenarioFileBesideTheLibraryChoosesTheModule) {
     ASSERT_TRUE(connection.LoadDll());
     EXPECT_EQ(identifyAt(5), std::nullopt);
     EXPECT_EQ(identifyAt(3), (DeviceIdentification{5, 99, 2, 7, 0, 0}));
+}
+
+TEST_F(ProtoZulPlugin, WithoutAScenarioFileTheDefaultModuleAnswersOnlyAtBaudFive) {
+    ASSERT_TRUE(connection.LoadDll());
+    for (int baud : {0, 4, 7, 9})
+        EXPECT_EQ(identifyAt(baud), std::nullopt) << baud;
+    ASSERT_EQ(identifyAt(5), (DeviceIdentification{0, 60, 1, 12, 0, 0}));
+    ProtocolInstance* instance = connection.instance();
+    ASSERT_TRUE(instance->OpenLink());
+    std::int32_t name[40] = {};
+    {
+        TZulConnection::LockGuard hold(connection);
+        const std::uint32_t nameVector =
+            33 | protocol::kMultiElementBit | 40u << protocol::kCountShift;
+        ASSERT_TRUE(instance->ReadSingle(nameVector, name));
+    }
+    EXPECT_EQ(std::string(name, std::find(name, name + 40, 0)), "Demo 313");
+}
+
+TEST_F(ProtoZulPlugin, AScenarioFileChoosesADictionaryModule) {
+    writeScenario(R"({"module": {"type": 89, "customer": 17}, "bauds": [4],
+                      "values": {"ResistenzaAttuale": 1500}})");
+    ASSERT_TRUE(connection.LoadDll());
+    ASSERT_EQ(identifyAt(4), (DeviceIdentification{17, 89, 0, 0, 0, 0}));
+    ProtocolInstance* instance = connection.instance();
+    ASSERT_TRUE(instance->OpenLink());
+    std::uint8_t packet[60] = {};
+    std::int32_t count = 60;
+    {
+        TZulConnection::LockGuard hold(connection);
+        ASSERT_TRUE(instance->ReadPacket(0, packet, count));
+    }
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(packet[1] | packet[2] << 8, 1500);
 }
 
 TEST_F(ProtoZulPlugin, AMalformedScenarioSaysWhyOnceAndNoModuleAnswers) {
