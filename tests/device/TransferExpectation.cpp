@@ -20,5 +20,6 @@ void ExpectCalls(const std::vector<protozul::Call>& calls,
         EXPECT_EQ(call.page, byAddress ? 0 : page);
         EXPECT_EQ(call.indices, want.indices);
         EXPECT_EQ(call.values, want.values);
+        EXPECT_TRUE(call.lockHeld);
     }
 }

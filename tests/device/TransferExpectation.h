@@ -19,6 +19,7 @@ struct ExpectedCall {
 void PrintTo(const ExpectedCall& call, std::ostream* os);
 
 // Compares the calls in order: operation, command word, indices or address and values, and the
-// paged form with its page byte, which transfers by address never take.
+// paged form with its page byte, which transfers by address never take. Every call must come
+// while the connection's lock is held.
 void ExpectCalls(const std::vector<protozul::Call>& calls,
                  const std::vector<ExpectedCall>& expected, bool paged, std::uint8_t page);
