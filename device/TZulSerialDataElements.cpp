@@ -88,6 +88,9 @@ bool TZulSerialData::WriteElementsInEcu(std::span<const std::int32_t> raw,
                                         const ElementTransfer& transfer) {
     if (FReadOnly)
         return true;
+    // A cached conversion failure, such as a default without raw form, is no value to send.
+    if (std::ranges::any_of(raw, IsConversionError))
+        return RefuseWrite();
     ProtocolInstance* protocol = BeginTransfer();
     if (!protocol) {
         std::ranges::copy(raw, cache.begin());
