@@ -32,8 +32,12 @@ bool TZulSerialData::ElementsToEcu(std::span<const double> user, std::span<std::
 bool TZulSerialData::ResetElementDefaults(bool Write, std::span<const double> defaults,
                                           std::span<std::int32_t> cache, bool indexed,
                                           const ElementWrite& write) {
+    // The defaults are not the module's values: a partial mask's re-read must not leave them
+    // marked as current.
+    const bool wasValid = FValid;
     std::vector<std::int32_t> raw;
     const bool writable = ElementsToEcu(defaults, cache, indexed, raw);
+    FValid = wasValid;
     if (Write && !writable)
         return RefuseWrite();
     std::ranges::copy(raw, cache.begin());

@@ -231,6 +231,22 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Converting the defaults of a partial mask reads the module's other bits; the defaults are
+// still not the module's values, so the next read must ask the module.
+TEST_F(MultiElementWrite, LoadedDefaultsAreNotTakenForTheModulesValues) {
+    TZulVector v(nullptr, test_module::kVector);
+    v.SetConnection(&connection);
+    v.SetArrayDimension(4);
+    v.SetDataMask(0x0F);
+    const double defaults[] = {1, 2, 3, 4};
+    v.SetDefaultValue(4, defaults);
+    module().setCell(test_module::kVector, 0, 0x3A);
+    ready(v);
+    EXPECT_FALSE(v.Valid());
+    EXPECT_EQ(v.RawValues()[0], 0x31);
+    EXPECT_EQ(v.GetDouble(0), 0x0A);
+}
+
 TEST_F(MultiElementWrite, DefaultsWithoutRawFormAreStillCachedWithoutWriting) {
     auto v = vector();
     v->SetTransformation(ttTabled);
