@@ -3,6 +3,9 @@
 #include "device/ZulConnection.h"
 
 bool TZulMatrix::Reload() {
+    // Reads of a current cache are the common case: they skip setting up a transfer.
+    if (FValid)
+        return true;
     return ReloadElements([this](ProtocolInstance& protocol) { return readFromModule(protocol); });
 }
 

@@ -258,7 +258,7 @@ protected:
     // give ttCustom handlers the element's index; otherwise the plain ones apply.
     using ElementTransfer = std::function<bool(ProtocolInstance& protocol)>;
     using ElementWrite = std::function<bool(std::span<const std::int32_t> raw)>;
-    using ElementKey = std::function<QString(int index)>;
+    using KeyOfElement = std::function<QString(int index)>;
 
     double ElementToUser(int raw, int index, bool indexed);
     EcuConversion ElementToEcu(double user, int index, int& currentRaw, bool indexed);
@@ -285,9 +285,9 @@ protected:
                              const ElementWrite& write);
     // Configuration-file forms, one key per element.
     bool WriteElementsToFile(TCustomIniFile& ini, std::span<const std::int32_t> cache,
-                             const ElementKey& key, bool indexed);
+                             const KeyOfElement& key, bool indexed);
     bool ReadElementsFromFile(TCustomIniFile& ini, std::span<std::int32_t> cache,
-                              const ElementKey& key, bool indexed, const ElementWrite& write);
+                              const KeyOfElement& key, bool indexed, const ElementWrite& write);
     // Values a file brought go to `write`; when they do not reach the module the clients show
     // the kept values again.
     bool WriteFileElements(std::span<const std::int32_t> raw, const ElementWrite& write);

@@ -143,7 +143,7 @@ bool TZulSerialData::WriteOwnElementBits(std::span<const std::int32_t> raw,
 }
 
 bool TZulSerialData::WriteElementsToFile(TCustomIniFile& ini, std::span<const std::int32_t> cache,
-                                         const ElementKey& key, bool indexed) {
+                                         const KeyOfElement& key, bool indexed) {
     if (FileNames() != FilePlace::Complete)
         return FileNames() == FilePlace::None;
     for (std::size_t i = 0; i < cache.size(); ++i) {
@@ -158,7 +158,7 @@ bool TZulSerialData::WriteElementsToFile(TCustomIniFile& ini, std::span<const st
 }
 
 bool TZulSerialData::ReadElementsFromFile(TCustomIniFile& ini, std::span<std::int32_t> cache,
-                                          const ElementKey& key, bool indexed,
+                                          const KeyOfElement& key, bool indexed,
                                           const ElementWrite& write) {
     if (FileNames() != FilePlace::Complete)
         return FileNames() == FilePlace::None;
