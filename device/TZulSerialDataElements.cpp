@@ -7,6 +7,16 @@
 #include "platform/NumberText.h"
 #include "platform/WindowMessages.h"
 
+namespace {
+
+// The cache takes new values; a caller may pass the cache itself.
+void store(std::span<const std::int32_t> raw, std::span<std::int32_t> cache) {
+    if (raw.data() != cache.data())
+        std::ranges::copy(raw, cache.begin());
+}
+
+}  // namespace
+
 double TZulSerialData::ElementToUser(int raw, int index, bool indexed) {
     return indexed ? ConvertToUserIndex(raw, index) : ConvertToUser(raw);
 }
@@ -50,7 +60,6 @@ bool TZulSerialData::ResetElementDefaults(bool Write, std::span<const double> de
 bool TZulSerialData::ReloadElements(const ElementTransfer& transfer) {
     if (FValid)
         return true;
-    FValid = false;
     if (!FConnection)
         return false;
     ProtocolInstance* protocol = BeginTransfer();
@@ -97,7 +106,7 @@ bool TZulSerialData::WriteElementsInEcu(std::span<const std::int32_t> raw,
         return RefuseWrite();
     ProtocolInstance* protocol = BeginTransfer();
     if (!protocol) {
-        std::ranges::copy(raw, cache.begin());
+        store(raw, cache);
         FValid = false;
         DoError(true);
         return true;
@@ -114,7 +123,7 @@ bool TZulSerialData::WriteElementsInEcu(std::span<const std::int32_t> raw,
 
     FValid = written;
     if (written) {
-        std::ranges::copy(raw, cache.begin());
+        store(raw, cache);
         DoSetData();
     } else {
         DoError(true);

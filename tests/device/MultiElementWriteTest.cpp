@@ -231,6 +231,34 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ttCustom handlers of a vector learn the element and start from its cached raw value; a
+// matrix converts with the plain handlers.
+TEST_F(MultiElementWrite, VectorsConvertByIndexAndMatricesPlainly) {
+    auto v = vector();
+    auto m = matrix();
+    const auto plainToUser = [](QObject*, int raw, double& user) { user = raw * 2; };
+    const auto indexToUser = [](QObject*, int raw, double& user, int index) {
+        user = raw + 1000 * index;
+    };
+    const auto plainToEcu = [](QObject*, double user, int& raw) { raw = int(user) + 1; };
+    const auto indexToEcu = [](QObject*, double, int& raw, int index) { raw += index; };
+    for (TZulSerialData* value :
+         {static_cast<TZulSerialData*>(v.get()), static_cast<TZulSerialData*>(m.get())}) {
+        value->SetTransformation(ttCustom);
+        value->OnConvertToUser = plainToUser;
+        value->OnConvertToUserIndex = indexToUser;
+        value->OnConvertToEcu = plainToEcu;
+        value->OnConvertToEcuIndex = indexToEcu;
+    }
+    EXPECT_EQ(v->GetDouble(2), 2012);
+    EXPECT_EQ(m->GetDouble(1, 2), 50);
+    EXPECT_TRUE(v->SetData(0, 2));
+    EXPECT_TRUE(m->SetData(5, 0, 0));
+    ASSERT_EQ(writes().size(), 2u);
+    EXPECT_EQ(writes()[0].values, Raw{14});
+    EXPECT_EQ(writes()[1].values, Raw{6});
+}
+
 // Converting the defaults of a partial mask reads the module's other bits; the defaults are
 // still not the module's values, so the next read must ask the module.
 TEST_F(MultiElementWrite, LoadedDefaultsAreNotTakenForTheModulesValues) {
