@@ -1,6 +1,7 @@
 #include "device/PagedTransfer.h"
 
 #include "device/TZulSerialData.h"
+#include "device/protocol/CommandWord.h"
 #include "device/protocol/ProtocolInstance.h"
 
 namespace device {
@@ -11,18 +12,23 @@ std::uint8_t pageOf(const TZulSerialData& value) {
     return std::uint8_t(value.Page());
 }
 
+std::uint32_t readWord(const TZulSerialData& value, ReadWord word) {
+    const std::uint32_t cmd = value.CommandWord();
+    return word == ReadWord::OneElement ? cmd & ~protocol::kMultiElementBit : cmd;
+}
+
 }  // namespace
 
 bool ReadSingle(ProtocolInstance& protocol, const TZulSerialData& value,
-                std::span<std::int32_t> out) {
-    const std::uint32_t cmd = value.CommandWord();
+                std::span<std::int32_t> out, ReadWord word) {
+    const std::uint32_t cmd = readWord(value, word);
     return value.IsPaged() ? protocol.ReadSingleEx(cmd, pageOf(value), out)
                            : protocol.ReadSingle(cmd, out);
 }
 
 bool ReadElement(ProtocolInstance& protocol, const TZulSerialData& value,
-                 std::span<std::int32_t> out, std::int32_t index) {
-    const std::uint32_t cmd = value.CommandWord();
+                 std::span<std::int32_t> out, std::int32_t index, ReadWord word) {
+    const std::uint32_t cmd = readWord(value, word);
     return value.IsPaged() ? protocol.ReadElementEx(cmd, pageOf(value), out, index)
                            : protocol.ReadElement(cmd, out, index);
 }
@@ -52,6 +58,20 @@ bool WriteMatrixElement(ProtocolInstance& protocol, const TZulSerialData& value,
     const std::uint32_t cmd = value.CommandWord();
     return value.IsPaged() ? protocol.WriteMatrixElementEx(cmd, pageOf(value), row, col, raw)
                            : protocol.WriteMatrixElement(cmd, row, col, raw);
+}
+
+bool WriteBlock(ProtocolInstance& protocol, const TZulSerialData& value,
+                std::span<const std::int32_t> raw) {
+    const std::uint32_t cmd = value.CommandWord();
+    return value.IsPaged() ? protocol.WriteBlockEx(cmd, pageOf(value), raw)
+                           : protocol.WriteBlock(cmd, raw);
+}
+
+bool WriteRow(ProtocolInstance& protocol, const TZulSerialData& value,
+              std::span<const std::int32_t> raw, std::int32_t row) {
+    const std::uint32_t cmd = value.CommandWord();
+    return value.IsPaged() ? protocol.WriteRowEx(cmd, pageOf(value), raw, row)
+                           : protocol.WriteRow(cmd, raw, row);
 }
 
 }  // namespace device

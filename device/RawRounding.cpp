@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/NumberText.h"
+
 namespace device {
 
 std::optional<int> truncToRaw(double value) {
@@ -16,6 +18,10 @@ std::optional<int> truncToRaw(double value) {
 
 std::optional<int> roundToRaw(double value) {
     return truncToRaw(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+int roundUserToInt(double value) {
+    return platform::truncToInt32(value >= 0 ? value + 0.5 : value - 0.5);
 }
 
 }  // namespace device

@@ -27,9 +27,9 @@ QString TZulNumber::fileKey() const {
         case ntSingle:
             break;
         case ntVectorElement:
-            return FileKeyName() + QString::number(RowIndex());
+            return device::ElementKey(FileKeyName(), RowIndex());
         case ntMatrixElement:
-            return FileKeyName() + QString::number(RowIndex()) + u'_' + QString::number(ColIndex());
+            return device::ElementKey(FileKeyName(), RowIndex(), ColIndex());
     }
     return FileKeyName();
 }
@@ -102,7 +102,5 @@ bool TZulNumber::ReadFromHCFFile(TCustomIniFile& ini) {
 }
 
 bool TZulNumber::GetElementFromHCFString(TCustomIniFile& ini, int index, int& value) {
-    if (FileNames() != FilePlace::Complete || !ini.ValueExists(FileSection(), FileKeyName()))
-        return false;
-    return GetHexToken(index, ini.ReadString(FileSection(), FileKeyName(), QString()), value);
+    return HcfToken(ini, index, value);
 }

@@ -1,5 +1,5 @@
+#include "device/RawRounding.h"
 #include "device/TZulNumber.h"
-#include "platform/NumberText.h"
 #include "platform/WindowMessages.h"
 
 bool TZulNumber::GetData(double& value) {
@@ -18,8 +18,7 @@ double TZulNumber::GetDouble() {
 }
 
 int TZulNumber::GetInt() {
-    const double value = GetDouble();
-    return platform::truncToInt32(value >= 0 ? value + 0.5 : value - 0.5);
+    return device::roundUserToInt(GetDouble());
 }
 
 bool TZulNumber::SetData(double value) {

@@ -253,7 +253,52 @@ protected:
     // 256^DataLength - 1: the mask of a value that owns its whole raw width.
     int FullMask() const;
 
+    // --- Steps shared by the values made of several elements (vectors and matrices), whose
+    // cache is one contiguous span of raw values. `indexed` picks the index conversions, which
+    // give ttCustom handlers the element's index; otherwise the plain ones apply.
+    using ElementTransfer = std::function<bool(ProtocolInstance& protocol)>;
+    using ElementWrite = std::function<bool(std::span<const std::int32_t> raw)>;
+    using KeyOfElement = std::function<QString(int index)>;
+
+    double ElementToUser(int raw, int index, bool indexed);
+    EcuConversion ElementToEcu(double user, int index, int& currentRaw, bool indexed);
+    // Each user value converted against its cached raw value into `raw`; false when one of
+    // them may not be written.
+    bool ElementsToEcu(std::span<const double> user, std::span<std::int32_t> cache, bool indexed,
+                       std::vector<std::int32_t>& raw);
+    // The cache takes the converted defaults; with Write they then go to `write`, unless one of
+    // them may not be written. The clients hear of what took.
+    bool ResetElementDefaults(bool Write, std::span<const double> defaults,
+                              std::span<std::int32_t> cache, bool indexed,
+                              const ElementWrite& write);
+    // The read of all elements: none without a connection, an error without a library, the
+    // cache made current while the link is closed, else `transfer` and the status query under
+    // the lock; then the notices.
+    bool ReloadElements(const ElementTransfer& transfer);
+    // The write of all elements: without a connection or library they are only cached (and
+    // reported), else `transfer` runs under the lock and the cache takes them when it succeeds.
+    bool WriteElementsInEcu(std::span<const std::int32_t> raw, std::span<std::int32_t> cache,
+                            const ElementTransfer& transfer);
+    // Raw values to `write`; with a partial mask only their own bits, over a fresh silent read
+    // into `cache`.
+    bool WriteOwnElementBits(std::span<const std::int32_t> raw, std::span<const std::int32_t> cache,
+                             const ElementWrite& write);
+    // Configuration-file forms, one key per element.
+    bool WriteElementsToFile(TCustomIniFile& ini, std::span<const std::int32_t> cache,
+                             const KeyOfElement& key, bool indexed);
+    bool ReadElementsFromFile(TCustomIniFile& ini, std::span<std::int32_t> cache,
+                              const KeyOfElement& key, bool indexed, const ElementWrite& write);
+    // Values a file brought go to `write`; when they do not reach the module the clients show
+    // the kept values again.
+    bool WriteFileElements(std::span<const std::int32_t> raw, const ElementWrite& write);
+    // The value's HCF line, removed from the ini; none when it has none.
+    std::optional<QString> TakeHcfLine(TCustomIniFile& ini);
+    // Token `index` of the value's HCF line, which stays in the ini.
+    bool HcfToken(TCustomIniFile& ini, int index, int& value);
+
     bool FMultiElement = false;
+    bool FIsVector = false;
+    bool FIsMatrix = false;
     bool FIsPacket = false;
     int FColCount = 1;
     int FRowCount = 1;

@@ -56,6 +56,31 @@ QString HcfLine(std::span<const int> tokens) {
     return parts.join(u' ');
 }
 
+bool TakeHcfValues(QStringView& rest, std::span<int> values) {
+    for (int& value : values) {
+        const qsizetype blank = rest.indexOf(u' ');
+        const QStringView token = blank < 0 ? rest : rest.first(blank);
+        rest = blank < 0 ? QStringView() : rest.sliced(blank + 1);
+        if (token.isEmpty()) {
+            value = 0;
+            continue;
+        }
+        const auto parsed = ParseHexToken(token);
+        if (!parsed)
+            return false;
+        value = *parsed;
+    }
+    return true;
+}
+
+QString ElementKey(const QString& keyName, int index) {
+    return keyName + QString::number(index);
+}
+
+QString ElementKey(const QString& keyName, int first, int second) {
+    return keyName + QString::number(first) + u'_' + QString::number(second);
+}
+
 }  // namespace device
 
 bool TryParseUserFloat(QStringView text, double& value) {

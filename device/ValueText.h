@@ -33,4 +33,15 @@ QStringView SkipHcfTokens(QStringView line, int count);
 // single blanks ({0xF0, 0x40, 0xFF, 1, 1, 60} gives "F0 40 FF 1 1 3C").
 QString HcfLine(std::span<const int> tokens);
 
+// Takes values.size() values off the front of `rest`, the values of a vector or matrix line:
+// each token ends at the next blank (so two blanks hold an empty token), the last one taken is
+// the rest of the line, and an empty token or one past the end of the line is 0. False when a
+// token is not hexadecimal or is wider than 32 bits; `values` is then incomplete.
+bool TakeHcfValues(QStringView& rest, std::span<int> values);
+
+// The configuration-file key of an element: the key name followed by the element's index, or
+// by its two indices joined by "_" ("RifGiri", 3 gives "RifGiri3"; "MAP", 2, 5 gives "MAP2_5").
+QString ElementKey(const QString& keyName, int index);
+QString ElementKey(const QString& keyName, int first, int second);
+
 }  // namespace device

@@ -42,6 +42,10 @@ void EventRecorder::dataMessage(int message, quintptr wParam, qint64 lParam) {
         case platform::WM_DATACHANGED:
             log.push_back("WM_DATACHANGED " + nameOf(wParam));
             break;
+        case platform::WM_CHANGEDATADIM:
+            log.push_back("WM_CHANGEDATADIM " + std::to_string(wParam) + " " +
+                          std::to_string(lParam));
+            break;
         case platform::WM_COMERROR:
             log.push_back("WM_COMERROR " + nameOf(wParam) + " " + std::to_string(lParam));
             break;

@@ -12,7 +12,8 @@ class TZulConnection;
 
 // One ordered log of what device values do: their events and the messages their clients
 // receive, each naming the value by its objectName ("OnGetData a", "WM_DATACHANGED a",
-// "WM_COMERROR a 4", "OnError a -1 write").
+// "WM_COMERROR a 4", "OnError a -1 write"); dimension notices give their counts
+// ("WM_CHANGEDATADIM 5 4": columns, rows).
 class EventRecorder : public platform::DataClient {
 public:
     // With a connection, every message is also checked to arrive outside its lock.

@@ -14,6 +14,7 @@ protozul::Profile profile(int protocolVersion) {
     p.parameters[kUndefined] = Parameter::notDefined();
     p.parameters[kVector] = Parameter::linear(1, {10, 11, 12, 13});
     p.parameters[kMatrix] = Parameter::grid(1, 2, 3, {20, 21, 22, 23, 24, 25});
+    p.parameters[kHighVector] = Parameter::linear(1, {1, 2, 3});
     protozul::ByteImage image{{std::uint8_t(kImageCode)}, std::vector<std::uint8_t>(64)};
     for (std::size_t i = 0; i < image.bytes.size(); ++i)
         image.bytes[i] = std::uint8_t(i);
@@ -45,7 +46,7 @@ std::unique_ptr<TZulNumber> NumberOnModule::number(int code, int row, int col) {
     return value;
 }
 
-void NumberOnModule::ready(TZulNumber& value) {
+void NumberOnModule::ready(TZulSerialData& value) {
     value.loaded();
     library.log().clear();
 }
@@ -63,6 +64,8 @@ std::vector<protozul::Call> NumberOnModule::transfers() {
             case Operation::WriteElement:
             case Operation::WriteMatrixElement:
             case Operation::WriteByAddress:
+            case Operation::WriteBlock:
+            case Operation::WriteRow:
                 result.push_back(call);
                 break;
             default:

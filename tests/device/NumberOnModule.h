@@ -20,6 +20,7 @@ inline constexpr int kUndefined = 0x44;   // not held by the module
 inline constexpr int kVector = 0x50;      // 1-byte cells 10, 11, 12, 13
 inline constexpr int kMatrix = 0x51;      // 2 rows of 3 1-byte cells 20 ... 25
 inline constexpr int kImageCode = 0x60;   // a byte image reached by address, byte i holds i
+inline constexpr int kHighVector = 336;   // 1-byte cells 1, 2, 3, a code beyond the code byte
 
 protozul::Profile profile(int protocolVersion);
 }  // namespace test_module
@@ -33,8 +34,8 @@ protected:
 
     // A connected number; configure it, then call ready().
     std::unique_ptr<TZulNumber> number(int code, int row = -1, int col = -1);
-    // Ends the number's loading and forgets the module calls that made.
-    void ready(TZulNumber& value);
+    // Ends the value's loading and forgets the module calls that made.
+    void ready(TZulSerialData& value);
 
     protozul::SimulatedModule& module() { return *library.module(); }
     // The reads and writes the module saw since the last ready() or clear of the log.

@@ -4,13 +4,19 @@
 #include <ostream>
 #include <vector>
 
+#include <cmath>
+#include <limits>
+
+#include "device/RawRounding.h"
 #include "device/ValueText.h"
 #include "platform/FormatSettings.h"
 
 namespace {
 
+using device::ElementKey;
 using device::HcfLine;
 using device::ParseHexToken;
+using device::TakeHcfValues;
 
 struct FloatCase {
     const char* text;
@@ -90,6 +96,60 @@ TEST(HcfLine, WritesUpperCaseHexOfThe32BitPattern) {
     const std::vector<int> negative{0xF0, 0x1000002D, 0xFFFF, 1, 1, -2};
     EXPECT_EQ(HcfLine(negative), QStringLiteral("F0 1000002D FFFF 1 1 FFFFFFFE"));
     EXPECT_EQ(HcfLine({}), QString());
+}
+
+struct ValuesCase {
+    const char* rest;
+    std::optional<std::vector<int>> values;
+};
+
+void PrintTo(const ValuesCase& c, std::ostream* os) {
+    *os << '"' << c.rest << '"';
+}
+
+class HcfValues : public testing::TestWithParam<ValuesCase> {};
+
+// Three values off the rest of a line: tokens end at single blanks, the rest of the line is the
+// last one taken, and empty or missing tokens are 0.
+TEST_P(HcfValues, AreTakenInOrder) {
+    const ValuesCase& c = GetParam();
+    const QString text = QString::fromLatin1(c.rest);
+    QStringView rest = text;
+    std::vector<int> values(3, -7);
+    const bool taken = TakeHcfValues(rest, values);
+    EXPECT_EQ(taken, c.values.has_value());
+    if (c.values) {
+        EXPECT_EQ(values, *c.values);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rests, HcfValues,
+                         testing::Values(ValuesCase{"1 2 FF", std::vector<int>{1, 2, 0xFF}},
+                                         ValuesCase{"1 2 3 4 ZZ", std::vector<int>{1, 2, 3}},
+                                         ValuesCase{"1", std::vector<int>{1, 0, 0}},
+                                         ValuesCase{"", std::vector<int>{0, 0, 0}},
+                                         ValuesCase{"1  3", std::vector<int>{1, 0, 3}},
+                                         ValuesCase{"a FFFFFFFF 0", std::vector<int>{10, -1, 0}},
+                                         ValuesCase{"1 ZZ 3", std::nullopt},
+                                         ValuesCase{"1 2 3Z", std::nullopt},
+                                         ValuesCase{"1 100000000 3", std::nullopt},
+                                         ValuesCase{"+1 2 3", std::nullopt}));
+
+TEST(ElementKeys, AppendIndicesWithoutLeadingZeros) {
+    EXPECT_EQ(ElementKey(QStringLiteral("RifGiri"), 7), QStringLiteral("RifGiri7"));
+    EXPECT_EQ(ElementKey(QStringLiteral("MAP"), 10, 0), QStringLiteral("MAP10_0"));
+}
+
+TEST(UserRounding, GoesHalfAwayFromZeroAndStaysInRange) {
+    struct Case {
+        double value;
+        int expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case c : {Case{2.5, 3}, Case{-2.5, -3}, Case{2.4, 2}, Case{-0.4, 0}, Case{nan, 0},
+                         Case{1e12, std::numeric_limits<int>::max()},
+                         Case{-1e12, std::numeric_limits<int>::min()}})
+        EXPECT_EQ(device::roundUserToInt(c.value), c.expected) << c.value;
 }
 
 }  // namespace
