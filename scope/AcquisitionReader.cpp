@@ -121,7 +121,7 @@ std::optional<AcquisitionReadResult> readSample(const pugi::xml_node& time, std:
         if (child.type() != pugi::node_element)
             continue;
         if (named(child, kMarkerName)) {
-            builder.addEntry({kMarkerCode, kMarkerValue});
+            builder.addEntry({AcquisitionEntry::kMarker, kMarkerValue});
             continue;
         }
         const std::int32_t channel = channelOf(child.name());

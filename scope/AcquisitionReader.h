@@ -10,10 +10,15 @@
 
 namespace scope {
 
-// One child of a "time" element: a channel's value, or the marker (channel kMarkerCode).
+// One child of a "time" element: a channel's value, or the marker. The marker has a channel
+// of its own that no channel name gives, since "P013" is a channel like any other.
 struct AcquisitionEntry {
+    static constexpr std::int32_t kMarker = -1;
+
     std::int32_t channel;
     std::int32_t value;
+
+    bool isMarker() const { return channel == kMarker; }
 };
 
 struct AcquisitionSeriesEntry {

@@ -32,7 +32,7 @@ std::string dump(const AcquisitionModel& model) {
     for (std::size_t sample = 0; sample < model.sampleCount(); ++sample) {
         out += " " + std::to_string(model.timeOf(sample)) + ":";
         for (const AcquisitionEntry& entry : model.entriesOf(sample)) {
-            out += entry.channel == kMarkerCode
+            out += entry.isMarker()
                        ? std::string(" M")
                        : " " + std::to_string(entry.channel) + "=" + std::to_string(entry.value);
         }

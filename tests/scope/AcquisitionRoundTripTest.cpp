@@ -59,7 +59,7 @@ TEST_P(AcquisitionRoundTripTest, HoldingEachChannelAtItsLastValueGivesBackEveryS
     for (std::size_t sample = 0; sample < model.sampleCount(); ++sample) {
         bool marked = false;
         for (const AcquisitionEntry& entry : model.entriesOf(sample)) {
-            if (entry.channel == kMarkerCode)
+            if (entry.isMarker())
                 marked = true;
             else
                 held[std::size_t(entry.channel)] = entry.value;
