@@ -13,15 +13,18 @@ namespace scope {
 // Fills the model's flat storage; only the reader writes a model.
 class AcquisitionModelBuilder {
 public:
-    explicit AcquisitionModelBuilder(AcquisitionModel& model) : model_(model) {}
-    void beginSample(std::uint32_t timeMs) {
-        model_.times_.push_back(timeMs);
-        model_.offsets_.push_back(model_.entries_.size());
+    // Reserves from the smallest text each piece can take, so the vectors are never copied
+    // while growing: pages that stay unused are never touched.
+    AcquisitionModelBuilder(AcquisitionModel& model, std::size_t bytes) : model_(model) {
+        constexpr std::size_t kSmallestEntry = sizeof "<P000>0</P000>" - 1;
+        constexpr std::size_t kSmallestTime = sizeof "<time value=\"0\"/>" - 1;
+        model_.entries_.reserve(bytes / kSmallestEntry);
+        model_.times_.reserve(bytes / kSmallestTime);
+        model_.offsets_.reserve(bytes / kSmallestTime + 1);
     }
-    void addEntry(AcquisitionEntry entry) {
-        model_.entries_.push_back(entry);
-        model_.offsets_.back() = model_.entries_.size();
-    }
+    void beginSample(std::uint32_t timeMs) { model_.times_.push_back(timeMs); }
+    void addEntry(AcquisitionEntry entry) { model_.entries_.push_back(entry); }
+    void endSample() { model_.offsets_.push_back(std::uint32_t(model_.entries_.size())); }
 
 private:
     AcquisitionModel& model_;
@@ -37,10 +40,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool named(const pugi::xml_node& node, const char* name) {
-    return std::strcmp(node.name(), name) == 0;
-}
-
 // "P" and three digits is a channel; "PM011" is channel 11. -1 for any other name.
 std::int32_t channelOf(const char* name) {
     if (name[0] == 'P' && isDigit(name[1]) && isDigit(name[2]) && isDigit(name[3]) &&
@@ -52,20 +51,30 @@ std::int32_t channelOf(const char* name) {
     return -1;
 }
 
-// A decimal integer of type T, blanks around it allowed, nothing else.
+// A decimal integer of type T, blanks around it allowed, nothing else. The text ends at its
+// terminating zero, which the scan finds on its way.
 template <class T>
 std::optional<T> decimal(const char* text) {
     const char* begin = text;
     while (isBlank(*begin))
         ++begin;
-    const char* end = begin + std::strlen(begin);
-    while (end > begin && isBlank(end[-1]))
-        --end;
+    const char* end = begin;
+    if (*end == '-')
+        ++end;
+    while (isDigit(*end))
+        ++end;
+    const char* rest = end;
+    while (isBlank(*rest))
+        ++rest;
     T value{};
     const auto [stop, error] = std::from_chars(begin, end, value);
-    if (begin == end || error != std::errc() || stop != end)
+    if (*rest != '\0' || begin == end || error != std::errc() || stop != end)
         return std::nullopt;
     return value;
+}
+
+bool isMarkerName(const char* name) {
+    return name[0] == 'M' && std::strcmp(name, kMarkerName) == 0;
 }
 
 AcquisitionReadResult failure(AcquisitionReadError error, std::string reason) {
@@ -75,8 +84,7 @@ AcquisitionReadResult failure(AcquisitionReadError error, std::string reason) {
     return result;
 }
 
-void readConfig(const pugi::xml_node& root, AcquisitionConfigTexts& config) {
-    const pugi::xml_node node = root.child(kConfigName);
+void readConfig(const pugi::xml_node& node, AcquisitionConfigTexts& config) {
     const auto text = [&](const char* name) -> std::optional<std::string> {
         const pugi::xml_node child = node.child(name);
         if (!child)
@@ -90,9 +98,8 @@ void readConfig(const pugi::xml_node& root, AcquisitionConfigTexts& config) {
     config.C010 = text(kConfigurationName);
 }
 
-std::optional<AcquisitionReadResult> readSeries(const pugi::xml_node& root,
+std::optional<AcquisitionReadResult> readSeries(const pugi::xml_node& series,
                                                 AcquisitionModel& model) {
-    const pugi::xml_node series = root.child(kSeriesName);
     if (!series)
         return failure(AcquisitionReadError::NoSeries, "the document has no Series element");
     for (pugi::xml_node child = series.first_child(); child; child = child.next_sibling()) {
@@ -100,8 +107,9 @@ std::optional<AcquisitionReadResult> readSeries(const pugi::xml_node& root,
             continue;
         const std::int32_t channel = channelOf(child.name());
         if (channel < 0) {
-            return failure(AcquisitionReadError::BadSeriesName,
-                           "\"" + std::string(child.name()) + "\" in Series is not a channel");
+            std::string reason = std::string(child.name()).insert(0, 1, '"');
+            reason += "\" in Series is not a channel";
+            return failure(AcquisitionReadError::BadSeriesName, std::move(reason));
         }
         model.series.push_back({child.name(), channel});
     }
@@ -110,31 +118,33 @@ std::optional<AcquisitionReadResult> readSeries(const pugi::xml_node& root,
 
 std::optional<AcquisitionReadResult> readSample(const pugi::xml_node& time, std::size_t index,
                                                 AcquisitionModelBuilder& builder) {
-    const auto timeMs = decimal<std::uint32_t>(time.attribute(kTimeValueAttribute).value());
-    if (!time.attribute(kTimeValueAttribute) || !timeMs) {
+    const pugi::xml_attribute attribute = time.attribute(kTimeValueAttribute);
+    const auto timeMs = decimal<std::uint32_t>(attribute.value());
+    if (!attribute || !timeMs) {
         return failure(
             AcquisitionReadError::BadTimeValue,
             "time element " + std::to_string(index + 1) + " has no value from 0 to 4294967295");
     }
     builder.beginSample(*timeMs);
+    // Text nodes have an empty name, which names neither a channel nor the marker.
     for (pugi::xml_node child = time.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (named(child, kMarkerName)) {
+        const char* name = child.name();
+        if (isMarkerName(name)) {
             builder.addEntry({AcquisitionEntry::kMarker, kMarkerValue});
             continue;
         }
-        const std::int32_t channel = channelOf(child.name());
+        const std::int32_t channel = channelOf(name);
         if (channel < 0)
             continue;
         const auto value = decimal<std::int32_t>(child.child_value());
         if (!value) {
             return failure(AcquisitionReadError::BadChannelValue,
-                           "time element " + std::to_string(index + 1) + ": " + child.name() +
-                               " holds \"" + child.child_value() + "\", not a 32-bit integer");
+                           "time element " + std::to_string(index + 1) + ": " + name + " holds \"" +
+                               child.child_value() + "\", not a 32-bit integer");
         }
         builder.addEntry({channel, *value});
     }
+    builder.endSample();
     return std::nullopt;
 }
 
@@ -148,25 +158,36 @@ AcquisitionReadResult read(std::span<const char> bytes) {
                            std::to_string(parsed.offset));
     }
     AcquisitionReadResult result;
-    const pugi::xml_node root = document.document_element();
-    readConfig(root, result.model.config);
-    if (auto error = readSeries(root, result.model))
-        return std::move(*error);
-    AcquisitionModelBuilder builder(result.model);
+    AcquisitionModelBuilder builder(result.model, bytes.size());
+    // One pass over the document element's children: a long recording has tens of thousands
+    // of them, and a second search for "Config" or "Series" would miss the cache on each.
+    pugi::xml_node config;
+    pugi::xml_node series;
     std::size_t index = 0;
-    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element || !named(child, kTimeName))
-            continue;
-        if (auto error = readSample(child, index++, builder))
-            return std::move(*error);
+    for (pugi::xml_node child = document.document_element().first_child(); child;
+         child = child.next_sibling()) {
+        const char* name = child.name();
+        if (std::strcmp(name, kTimeName) == 0) {
+            if (auto error = readSample(child, index++, builder))
+                return std::move(*error);
+        } else if (!config && std::strcmp(name, kConfigName) == 0) {
+            config = child;
+        } else if (!series && std::strcmp(name, kSeriesName) == 0) {
+            series = child;
+        }
     }
+    readConfig(config, result.model.config);
+    if (auto error = readSeries(series, result.model))
+        return std::move(*error);
     return result;
 }
 
 }  // namespace
 
 unsigned int AcquisitionParseOptions() {
-    return pugi::parse_default;
+    // Element texts are kept inside their element instead of in a child node of their own:
+    // half the nodes to build and to walk.
+    return pugi::parse_default | pugi::parse_embed_pcdata;
 }
 
 AcquisitionReadResult ReadAcquisition(std::span<const char> bytes) noexcept {

@@ -56,7 +56,7 @@ private:
 
     std::vector<std::uint32_t> times_;
     // offsets_[i] is where sample i starts; one more entry than samples.
-    std::vector<std::size_t> offsets_{0};
+    std::vector<std::uint32_t> offsets_{0};
     std::vector<AcquisitionEntry> entries_;
 };
 
