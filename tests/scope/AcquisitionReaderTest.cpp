@@ -99,6 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(AcquisitionReaderTest, ReadsTheRecordersGoldenFile) {
+    const AcquisitionReadResult result =
+        ReadAcquisitionFile(QStringLiteral(VELMOR_SCOPE_FIXTURES "/recording.mlx"));
+    ASSERT_TRUE(result) << result.reason;
+    EXPECT_EQ(result.model.config.C010, "Strada & Caf\xc3\xa9");
+    EXPECT_EQ(result.model.config.C008, "-1");
+    ASSERT_EQ(result.model.sampleCount(), 8u);
+    EXPECT_EQ(result.model.timeOf(7), 750u);
+    EXPECT_TRUE(result.model.entriesOf(5)[1].isMarker());
+    EXPECT_EQ(result.model.series.size(), 11u);
+}
+
 TEST(AcquisitionReaderTest, EmptyAndBinaryBuffersAreNotWellFormed) {
     EXPECT_EQ(ReadAcquisition({}).error, Error::NotWellFormed);
     const char binary[] = {'\0', '\x01', '<', '\xff'};
