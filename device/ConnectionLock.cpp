@@ -8,6 +8,14 @@ void ConnectionLock::lock() {
         owner_.store(std::this_thread::get_id());
 }
 
+bool ConnectionLock::try_lock() {
+    if (!mutex_.try_lock())
+        return false;
+    if (depth_++ == 0)
+        owner_.store(std::this_thread::get_id());
+    return true;
+}
+
 void ConnectionLock::unlock() {
     if (--depth_ == 0)
         owner_.store(std::thread::id{});

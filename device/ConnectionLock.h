@@ -12,6 +12,8 @@ namespace device {
 class ConnectionLock {
 public:
     void lock();
+    // Takes the lock only when no other thread holds it.
+    bool try_lock();
     void unlock();
     bool isHeldByCurrentThread() const { return owner_.load() == std::this_thread::get_id(); }
 

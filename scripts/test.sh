@@ -27,8 +27,12 @@ for fuzzer in build/fuzz/fuzzers/fuzz_*; do
   name="${name#fuzz_}"
   work="build/fuzz/corpus/$name"
   mkdir -p "$work"
+  dict=()
+  if [[ -f "fuzz/dictionaries/$name.dict" ]]; then
+    dict=(-dict="fuzz/dictionaries/$name.dict")
+  fi
   echo "fuzz: $name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$work" "fuzz/corpus/$name" \
+  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "${dict[@]}" "$work" "fuzz/corpus/$name" \
     > "build/fuzz/$name.log" 2>&1 || { tail -n 60 "build/fuzz/$name.log"; exit 1; }
 done
 echo "fuzz: all targets ran clean"

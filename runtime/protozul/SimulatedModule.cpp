@@ -479,6 +479,8 @@ bool SimulatedModule::ReadPacket(std::uint32_t cmd, std::span<std::uint8_t> buf,
     call.code = codeByte(cmd);
     count = 0;
     return transfer(std::move(call), Direction::Read, [&](std::vector<std::int32_t>& returned) {
+        if (!failPackets_)
+            takeScriptedPacket(codeByte(cmd));
         auto packet = profile_.packets.find(codeByte(cmd));
         if (failPackets_ || packet == profile_.packets.end())
             return Answer{false, kStatusNoAnswer};
@@ -573,6 +575,20 @@ bool SimulatedModule::setImageByte(std::uint8_t code, std::size_t address, std::
 
 void SimulatedModule::setPacket(std::uint8_t code, std::vector<std::uint8_t> bytes) {
     profile_.packets[code] = std::move(bytes);
+}
+
+void SimulatedModule::scriptPackets(std::uint8_t code,
+                                    std::vector<std::vector<std::uint8_t>> packets) {
+    scriptedPackets_[code].assign(std::make_move_iterator(packets.begin()),
+                                  std::make_move_iterator(packets.end()));
+}
+
+void SimulatedModule::takeScriptedPacket(std::uint8_t code) {
+    auto script = scriptedPackets_.find(code);
+    if (script == scriptedPackets_.end() || script->second.empty())
+        return;
+    profile_.packets[code] = std::move(script->second.front());
+    script->second.pop_front();
 }
 
 void SimulatedModule::setUnplugged(bool unplugged) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -111,6 +113,9 @@ public:
     std::optional<std::uint8_t> imageByte(std::uint8_t code, std::size_t address) const;
     bool setImageByte(std::uint8_t code, std::size_t address, std::uint8_t value);
     void setPacket(std::uint8_t code, std::vector<std::uint8_t> bytes);
+    // Packets that the next answered reads of `code` return one after the other, one per poll
+    // tick; the last one then stays, as setPacket would leave it.
+    void scriptPackets(std::uint8_t code, std::vector<std::vector<std::uint8_t>> packets);
 
     FaultPlan& faults() { return faults_; }
     void refuseOpenLink(bool refuse) { refuseOpen_ = refuse; }
@@ -136,6 +141,9 @@ private:
     Call beginPaged(Operation operation, std::uint32_t cmd, std::uint8_t page) const;
     void record(Call call);
     void post(std::int32_t code, std::int64_t value);
+
+    // Makes the next scripted packet of `code`, if any, the one its reads return.
+    void takeScriptedPacket(std::uint8_t code);
 
     bool answersAtBaud() const;
     bool identifyAt(int port, DeviceIdentification& identification);
@@ -163,6 +171,7 @@ private:
 
     Profile profile_;
     ParameterStore store_{profile_};
+    std::map<std::uint8_t, std::deque<std::vector<std::uint8_t>>> scriptedPackets_;
     FaultPlan faults_;
     std::shared_ptr<CallLog> log_;
     LockProbe lockProbe_;

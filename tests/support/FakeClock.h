@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -23,6 +24,8 @@ public:
     void sleep(std::chrono::milliseconds duration) override;
 
     void advance(std::chrono::milliseconds duration);
+    // Sets the wall clock as a user or a time service would; the monotonic count goes on.
+    void setNow(QDateTime wall) { wall_ = std::move(wall); }
     // Every sleep the code under test asked for, in order.
     const std::vector<std::chrono::milliseconds>& sleeps() const { return sleeps_; }
 

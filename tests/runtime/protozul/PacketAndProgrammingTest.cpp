@@ -89,6 +89,26 @@ TEST(SimulatedPacket, AClaimedCountReplacesTheCopiedOneButTheCopyStaysInTheBuffe
     EXPECT_EQ(count, 3);
 }
 
+TEST(SimulatedPacket, ScriptedPacketsAnswerOnePerReadAndTheLastOneStays) {
+    auto module = connectedModule(builtInProfile());
+    module->scriptPackets(0, {{1, 2}, {3}, {4, 5, 6}});
+    std::array<std::uint8_t, 64> buffer{};
+    std::int32_t count = 64;
+    const auto read = [&] {
+        return module->ReadPacket(0, buffer, count)
+                   ? std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + count)
+                   : std::vector<std::uint8_t>{};
+    };
+    EXPECT_EQ(read(), (std::vector<std::uint8_t>{1, 2}));
+    // A read that is not answered does not use up the script.
+    module->failPacketReads(true);
+    EXPECT_EQ(read(), std::vector<std::uint8_t>{});
+    module->failPacketReads(false);
+    EXPECT_EQ(read(), std::vector<std::uint8_t>{3});
+    EXPECT_EQ(read(), (std::vector<std::uint8_t>{4, 5, 6}));
+    EXPECT_EQ(read(), (std::vector<std::uint8_t>{4, 5, 6}));
+}
+
 TEST(SimulatedPort, HooksSeeEachTransferAsSendThenSentThenReceived) {
     auto module = connectedModule(builtInProfile());
     std::vector<std::string> seen;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <mutex>
+#include <vector>
+
+#include "device/AcquisitionHook.h"
+#include "device/ConnectionLock.h"
+#include "platform/ScreenCursor.h"
+#include "scope/LiveView.h"
+#include "scope/RecordedModule.h"
+
+namespace testing_support {
+
+// A connected module whose link, identity and live values the test sets.
+class ScriptedModule final : public scope::RecordedModule {
+public:
+    bool linkOpen = true;
+    Identity identity{12, 60, QStringLiteral("Standard")};
+    scope::LiveValues live{800, 10, 1.0, 2.0, 0, 0, 0x02};
+    int liveReads = 0;
+
+    bool IsLinkOpen() override { return linkOpen; }
+    Identity ModuleIdentity() override { return identity; }
+    scope::LiveValues ReadLiveValues() override {
+        ++liveReads;
+        return live;
+    }
+};
+
+// The status poll's part in a recording: it takes the connection lock and runs the recording
+// step inside it, as the poll does after decoding the packet.
+class PollDouble {
+public:
+    explicit PollDouble(device::AcquisitionHook& hook) : hook_(hook) {}
+    void tick() {
+        std::lock_guard held(lock);
+        hook_.StatusPolled();
+    }
+    device::ConnectionLock lock;
+
+private:
+    device::AcquisitionHook& hook_;
+};
+
+// The oscilloscope window's live view.
+class LiveViewDouble final : public QObject, public scope::LiveView {
+    Q_OBJECT
+    Q_INTERFACES(scope::LiveView)
+
+public:
+    bool running = true;
+    int refreshes = 0;
+
+    bool Running() const override { return running; }
+    void RefreshLiveView() override { ++refreshes; }
+};
+
+// Records every shape set on the cursor; installs itself while it lives.
+class CursorRecorder final : public platform::ScreenCursor {
+public:
+    CursorRecorder();
+    ~CursorRecorder() override;
+    CursorRecorder(const CursorRecorder&) = delete;
+    CursorRecorder& operator=(const CursorRecorder&) = delete;
+
+    void set(platform::CursorShape shape) override;
+    platform::CursorShape shape() const override { return current_; }
+    const std::vector<platform::CursorShape>& shapes() const { return shapes_; }
+
+private:
+    platform::CursorShape current_ = platform::CursorShape::Default;
+    std::vector<platform::CursorShape> shapes_;
+    platform::ScreenCursor* previous_;
+};
+
+}  // namespace testing_support
