@@ -46,7 +46,7 @@ public:
     std::vector<std::pair<qint64, qint64>> events;
 };
 
-class DataModuleCreation : public DataModulesUnderTest {};
+class DataModuleCreation : public testing::Test, protected DataModulesUnderTest {};
 
 TEST_F(DataModuleCreation, ReachesForNoLibraryNoModuleAndNoWindow) {
     FormRecorder form;

@@ -5,6 +5,8 @@
 
 DataModulesUnderTest::DataModulesUnderTest() = default;
 
+DataModulesUnderTest::~DataModulesUnderTest() = default;
+
 void DataModulesUnderTest::create(const QString& programName) {
     auto archiver = std::make_unique<testing_support::InMemoryZipArchiver>();
     zipArchiver = archiver.get();

@@ -21,9 +21,12 @@
 // Both data modules as start-up creates them, on settings, dialogs and a clock of the test's
 // own. No dialog is expected: one shown fails the test. The data folder holds no protocol
 // library, so reaching for it would show the connection's message.
-class DataModulesUnderTest : public testing::Test {
-protected:
+class DataModulesUnderTest {
+public:
     DataModulesUnderTest();
+    ~DataModulesUnderTest();
+    DataModulesUnderTest(const DataModulesUnderTest&) = delete;
+    DataModulesUnderTest& operator=(const DataModulesUnderTest&) = delete;
 
     // Creates the serial module, then the level-emulator module, with the program file
     // `programName` in a folder of its own (see programFolder()).
