@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -289,6 +290,73 @@ TEST(DataModulesOnModule, AnAcceptedWriteMarksTheConfigurationModified) {
         EXPECT_EQ((*on.module().entryValues("VettorePC"))[0], c.pendingByte);
         EXPECT_EQ(form.delivered(), c.events);
     }
+}
+
+TEST(DataModulesOnModule, ReadsAndWritesOfSomeValuesTellEveryForm) {
+    const struct {
+        const char* name;
+        ModuleType type;
+        int family;
+        // The module holds this raw value for the entry.
+        const char* entry;
+        std::int32_t raw;
+        std::function<void(TSerialDataModule&)> act;
+        std::vector<std::pair<qint64, qint64>> events;
+    } cases[] = {
+        {"cylinder count written",
+         {34, 0},
+         0,
+         "NUMERO_CILINDRI",
+         4,
+         [](TSerialDataModule& m) { m.ValueAs<TZulNumber>(u"NUMERO_CILINDRI")->SetData(6); },
+         // The write first reads the value it replaces.
+         {{14, 4}, {14, 6}}},
+        {"cylinder count read",
+         {34, 0},
+         0,
+         "NUMERO_CILINDRI",
+         4,
+         [](TSerialDataModule& m) { m.ValueAs<TZulNumber>(u"NUMERO_CILINDRI")->ForceReload(); },
+         {{14, 4}}},
+        {"cylinder count of another family",
+         {34, 0},
+         1,
+         "NUMERO_CILINDRI",
+         4,
+         [](TSerialDataModule& m) { m.ValueAs<TZulNumber>(u"NUMERO_CILINDRI")->ForceReload(); },
+         {{14, 1000}}},
+        {"advance changed by time",
+         {60, 1},
+         1,
+         "ModificaAnticipoConTempo",
+         4,
+         [](TSerialDataModule& m) {
+             m.ValueAs<TZulNumber>(u"ModificaAnticipoConTempo")->ForceReload();
+         },
+         {{15, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataModulesOnModule on(c.type);
+        ASSERT_TRUE(on.connect());
+        ASSERT_EQ(on.module().setEntryValues(c.entry, std::vector<std::int32_t>{c.raw}),
+                  std::nullopt);
+        on.modules.serial->Identity.ParameterFamily = c.family;
+        Form form;
+
+        c.act(*on.modules.serial);
+
+        EXPECT_EQ(form.delivered(), c.events);
+    }
+}
+
+TEST(DataModulesOnModule, TheModuleTakesANewVariatorTypeAfterAPause) {
+    DataModulesOnModule on({34, 0});
+    ASSERT_TRUE(on.connect());
+    EXPECT_TRUE(on.modules.serial->ValueAs<TZulNumber>(u"TIPO_VARIATORE")->SetData(6));
+    EXPECT_EQ(on.module().entryValues("TIPO_VARIATORE"), std::vector<std::int32_t>{0});
+    EXPECT_EQ(on.modules.clock.sleeps(),
+              std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10)});
 }
 
 }  // namespace
