@@ -35,7 +35,8 @@ class ZipArchiverService;
 // then registers its callbacks.
 //
 // Creating it reaches for no library and no module and shows nothing: every value takes its
-// default before the connection learns where its library is.
+// default before it is given the connection, and the connection learns where its library is
+// only after that.
 class TSerialDataModule : public QObject {
     Q_OBJECT
 
