@@ -3,7 +3,9 @@
 #include <ostream>
 
 #include "device/TZulNumber.h"
+#include "device/TZulVector.h"
 #include "device/protocol/CommandWord.h"
+#include "tests/device/EventRecorder.h"
 #include "tests/device/RefresherOnModule.h"
 
 namespace {
@@ -116,6 +118,28 @@ TEST_F(RefresherPass, EveryKindOfTargetCountsAsServed) {
 
     passAfter(50ms);
     EXPECT_EQ(reads().size(), 3u) << "the plain object was served as well, so it is not due";
+}
+
+// A vector takes its elements through its own reads only: a delivery, of its own command even,
+// leaves its cache and its clients alone, though the subscription counts as served.
+TEST_F(RefresherPass, AVectorTargetIgnoresItsDeliveries) {
+    TZulVector vector(nullptr, test_module::kVector);
+    vector.setObjectName(QStringLiteral("v"));
+    vector.SetArrayDimension(4);
+    const double defaults[] = {1, 2, 3, 4};
+    vector.SetDefaultValue(4, defaults);
+    vector.loaded();
+    EventRecorder recorder;
+    recorder.watch(vector);
+    refresher->AddRefresh(&vector, 100, kVectorCommand, -1);
+
+    passAfter(0ms);
+    passAfter(50ms);
+
+    EXPECT_EQ(reads().size(), 1u);
+    EXPECT_EQ(std::vector(vector.RawValues().begin(), vector.RawValues().end()),
+              std::vector<std::int32_t>({1, 2, 3, 4}));
+    EXPECT_TRUE(recorder.log.empty());
 }
 
 TEST_F(RefresherPass, BuffersHoldOneValueOrSixtyFourAndPacketsCarryTheirLength) {

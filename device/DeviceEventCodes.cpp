@@ -1,0 +1,7 @@
+#include "device/DeviceEventCodes.h"
+
+#include "platform/WindowMessages.h"
+
+void postDeviceEventToAllForms(TDeviceEventCode code, qint64 value) {
+    platform::postToAllWindows(platform::WM_DEVICE_EVENT, value, code);
+}

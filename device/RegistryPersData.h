@@ -1,0 +1,17 @@
+#pragma once
+
+#include "device/Personalisation.h"
+
+class TZulRegistryData;
+
+// The registry setting `PersData` of the program's settings component.
+class RegistryPersData final : public PersDataStore {
+public:
+    explicit RegistryPersData(TZulRegistryData& registry) : registry_(registry) {}
+
+    QString persData() const override;
+    void storePersData(const QString& value) override;
+
+private:
+    TZulRegistryData& registry_;
+};

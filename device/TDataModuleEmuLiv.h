@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "device/ModuleCallbacks.h"
+#include "device/ModuleComponents.h"
+#include "device/SingleShotTimer.h"
+#include "device/StatusPacket.h"
+
+class TSerialDataModule;
+class TZulPacketData;
+class TZulSerialData;
+
+// The level emulator's data module: its device values, on the serial data module's connection,
+// and its own status poll's timer. Created right after the serial data module, with which it
+// registers itself.
+class TDataModuleEmuLiv : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kRefreshInterval{100};
+
+    // `serial` must outlive this module. Without `timer` the poll runs on the Qt event loop.
+    explicit TDataModuleEmuLiv(TSerialDataModule& serial,
+                               std::unique_ptr<device::SingleShotTimer> timer = nullptr,
+                               QObject* owner = nullptr);
+    ~TDataModuleEmuLiv() override;
+
+    TSerialDataModule& SerialModule() const { return serial_; }
+
+    // --- Components, in list order
+    const ModuleComponents& Components() const { return components_; }
+    TZulSerialData* Value(QStringView name) const { return components_.value(name); }
+    template <class T>
+    T* ValueAs(QStringView name) const {
+        return qobject_cast<T*>(Value(name));
+    }
+    device::SingleShotTimer& TimerRefreshData() const { return *timerRefreshData_; }
+
+    // --- Own state
+    TStatusByteEvent EmulatorStatusCallback;
+    TWaitPanelEvent WaitPanelCallback;
+    TDebugTextEvent DebugTextCallback;
+    bool RefreshEnabled() const { return refreshEnabled_; }
+    // Runs or pauses this module's poll; always true.
+    bool EnableRefresh(bool flag);
+    StatusPacket Packet;
+    const std::vector<TZulPacketData*>& PacketList() const { return packetList_; }
+
+    // --- Handlers of the values
+    void StatoEmuGetData(QObject* Sender);
+
+private:
+    TSerialDataModule& serial_;
+    ModuleComponents components_;
+    std::unique_ptr<device::SingleShotTimer> timerRefreshData_;
+    std::vector<TZulPacketData*> packetList_;
+    bool refreshEnabled_ = false;
+};

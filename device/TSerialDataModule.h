@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "device/DeviceIdentity.h"
+#include "device/ModuleCallbacks.h"
+#include "device/ModuleComponents.h"
+#include "device/Personalisation.h"
+#include "device/SingleShotTimer.h"
+#include "device/StatusPacket.h"
+
+namespace device {
+class AcquisitionHook;
+}
+class LiveValueWindow;
+class TDataModuleEmuLiv;
+class TLinearTransformation;
+class TZulConnection;
+class TZulPacketData;
+class TZulRegistryData;
+class TZulSerialData;
+class TextSource;
+class ZipArchiverService;
+
+// The program's central data module: the connection to the protocol library, every device value
+// of the parameter dictionary, the status poll's timer, the translator, the registry settings
+// and the zip component, in the order of its component list. It also keeps the device identity
+// and the installation's edition. Created once at start-up, before any window; the main window
+// then registers its callbacks.
+//
+// Creating it reaches for no library and no module and shows nothing: every value takes its
+// default before it is given the connection, and the connection learns where its library is
+// only after that.
+class TSerialDataModule : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kRefreshInterval{100};
+    static constexpr char kProtocolLibraryName[] = "ProtoZul.dll";
+    static constexpr char kRegistryKeyName[] = "software\\Zul\\Velmor";
+
+    // What start-up hands the module.
+    struct Setup {
+        // Ends in "/"; the protocol library is taken from here.
+        QString dataFolder;
+        QString acquisitionsFolder;
+        // "AUTORUN.INF" is read from this file's folder; its name may make the Tarnvel edition.
+        QString programFilePath;
+        // The personalisation library's entry, resolved by start-up, which refuses to start
+        // without it.
+        GetPersFromGuidFunction getPersFromGuid;
+        // Not owned; must outlive the module.
+        TextSource* translator = nullptr;
+        // The zip component that extracts the standard configurations.
+        std::unique_ptr<ZipArchiverService> zipArchiver;
+        // Makes the poll's timer; the Qt event loop's when not given.
+        std::function<std::unique_ptr<device::SingleShotTimer>()> makeTimer;
+    };
+
+    explicit TSerialDataModule(Setup setup, QObject* owner = nullptr);
+    ~TSerialDataModule() override;
+
+    // --- Components, in list order
+    const ModuleComponents& Components() const { return components_; }
+    // The device value of that name; null when the module has none.
+    TZulSerialData* Value(QStringView name) const { return components_.value(name); }
+    template <class T>
+    T* ValueAs(QStringView name) const {
+        return qobject_cast<T*>(Value(name));
+    }
+    TZulConnection& ZulConnection() const { return *zulConnection_; }
+    // Coefficient B of the rpm values: RisoluzioneGiri times 1000000.
+    TLinearTransformation& GiriAttuali_LinB() const { return *giriAttualiLinB_; }
+    TextSource& Translator() const { return *translator_; }
+    TZulRegistryData& ZulRegistryData() const { return *zulRegistryData_; }
+    device::SingleShotTimer& TimerRefresh() const { return *timerRefresh_; }
+    // Null when start-up gave none.
+    ZipArchiverService* ZipArchiver1() const { return zipArchiver1_.get(); }
+
+    // --- Own state
+    TStatusByteEvent StatusByteCallback;
+    TWaitPanelEvent WaitPanelCallback;
+    TDebugTextEvent DebugTextCallback;
+    // The installation's edition, settled at creation.
+    int PersonalisationId() const { return personalisationId_; }
+    // What the module said of itself: customer, type or 3 for a boot loader, sub-type (the
+    // boot loader's type), firmware, and a boot loader's device type and sub-type.
+    std::array<std::uint8_t, 6> DeviceIdentification{};
+    QString ConfigurationName;
+    bool RefreshEnabled() const { return refreshEnabled_; }
+    // Runs or pauses the status poll; always true.
+    bool EnableRefresh(bool flag);
+    StatusPacket Packet;
+    // Every packet field of the module, in list order: what the poll decodes.
+    const std::vector<TZulPacketData*>& PacketList() const { return packetList_; }
+    // Set while a configuration file loads: writes then do not mark the configuration modified.
+    bool LoadingConfiguration = false;
+    // Kept for the main window, which alone sets and clears it.
+    bool LearningActive = false;
+    DeviceIdentity Identity;
+
+    // --- What the module uses of other parts of the program
+    // The installation's customer code, from the main window once it has set the source.
+    std::function<int()> CustomerCodeSource;
+    int CustomerCode() const { return CustomerCodeSource ? CustomerCodeSource() : 0; }
+    // Not owned; null while the live-value window does not exist.
+    void setLiveValueWindow(LiveValueWindow* window) { liveValueWindow_ = window; }
+    LiveValueWindow* liveValueWindow() const { return liveValueWindow_; }
+    // Not owned; null while no acquisition recorder is registered.
+    void setAcquisitionHook(device::AcquisitionHook* hook) { acquisitionHook_ = hook; }
+    device::AcquisitionHook* acquisitionHook() const { return acquisitionHook_; }
+    QString DataFolder() const { return dataFolder_; }
+    QString AcquisitionsFolder() const { return acquisitionsFolder_; }
+    QString ProgramFilePath() const { return programFilePath_; }
+    // The level-emulator module registers itself here; identification of its type reads it.
+    void registerLevelEmulator(TDataModuleEmuLiv* module);
+    // Null while none exists.
+    TDataModuleEmuLiv* LevelEmulator() const;
+
+    // --- Handlers of the dictionary's values
+    void GiriAttualiGetData(QObject* Sender);
+    void TPSRealGetData(QObject* Sender);
+    void TrimmerRealGetData(QObject* Sender);
+    void StatoSwitchGetData(QObject* Sender);
+    void FlagsGetData(QObject* Sender);
+    void NUMERO_CILINDRIGetData(QObject* Sender);
+    void ModificaAnticipoConTempoGetData(QObject* Sender);
+    void TIPO_VARIATORESetData(QObject* Sender);
+    void RiferimentoTrimmerSetData(QObject* Sender);
+
+private:
+    void createComponents();
+    void bindHandlers();
+    // Whether the protocol library is loaded and its link is open.
+    bool linkOpen() const;
+
+    ModuleComponents components_;
+    TZulConnection* zulConnection_ = nullptr;
+    TLinearTransformation* giriAttualiLinB_ = nullptr;
+    TZulRegistryData* zulRegistryData_ = nullptr;
+    TextSource* translator_;
+    std::unique_ptr<ZipArchiverService> zipArchiver1_;
+    std::unique_ptr<device::SingleShotTimer> timerRefresh_;
+    std::vector<TZulPacketData*> packetList_;
+    QString dataFolder_;
+    QString acquisitionsFolder_;
+    QString programFilePath_;
+    int personalisationId_ = 0;
+    bool refreshEnabled_ = false;
+    LiveValueWindow* liveValueWindow_ = nullptr;
+    device::AcquisitionHook* acquisitionHook_ = nullptr;
+    QPointer<TDataModuleEmuLiv> levelEmulator_;
+};
