@@ -187,6 +187,20 @@ TEST(SimulatedProgramming, ARestartRunsTheImagesIdentityAndDropsTheLinkSilently)
     EXPECT_EQ(subVersion, 3);
 }
 
+TEST(SimulatedProgramming, AModuleFoundInItsBootLoaderTakesFirmwareWithoutProgrammingMode) {
+    RecordingSink sink;
+    SimulatedModule module(dictionaryProfile(
+        {.customer = 5, .type = 95, .subType = 0, .firmware = 0, .bootLoader = 5}));
+    module.SetNotifyWindow(&sink);
+    EXPECT_EQ(module.state(), ModuleState::BootLoader);
+    module.SetProgrammingType(5);
+    EXPECT_EQ(module.ProgramFirmware(imageBlock(imageText({.type = 95, .version = 3})), 2, 0, 0),
+              code::kAccepted);
+    EXPECT_EQ(module.state(), ModuleState::Normal);
+    EXPECT_EQ(module.profile().identity.bytes(), (DeviceIdentification{255, 95, 0, 3, 0, 0}));
+    EXPECT_EQ(progressTotal(sink), 100);
+}
+
 TEST(SimulatedProgramming, AModuleOfTypeSevenTakesTheRewrittenFirstLine) {
     auto module = connectedModule(dictionaryProfile(
         {.customer = 1, .type = 60, .subType = 6, .firmware = 20, .bootLoader = {}}));
