@@ -27,11 +27,16 @@ function(velmor_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE velmor_options)
 endfunction()
 
-# velmor_add_demo_data(<target> <file>): copies a built file into the demo data folder.
+# velmor_add_demo_data(<target> <file> [<sub-folder>]): copies a built file into the demo data
+# folder, or into a sub-folder of it.
 function(velmor_add_demo_data target file)
+    set(folder "${VELMOR_DEMO_DATA_DIR}")
+    if(ARGC GREATER 2)
+        set(folder "${folder}/${ARGV2}")
+    endif()
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${VELMOR_DEMO_DATA_DIR}"
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${VELMOR_DEMO_DATA_DIR}/"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${folder}/"
         VERBATIM)
     add_dependencies(demo-data ${target})
 endfunction()

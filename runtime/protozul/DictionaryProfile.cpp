@@ -193,11 +193,16 @@ Profile dictionaryProfile(const Identity& identity) {
         if (const Entry* e = heldEntry(identity.type, identity.subType, initial.entry))
             place(profile, *e, 0, initial.raw);
     }
-    for (std::string_view customer : kCustomerEntries) {
-        if (const Entry* e = heldEntry(identity.type, identity.subType, customer))
-            place(profile, *e, 0, identity.customer);
-    }
+    placeCustomer(profile, identity.customer);
     return profile;
+}
+
+void placeCustomer(Profile& profile, std::uint8_t customer) {
+    for (std::string_view name : kCustomerEntries) {
+        const Entry* e = heldEntry(profile.identity.type, profile.identity.subType, name);
+        if (e && hasCells(profile, *e))
+            place(profile, *e, 0, customer);
+    }
 }
 
 std::optional<std::string> setEntryValues(Profile& profile, std::string_view entry,

@@ -26,6 +26,10 @@ namespace protozul {
 // the customer entry = the identity's customer byte, wherever the module holds them.
 Profile dictionaryProfile(const Identity& identity);
 
+// Puts `customer` into the customer entry of the profile's module, when it holds one with its
+// cells; the identity's customer byte is left to the caller.
+void placeCustomer(Profile& profile, std::uint8_t customer);
+
 // Sets the first raw values of an entry the profile's module holds, element by element (vectors
 // and matrices row-major), under the entry's mask and without shifting; the other elements and
 // the other bits of shared cells keep theirs. Nothing changes when a value is refused; the

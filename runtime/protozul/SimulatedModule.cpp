@@ -14,19 +14,9 @@ using namespace protocol;
 constexpr std::uint8_t kRequestMark = 0x55;
 constexpr std::uint8_t kAnswerMark = 0xAA;
 
-// Programming reports its progress in this many equal steps.
-constexpr int kProgressSteps = 10;
-// What both programming entries answer to a block whose length prefix is wrong.
-constexpr int kBadImageBlock = 1;
-
 void appendWord(std::vector<std::uint8_t>& frame, std::int32_t value) {
     frame.push_back(std::uint8_t(value & 0xFF));
     frame.push_back(std::uint8_t((value >> 8) & 0xFF));
-}
-
-std::uint32_t littleEndian32(std::span<const std::uint8_t> bytes) {
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-           std::uint32_t(bytes[3]) << 24;
 }
 
 bool isByAddress(Operation operation) {
@@ -97,13 +87,17 @@ void SimulatedModule::SetNotifyWindow(DeviceNotifySink* sink) noexcept {
 
 int SimulatedModule::EnterNormalMode() noexcept {
     programmingMode_ = false;
-    record(begin(Operation::EnterNormalMode));
+    Call call = begin(Operation::EnterNormalMode);
+    call.values = {std::int32_t(state())};
+    record(std::move(call));
     return 0;
 }
 
 int SimulatedModule::EnterProgrammingMode() noexcept {
     programmingMode_ = true;
-    record(begin(Operation::EnterProgrammingMode));
+    Call call = begin(Operation::EnterProgrammingMode);
+    call.values = {std::int32_t(state())};
+    record(std::move(call));
     return 0;
 }
 
@@ -491,43 +485,6 @@ bool SimulatedModule::ReadPacket(std::uint32_t cmd, std::span<std::uint8_t> buf,
         returned.assign(buf.begin(), buf.begin() + std::ptrdiff_t(copied));
         return Answer{true, kStatusClean};
     });
-}
-
-// ---- Programming -----------------------------------------------------------------------------
-
-void SimulatedModule::SetProgrammingType(int type) noexcept {
-    Call call = begin(Operation::SetProgrammingType);
-    call.values = {type};
-    programmingType_ = type;
-    record(std::move(call));
-}
-
-int SimulatedModule::program(Operation operation, std::span<const std::uint8_t> block,
-                             int parameter, int reserved1, int reserved2) {
-    Call call = begin(operation);
-    call.values = {parameter, reserved1, reserved2, std::int32_t(block.size())};
-    int result = kBadImageBlock;
-    if (block.size() >= 4 && littleEndian32(block) == block.size() - 4) {
-        if (sink_) {
-            sink_->PostDeviceProgress(0, kProgressSet);
-            for (int step = 0; step < kProgressSteps; ++step)
-                sink_->PostDeviceProgress(100 / kProgressSteps, kProgressAdd);
-        }
-        result = programmingResult_;
-    }
-    call.result = result;
-    record(std::move(call));
-    return result;
-}
-
-int SimulatedModule::ProgramFirmware(std::span<const std::uint8_t> block, int parameter,
-                                     int reserved1, int reserved2) noexcept {
-    return program(Operation::ProgramFirmware, block, parameter, reserved1, reserved2);
-}
-
-int SimulatedModule::ProgramFirmwareAlt(std::span<const std::uint8_t> block, int parameter,
-                                        int reserved1, int reserved2) noexcept {
-    return program(Operation::ProgramFirmwareAlt, block, parameter, reserved1, reserved2);
 }
 
 // ---- Control API -----------------------------------------------------------------------------

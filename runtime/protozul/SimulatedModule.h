@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/protocol/FirmwareImage.h"
 #include "device/protocol/ProtocolInstance.h"
 #include "runtime/protozul/CallLog.h"
 #include "runtime/protozul/FaultPlan.h"
@@ -18,6 +19,30 @@
 #include "runtime/protozul/Profile.h"
 
 namespace protozul {
+
+// Where the module's firmware writes stand. A boot loader identifies as such; programming mode
+// lasts from EnterProgrammingMode to EnterNormalMode.
+enum class ModuleState { Normal, Programming, BootLoader };
+
+// What both programming entries answer. 0 is success; each refusal has its own code.
+namespace programming {
+inline constexpr int kAccepted = 0;
+inline constexpr int kBadBlock = 1;              // the length prefix does not match the block
+inline constexpr int kWrongProgrammingType = 2;  // unlike the module's (4, 5 or 7)
+inline constexpr int kWrongParameter = 3;        // unlike the module's (2, 32 or 58)
+inline constexpr int kBadRecord = 4;             // a line or checksum, or the type-7 first line
+inline constexpr int kNoTerminator = 5;
+inline constexpr int kUnreadableHeader = 6;
+inline constexpr int kNotInProgrammingMode = 7;  // firmware in normal state
+inline constexpr int kWrongDeviceType = 8;       // neither a loader in normal state nor the type
+inline constexpr int kWriteFailed = 9;           // injected
+
+// Where a programming call keeps what it was given and what it left, in Call::values.
+inline constexpr std::size_t kParameterValue = 0;
+inline constexpr std::size_t kBlockSizeValue = 3;
+inline constexpr std::size_t kTypeValue = 4;
+inline constexpr std::size_t kStateAfterValue = 5;
+}  // namespace programming
 
 // A module behind the protocol interface, simulated from a profile. Deterministic: no clock, no
 // randomness, no sleeping. Besides the interface it offers a control API for tests.
@@ -124,8 +149,10 @@ public:
     void failPacketReads(bool fail) { failPackets_ = fail; }
     // A faulty library: successful packet reads report this byte count, whatever they copied.
     void claimPacketCount(std::optional<std::int32_t> count) { packetCountClaim_ = count; }
-    // What both programming entries return after a well-formed image; failures are positive.
-    void setProgrammingResult(int result) { programmingResult_ = result; }
+    // The next image that is accepted fails at its data record `record` (1-based, counted over
+    // the image's S1 to S3 records; beyond the last, at the terminator): the module keeps its
+    // state and identity, and the progress stops where the write stopped.
+    void failProgrammingAt(std::size_t record) { failAtRecord_ = record; }
     void setLockProbe(LockProbe probe) { lockProbe_ = std::move(probe); }
 
     CallLog& log() { return *log_; }
@@ -134,6 +161,7 @@ public:
     int startupOption() const { return startupOption_; }
     int programmingType() const { return programmingType_; }
     bool inProgrammingMode() const { return programmingMode_; }
+    ModuleState state() const;
 
 private:
     Call begin(Operation operation) const;
@@ -168,6 +196,10 @@ private:
 
     int program(Operation operation, std::span<const std::uint8_t> block, int parameter,
                 int reserved1, int reserved2);
+    int acceptImage(std::span<const std::uint8_t> block, int parameter);
+    int write(std::size_t dataRecords);
+    void restart(const firmware::HeaderFields& fields);
+    void enterBootLoader(std::uint8_t kind);
 
     Profile profile_;
     ParameterStore store_{profile_};
@@ -190,7 +222,7 @@ private:
     int timeout_ = 0;
     int startupOption_ = 0;
     int programmingType_ = 0;
-    int programmingResult_ = 0;
+    std::optional<std::size_t> failAtRecord_;
     std::int32_t lastStatus_ = protocol::kStatusClean;
 };
 

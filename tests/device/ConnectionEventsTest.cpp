@@ -7,6 +7,7 @@
 
 #include "device/ZulConnection.h"
 #include "platform/WindowMessages.h"
+#include "tests/support/ProgrammingImages.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
 namespace {
@@ -109,7 +110,9 @@ TEST_F(ConnectionEvents, PostedEventsOutliveTheUnloadedInstance) {
 TEST_F(ConnectionEvents, ProgressIsPostedAsStepAndMode) {
     RecordingWindow window(log);
     connectTo(&window);
-    const std::vector<std::uint8_t> block{1, 0, 0, 0, 'x'};
+    instance->EnterProgrammingMode();
+    instance->SetProgrammingType(5);
+    const auto block = testing_support::imageBlock(testing_support::imageText({.type = 60}));
     ASSERT_EQ(instance->ProgramFirmware(block, 32, 0, 0), 0);
     QCoreApplication::sendPostedEvents();
     ASSERT_FALSE(log.empty());

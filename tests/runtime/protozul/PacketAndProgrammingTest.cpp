@@ -7,6 +7,7 @@
 #include "runtime/protozul/Profile.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/runtime/protozul/SimulatorTesting.h"
+#include "tests/support/ProgrammingImages.h"
 
 namespace {
 
@@ -159,12 +160,14 @@ std::vector<std::uint8_t> imageBlock(const std::string& text, std::uint32_t decl
 }
 
 TEST(SimulatedProgramming, AWellFormedImageReportsProgressUpToAHundred) {
-    const std::string text = "S00600004844521B\nS9030000FC\n";
+    const std::string text = testing_support::imageText({.type = 60, .subType = 1});
     for (bool alternative : {false, true}) {
         SCOPED_TRACE(alternative);
         SimulatedModule module(builtInProfile());
         RecordingSink sink;
         module.SetNotifyWindow(&sink);
+        module.EnterProgrammingMode();
+        module.SetProgrammingType(5);
         const auto block = imageBlock(text, std::uint32_t(text.size()));
         const int result = alternative ? module.ProgramFirmwareAlt(block, 32, 0, 0)
                                        : module.ProgramFirmware(block, 32, 0, 0);
@@ -197,12 +200,16 @@ TEST(SimulatedProgramming, ABadLengthPrefixAnswersOneWithoutProgress) {
     }
 }
 
-TEST(SimulatedProgramming, AnInjectedResultIsReturnedByBothEntries) {
+TEST(SimulatedProgramming, AnInjectedFailureIsReturnedByBothEntries) {
+    const std::string text = testing_support::imageText({.type = 60, .subType = 1});
+    const auto block = imageBlock(text, std::uint32_t(text.size()));
     SimulatedModule module(builtInProfile());
-    module.setProgrammingResult(7);
-    const auto block = imageBlock("x", 1);
-    EXPECT_EQ(module.ProgramFirmware(block, 2, 0, 0), 7);
-    EXPECT_EQ(module.ProgramFirmwareAlt(block, 2, 0, 0), 7);
+    module.EnterProgrammingMode();
+    module.SetProgrammingType(5);
+    module.failProgrammingAt(1);
+    EXPECT_EQ(module.ProgramFirmware(block, 32, 0, 0), programming::kWriteFailed);
+    module.failProgrammingAt(1);
+    EXPECT_EQ(module.ProgramFirmwareAlt(block, 32, 0, 0), programming::kWriteFailed);
 }
 
 }  // namespace
