@@ -73,9 +73,8 @@ public:
 
 protected:
     void AllocateMemory() override;
-    // After a read or write transfer whose outcome is in FValid: the events and notices that
-    // tell it, fired once the lock is released. Answer FValid.
-    bool announceRead(std::int32_t status);
+    // After a write transfer whose outcome is in FValid: caches the value and fires the events
+    // and notices that tell it, once the lock is released. Answers FValid.
     bool announceWrite(int raw);
 
     int FRaw = 0;

@@ -72,22 +72,6 @@ bool TZulNumber::writeToModule(ProtocolInstance& protocol, int raw) {
     return false;
 }
 
-bool TZulNumber::announceRead(std::int32_t status) {
-    if (FValid)
-        DoGetData();
-    else
-        DoError(false);
-    FDefined = true;
-    if (status != protocol::kStatusClean) {
-        DoComError(status);
-        if (status & protocol::kStatusNotDefined) {
-            FValid = true;
-            FDefined = false;
-        }
-    }
-    return FValid;
-}
-
 bool TZulNumber::announceWrite(int raw) {
     if (FValid) {
         FRaw = raw;

@@ -237,6 +237,10 @@ protected:
     // False when the handler aborts.
     virtual bool DoBeforeSetData(double& newValue, double prevValue, int row, int col);
     virtual void DoComError(int Status);
+    // After a read transfer whose outcome is in FValid: the events and notices that tell it,
+    // fired once the lock is released. A status flagging an undefined code leaves the value
+    // valid but not defined. Answers FValid.
+    bool announceRead(std::int32_t status);
     virtual int DoConvertToEcu(double UserValue);
     virtual int DoConvertToEcuIndex(double UserValue, int Index, int CurrentRaw);
     virtual double DoConvertToUser(int EcuValue);

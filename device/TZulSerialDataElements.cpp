@@ -81,19 +81,7 @@ bool TZulSerialData::ReloadElements(const ElementTransfer& transfer) {
         }
     }
 
-    if (FValid)
-        DoGetData();
-    else
-        DoError(false);
-    FDefined = true;
-    if (status != protocol::kStatusClean) {
-        DoComError(status);
-        if (status & protocol::kStatusNotDefined) {
-            FValid = true;
-            FDefined = false;
-        }
-    }
-    return FValid;
+    return announceRead(status);
 }
 
 bool TZulSerialData::WriteElementsInEcu(std::span<const std::int32_t> raw,

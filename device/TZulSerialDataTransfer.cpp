@@ -28,3 +28,19 @@ ProtocolInstance* TZulSerialData::BeginTransfer() {
     BuildCommandWord(paged);
     return protocol;
 }
+
+bool TZulSerialData::announceRead(std::int32_t status) {
+    if (FValid)
+        DoGetData();
+    else
+        DoError(false);
+    FDefined = true;
+    if (status != protocol::kStatusClean) {
+        DoComError(status);
+        if (status & protocol::kStatusNotDefined) {
+            FValid = true;
+            FDefined = false;
+        }
+    }
+    return FValid;
+}
