@@ -1,4 +1,6 @@
 #include <QFileInfo>
+#include <memory>
+#include <vector>
 
 #include "device/FamilyReload.h"
 #include "device/RefreshPause.h"
@@ -20,9 +22,20 @@ bool TSerialDataModule::ReadAllFromDevice(QObject* window) {
 }
 
 void TSerialDataModule::BroadcastToParameters() {
+    // A value that takes a coefficient from another passes that one's notices on; silencing
+    // all but the value that speaks gives each client one notice.
+    std::vector<TZulSerialData*> values;
+    std::vector<std::unique_ptr<TZulSerialData::SilentScope>> silenced;
     for (int i = 0; i < components_.count(); ++i) {
-        if (TZulSerialData* value = components_.valueAt(i))
-            value->NotifyClients(platform::WM_DATACHANGED, 0, 0);
+        if (TZulSerialData* value = components_.valueAt(i)) {
+            values.push_back(value);
+            silenced.push_back(std::make_unique<TZulSerialData::SilentScope>(*value));
+        }
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        silenced[i].reset();
+        values[i]->NotifyClients(platform::WM_DATACHANGED, 0, 0);
+        silenced[i] = std::make_unique<TZulSerialData::SilentScope>(*values[i]);
     }
 }
 
