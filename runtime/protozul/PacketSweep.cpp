@@ -75,16 +75,25 @@ void sweep313(Profile& profile, std::uint64_t tick) {
     set(profile, "StatoSwitch", high | std::int32_t(tick % kSwitchSteps));
 }
 
-// Every packet field of the module counts up by one each second, within its mask.
+// Every packet field of the module counts up by one each second from where it stands, within
+// its mask.
 void drift(Profile& profile, std::uint64_t tick) {
+    if (tick % kTicksPerSecond != 0)
+        return;
     for (const dictionary::Entry* e :
          heldEntries(profile.identity.type, profile.identity.subType)) {
-        if (e->kind == dictionary::ValueKind::TZulPacketData)
-            set(profile, e->name, std::int32_t((tick / kTicksPerSecond + e->Offset) & e->DataMask));
+        if (e->kind != dictionary::ValueKind::TZulPacketData)
+            continue;
+        const std::vector<std::int32_t> now = values(profile, e->name);
+        if (!now.empty())
+            set(profile, e->name, (now[0] + 1) & e->DataMask);
     }
 }
 
+// The key and the relays switch every few seconds; the relay counters count seconds.
 void levelEmulator(Profile& profile, std::uint64_t tick) {
+    if (tick % kTicksPerSecond != 0)
+        return;
     const std::uint64_t seconds = tick / kTicksPerSecond;
     const bool keyOn = (seconds / 2) % 2 == 0;
     const bool relay1 = (seconds / 3) % 2 == 0;

@@ -479,8 +479,9 @@ bool SimulatedModule::ReadPacket(std::uint32_t cmd, std::span<std::uint8_t> buf,
     return transfer(std::move(call), Direction::Read, [&](std::vector<std::int32_t>& returned) {
         if (!failPackets_) {
             takeScriptedPacket(codeByte(cmd));
-            if (profile_.movingStatus && codeByte(cmd) == kStatusCode)
-                advanceStatusPacket(profile_, statusTick_++);
+            // The first read answers the packet as the profile describes it.
+            if (profile_.movingStatus && codeByte(cmd) == kStatusCode && statusTick_++ > 0)
+                advanceStatusPacket(profile_, statusTick_ - 1);
         }
         auto packet = profile_.packets.find(codeByte(cmd));
         if (failPackets_ || packet == profile_.packets.end())
