@@ -214,6 +214,14 @@ TEST(ReadIdentification, ReadsTheIdentifyingValuesOfType60InOrderAndAnnouncesThe
     EXPECT_EQ(s.ReadIdentification(), 0);
     EXPECT_TRUE(readCodes(on.log()).empty());
     EXPECT_TRUE(on.log().of(Operation::OpenLink).empty());
+
+    // With the link closed the name is announced without a date, and closing fires no flags.
+    s.Disconnect(false);
+    first.events.clear();
+    s.ReadConfigurationName();
+    ModuleOnSimulator::deliver();
+    EXPECT_EQ(first.events, (std::vector<DeviceEvent>{{deConfigurationName, 0}}));
+    EXPECT_EQ(s.ConfigurationName, QStringLiteral("Café"));
 }
 
 TEST(ReadIdentification, RefusedBootLoaderAndFailedReadsEndAsSpecified) {
@@ -323,11 +331,10 @@ TEST(Disconnect, ClearsTheConfigurationCopyWithoutLoadingTheLibraryOrTransferrin
 
     on.serial().Disconnect(true);
     EXPECT_FALSE(on.serial().ZulConnection().libLoaded());
-    const std::vector<Operation> expected = {Operation::CloseLink, Operation::ClosePort,
-                                             Operation::Destroy};
-    std::vector<Operation> after = on.log().operations();
-    after.erase(std::remove(after.begin(), after.end(), Operation::IsLinkOpen), after.end());
-    EXPECT_EQ(after, expected);
+    // The connection closes the port on unloading; no library comes back, nothing is sent.
+    const std::vector<Operation> expected = {Operation::CloseLink, Operation::IsLinkOpen,
+                                             Operation::ClosePort, Operation::Destroy};
+    EXPECT_EQ(on.log().operations(), expected);
     EXPECT_EQ(copy->Raw(), 0);
     EXPECT_NE(
         std::find(clients.log.begin(), clients.log.end(), "WM_DATACHANGED CopiaConfigurazione"),

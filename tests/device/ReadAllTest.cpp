@@ -7,6 +7,7 @@
 
 #include "device/DeviceEventCodes.h"
 #include "device/TZulPacketData.h"
+#include "platform/ProgramVersion.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/ModuleOnSimulator.h"
@@ -203,7 +204,11 @@ TEST(GetFileVersion, IsTheProgramsVersionForTheProgramFileOnly) {
     DataModulesUnderTest modules;
     modules.create();
     const QString version = modules.serial->GetFileVersion(QString());
-    EXPECT_EQ(version.split(QLatin1Char('.')).size(), 4);
+    EXPECT_EQ(version, QStringLiteral("%1.%2.%3.%4")
+                           .arg(platform::kProgramVersionMajor)
+                           .arg(platform::kProgramVersionMinor)
+                           .arg(platform::kProgramVersionPatch)
+                           .arg(platform::kProgramVersionBuild));
     EXPECT_EQ(modules.serial->GetFileVersion(modules.serial->ProgramFilePath()), version);
     EXPECT_TRUE(modules.serial->GetFileVersion(QStringLiteral("/elsewhere/other")).isEmpty());
 }
