@@ -23,7 +23,7 @@ enum TDeviceEventCode : int {
 
 // What the device operations return; the main window turns each into its message. Some are
 // also posted as device event codes.
-namespace result {
+namespace deviceResult {
 inline constexpr int kOk = 0;
 inline constexpr int kEmptyHighVariantImage = -4;
 inline constexpr int kBadHighVariantFirstLine = -5;
@@ -51,7 +51,7 @@ inline constexpr int kModelOf307Or308 = -231;
 inline constexpr int kConfigurationNameNotWritten = -233;
 inline constexpr int kPendingStateNotWritten = -234;
 inline constexpr int kOlderEmulatorImage = -235;
-}  // namespace result
+}  // namespace deviceResult
 
 // Posts the event to every form of the program, in the order they registered.
 void postDeviceEventToAllForms(TDeviceEventCode code, qint64 value);

@@ -127,13 +127,13 @@ public:
 
     // --- Connecting and identifying
     // Loads the protocol library when needed and sets it up; `window` receives the library's
-    // events. 0, or result::kProtocolLibraryMissing.
+    // events. 0, or deviceResult::kProtocolLibraryMissing.
     int OpenProtocolLibrary(QObject* window);
     // Searches the module at the speed of `baudIndex` and learns its identity; false when the
     // library is missing or nothing answers.
     bool ConnectAndIdentify(int baudIndex, QObject* mainWindow);
     // Opens communication and reads the identifying values: 0 (also when those reads fail),
-    // result::kCommunicationRefused or result::kBootLoader.
+    // deviceResult::kCommunicationRefused or deviceResult::kBootLoader.
     int ReadIdentification();
     // Reads back the configuration's name and announces it.
     void ReadConfigurationName();

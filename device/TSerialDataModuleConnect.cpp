@@ -29,19 +29,19 @@ int reloadedInt(TZulNumber* number) {
 
 int TSerialDataModule::OpenProtocolLibrary(QObject* window) {
     if (!zulConnection_->libLoaded() && !zulConnection_->LoadDll())
-        return result::kProtocolLibraryMissing;
+        return deviceResult::kProtocolLibraryMissing;
     ProtocolInstance* protocol = zulConnection_->instance();
     protocol->EnterNormalMode();
     protocol->SetStartupOption(0);
     protocol->SetTimeout(kLibraryTimeoutMs);
     if (window)
         protocol->SetNotifyWindow(zulConnection_->notifySinkFor(window));
-    return result::kOk;
+    return deviceResult::kOk;
 }
 
 bool TSerialDataModule::ConnectAndIdentify(int baudIndex, QObject* mainWindow) {
     resetIdentity(Identity);
-    if (OpenProtocolLibrary(mainWindow) != result::kOk)
+    if (OpenProtocolLibrary(mainWindow) != deviceResult::kOk)
         return false;
     ProtocolInstance* protocol = zulConnection_->instance();
     protocol->SetBaudRate(baudIndex);
@@ -63,16 +63,16 @@ bool TSerialDataModule::ConnectAndIdentify(int baudIndex, QObject* mainWindow) {
 
 int TSerialDataModule::ReadIdentification() {
     if (LinkIsOpen())
-        return result::kOk;
+        return deviceResult::kOk;
     if (Identity.BootLoaderMode)
-        return result::kBootLoader;
+        return deviceResult::kBootLoader;
     if (!zulConnection_->LoadDll() || !zulConnection_->instance()->OpenLink()) {
         Identity.LinkOpened = false;
-        return result::kCommunicationRefused;
+        return deviceResult::kCommunicationRefused;
     }
     Identity.LinkOpened = true;
     readIdentifyingValues();
-    return result::kOk;
+    return deviceResult::kOk;
 }
 
 void TSerialDataModule::readIdentifyingValues() {

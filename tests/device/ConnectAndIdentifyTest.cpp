@@ -144,7 +144,7 @@ TEST(ConnectAndIdentify, WithoutTheProtocolLibraryShowsTheConnectionsMessageAndF
     DataModulesUnderTest modules;
     modules.create();
     modules.dialogs.answerMessage(platform::MessageAnswer::Ok);
-    EXPECT_EQ(modules.serial->OpenProtocolLibrary(nullptr), result::kProtocolLibraryMissing);
+    EXPECT_EQ(modules.serial->OpenProtocolLibrary(nullptr), deviceResult::kProtocolLibraryMissing);
     modules.dialogs.answerMessage(platform::MessageAnswer::Ok);
     EXPECT_FALSE(modules.serial->ConnectAndIdentify(5, nullptr));
     EXPECT_EQ(modules.dialogs.shown().size(), 2u);
@@ -230,14 +230,14 @@ TEST(ReadIdentification, RefusedBootLoaderAndFailedReadsEndAsSpecified) {
         ModuleOnSimulator on(protozul::dictionaryProfile(identity(60, 1)));
         ASSERT_TRUE(on.serial().ConnectAndIdentify(5, nullptr));
         on.module().refuseOpenLink(true);
-        EXPECT_EQ(on.serial().ReadIdentification(), result::kCommunicationRefused);
+        EXPECT_EQ(on.serial().ReadIdentification(), deviceResult::kCommunicationRefused);
         EXPECT_FALSE(on.serial().Identity.LinkOpened);
     }
     {
         SCOPED_TRACE("boot loader");
         ModuleOnSimulator on(protozul::dictionaryProfile(identity(60, 6, 5)));
         ASSERT_TRUE(on.serial().ConnectAndIdentify(5, nullptr));
-        EXPECT_EQ(on.serial().ReadIdentification(), result::kBootLoader);
+        EXPECT_EQ(on.serial().ReadIdentification(), deviceResult::kBootLoader);
         EXPECT_TRUE(on.log().of(Operation::OpenLink).empty());
     }
     {
