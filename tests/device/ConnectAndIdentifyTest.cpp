@@ -222,6 +222,10 @@ TEST(ReadIdentification, ReadsTheIdentifyingValuesOfType60InOrderAndAnnouncesThe
     ModuleOnSimulator::deliver();
     EXPECT_EQ(first.events, (std::vector<DeviceEvent>{{deConfigurationName, 0}}));
     EXPECT_EQ(s.ConfigurationName, QStringLiteral("Café"));
+
+    // What opening read survives the next identification; the firmware checks compare it.
+    ASSERT_TRUE(s.ConnectAndIdentify(5, nullptr));
+    EXPECT_EQ(s.Identity.FirmwareSubVersion, 9);
 }
 
 TEST(ReadIdentification, RefusedBootLoaderAndFailedReadsEndAsSpecified) {
