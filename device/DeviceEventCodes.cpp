@@ -5,3 +5,7 @@
 void postDeviceEventToAllForms(TDeviceEventCode code, qint64 value) {
     platform::postToAllWindows(platform::WM_DEVICE_EVENT, value, code);
 }
+
+void postDeviceEvent(QObject* window, TDeviceEventCode code, qint64 value) {
+    platform::postWindowMessage(window, platform::WM_DEVICE_EVENT, value, code);
+}

@@ -6,12 +6,13 @@
 #include "device/protocol/ProtocolInstance.h"
 
 bool StatusPacket::read(ProtocolInstance& protocol) {
+    PacketLength = kSize;
     return protocol.ReadPacket(0, PacketBuffer, PacketLength);
 }
 
 void StatusPacket::decode(std::span<TZulPacketData* const> fields) const {
     std::array<std::uint8_t, sizeof(PacketLength) + kSize> counted{};
-    const auto length = std::uint32_t(PacketLength);
+    const auto length = std::uint32_t(kSize);
     for (std::size_t i = 0; i < sizeof(PacketLength); ++i)
         counted[i] = std::uint8_t(length >> (8 * i));
     std::ranges::copy(PacketBuffer, counted.begin() + sizeof(PacketLength));

@@ -21,6 +21,7 @@ TDataModuleEmuLiv::TDataModuleEmuLiv(TSerialDataModule& serial,
         StatoEmuGetData(sender);
     };
 
+    timerRefreshData_->setTimeout([this] { TimerRefreshDataTimer(); });
     EnableRefresh(false);
     for (const ModuleComponents::Component& component : components_) {
         if (auto* field = qobject_cast<TZulPacketData*>(component.object))

@@ -50,6 +50,11 @@ public:
     StatusPacket Packet;
     const std::vector<TZulPacketData*>& PacketList() const { return packetList_; }
 
+    // Reads every value of the module's family, with progress to `window`; always true.
+    bool ReadAllFromDevice(QObject* window);
+    // This module's status poll's tick.
+    void TimerRefreshDataTimer();
+
     // --- Handlers of the values
     void StatoEmuGetData(QObject* Sender);
 

@@ -40,6 +40,7 @@ TSerialDataModule::TSerialDataModule(Setup setup, QObject* owner)
       programFilePath_(std::move(setup.programFilePath)) {
     createComponents();
     zulConnection_->SetDllName(dataFolder_ + QLatin1String(kProtocolLibraryName));
+    timerRefresh_->setTimeout([this] { TimerRefreshTimer(); });
     EnableRefresh(false);
     zulRegistryData_->LoadData();
     // Needs the stored PersData, so it follows the settings' loading.
@@ -53,7 +54,9 @@ TSerialDataModule::TSerialDataModule(Setup setup, QObject* owner)
     }
 }
 
-TSerialDataModule::~TSerialDataModule() = default;
+TSerialDataModule::~TSerialDataModule() {
+    Disconnect(true);
+}
 
 void TSerialDataModule::createComponents() {
     zulConnection_ = new TZulConnection(this);
@@ -107,7 +110,7 @@ TDataModuleEmuLiv* TSerialDataModule::LevelEmulator() const {
     return levelEmulator_;
 }
 
-bool TSerialDataModule::linkOpen() const {
+bool TSerialDataModule::LinkIsOpen() const {
     ProtocolInstance* protocol = zulConnection_->instance();
     return protocol && protocol->IsLinkOpen();
 }

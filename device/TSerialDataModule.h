@@ -125,6 +125,38 @@ public:
     // Null while none exists.
     TDataModuleEmuLiv* LevelEmulator() const;
 
+    // --- Connecting and identifying
+    // Loads the protocol library when needed and sets it up; `window` receives the library's
+    // events. 0, or deviceResult::kProtocolLibraryMissing.
+    int OpenProtocolLibrary(QObject* window);
+    // Searches the module at the speed of `baudIndex` and learns its identity; false when the
+    // library is missing or nothing answers.
+    bool ConnectAndIdentify(int baudIndex, QObject* mainWindow);
+    // Opens communication and reads the identifying values: 0 (also when those reads fail),
+    // deviceResult::kCommunicationRefused or deviceResult::kBootLoader.
+    int ReadIdentification();
+    // Reads back the configuration's name and announces it.
+    void ReadConfigurationName();
+    // Whether the module still answers on its port while the link is open.
+    bool Reconnect();
+    // Closes the link; with `unload` the protocol library goes too. The device type stays.
+    void Disconnect(bool unload);
+    // Whether the protocol library is loaded and its link is open.
+    bool LinkIsOpen() const;
+
+    // --- Reading all and the status poll
+    // Reads every parameter of the module's family, with progress to `window`; always true.
+    bool ReadAllFromDevice(QObject* window);
+    // The status poll's tick.
+    void TimerRefreshTimer();
+    // Every bound control shows its value again.
+    void BroadcastToParameters();
+    void UpdateLanguage();
+    // The language's name, kept from the last language change.
+    QString LanguageName() const { return languageName_; }
+    // The program's version for "" or the program file; "" for any other file.
+    QString GetFileVersion(const QString& fileName) const;
+
     // --- Handlers of the dictionary's values
     void GiriAttualiGetData(QObject* Sender);
     void TPSRealGetData(QObject* Sender);
@@ -139,8 +171,7 @@ public:
 private:
     void createComponents();
     void bindHandlers();
-    // Whether the protocol library is loaded and its link is open.
-    bool linkOpen() const;
+    void readIdentifyingValues();
 
     ModuleComponents components_;
     TZulConnection* zulConnection_ = nullptr;
@@ -154,6 +185,7 @@ private:
     QString acquisitionsFolder_;
     QString programFilePath_;
     int personalisationId_ = 0;
+    QString languageName_;
     bool refreshEnabled_ = false;
     LiveValueWindow* liveValueWindow_ = nullptr;
     device::AcquisitionHook* acquisitionHook_ = nullptr;

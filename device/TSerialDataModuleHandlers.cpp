@@ -129,6 +129,6 @@ void TSerialDataModule::RiferimentoTrimmerSetData(QObject*) {
         return;
     auto* pending = ValueAs<TZulVector>(u"VettorePC");
     const int first = pending->GetInt(0);
-    if (pending->SetInt(0, first | kPendingChanges) && linkOpen())
+    if (pending->SetInt(0, first | kPendingChanges) && LinkIsOpen())
         postDeviceEventToAllForms(dePendingState, kPendingChanges);
 }

@@ -59,6 +59,10 @@ struct Profile {
     std::vector<ByteImage> images;
     // By code byte; 0 is the status packet.
     std::map<std::uint8_t, std::vector<std::uint8_t>> packets;
+    // The status packet changes with each answered read (advanceStatusPacket).
+    bool movingStatus = false;
+    // Status packets that the first reads return in turn, in place of the moving packet.
+    std::vector<std::vector<std::uint8_t>> statusScript;
 
     ByteImage* imageFor(std::uint8_t code);
     const ByteImage* imageFor(std::uint8_t code) const;

@@ -306,7 +306,7 @@ Profile profile(const JsonValue& root) {
     const JsonValue* valuesAt = nullptr;
     members(root, "",
             {"identity", "ports", "modulePort", "bauds", "protocolVersion", "wireless",
-             "parameters", "images", "packets", "module", "values"},
+             "parameters", "images", "packets", "module", "values", "statusPackets"},
             [&](const std::string& name, const JsonValue& v) {
                 const std::string at = quoted(name);
                 if (moduleAt && isLowLevel(name))
@@ -317,6 +317,14 @@ Profile profile(const JsonValue& root) {
                     if (!moduleAt)
                         fail(v, at, "needs the dictionary module that \"module\" chooses");
                     valuesAt = &v;
+                } else if (name == "statusPackets") {
+                    if (!moduleAt)
+                        fail(v, at, "needs the dictionary module that \"module\" chooses");
+                    expect(v, JsonValue::Kind::Array, at, "an array of packets");
+                    for (std::size_t i = 0; i < v.items.size(); ++i) {
+                        p.statusScript.push_back(byteValues(
+                            v.items[i], at + "[" + std::to_string(i) + "]", kMaxPacketSize));
+                    }
                 } else if (name == "identity") {
                     p.identity = identity(v);
                 } else if (name == "ports") {
@@ -370,6 +378,8 @@ Profile profile(const JsonValue& root) {
     }
     if (valuesAt)
         setValues(p, *valuesAt);
+    // A dictionary module's status packet moves, unless the scenario scripts its packets.
+    p.movingStatus = moduleAt && p.statusScript.empty();
     return p;
 }
 

@@ -30,6 +30,9 @@ struct ScenarioError {
 //                      byte entries a text of printable ASCII characters, one per element. Each
 //                      value goes under the entry's mask without shifting; an entry the module
 //                      does not hold, or a value outside its cell or its mask, is an error
+//   "statusPackets":   [[bytes], ...], the status packets that the reads return one after the
+//                      other, the last one then staying; without it the status packet moves
+//                      with each read (see advanceStatusPacket)
 //
 // The low-level form describes the cells themselves; its members replace the same fields of
 // the built-in profile:

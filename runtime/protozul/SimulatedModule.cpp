@@ -4,6 +4,7 @@
 
 #include "device/protocol/CommandWord.h"
 #include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/PacketSweep.h"
 
 namespace protozul {
 
@@ -13,6 +14,7 @@ using namespace protocol;
 
 constexpr std::uint8_t kRequestMark = 0x55;
 constexpr std::uint8_t kAnswerMark = 0xAA;
+constexpr std::uint8_t kStatusCode = 0;
 
 void appendWord(std::vector<std::uint8_t>& frame, std::int32_t value) {
     frame.push_back(std::uint8_t(value & 0xFF));
@@ -27,6 +29,8 @@ bool isByAddress(Operation operation) {
 
 SimulatedModule::SimulatedModule(Profile profile, std::shared_ptr<CallLog> log, LockProbe lockProbe)
     : profile_(std::move(profile)), log_(std::move(log)), lockProbe_(std::move(lockProbe)) {
+    if (!profile_.statusScript.empty())
+        scriptPackets(kStatusCode, std::move(profile_.statusScript));
     record(begin(Operation::Create));
 }
 
@@ -473,8 +477,12 @@ bool SimulatedModule::ReadPacket(std::uint32_t cmd, std::span<std::uint8_t> buf,
     call.code = codeByte(cmd);
     count = 0;
     return transfer(std::move(call), Direction::Read, [&](std::vector<std::int32_t>& returned) {
-        if (!failPackets_)
+        if (!failPackets_) {
             takeScriptedPacket(codeByte(cmd));
+            // The first read answers the packet as the profile describes it.
+            if (profile_.movingStatus && codeByte(cmd) == kStatusCode && statusTick_++ > 0)
+                advanceStatusPacket(profile_, statusTick_ - 1);
+        }
         auto packet = profile_.packets.find(codeByte(cmd));
         if (failPackets_ || packet == profile_.packets.end())
             return Answer{false, kStatusNoAnswer};
@@ -531,11 +539,15 @@ bool SimulatedModule::setImageByte(std::uint8_t code, std::size_t address, std::
 }
 
 void SimulatedModule::setPacket(std::uint8_t code, std::vector<std::uint8_t> bytes) {
+    if (code == kStatusCode)
+        profile_.movingStatus = false;
     profile_.packets[code] = std::move(bytes);
 }
 
 void SimulatedModule::scriptPackets(std::uint8_t code,
                                     std::vector<std::vector<std::uint8_t>> packets) {
+    if (code == kStatusCode)
+        profile_.movingStatus = false;
     scriptedPackets_[code].assign(std::make_move_iterator(packets.begin()),
                                   std::make_move_iterator(packets.end()));
 }

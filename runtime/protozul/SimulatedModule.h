@@ -137,6 +137,7 @@ public:
                                               std::span<const std::int32_t> raw);
     std::optional<std::uint8_t> imageByte(std::uint8_t code, std::size_t address) const;
     bool setImageByte(std::uint8_t code, std::size_t address, std::uint8_t value);
+    // A status packet given here or scripted stops the moving one.
     void setPacket(std::uint8_t code, std::vector<std::uint8_t> bytes);
     // Packets that the next answered reads of `code` return one after the other, one per poll
     // tick; the last one then stays, as setPacket would leave it.
@@ -223,6 +224,8 @@ private:
     int startupOption_ = 0;
     int programmingType_ = 0;
     std::optional<std::size_t> failAtRecord_;
+    // Answered status-packet reads so far: what moves the status packet.
+    std::uint64_t statusTick_ = 0;
     std::int32_t lastStatus_ = protocol::kStatusClean;
 };
 

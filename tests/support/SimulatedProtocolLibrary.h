@@ -23,6 +23,9 @@ public:
 
     std::unique_ptr<device::ProtocolLibrary> open(const QString& dllName) override;
 
+    // What the modules it creates start from.
+    const protozul::Profile& profile() const { return profile_; }
+
     // What _GetDLLVersion reports.
     void setVersion(FILE_VERSION_DATA version) { version_ = version; }
 
