@@ -137,6 +137,16 @@ bool hasCells(const Profile& profile, const Entry& e) {
            parameter->second.cells.size() >= needed;
 }
 
+// The entry's name in quotes, as the refusals show it.
+std::string quoted(std::string_view name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    text += '"';
+    text += name;
+    text += '"';
+    return text;
+}
+
 std::string hex(std::int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", unsigned(value));
@@ -145,7 +155,7 @@ std::string hex(std::int32_t value) {
 
 std::optional<std::string> refusal(const Profile& profile, const Entry& e,
                                    std::span<const std::int32_t> raw) {
-    const std::string name = "\"" + std::string(e.name) + "\"";
+    const std::string name = quoted(e.name);
     const auto elements = std::size_t(elementCount(e));
     if (raw.empty() || raw.size() > elements)
         return name + " takes 1 to " + std::to_string(elements) + " values";
@@ -209,7 +219,7 @@ std::optional<std::string> setEntryValues(Profile& profile, std::string_view ent
                                           std::span<const std::int32_t> raw) {
     const Entry* e = heldEntry(profile.identity.type, profile.identity.subType, entry);
     if (!e) {
-        const std::string name = "\"" + std::string(entry) + "\"";
+        const std::string name = quoted(entry);
         if (!isDictionaryEntry(entry))
             return "unknown entry " + name;
         return "a module of type " + std::to_string(profile.identity.type) + " and sub-type byte " +
