@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+
+#include "device/MemIniData.h"
+#include "tests/app/FormMainUnderTest.h"
+
+namespace {
+
+using Options = FormMainUnderTest::Options;
+
+QStringList comboItems(const app::TFormMain& window, const char* name) {
+    QStringList items;
+    const auto* combo = window.component<QComboBox>(QString::fromLatin1(name));
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+bool menusShown(const app::TFormMain& window) {
+    return window.component<QMenu>(QStringLiteral("MenuFile"))->menuAction()->isVisible();
+}
+
+TEST(FormMainConstruction, CreatesTheSubFoldersAndTheSettingsFile) {
+    FormMainUnderTest under;
+    app::TFormMain& window = under.create();
+    EXPECT_TRUE(window.ConstructionComplete());
+    for (const char* folder : {"Configuration", "File", "Acquisitions"})
+        EXPECT_TRUE(QDir(under.dataFolder() + QLatin1String(folder)).exists()) << folder;
+    EXPECT_TRUE(QFile::exists(under.iniPath()));
+    EXPECT_TRUE(menusShown(window));
+    EXPECT_EQ(window.PageControlModel().currentWidget()->objectName(),
+              QStringLiteral("TabSheetInfo"));
+    EXPECT_EQ(window.CustomerCode, 0);
+}
+
+TEST(FormMainConstruction, KeepsTheCaseOfTheDataFolderInTheSettingsPath) {
+    FormMainUnderTest under;
+    Options options;
+    options.dataFolderName = QStringLiteral("Documents/Velmor");
+    app::TFormMain& window = under.create(options);
+    EXPECT_TRUE(window.ConstructionComplete());
+    EXPECT_EQ(window.SettingsPath, under.dataFolder() + QStringLiteral("Velmor.ini"));
+    EXPECT_TRUE(QFile::exists(under.iniPath()));
+}
+
+struct FolderFailure {
+    const char* name;
+    const char* blockedBy;  // a plain file where the folder should go
+    const char* message;
+};
+
+class FolderFailureTest : public ::testing::TestWithParam<FolderFailure> {};
+
+TEST_P(FolderFailureTest, ShowsItsTextAndOpensWithoutLanguagesOrMenus) {
+    const FolderFailure& c = GetParam();
+    FormMainUnderTest under;
+    under.data.writeFile(QString::fromLatin1(c.blockedBy), "not a folder");
+    under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+    Options options;
+    options.languages = threeLanguageCatalogue();
+    app::TFormMain& window = under.create(options);
+
+    ASSERT_EQ(under.dialogs.shown().size(), 1u);
+    EXPECT_EQ(under.dialogs.shown()[0].text, QString::fromLatin1(c.message));
+    EXPECT_EQ(under.dialogs.shown()[0].icon, platform::MessageIcon::Stop);
+    EXPECT_FALSE(window.ConstructionComplete());
+    EXPECT_EQ(window.SettingsFile(), nullptr);
+    EXPECT_TRUE(window.MenuLingua().actions().isEmpty());
+    EXPECT_FALSE(menusShown(window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Velmor"));
+
+    // Showing and closing have no settings to read or write.
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(QFileInfo(under.iniPath()).isFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderFailureTest,
+    ::testing::Values(FolderFailure{"Configuration", "Configuration", "no Configuration folder"},
+                      FolderFailure{"File", "File", "no File folder"},
+                      FolderFailure{"Acquisitions", "Acquisitions", "no Acquisitions folder"},
+                      FolderFailure{"IniFile", "Velmor.ini/blocked",
+                                    "Error: It's impossible to create the ini file!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EditionCase {
+    const char* name;
+    const char* programName;
+    int edition;
+    int customerCode;
+    const char* captionStart;
+};
+
+class EditionTest : public ::testing::TestWithParam<EditionCase> {};
+
+TEST_P(EditionTest, SetsCustomerCodeCaptionsListsAndLogo) {
+    const EditionCase& c = GetParam();
+    FormMainUnderTest under;
+    Options options;
+    options.programName = QString::fromLatin1(c.programName);
+    options.edition = c.edition;
+    app::TFormMain& window = under.create(options);
+
+    EXPECT_EQ(window.CustomerCode, c.customerCode);
+    EXPECT_TRUE(window.windowTitle().startsWith(QString::fromLatin1(c.captionStart)))
+        << window.windowTitle().toStdString();
+    const bool tarnvelKit = QLatin1String(c.captionStart).startsWith(QLatin1String("Tarnvel"));
+    EXPECT_EQ(window.component<QLabel>(QStringLiteral("LabelTitle"))->text(),
+              tarnvelKit ? QStringLiteral("QELT and OBD programming kit")
+                         : QStringLiteral("Zul Kit Vizure Advance Processor"));
+    QWidget* logo = window.component(QStringLiteral("GroupBoxLogo"));
+    EXPECT_EQ(logo->isHidden(), tarnvelKit);
+    EXPECT_EQ(logo->x(), tarnvelKit ? -20000 : 2);
+    if (tarnvelKit) {
+        EXPECT_EQ(comboItems(window, "ComboBoxFiltraEmuOBD"),
+                  QStringList({"LQE52", "LQE53", "LQE54", "Zul285"}));
+        EXPECT_EQ(comboItems(window, "ComboBoxFiltraTAP"),
+                  QStringList({"QELT300", "QELT400", "QELT200", "QELT500", "QELT600", "QELT600-3H",
+                               "741300005", "741300004"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditionTest,
+    ::testing::Values(EditionCase{"Standard", "velmor", 0, 0, "Velmor  V: "},
+                      EditionCase{"EditionOne", "velmor", 1, 1, "Tarnvel  V: "},
+                      EditionCase{"EditionTwo", "velmor", 2, 5, "Velmor  V: "},
+                      EditionCase{"TarnvelProgram", "TARNVEL", 0, 1, "Tarnvel  V: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
