@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <QAction>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -16,6 +19,8 @@ struct BarCase {
     int selectedTag;  // 0 for none
     bool menuGraficoEnabled;
     const char* subPage313;
+
+    friend void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BarDispatchTest : public ::testing::TestWithParam<BarCase> {};
@@ -96,5 +101,21 @@ TEST(BarDispatch, ButtonsShowTheHandWhileTheMouseIsOverThem) {
     window.ButtonImageEmulatoriMouseLeave(button);
     EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor);
 }
+
+class ExitTest : public ::testing::TestWithParam<bool> {};
+
+// The bar's exit button and File -> exit run the same command: the window closes.
+TEST_P(ExitTest, ClosesTheWindow) {
+    FormMainUnderTest under;
+    app::TFormMain& window = under.create();
+    window.show();
+    if (GetParam())
+        window.ButtonDrevoClick(window.BarButtons()[12]);
+    else
+        window.action(QStringLiteral("MenuEsci"))->trigger();
+    EXPECT_FALSE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(FromBarOrMenu, ExitTest, ::testing::Bool());
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -54,6 +56,8 @@ struct FolderFailure {
     const char* name;
     const char* blockedBy;  // a plain file where the folder should go
     const char* message;
+
+    friend void PrintTo(const FolderFailure& c, std::ostream* os) { *os << c.name; }
 };
 
 class FolderFailureTest : public ::testing::TestWithParam<FolderFailure> {};
@@ -97,6 +101,8 @@ struct EditionCase {
     int edition;
     int customerCode;
     const char* captionStart;
+
+    friend void PrintTo(const EditionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EditionTest : public ::testing::TestWithParam<EditionCase> {};

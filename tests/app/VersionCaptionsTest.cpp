@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/VersionCaptions.h"
 
 namespace {
@@ -10,6 +12,8 @@ struct CaptionCase {
     int edition;
     const char* caption;
     const char* labelVersion;
+
+    friend void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VersionCaptionsTest : public ::testing::TestWithParam<CaptionCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QMap>
 #include <QStringList>
 
@@ -16,6 +18,8 @@ struct GeometryCase {
     QRect rect;
     bool maximised;
     QStringList keysRead;
+
+    friend void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoredGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
