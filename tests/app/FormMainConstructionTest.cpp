@@ -11,6 +11,7 @@
 #include <QMenu>
 
 #include "device/MemIniData.h"
+#include "device/TZulSerialData.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {
@@ -40,6 +41,47 @@ TEST(FormMainConstruction, CreatesTheSubFoldersAndTheSettingsFile) {
     EXPECT_EQ(window.PageControlModel().currentWidget()->objectName(),
               QStringLiteral("TabSheetInfo"));
     EXPECT_EQ(window.CustomerCode, 0);
+}
+
+TEST(FormMainConstruction, SetsTheModuleLimitsAndHidesWhatThisInstallationDoesNotUse) {
+    FormMainUnderTest under;
+    app::TFormMain& window = under.create();
+
+    struct Limit {
+        const char* name;
+        double minimum;
+        double maximum;
+    };
+    for (const Limit& limit :
+         {Limit{"RIFERIMENTI_GIRI", 800, 7000}, Limit{"RiferimentiGiri", 800, 5700},
+          Limit{"MappaAnticipi", 0, 18}, Limit{"RifGiri", 400, 7500}}) {
+        const TZulSerialData* value = under.serial->Value(QString::fromLatin1(limit.name));
+        ASSERT_NE(value, nullptr) << limit.name;
+        EXPECT_EQ(value->ValueMin(), limit.minimum) << limit.name;
+        EXPECT_EQ(value->ValueMax(), limit.maximum) << limit.name;
+    }
+    for (const char* name : {"MATRICE_ANTICIPI", "MatriceAnticipi"})
+        EXPECT_EQ(under.serial->Value(QString::fromLatin1(name))->ValueMax(), 18) << name;
+    for (const char* name : {"AnticipoAttuale", "AnticipoFase1"})
+        EXPECT_FALSE(under.serial->Value(QString::fromLatin1(name))->DisableLimits()) << name;
+
+    for (const char* name :
+         {"CalcolaSu720Gradi", "ZulCheckBoxAnticipoConMappa", "ValueEditExIsteresiRifGiri",
+          "ZulValEditNumeroCilindri", "ZulGridGiriAbilitazioneAnticipo"}) {
+        const QWidget* hidden = window.component(QString::fromLatin1(name));
+        EXPECT_TRUE(hidden->isHidden()) << name;
+        EXPECT_EQ(hidden->x(), -20000) << name;
+    }
+    for (const char* name : {"ComboBoxCliente", "LabelCliente"})
+        EXPECT_EQ(window.component(QString::fromLatin1(name))->y(), 20000) << name;
+    const QWidget* relay = window.component(QStringLiteral("ValueEditExGiriAttaccoRele"));
+    const QWidget* map = window.component(QStringLiteral("MappaAnticipi307"));
+    const QWidget* tps = window.component(QStringLiteral("ZulCheckBoxTPSInvertito307"));
+    EXPECT_EQ(tps->y(), (relay->y() + relay->height() + map->y() - tps->height()) / 2);
+    EXPECT_EQ(under.serial->Identity.BaudIndex, 4);
+    EXPECT_EQ(under.serial->Identity.ProgrammingType, 4);
+    EXPECT_EQ(under.serial->Identity.ProgrammingParameter, 2);
+    EXPECT_EQ(under.serial->CustomerCode(), window.CustomerCode);
 }
 
 TEST(FormMainConstruction, KeepsTheCaseOfTheDataFolderInTheSettingsPath) {

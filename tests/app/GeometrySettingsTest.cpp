@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,6 +31,16 @@ TEST(GeometrySettings, AnEmptyIniGivesTheDefaultSize) {
     app::TFormMain& window = under.create();
     EXPECT_EQ(window.size(), QSize(1024, 768));
     EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+}
+
+TEST(GeometrySettings, AnUnreadableNumberTakesItsDefaultAndFlagsReadAsNumbers) {
+    FormMainUnderTest under;
+    under.data.writeFile(
+        QStringLiteral("Velmor.ini"),
+        "[Configuration]\r\nMainWidth=wide\r\nMainHeight=800\r\nVerticalPanel=2\r\n");
+    app::TFormMain& window = under.create();
+    EXPECT_EQ(window.size(), QSize(1024, 800));
+    EXPECT_TRUE(window.action(QStringLiteral("ActionVerticalPanel"))->isChecked());
 }
 
 TEST(GeometrySettings, ClosingWritesTheSevenKeysInOrder) {
