@@ -71,6 +71,17 @@ TEST_P(WirelessTest, TheWirelessButtonFollowsTheAdapter) {
 
 INSTANTIATE_TEST_SUITE_P(Adapter, WirelessTest, ::testing::Bool());
 
+TEST(Wireless, TheWirelessButtonRunsTheAdaptersActionAndStaysSelected) {
+    FormMainUnderTest under;
+    FormMainUnderTest::Options options;
+    options.wireless = true;
+    app::TFormMain& window = under.create(options);
+    window.show();
+    window.ButtonDrevoClick(&window.ButtonImageWireless());
+    EXPECT_EQ(under.protocol->log().of(protozul::Operation::WirelessAction).size(), 1u);
+    EXPECT_TRUE(window.ButtonImageWireless().Selected());
+}
+
 class StatusPanelTest : public ::testing::Test {
 protected:
     QColor panelZeroColour() {
