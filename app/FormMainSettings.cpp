@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -109,7 +110,8 @@ void TFormMain::writeSettings() {
     }
     // A maximised window fits the screen on this system; one pixel more makes the next start
     // maximise again.
-    const int width = isMaximized() ? screen()->geometry().width() + 1 : this->width();
+    const int width =
+        isMaximized() ? QGuiApplication::primaryScreen()->geometry().width() + 1 : this->width();
     settingsFile_->WriteInteger(section, QStringLiteral("MainLeft"), x());
     settingsFile_->WriteInteger(section, QStringLiteral("MainTop"), y());
     settingsFile_->WriteInteger(section, QStringLiteral("MainWidth"), width);
