@@ -1,6 +1,6 @@
-#include <exception>
+#include <QApplication>
 
-#include "app/FirstWindow.h"
+#include "app/Startup.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/QtSeams.h"
 
@@ -9,12 +9,11 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Zul"));
     QApplication::setApplicationName(QStringLiteral("Velmor"));
     platform::gui::QtSeams seams;
-    try {
-        app::FirstWindow window;
-        window.show();
-        return QApplication::exec();
-    } catch (const std::exception& error) {
-        platform::gui::Application::showException(error);
-        return 1;
-    }
+    std::optional<app::StartedProgram> program =
+        app::startUpShowingErrors(QCoreApplication::applicationFilePath());
+    if (!program)
+        return 0;
+    program->formMain->show();
+    QApplication::exec();
+    return 0;
 }

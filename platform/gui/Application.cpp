@@ -12,7 +12,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         showException(error);
     } catch (...) {
-        showException(QStringLiteral("Unknown error"));
+        // Anything that is no standard exception has no text to show.
+        showException(QString());
     }
     return false;
 }

@@ -48,6 +48,26 @@ TEST(Application, AnExceptionReachingTheEventLoopIsShownAndTheLoopGoesOn) {
     EXPECT_TRUE(later);
 }
 
+class OddThrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw 42;
+        return QObject::event(e);
+    }
+};
+
+TEST(Application, AnExceptionWithoutATextIsShownEmpty) {
+    testing_support::ScriptedDialogs dialogs;
+    dialogs.answerMessage(MessageAnswer::Ok);
+    OddThrower thrower;
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QString());
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Stop);
+}
+
 TEST(Application, TextsEndingInPunctuationAreKept) {
     testing_support::ScriptedDialogs dialogs;
     dialogs.answerMessage(MessageAnswer::Ok).answerMessage(MessageAnswer::Ok);

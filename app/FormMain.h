@@ -1,0 +1,214 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "platform/Dialogs.h"
+
+class ConfigurationLoader;
+class LiveValueWindowFrame;
+class PageHandlers;
+class PersonalisationLibrary;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPainter;
+class QProgressBar;
+class QTabWidget;
+class QTimer;
+class TDataModuleEmuLiv;
+class TMemIniData;
+class TSerialDataModule;
+class TTranslator;
+
+namespace controls {
+class TButtonImage;
+}
+
+namespace app {
+
+class TStatusBarPanels;
+
+// The program's main window: the picture-button bar along the top, the pages of the module
+// families, the catalogue pages and the information page behind it, the status bar, the busy
+// panel, the menus, the actions and their short-cuts. Every child carries its component name as
+// its objectName; component() finds it.
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // What start-up hands the window. The data modules and the translator must outlive it; the
+    // personalisation library is the window's, freed with it.
+    struct Context {
+        TSerialDataModule& serial;
+        TDataModuleEmuLiv& level;
+        TTranslator& translator;
+        std::unique_ptr<PersonalisationLibrary> personalisation;
+        // The running program's file; its name may make the Tarnvel kit.
+        QString programFilePath;
+    };
+
+    static constexpr int kBarHeight = 70;
+    static constexpr int kBarButtonWidth = 83;
+    static constexpr int kBarButtonCount = 14;
+    static constexpr int kTabHeight = 18;
+    static constexpr int kWirelessTag = 1993;
+    static constexpr int kWaitPanelWidth = 360;
+    static constexpr int kWaitPanelHeight = 128;
+    static constexpr char kIniCreationError[] = "Error: It's impossible to create the ini file!";
+    static constexpr char kSettingsSection[] = "Configuration";
+
+    explicit TFormMain(Context context, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // The child named `name`; null when there is none.
+    template <class T = QWidget>
+    T* component(const QString& name) const {
+        return findChild<T*>(name);
+    }
+    QAction* action(const QString& name) const { return findChild<QAction*>(name); }
+
+    // --- What later windows and pages plug in; not owned, null for none.
+    void setPageHandlers(PageHandlers* handlers) { pageHandlers_ = handlers; }
+    void setLiveValueWindow(LiveValueWindowFrame* window) { liveValueWindow_ = window; }
+    void setConfigurationLoader(ConfigurationLoader* loader) { configurationLoader_ = loader; }
+
+    // --- The window's own state
+    // A firmware programming run is in progress: the bar, connecting and closing do nothing.
+    bool Busy = false;
+    int LastFlags = -1;
+    int LastStatusByte = 255;
+    int ConfigurationDate = 0;
+    // The installation's customer code: 0, 1 for the Tarnvel kit, 5 for edition 2.
+    int CustomerCode = 0;
+    QString ProgramTitle = QStringLiteral("Velmor");
+    QString TapCatalogFile = QStringLiteral("HeaderTAP.clf");
+    // Items of the pop-up menu before its language items.
+    int LanguageMenuBase = 0;
+    // Whether the oscilloscope window may be opened.
+    bool ScopeAllowed = true;
+    // The connect action's Tag.
+    int ActionConnectTag = 0;
+    QString SettingsPath;
+    // Open from construction to closing; null when construction stopped before it.
+    TMemIniData* SettingsFile() const { return settingsFile_.get(); }
+    // Whether construction ran to its end.
+    bool ConstructionComplete() const { return constructionComplete_; }
+
+    // The file dialogs' descriptions, filled by the commands that show them.
+    platform::FileDialogRequest SaveDialogFile;
+    platform::FileDialogRequest OpenDialogFile;
+    platform::FileDialogRequest OpenDialogFW;
+    platform::FileDialogRequest EsportDialogDrt;
+
+    TStatusBarPanels& StatusBarMain() const { return *statusBarMain_; }
+    QTabWidget& PageControlModel() const { return *pageControlModel_; }
+    // The bar's buttons in Tag order 1 to 14.
+    const std::array<controls::TButtonImage*, kBarButtonCount>& BarButtons() const {
+        return barButtons_;
+    }
+    controls::TButtonImage& ButtonImageWireless() const { return *buttonImageWireless_; }
+    QTimer& TimerConnectionVerify() const { return *timerConnectionVerify_; }
+    QTimer& TimerAcq() const { return *timerAcq_; }
+    QTimer& TimerRepeatButton() const { return *timerRepeatButton_; }
+    QMenu& PopupMenu() const { return *popupMenu_; }
+    QMenu& MenuLingua() const { return *menuLingua_; }
+
+    // --- Handlers
+    // The bar's click handler; also called with no sender.
+    void ButtonDrevoClick(QObject* sender);
+    // Makes a catalogue page current and selects its button.
+    void ShowCatalogPage(QWidget* page);
+    void ActionEsciExecute();
+    void ActionVerticalPanelExecute();
+    void MenuInfoClick();
+    void ButtonImageEmulatoriMouseEnter(controls::TButtonImage& button);
+    void ButtonImageEmulatoriMouseLeave(controls::TButtonImage& button);
+    // Places the pages under the bar and centres the information page's texts.
+    void FormResize();
+    // The busy panel over the pages, and the busy cursor with it.
+    void ShowWaitPanel(const QString& text, bool showProgressLabel, bool on);
+    void ShowDebugText(const QString& text, bool visible);
+    // The wireless button shows exactly when the protocol library reports its adapter.
+    void RefreshWirelessButton();
+    // Whether panel 0 shows the connection as open.
+    bool LinkIsOpen() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building the frame.
+    void buildFrame();
+    void buildBar(QWidget& client);
+    void buildPages(QWidget& client);
+    void buildWaitPanel(QWidget& client);
+    void buildActionsAndMenus();
+    void buildTimers();
+    // Construction steps after the frame; false when a folder or the ini file failed.
+    void placeBarButtons();
+    void registerCallbacks();
+    bool createFolders();
+    bool openSettings();
+    void applyStoredGeometry();
+    void buildLanguages();
+    void addLanguageButton(int language, const QString& name);
+    void applyEditionLists(int edition);
+    void applyLimits();
+    void applyVisibility();
+    void applyCaptions(int edition);
+    void applyEditionLogo(int edition);
+    void parkCatalogueTree();
+    // Centres the information page's texts and sizes the oscilloscope page's chart.
+    void layoutPageContents();
+    void sizeOscilloscopeChart();
+    // Showing and closing.
+    void FormShow();
+    bool FormClose();
+    void writeSettings();
+    int readSetting(const QString& key, int defaultValue) const;
+    void StatusBarMainDrawPanel(QPainter& painter, int index, const QRect& rect);
+    void StartUpdater();
+    void showStop(const QString& text);
+
+    TSerialDataModule& serial_;
+    TDataModuleEmuLiv& level_;
+    TTranslator& translator_;
+    std::unique_ptr<PersonalisationLibrary> personalisation_;
+    QString programFilePath_;
+    PageHandlers* pageHandlers_ = nullptr;
+    LiveValueWindowFrame* liveValueWindow_ = nullptr;
+    ConfigurationLoader* configurationLoader_ = nullptr;
+    std::unique_ptr<TMemIniData> settingsFile_;
+    bool constructionComplete_ = false;
+    bool shown_ = false;
+
+    QWidget* panelButtons_ = nullptr;
+    std::array<controls::TButtonImage*, kBarButtonCount> barButtons_{};
+    controls::TButtonImage* buttonImageWireless_ = nullptr;
+    QTabWidget* pageControlModel_ = nullptr;
+    QWidget* tabSheetInfo_ = nullptr;
+    QWidget* tabOscilloscopio_ = nullptr;
+    TStatusBarPanels* statusBarMain_ = nullptr;
+    QFrame* panelAttesa_ = nullptr;
+    QLabel* labelWaitProg_ = nullptr;
+    QLabel* labelLoad_ = nullptr;
+    QProgressBar* progressBarLoad_ = nullptr;
+    QLabel* labelDebug_ = nullptr;
+    QMenu* popupMenu_ = nullptr;
+    QMenu* menuLingua_ = nullptr;
+    QTimer* timerConnectionVerify_ = nullptr;
+    QTimer* timerAcq_ = nullptr;
+    QTimer* timerRepeatButton_ = nullptr;
+    // Keeps the catalogue tree, hidden, while no catalogue page holds it.
+    QWidget* treeHolder_ = nullptr;
+};
+
+}  // namespace app

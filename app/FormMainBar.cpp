@@ -1,0 +1,121 @@
+#include <QMenu>
+#include <QTabWidget>
+
+#include "app/FormMain.h"
+#include "app/StatusBarPanels.h"
+#include "controls/ButtonImage.h"
+#include "device/TSerialDataModule.h"
+#include "device/ZulConnection.h"
+
+namespace app {
+
+namespace {
+
+enum class AfterTag { Select, Stop };
+
+}  // namespace
+
+void TFormMain::ButtonDrevoClick(QObject* sender) {
+    if (Busy)
+        return;
+    for (controls::TButtonImage* button : barButtons_)
+        button->SetSelected(false);
+    buttonImageWireless_->SetSelected(false);
+    auto* button = qobject_cast<controls::TButtonImage*>(sender);
+    if (!button) {
+        statusBarMain_->setFocus();
+        return;
+    }
+    AfterTag after = AfterTag::Select;
+    const auto showPage = [this](const char* name) {
+        pageControlModel_->setCurrentWidget(component(QString::fromLatin1(name)));
+    };
+    switch (button->property("Tag").toInt()) {
+        case 1:
+            ShowCatalogPage(component(QStringLiteral("TabSheetEmuOBD")));
+            break;
+        case 2:
+            ShowCatalogPage(component(QStringLiteral("TabSheetTAP")));
+            break;
+        case 3:
+            ShowCatalogPage(component(QStringLiteral("TabSheetEmuPressList")));
+            break;
+        case 4:
+            ShowCatalogPage(component(QStringLiteral("TabSheetEmuGalList")));
+            break;
+        case 5:
+        case 6:
+        case 7:
+            // The programming and configuration-file commands plug in with their own pages.
+            after = AfterTag::Stop;
+            break;
+        case 8:
+            showPage("TabSheet307_308");
+            break;
+        case 9:
+            showPage("TabSheet312");
+            break;
+        case 10:
+            showPage("TabSheet313");
+            break;
+        case 11:
+            showPage("TabSheetEmuPress");
+            break;
+        case 12:
+            break;
+        case 13:
+            ActionEsciExecute();
+            break;
+        case 14:
+            StartUpdater();
+            break;
+        case kWirelessTag:
+            if (serial_.ZulConnection().libLoaded()) {
+                TZulConnection::LockGuard lock(serial_.ZulConnection());
+                serial_.ZulConnection().instance()->WirelessAction();
+            }
+            break;
+        default:
+            showPage("TabSheetInfo");
+            break;
+    }
+    if (after == AfterTag::Stop)
+        return;
+    button->SetSelected(true);
+    if (pageControlModel_->currentWidget() != component(QStringLiteral("TabSheet313"))) {
+        component<QMenu>(QStringLiteral("MenuGrafico"))->setEnabled(false);
+        component<QTabWidget>(QStringLiteral("PageControlZul313N"))
+            ->setCurrentWidget(component(QStringLiteral("TabSheetConf313N")));
+    }
+}
+
+void TFormMain::ShowCatalogPage(QWidget* page) {
+    ButtonDrevoClick(nullptr);
+    const std::array<std::pair<const char*, int>, 4> buttons{{{"TabSheetEmuOBD", 1},
+                                                              {"TabSheetTAP", 2},
+                                                              {"TabSheetEmuPressList", 3},
+                                                              {"TabSheetEmuGalList", 4}}};
+    for (const auto& [name, tag] : buttons)
+        if (page == component(QString::fromLatin1(name)))
+            barButtons_[tag - 1]->SetSelected(true);
+    pageControlModel_->setCurrentWidget(page);
+}
+
+void TFormMain::ActionEsciExecute() {
+    close();
+}
+
+void TFormMain::MenuInfoClick() {
+    pageControlModel_->setCurrentWidget(component(QStringLiteral("TabSheetInfo")));
+    ButtonDrevoClick(nullptr);
+}
+
+void TFormMain::ButtonImageEmulatoriMouseEnter(controls::TButtonImage& button) {
+    button.setCursor(Qt::PointingHandCursor);
+}
+
+void TFormMain::ButtonImageEmulatoriMouseLeave(controls::TButtonImage& button) {
+    button.unsetCursor();
+}
+
+}  // namespace app

@@ -1,0 +1,126 @@
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "app/ConfigurationLoader.h"
+#include "app/FormMain.h"
+#include "app/LiveValueWindowFrame.h"
+#include "app/PageHandlers.h"
+#include "app/StatusBarPanels.h"
+#include "controls/ButtonImage.h"
+#include "device/MemIniData.h"
+#include "device/TDataModuleEmuLiv.h"
+#include "device/TSerialDataModule.h"
+#include "device/ZulConnection.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kStandardConfiguration[] = "Standard.tap";
+
+}  // namespace
+
+int TFormMain::readSetting(const QString& key, int defaultValue) const {
+    if (!settingsFile_)
+        return defaultValue;
+    return settingsFile_->ReadInteger(QString::fromLatin1(kSettingsSection), key, defaultValue);
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Only the first real show: coming back from minimised shows the window again.
+    if (shown_ || event->spontaneous())
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void TFormMain::FormShow() {
+    if (pageHandlers_)
+        pageHandlers_->ApplyLanguage();
+    auto* resolution = component<QLineEdit>(QStringLiteral("EditResolution"));
+    component(QStringLiteral("LabelResolution"))->setFont(resolution->parentWidget()->font());
+    RefreshWirelessButton();
+    if (configurationLoader_)
+        configurationLoader_->LoadConfiguration(this, QString::fromLatin1(kStandardConfiguration),
+                                                true);
+    statusBarMain_->SetPanelText(1, QString());
+    statusBarMain_->SetPanelText(3, QString());
+    if (pageHandlers_)
+        pageHandlers_->CheckBoxCursoriClick();
+    if (liveValueWindow_) {
+        liveValueWindow_->PlaceOnScreen(
+            readSetting(QStringLiteral("ShowLeft"), liveValueWindow_->Left()),
+            readSetting(QStringLiteral("ShowTop"), liveValueWindow_->Top()));
+        liveValueWindow_->SetVerticalLayout(
+            action(QStringLiteral("ActionVerticalPanel"))->isChecked());
+    }
+}
+
+void TFormMain::RefreshWirelessButton() {
+    TZulConnection& connection = serial_.ZulConnection();
+    bool wireless = false;
+    if (connection.LoadDll()) {
+        TZulConnection::LockGuard lock(connection);
+        wireless = connection.instance()->HasWirelessAdapter();
+    }
+    buttonImageWireless_->setVisible(wireless);
+}
+
+void TFormMain::ActionVerticalPanelExecute() {
+    if (liveValueWindow_)
+        liveValueWindow_->SetVerticalLayout(
+            action(QStringLiteral("ActionVerticalPanel"))->isChecked());
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    // Closing the main window ends the program, whatever other windows are open.
+    QCoreApplication::quit();
+}
+
+bool TFormMain::FormClose() {
+    if (Busy)
+        return false;
+    timerConnectionVerify_->stop();
+    serial_.EnableRefresh(false);
+    level_.EnableRefresh(false);
+    writeSettings();
+    return true;
+}
+
+void TFormMain::writeSettings() {
+    if (!settingsFile_)
+        return;
+    const QString section = QString::fromLatin1(kSettingsSection);
+    if (liveValueWindow_) {
+        settingsFile_->WriteInteger(section, QStringLiteral("ShowLeft"), liveValueWindow_->Left());
+        settingsFile_->WriteInteger(section, QStringLiteral("ShowTop"), liveValueWindow_->Top());
+    }
+    // A maximised window fits the screen on this system; one pixel more makes the next start
+    // maximise again.
+    const int width =
+        isMaximized() ? QGuiApplication::primaryScreen()->geometry().width() + 1 : this->width();
+    settingsFile_->WriteInteger(section, QStringLiteral("MainLeft"), x());
+    settingsFile_->WriteInteger(section, QStringLiteral("MainTop"), y());
+    settingsFile_->WriteInteger(section, QStringLiteral("MainWidth"), width);
+    settingsFile_->WriteInteger(section, QStringLiteral("MainHeight"), height());
+    settingsFile_->WriteBool(section, QStringLiteral("VerticalPanel"),
+                             action(QStringLiteral("ActionVerticalPanel"))->isChecked());
+    if (const platform::FileWriteResult written = settingsFile_->SaveToFile(SettingsPath); !written)
+        showStop(written.error);
+    settingsFile_.reset();
+}
+
+}  // namespace app

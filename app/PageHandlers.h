@@ -1,0 +1,22 @@
+#pragma once
+
+// The handlers of the window's pages and commands that the frame's sequences call, in the order
+// the frame calls them. The windows and pages that own them plug in here; until one is given,
+// the frame skips these steps.
+class PageHandlers {
+public:
+    virtual ~PageHandlers() = default;
+
+    // Every caption in the current language.
+    virtual void ApplyLanguage() = 0;
+    // The oscilloscope page's cursors follow their check box (called with no sender).
+    virtual void CheckBoxCursoriClick() = 0;
+    // Status bytes the data modules report.
+    virtual void LearningStatus(int value) = 0;
+    virtual void EmulatorStatus(int value) = 0;
+
+protected:
+    PageHandlers() = default;
+    PageHandlers(const PageHandlers&) = default;
+    PageHandlers& operator=(const PageHandlers&) = default;
+};

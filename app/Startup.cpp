@@ -1,0 +1,63 @@
+#include "app/Startup.h"
+
+#include <stdexcept>
+
+#include "controls/Translator.h"
+#include "device/PersonalisationLibrary.h"
+#include "device/TDataModuleEmuLiv.h"
+#include "device/TSerialDataModule.h"
+#include "device/ZipArchiverService.h"
+#include "platform/Folders.h"
+#include "platform/gui/Application.h"
+
+namespace app {
+
+StartedProgram::StartedProgram() = default;
+StartedProgram::StartedProgram(StartedProgram&&) noexcept = default;
+StartedProgram& StartedProgram::operator=(StartedProgram&&) noexcept = default;
+
+StartedProgram::~StartedProgram() {
+    formMain.reset();
+    dataModuleEmuLiv.reset();
+    serialDataModule.reset();
+    translator.reset();
+}
+
+StartedProgram startUp(const QString& programFilePath) {
+    const QString dataFolder = platform::dataFolder();
+    const QString acquisitionsFolder = platform::acquisitionsFolder();
+    QString error;
+    std::unique_ptr<PersonalisationLibrary> personalisation =
+        PersonalisationLibrary::load(QString::fromLatin1(PersonalisationLibrary::kDllName), error);
+    if (!personalisation)
+        throw std::runtime_error(kMissingFilesMessage);
+
+    StartedProgram program;
+    program.translator = std::make_unique<TTranslator>();
+    program.translator->setObjectName(QStringLiteral("Translator"));
+    TSerialDataModule::Setup setup;
+    setup.dataFolder = dataFolder;
+    setup.acquisitionsFolder = acquisitionsFolder;
+    setup.programFilePath = programFilePath;
+    setup.getPersFromGuid = personalisation->getPersFromGuid();
+    setup.translator = program.translator.get();
+    program.serialDataModule = std::make_unique<TSerialDataModule>(std::move(setup));
+    program.dataModuleEmuLiv = std::make_unique<TDataModuleEmuLiv>(*program.serialDataModule);
+    program.formMain = std::make_unique<TFormMain>(
+        TFormMain::Context{*program.serialDataModule, *program.dataModuleEmuLiv,
+                           *program.translator, std::move(personalisation), programFilePath});
+    return program;
+}
+
+std::optional<StartedProgram> startUpShowingErrors(const QString& programFilePath) {
+    try {
+        return startUp(programFilePath);
+    } catch (const std::exception& error) {
+        platform::gui::Application::showException(error);
+    } catch (...) {
+        platform::gui::Application::showException(QString());
+    }
+    return std::nullopt;
+}
+
+}  // namespace app

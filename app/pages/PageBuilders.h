@@ -1,0 +1,20 @@
+#pragma once
+
+class QTabWidget;
+class QWidget;
+
+// One builder per page of the main window's page control. Each adds its page (named after the
+// component) with the controls the frame knows by name, at their design places. Controls whose
+// data-bound classes come with their own pages stand here as plain widgets of the nearest kind.
+namespace app::pages {
+
+void buildInfoPage(QTabWidget& pages);
+// The four catalogue pages; the tree they share and its filter group are added to `treeHolder`.
+void buildCataloguePages(QTabWidget& pages, QWidget& treeHolder);
+void buildPage307(QTabWidget& pages);
+void buildPage312(QTabWidget& pages);
+void buildPage313(QTabWidget& pages);
+void buildEmuPressPage(QTabWidget& pages);
+void buildLevelPages(QTabWidget& pages);
+
+}  // namespace app::pages

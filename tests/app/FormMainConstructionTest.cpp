@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+
+#include "device/MemIniData.h"
+#include "device/TZulSerialData.h"
+#include "tests/app/FormMainUnderTest.h"
+
+namespace {
+
+using Options = FormMainUnderTest::Options;
+
+QStringList comboItems(const app::TFormMain& window, const char* name) {
+    QStringList items;
+    const auto* combo = window.component<QComboBox>(QString::fromLatin1(name));
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+bool menusShown(const app::TFormMain& window) {
+    return window.component<QMenu>(QStringLiteral("MenuFile"))->menuAction()->isVisible();
+}
+
+TEST(FormMainConstruction, CreatesTheSubFoldersAndTheSettingsFile) {
+    FormMainUnderTest under;
+    app::TFormMain& window = under.create();
+    EXPECT_TRUE(window.ConstructionComplete());
+    for (const char* folder : {"Configuration", "File", "Acquisitions"})
+        EXPECT_TRUE(QDir(under.dataFolder() + QLatin1String(folder)).exists()) << folder;
+    EXPECT_TRUE(QFile::exists(under.iniPath()));
+    EXPECT_TRUE(menusShown(window));
+    EXPECT_EQ(window.PageControlModel().currentWidget()->objectName(),
+              QStringLiteral("TabSheetInfo"));
+    EXPECT_EQ(window.CustomerCode, 0);
+}
+
+TEST(FormMainConstruction, SetsTheModuleLimitsAndHidesWhatThisInstallationDoesNotUse) {
+    FormMainUnderTest under;
+    app::TFormMain& window = under.create();
+
+    struct Limit {
+        const char* name;
+        double minimum;
+        double maximum;
+    };
+    for (const Limit& limit :
+         {Limit{"RIFERIMENTI_GIRI", 800, 7000}, Limit{"RiferimentiGiri", 800, 5700},
+          Limit{"MappaAnticipi", 0, 18}, Limit{"RifGiri", 400, 7500}}) {
+        const TZulSerialData* value = under.serial->Value(QString::fromLatin1(limit.name));
+        ASSERT_NE(value, nullptr) << limit.name;
+        EXPECT_EQ(value->ValueMin(), limit.minimum) << limit.name;
+        EXPECT_EQ(value->ValueMax(), limit.maximum) << limit.name;
+    }
+    for (const char* name : {"MATRICE_ANTICIPI", "MatriceAnticipi"})
+        EXPECT_EQ(under.serial->Value(QString::fromLatin1(name))->ValueMax(), 18) << name;
+    for (const char* name : {"AnticipoAttuale", "AnticipoFase1"})
+        EXPECT_FALSE(under.serial->Value(QString::fromLatin1(name))->DisableLimits()) << name;
+
+    for (const char* name :
+         {"CalcolaSu720Gradi", "ZulCheckBoxAnticipoConMappa", "ValueEditExIsteresiRifGiri",
+          "ZulValEditNumeroCilindri", "ZulGridGiriAbilitazioneAnticipo"}) {
+        const QWidget* hidden = window.component(QString::fromLatin1(name));
+        EXPECT_TRUE(hidden->isHidden()) << name;
+        EXPECT_EQ(hidden->x(), -20000) << name;
+    }
+    for (const char* name : {"ComboBoxCliente", "LabelCliente"})
+        EXPECT_EQ(window.component(QString::fromLatin1(name))->y(), 20000) << name;
+    const QWidget* relay = window.component(QStringLiteral("ValueEditExGiriAttaccoRele"));
+    const QWidget* map = window.component(QStringLiteral("MappaAnticipi307"));
+    const QWidget* tps = window.component(QStringLiteral("ZulCheckBoxTPSInvertito307"));
+    EXPECT_EQ(tps->y(), (relay->y() + relay->height() + map->y() - tps->height()) / 2);
+    EXPECT_EQ(under.serial->Identity.BaudIndex, 4);
+    EXPECT_EQ(under.serial->Identity.ProgrammingType, 4);
+    EXPECT_EQ(under.serial->Identity.ProgrammingParameter, 2);
+    EXPECT_EQ(under.serial->CustomerCode(), window.CustomerCode);
+}
+
+TEST(FormMainConstruction, KeepsTheCaseOfTheDataFolderInTheSettingsPath) {
+    FormMainUnderTest under;
+    Options options;
+    options.dataFolderName = QStringLiteral("Documents/Velmor");
+    app::TFormMain& window = under.create(options);
+    EXPECT_TRUE(window.ConstructionComplete());
+    EXPECT_EQ(window.SettingsPath, under.dataFolder() + QStringLiteral("Velmor.ini"));
+    EXPECT_TRUE(QFile::exists(under.iniPath()));
+}
+
+struct FolderFailure {
+    const char* name;
+    const char* blockedBy;  // a plain file where the folder should go
+    const char* message;
+
+    friend void PrintTo(const FolderFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class FolderFailureTest : public ::testing::TestWithParam<FolderFailure> {};
+
+TEST_P(FolderFailureTest, ShowsItsTextAndOpensWithoutLanguagesOrMenus) {
+    const FolderFailure& c = GetParam();
+    FormMainUnderTest under;
+    under.data.writeFile(QString::fromLatin1(c.blockedBy), "not a folder");
+    under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+    Options options;
+    options.languages = threeLanguageCatalogue();
+    app::TFormMain& window = under.create(options);
+
+    ASSERT_EQ(under.dialogs.shown().size(), 1u);
+    EXPECT_EQ(under.dialogs.shown()[0].text, QString::fromLatin1(c.message));
+    EXPECT_EQ(under.dialogs.shown()[0].icon, platform::MessageIcon::Stop);
+    EXPECT_FALSE(window.ConstructionComplete());
+    EXPECT_EQ(window.SettingsFile(), nullptr);
+    EXPECT_TRUE(window.MenuLingua().actions().isEmpty());
+    EXPECT_FALSE(menusShown(window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Velmor"));
+
+    // Showing and closing have no settings to read or write.
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(QFileInfo(under.iniPath()).isFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderFailureTest,
+    ::testing::Values(FolderFailure{"Configuration", "Configuration", "no Configuration folder"},
+                      FolderFailure{"File", "File", "no File folder"},
+                      FolderFailure{"Acquisitions", "Acquisitions", "no Acquisitions folder"},
+                      FolderFailure{"IniFile", "Velmor.ini/blocked",
+                                    "Error: It's impossible to create the ini file!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EditionCase {
+    const char* name;
+    const char* programName;
+    int edition;
+    int customerCode;
+    const char* captionStart;
+
+    friend void PrintTo(const EditionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EditionTest : public ::testing::TestWithParam<EditionCase> {};
+
+TEST_P(EditionTest, SetsCustomerCodeCaptionsListsAndLogo) {
+    const EditionCase& c = GetParam();
+    FormMainUnderTest under;
+    Options options;
+    options.programName = QString::fromLatin1(c.programName);
+    options.edition = c.edition;
+    app::TFormMain& window = under.create(options);
+
+    EXPECT_EQ(window.CustomerCode, c.customerCode);
+    EXPECT_TRUE(window.windowTitle().startsWith(QString::fromLatin1(c.captionStart)))
+        << window.windowTitle().toStdString();
+    const bool tarnvelKit = QLatin1String(c.captionStart).startsWith(QLatin1String("Tarnvel"));
+    EXPECT_EQ(window.component<QLabel>(QStringLiteral("LabelTitle"))->text(),
+              tarnvelKit ? QStringLiteral("QELT and OBD programming kit")
+                         : QStringLiteral("Zul Kit Vizure Advance Processor"));
+    QWidget* logo = window.component(QStringLiteral("GroupBoxLogo"));
+    EXPECT_EQ(logo->isHidden(), tarnvelKit);
+    EXPECT_EQ(logo->x(), tarnvelKit ? -20000 : 2);
+    if (tarnvelKit) {
+        EXPECT_EQ(comboItems(window, "ComboBoxFiltraEmuOBD"),
+                  QStringList({"LQE52", "LQE53", "LQE54", "Zul285"}));
+        EXPECT_EQ(comboItems(window, "ComboBoxFiltraTAP"),
+                  QStringList({"QELT300", "QELT400", "QELT200", "QELT500", "QELT600", "QELT600-3H",
+                               "741300005", "741300004"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditionTest,
+    ::testing::Values(EditionCase{"Standard", "velmor", 0, 0, "Velmor  V: "},
+                      EditionCase{"EditionOne", "velmor", 1, 1, "Tarnvel  V: "},
+                      EditionCase{"EditionTwo", "velmor", 2, 5, "Velmor  V: "},
+                      EditionCase{"TarnvelProgram", "TARNVEL", 0, 1, "Tarnvel  V: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

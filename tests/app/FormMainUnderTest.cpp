@@ -1,0 +1,89 @@
+#include "tests/app/FormMainUnderTest.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "device/PersonalisationLibrary.h"
+#include "device/TextNumbers.h"
+#include "device/ZipArchiverService.h"
+
+namespace {
+
+const QString kRegistryKey = QString::fromLatin1(TSerialDataModule::kRegistryKeyName);
+constexpr int kMaxStrings = 300;
+
+}  // namespace
+
+platform::LanguageFile threeLanguageCatalogue() {
+    platform::LanguageFile file;
+    file.maxLanguages = 3;
+    file.maxStrings = kMaxStrings;
+    const std::array<QString, 3> names{QStringLiteral("&Italiano"), QStringLiteral("&English"),
+                                       QStringLiteral("Klingon")};
+    for (int language = 0; language < 3; ++language) {
+        const auto id = [language](int number) { return quint16(number + language * kMaxStrings); };
+        file.texts[id(0)] = names[language];
+        file.texts[id(texts::mainWindow::kConfigurationFolderNotCreated)] =
+            QStringLiteral("no Configuration folder");
+        file.texts[id(texts::mainWindow::kFileFolderNotCreated)] = QStringLiteral("no File folder");
+        file.texts[id(texts::mainWindow::kAcquisitionsFolderNotCreated)] =
+            QStringLiteral("no Acquisitions folder");
+    }
+    return file;
+}
+
+FormMainUnderTest::FormMainUnderTest() {
+    QFile::copy(QStringLiteral(VELMOR_TEST_PERSONALISATION_LIBRARY),
+                data.filePath(QStringLiteral("RododoDiri.so")));
+}
+
+FormMainUnderTest::~FormMainUnderTest() {
+    destroy();
+}
+
+void FormMainUnderTest::destroy() {
+    window.reset();
+    level.reset();
+    serial.reset();
+    translator.reset();
+    protocol.reset();
+}
+
+app::TFormMain& FormMainUnderTest::create(const Options& options) {
+    destroy();
+    dataFolder_ = options.dataFolderName.isEmpty()
+                      ? data.path()
+                      : data.filePath(options.dataFolderName) + QLatin1Char('/');
+    QDir().mkpath(dataFolder_);
+    if (options.languages)
+        platform::writeLanguageFile(dataFolder_ + QStringLiteral("Languages.lng"),
+                                    *options.languages);
+    if (options.edition != 0)
+        settings.setText(kRegistryKey, QStringLiteral("PersData"), QString(36, u'7'));
+    QString error;
+    auto library =
+        PersonalisationLibrary::load(QString::fromLatin1(PersonalisationLibrary::kDllName), error);
+    translator = std::make_unique<TTranslator>();
+    TSerialDataModule::Setup setup;
+    setup.dataFolder = dataFolder_;
+    setup.acquisitionsFolder = dataFolder_ + QStringLiteral("Acquisitions");
+    setup.programFilePath = QDir(data.configPath()).filePath(options.programName);
+    setup.getPersFromGuid = [edition = options.edition](const char*, const char*) {
+        return edition;
+    };
+    setup.translator = translator.get();
+    serial = std::make_unique<TSerialDataModule>(std::move(setup));
+    level = std::make_unique<TDataModuleEmuLiv>(*serial);
+    protozul::Profile profile = protozul::builtInProfile();
+    profile.wireless = options.wireless;
+    protocol = std::make_unique<testing_support::SimulatedProtocolLibrary>(profile);
+    protocol->attachTo(serial->ZulConnection());
+    window = std::make_unique<app::TFormMain>(app::TFormMain::Context{
+        *serial, *level, *translator, std::move(library), serial->ProgramFilePath()});
+    return *window;
+}
+
+QByteArray FormMainUnderTest::iniContent() const {
+    QFile file(iniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "app/FormMain.h"
+#include "controls/Translator.h"
+#include "device/TDataModuleEmuLiv.h"
+#include "device/TSerialDataModule.h"
+#include "platform/LanguageFile.h"
+#include "tests/support/BeepRecorder.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/InMemorySettings.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SimulatedProtocolLibrary.h"
+#include "tests/support/TempDataFolder.h"
+
+// The main window as start-up builds it, on a data folder, settings, dialogs, beeps and a clock
+// of the test's own, with the personalisation library in the data folder and the simulated
+// module as the protocol library. A dialog the test does not script fails it.
+class FormMainUnderTest {
+public:
+    struct Options {
+        QString programName = QStringLiteral("velmor");
+        // An identifier in the settings makes the personalisation library answer `edition`.
+        int edition = 0;
+        bool wireless = false;
+        // The language catalogue to put in the data folder; none without.
+        std::optional<platform::LanguageFile> languages;
+        // The data folder inside the test's folder; the test's folder itself when empty.
+        QString dataFolderName;
+    };
+
+    FormMainUnderTest();
+    ~FormMainUnderTest();
+    FormMainUnderTest(const FormMainUnderTest&) = delete;
+    FormMainUnderTest& operator=(const FormMainUnderTest&) = delete;
+
+    // Creates the data modules and the window; a previous window is closed and destroyed first.
+    app::TFormMain& create(const Options& options);
+    app::TFormMain& create() { return create(Options{}); }
+    // Destroys the window, then the modules.
+    void destroy();
+
+    // The data folder of the last create(), with a trailing separator.
+    QString dataFolder() const { return dataFolder_; }
+    QString iniPath() const { return dataFolder_ + QStringLiteral("Velmor.ini"); }
+    QByteArray iniContent() const;
+
+    testing_support::TempDataFolder data;
+    testing_support::InMemorySettings settings;
+    testing_support::ScriptedDialogs dialogs;
+    testing_support::BeepRecorder beeps;
+    testing_support::FakeClock clock;
+    std::unique_ptr<testing_support::SimulatedProtocolLibrary> protocol;
+    std::unique_ptr<TTranslator> translator;
+    std::unique_ptr<TSerialDataModule> serial;
+    std::unique_ptr<TDataModuleEmuLiv> level;
+    std::unique_ptr<app::TFormMain> window;
+
+private:
+    QString dataFolder_;
+};
+
+// A three-language catalogue: two languages with glyphs in the personalisation library and one
+// without; texts 33, 34 and 190 say which folder failed.
+platform::LanguageFile threeLanguageCatalogue();

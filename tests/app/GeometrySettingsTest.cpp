@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "device/MemIniData.h"
+#include "tests/app/FormMainUnderTest.h"
+#include "tests/app/LiveValueWindowDouble.h"
+
+namespace {
+
+QStringList keyLines(const QByteArray& ini) {
+    QStringList keys;
+    for (const QByteArray& line : ini.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            keys << QString::fromLatin1(trimmed.split('=').front());
+    }
+    return keys;
+}
+
+TEST(GeometrySettings, TheTestScreenIs1280By1024) {
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 1024));
+}
+
+TEST(GeometrySettings, AnEmptyIniGivesTheDefaultSize) {
+    FormMainUnderTest under;
+    under.data.writeFile(QStringLiteral("Velmor.ini"), QByteArray());
+    app::TFormMain& window = under.create();
+    EXPECT_EQ(window.size(), QSize(1024, 768));
+    EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+}
+
+TEST(GeometrySettings, AnUnreadableNumberTakesItsDefaultAndFlagsReadAsNumbers) {
+    FormMainUnderTest under;
+    under.data.writeFile(
+        QStringLiteral("Velmor.ini"),
+        "[Configuration]\r\nMainWidth=wide\r\nMainHeight=800\r\nVerticalPanel=2\r\n");
+    app::TFormMain& window = under.create();
+    EXPECT_EQ(window.size(), QSize(1024, 800));
+    EXPECT_TRUE(window.action(QStringLiteral("ActionVerticalPanel"))->isChecked());
+}
+
+TEST(GeometrySettings, ClosingWritesTheSevenKeysInOrder) {
+    FormMainUnderTest under;
+    under.data.writeFile(QStringLiteral("Velmor.ini"),
+                         "[Configuration]\r\nMainLeft=30\r\nMainTop=40\r\n");
+    app::TFormMain& window = under.create();
+    LiveValueWindowDouble live;
+    window.setLiveValueWindow(&live);
+    window.show();
+    ASSERT_TRUE(window.close());
+
+    EXPECT_EQ(keyLines(under.iniContent()),
+              QStringList({"[Configuration]", "MainLeft", "MainTop", "ShowLeft", "ShowTop",
+                           "MainWidth", "MainHeight", "VerticalPanel"}));
+    TMemIniData* none = window.SettingsFile();
+    EXPECT_EQ(none, nullptr);
+    QFile file(under.iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TMemIniData ini(file);
+    const QString section = QStringLiteral("Configuration");
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("ShowLeft"), -1), 11);
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("ShowTop"), -1), 22);
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("MainLeft"), -1), 30);
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("MainWidth"), -1), 1024);
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("MainHeight"), -1), 768);
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("VerticalPanel"), {}), QStringLiteral("0"));
+}
+
+TEST(GeometrySettings, ClosingWritesTheKeysOfAFreshFileInTheirOrder) {
+    FormMainUnderTest under;
+    app::TFormMain& window = under.create();
+    LiveValueWindowDouble live;
+    window.setLiveValueWindow(&live);
+    window.show();
+    ASSERT_TRUE(window.close());
+    EXPECT_EQ(keyLines(under.iniContent()),
+              QStringList({"[Configuration]", "ShowLeft", "ShowTop", "MainLeft", "MainTop",
+                           "MainWidth", "MainHeight", "VerticalPanel"}));
+}
+
+TEST(GeometrySettings, AWindowMaximisedAtCloseIsMaximisedAtTheNextStart) {
+    FormMainUnderTest under;
+    under.create().showMaximized();
+    ASSERT_TRUE(under.window->close());
+    app::TFormMain& next = under.create();
+    EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
+}
+
+TEST(GeometrySettings, ACloseRefusedWhileBusyLeavesTheFileAsItWas) {
+    FormMainUnderTest under;
+    const QByteArray before = "[Configuration]\r\nMainWidth=1000\r\nMainHeight=700\r\n";
+    under.data.writeFile(QStringLiteral("Velmor.ini"), before);
+    app::TFormMain& window = under.create();
+    window.show();
+    window.Busy = true;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(under.iniContent(), before);
+    window.Busy = false;
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <set>
+
+#include "app/Startup.h"
+#include "app/StatusBarPanels.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDataFolder.h"
+
+namespace {
+
+void copyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
+    }
+}
+
+// The program as a new user starts it on the demo data folder: real start-up, shown, grabbed.
+TEST(StartupWindowPicture, TheRealStartUpShowsAFinishedWindow) {
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    testing_support::TempDataFolder data;
+    copyFolder(QStringLiteral(VELMOR_TEST_DEMO_DATA_DIR), data.path());
+    testing_support::ScriptedDialogs noDialogs;
+
+    auto program = app::startUpShowingErrors(data.filePath(QStringLiteral("velmor")));
+    ASSERT_TRUE(program);
+    app::TFormMain& window = *program->formMain;
+    window.show();
+    const QImage picture = window.grab().toImage();
+    ASSERT_TRUE(picture.save(QStringLiteral("StartupWindow.png")));
+
+    EXPECT_EQ(picture.size(), window.size());
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Velmor  V: ")));
+    EXPECT_EQ(window.PageControlModel().currentWidget()->objectName(),
+              QStringLiteral("TabSheetInfo"));
+    const QWidget* bar = window.component(QStringLiteral("PanelButtons"));
+    const QPoint barOrigin = bar->mapTo(&window, QPoint(0, 0));
+    std::set<QRgb> barColours;
+    for (int x = 0; x < bar->width(); x += 7)
+        barColours.insert(picture.pixel(barOrigin.x() + x, barOrigin.y() + bar->height() / 2));
+    EXPECT_GT(barColours.size(), 1u);
+    const app::TStatusBarPanels& status = window.StatusBarMain();
+    const QRect panel0 = status.PanelRect(0).translated(status.mapTo(&window, QPoint(0, 0)));
+    EXPECT_EQ(picture.pixelColor(panel0.right() - 3, panel0.center().y()),
+              window.palette().color(QPalette::Button));
+    ASSERT_TRUE(window.close());
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("Velmor.ini"))));
+}
+
+}  // namespace
