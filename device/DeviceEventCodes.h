@@ -17,6 +17,9 @@ enum TDeviceEventCode : int {
     deTimeAdvanceMode = 15,
     // A configuration's date as a day count since 30 December 1899.
     deConfigurationName = 100,
+    // The module refused the configuration's name, or its date.
+    deConfigurationNameRefused = -233,
+    deConfigurationDateRefused = -234,
 };
 
 // Posts the event to every form of the program, in the order they registered.
