@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <utility>
+#include <vector>
+
+#include "device/ZulConnection.h"
+#include "device/dictionary/DeviceTypes.h"
+#include "platform/WindowMessages.h"
+#include "runtime/protozul/DictionaryProfile.h"
+#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/SimulatedProtocolLibrary.h"
+
+// A window that records the device events it receives: registered as a form, it hears what is
+// posted to every form; passed as the main window, it hears the progress of bulk operations.
+class DeviceEventWindow : public QObject {
+public:
+    explicit DeviceEventWindow(bool form = true) : form_(form) {
+        if (form_)
+            platform::registerReceiverWindow(this);
+    }
+    ~DeviceEventWindow() override {
+        if (form_)
+            platform::unregisterReceiverWindow(this);
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() != platform::WindowMessage::eventType(platform::WM_DEVICE_EVENT))
+            return QObject::event(e);
+        const auto* message = static_cast<platform::WindowMessage*>(e);
+        events.emplace_back(int(message->code()), message->value());
+        return true;
+    }
+
+    // (code, value), in order of arrival.
+    std::vector<std::pair<int, qint64>> events;
+
+private:
+    bool form_;
+};
+
+// Both data modules with the simulated module of one type as their protocol library, loaded and
+// with the link closed until openLink().
+class ModulesOnSimulator {
+public:
+    explicit ModulesOnSimulator(std::uint8_t type = 60, std::uint8_t subType = 1)
+        : profile(profileOf(type, subType)), library(profile) {
+        modules.create();
+        library.attachTo(modules.serial->ZulConnection());
+        EXPECT_TRUE(modules.serial->ZulConnection().LoadDll());
+        modules.serial->CustomerCodeSource = [this] { return customerCode; };
+        DeviceIdentity& identity = modules.serial->Identity;
+        identity.DeviceType = type;
+        identity.DeviceSubType = subType & dictionary::kSubTypeMask;
+        identity.ParameterFamily = dictionary::deviceType(type).ParameterFamily;
+        identity.FamilyHighVariant = type == 60 && (subType == 6 || subType == 7);
+    }
+
+    // Identifies the module and opens its link, as a connection does.
+    bool openLink() {
+        ProtocolInstance* protocol = modules.serial->ZulConnection().instance();
+        protocol->SetBaudRate(*profile.bauds.begin());
+        DeviceIdentification identification{};
+        return protocol->Identify(identification) && protocol->OpenLink();
+    }
+
+    // Delivers what the operation posted.
+    static void deliverPosted() { QCoreApplication::processEvents(); }
+
+    protozul::SimulatedModule& module() { return *library.module(); }
+    TSerialDataModule& serial() { return *modules.serial; }
+    TDataModuleEmuLiv& level() { return *modules.level; }
+
+    int customerCode = 17;
+    protozul::Profile profile;
+    testing_support::SimulatedProtocolLibrary library;
+    // Destroyed before the library its connection loaded.
+    DataModulesUnderTest modules;
+
+private:
+    static protozul::Profile profileOf(std::uint8_t type, std::uint8_t subType) {
+        protozul::Identity identity;
+        identity.customer = 5;
+        identity.type = type;
+        identity.subType = subType;
+        identity.firmware = 9;
+        return protozul::dictionaryProfile(identity);
+    }
+};
