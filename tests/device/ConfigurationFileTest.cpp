@@ -81,29 +81,6 @@ std::set<std::pair<QString, QString>> keysOf(TZulSerialData& value) {
     return keys;
 }
 
-// The text a save of these modules writes, with `edit` applied.
-DataBlock savedText(ModulesOnSimulator& on, const std::function<void(TMemIniData&)>& edit = {}) {
-    DataBlock block;
-    TMemIniData ini(block);
-    QString failures;
-    EXPECT_TRUE(on.serial().WriteConfiguration(ini, failures, nullptr)) << failures.toStdString();
-    if (edit)
-        edit(ini);
-    ini.UpdateFile();
-    return block;
-}
-
-std::map<std::string_view, std::vector<std::int32_t>> memoryOf(ModulesOnSimulator& on,
-                                                               std::uint8_t type,
-                                                               std::uint8_t subType) {
-    std::map<std::string_view, std::vector<std::int32_t>> memory;
-    for (const dictionary::Entry* e : protozul::heldEntries(type, subType)) {
-        if (e->kind != dictionary::ValueKind::TZulPacketData)
-            memory[e->name] = *on.module().entryValues(e->name);
-    }
-    return memory;
-}
-
 class ConfigurationFile : public testing::Test {
 protected:
     QString target(const QString& name = QStringLiteral("My.Setup.tap")) const {

@@ -3,13 +3,18 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <functional>
+#include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "device/MemIniData.h"
 #include "device/ZulConnection.h"
 #include "device/dictionary/DeviceTypes.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/HeldEntries.h"
 #include "tests/device/DataModulesUnderTest.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
@@ -89,3 +94,27 @@ private:
         return protozul::dictionaryProfile(identity);
     }
 };
+
+// The text a save of these modules writes, with `edit` applied.
+inline DataBlock savedText(ModulesOnSimulator& on,
+                           const std::function<void(TMemIniData&)>& edit = {}) {
+    DataBlock block;
+    TMemIniData ini(block);
+    QString failures;
+    EXPECT_TRUE(on.serial().WriteConfiguration(ini, failures, nullptr)) << failures.toStdString();
+    if (edit)
+        edit(ini);
+    ini.UpdateFile();
+    return block;
+}
+
+inline std::map<std::string_view, std::vector<std::int32_t>> memoryOf(ModulesOnSimulator& on,
+                                                                      std::uint8_t type,
+                                                                      std::uint8_t subType) {
+    std::map<std::string_view, std::vector<std::int32_t>> memory;
+    for (const dictionary::Entry* e : protozul::heldEntries(type, subType)) {
+        if (e->kind != dictionary::ValueKind::TZulPacketData)
+            memory[e->name] = *on.module().entryValues(e->name);
+    }
+    return memory;
+}
