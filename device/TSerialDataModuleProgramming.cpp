@@ -1,7 +1,6 @@
-#include <cstring>
-
 #include "device/DataBlock.h"
 #include "device/EncryptedFile.h"
+#include "device/EncryptedImageRecord.h"
 #include "device/FirmwareResults.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
@@ -10,27 +9,6 @@
 #include "platform/Dialogs.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/RuntimeLibraryNames.h"
-
-namespace {
-
-// The first line of an encrypted image: an S0 record of byte count 1D at address 0000 whose
-// data spell "ENCRYPTED_ECU_FILE_V_" in hexadecimal.
-constexpr std::string_view kEncryptedFirstLine =
-    "S01D0000454E435259505445445F4543555F46494C455F565F";
-// The same record without its byte count and address, as the protocol library expects it.
-constexpr std::string_view kEncryptedRewrite = "S0454E435259505445445F4543555F46494C455F565F";
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool TSerialDataModule::LoadEncryptedResource(int n, DataBlock* block, const QString& libraryName) {
     if (!block)
@@ -76,15 +54,8 @@ int TSerialDataModule::ProgramFromResources(int n) {
 
 int TSerialDataModule::ProgramImage(DataBlock& block) {
     if (Identity.FamilyHighVariant) {
-        if (block.plainSize() == 0)
-            return firmwareResult::kEmptyImage;
-        const std::span<char> text = block.mutablePlain();
-        const std::string_view all(text.data(), text.size());
-        const std::string_view firstLine = all.substr(0, all.find('\r'));
-        if (!startsWithIgnoringCase(firstLine, kEncryptedFirstLine))
-            return firmwareResult::kNotEncryptedImage;
-        // The characters behind the rewrite stay where they were: the library reads past them.
-        std::memcpy(text.data(), kEncryptedRewrite.data(), kEncryptedRewrite.size());
+        if (const int refusal = rewriteEncryptedImageRecord(block))
+            return refusal;
     }
     return programBlock(block);
 }
