@@ -89,6 +89,17 @@ TEST(ConfigurationArchive, AGoodEntryLoadsFromTheDataFoldersArchiveWithItsPasswo
     EXPECT_EQ(on.serial().ConfigurationName, QStringLiteral("Standard"));
 }
 
+TEST(ConfigurationArchive, TheBuiltStandardConfigurationLoadsOnAnyInstallation) {
+    ModulesOnSimulator on(60, 1);
+    on.customerCode = 17;
+    QFile built(QStringLiteral(VELMOR_CONFIGURATION_ARCHIVE_DIR "/Standard.tap"));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    placeArchive(on, {{QStringLiteral("Standard.tap"), built.readAll()}});
+
+    EXPECT_TRUE(on.serial().LoadConfiguration(nullptr, QStringLiteral("Standard.tap"), true));
+    EXPECT_TRUE(on.modules.dialogs.shown().empty());
+}
+
 // The component's stream still holds the entry extracted before: loading it instead of the
 // missing one would write another configuration into the module.
 TEST(ConfigurationArchive, AMissingEntryAfterAGoodOneWritesNothing) {
