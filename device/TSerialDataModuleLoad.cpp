@@ -96,13 +96,13 @@ bool TSerialDataModule::ApplyConfiguration(QObject* mainWindow, DataBlock& block
 
     if (WaitPanelCallback)
         WaitPanelCallback(translator_->GetString(kTransferringAllParameters, 0), false, true);
-    device::OnExit hidePanel([this] {
-        if (WaitPanelCallback)
-            WaitPanelCallback(QString(), false, false);
-    });
     const bool refresh = RefreshEnabled();
     EnableRefresh(false);
-    device::OnExit restoreRefresh([this, refresh] { EnableRefresh(refresh); });
+    device::OnExit finish([this, refresh] {
+        if (WaitPanelCallback)
+            WaitPanelCallback(QString(), false, false);
+        EnableRefresh(refresh);
+    });
 
     bool ok = true;
     bool emulatorOk = true;

@@ -60,10 +60,10 @@ bool TSerialDataModule::SaveConfigurationFile(const QString& fileName, QObject* 
 
     const bool refresh = RefreshEnabled();
     EnableRefresh(false);
-    device::OnExit restoreRefresh([this, refresh] { EnableRefresh(refresh); });
     if (WaitPanelCallback)
         WaitPanelCallback(text(kSavingConfiguration), false, true);
-    device::OnExit hidePanel([this] {
+    device::OnExit finish([this, refresh] {
+        EnableRefresh(refresh);
         if (WaitPanelCallback)
             WaitPanelCallback(QString(), false, false);
     });

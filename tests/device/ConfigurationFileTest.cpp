@@ -329,11 +329,32 @@ TEST_F(ConfigurationFile, MissingKeysFailTheLoadExceptOnType60AndResetTheValue) 
     }
 }
 
+TEST_F(ConfigurationFile, FileValuesPassTheLimitsExceptThePhaseTeeth) {
+    ModulesOnSimulator on(60, 1);
+    DataBlock block = savedText(on, [](TMemIniData& ini) {
+        ini.WriteInteger(QStringLiteral("CONFIGURAZIONE FONICA"),
+                         QStringLiteral("NumeroDentiRuotaFonica"), 80);
+        ini.WriteInteger(QStringLiteral("NON CONFIGURAZIONE"), QStringLiteral("NumeroDentiFase1"),
+                         30);
+    });
+    on.serial().ApplyConfiguration(nullptr, block, QStringLiteral("a.tap"));
+
+    auto* teeth = on.serial().ValueAs<TZulNumber>(u"NumeroDenti");
+    auto* phaseTeeth = on.serial().ValueAs<TZulNumber>(u"NumeroDentiFase1");
+    EXPECT_EQ(teeth->GetInt(), 80);
+    EXPECT_LE(phaseTeeth->GetInt(), 20);
+    EXPECT_FALSE(teeth->DisableLimits());
+    EXPECT_FALSE(phaseTeeth->DisableLimits());
+}
+
 TEST_F(ConfigurationFile, TheBusyPanelAndProgressFollowTheLoad) {
     ModulesOnSimulator on(60, 1);
+    on.serial().EnableRefresh(true);
     std::vector<std::pair<QString, bool>> panel;
+    std::vector<bool> pollRunning;
     on.serial().WaitPanelCallback = [&](const QString& text, bool, bool show) {
         panel.emplace_back(text, show);
+        pollRunning.push_back(on.serial().RefreshEnabled());
     };
     on.level().WaitPanelCallback = on.serial().WaitPanelCallback;
     DeviceEventWindow mainWindow(false);
@@ -346,6 +367,9 @@ TEST_F(ConfigurationFile, TheBusyPanelAndProgressFollowTheLoad) {
         {QStringLiteral("(1) ") + t(kTransferringAllParameters), true},
         {QString(), false}};
     EXPECT_EQ(panel, expected);
+    EXPECT_EQ(pollRunning, (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(on.serial().RefreshEnabled());
+    EXPECT_FALSE(on.serial().LoadingConfiguration);
     std::vector<qint64> percents;
     for (const auto& [code, value] : mainWindow.events) {
         EXPECT_EQ(code, deReadProgress);

@@ -111,16 +111,16 @@ TEST_F(ConfigurationSave, TheBusyPanelShowsTheSavingTextAndThePollComesBack) {
     ModulesOnSimulator on(60, 1);
     on.serial().EnableRefresh(true);
     std::vector<std::pair<QString, bool>> panel;
-    bool pollPaused = false;
+    std::vector<bool> pollRunning;
     on.serial().WaitPanelCallback = [&](const QString& text, bool, bool show) {
         panel.emplace_back(text, show);
-        pollPaused = !on.serial().RefreshEnabled();
+        pollRunning.push_back(on.serial().RefreshEnabled());
     };
     EXPECT_TRUE(on.serial().SaveConfigurationFile(target(), nullptr));
     const std::vector<std::pair<QString, bool>> expected = {{t(kSavingConfiguration), true},
                                                             {QString(), false}};
     EXPECT_EQ(panel, expected);
-    EXPECT_TRUE(pollPaused);
+    EXPECT_EQ(pollRunning, (std::vector<bool>{false, true}));
     EXPECT_TRUE(on.serial().RefreshEnabled());
 }
 

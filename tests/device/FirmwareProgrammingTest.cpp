@@ -134,6 +134,30 @@ TEST(FirmwareProgramming, ALoaderFromTheResourcePackPutsTheModuleInItsBootLoader
     EXPECT_TRUE(p.on.modules.dialogs.shown().empty());
 }
 
+// The main window's two sequences: a loader, the image straight after it, then the image again in
+// programming mode; or the image in programming mode alone. Each ends in a restarted module.
+TEST(FirmwareProgramming, TheMainWindowsSequencesRestartTheModuleOnTheNewFirmware) {
+    for (const bool withLoader : {true, false}) {
+        SCOPED_TRACE(withLoader ? "loader first" : "firmware only");
+        Programming p(40, 0);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_RESOURCE_PACK_DIR "/Resources.rcc"),
+                                p.on.modules.dataFolder() + QStringLiteral("Resources.rcc")));
+        DataBlock image = blockOf(testing_support::imageText({.type = 40, .version = 23}));
+        if (withLoader) {
+            EXPECT_EQ(p.on.serial().ProgramFromResources(19998), 0);
+            EXPECT_EQ(p.on.serial().ProgramImage(image), 0);
+        }
+        EXPECT_EQ(p.on.serial().SetProgrammingMode(true), 0);
+        EXPECT_EQ(p.on.serial().ProgramImage(image), 0);
+        EXPECT_EQ(p.on.serial().SetProgrammingMode(false), 0);
+
+        EXPECT_EQ(p.on.module().state(), protozul::ModuleState::Normal);
+        EXPECT_FALSE(p.on.module().IsLinkOpen());
+        EXPECT_EQ(p.on.module().profile().identity.firmware, 23);
+        EXPECT_EQ(p.on.library.log().of(Operation::ProgramFirmware).size(), withLoader ? 3u : 1u);
+    }
+}
+
 TEST(FirmwareProgramming, WithoutThePackTheUserIsToldAndNothingIsProgrammed) {
     Programming p(40, 0);
     p.on.modules.dialogs.answerMessage(platform::MessageAnswer::Ok);
