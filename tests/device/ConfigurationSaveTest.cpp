@@ -94,15 +94,38 @@ TEST_F(ConfigurationSave, ValuesThatCannotBeWrittenAreListedAndTheModuleStaysUnn
     EXPECT_FALSE(namedInModule(on.library.log()));
 }
 
+// Looks into the temporary folder at every progress step, while the save is under way.
+class TemporaryFolderWatcher : public QObject {
+public:
+    explicit TemporaryFolderWatcher(QString folder) : folder_(std::move(folder)) {}
+
+    bool event(QEvent* e) override {
+        if (e->type() != platform::WindowMessage::eventType(platform::WM_DEVICE_EVENT))
+            return QObject::event(e);
+        ++looks;
+        seen += QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return true;
+    }
+
+    int looks = 0;
+    QStringList seen;
+
+private:
+    QString folder_;
+};
+
 TEST_F(ConfigurationSave, NoPlainTextReachesTheTemporaryFolder) {
+    ModulesOnSimulator on(60, 1);
     QTemporaryDir temporary;
+    TemporaryFolderWatcher watcher(temporary.path());
     const QByteArray previous = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
-    {
-        ModulesOnSimulator on(60, 1);
-        EXPECT_TRUE(on.serial().SaveConfigurationFile(target(), nullptr));
-    }
+
+    EXPECT_TRUE(on.serial().SaveConfigurationFile(target(), &watcher));
+
     qputenv("TMPDIR", previous);
+    EXPECT_GT(watcher.looks, 0);
+    EXPECT_TRUE(watcher.seen.isEmpty()) << watcher.seen.join(u' ').toStdString();
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("My.tap")});
 }
