@@ -19,6 +19,9 @@ enum TDeviceEventCode : int {
     deTimeAdvanceMode = 15,
     // A configuration's date as a day count since 30 December 1899.
     deConfigurationName = 100,
+    // The module refused the configuration's name, or its date.
+    deConfigurationNameRefused = -233,
+    deConfigurationDateRefused = -234,
 };
 
 // What the device operations return; the main window turns each into its message. Some are

@@ -26,8 +26,7 @@ void reloadFamilyValues(const ModuleComponents& components, const DeviceIdentity
                         QObject* window) {
     const int count = components.count();
     for (int i = 0; i < count; ++i) {
-        postDeviceEvent(window, deReadProgress, qint64(i) * 100 / count);
-        processPendingMessages();
+        reportBulkProgress(window, qint64(i) * 100 / count);
         TZulSerialData* value = components.valueAt(i);
         if (!value || IsPacketData(value) || !belongsToFamily(value->Tag(), identity))
             continue;

@@ -3,6 +3,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include "device/DeviceEventCodes.h"
+
 void processPendingMessages() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void reportBulkProgress(QObject* window, qint64 percent) {
+    postDeviceEvent(window, deReadProgress, percent);
+    processPendingMessages();
 }

@@ -10,6 +10,7 @@
 #include "device/SingleShotTimer.h"
 #include "device/StatusPacket.h"
 
+class TCustomIniFile;
 class TSerialDataModule;
 class TZulPacketData;
 class TZulSerialData;
@@ -54,6 +55,12 @@ public:
     bool ReadAllFromDevice(QObject* window);
     // This module's status poll's tick.
     void TimerRefreshDataTimer();
+
+    // --- Configuration files, on the serial data module's behalf
+    // Reads this module's values from a loaded configuration; false when one could not be read.
+    bool LoadFromIni(QObject* mainWindow, TCustomIniFile& ini);
+    // Writes every value; names of those that could not be written are appended to `failures`.
+    bool SaveToIni(QObject* mainWindow, TCustomIniFile& ini, QString& failures);
 
     // --- Handlers of the values
     void StatoEmuGetData(QObject* Sender);

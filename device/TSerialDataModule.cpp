@@ -11,6 +11,7 @@
 #include "device/ZipArchiverService.h"
 #include "device/ZulConnection.h"
 #include "device/dictionary/SerialModuleEntries.h"
+#include "platform/ProgramVersion.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ TSerialDataModule::TSerialDataModule(Setup setup, QObject* owner)
       dataFolder_(std::move(setup.dataFolder)),
       acquisitionsFolder_(std::move(setup.acquisitionsFolder)),
       programFilePath_(std::move(setup.programFilePath)) {
+    ProgramVersion = platform::kProgramVersionMajor * 256 + platform::kProgramVersionMinor;
     createComponents();
     zulConnection_->SetDllName(dataFolder_ + QLatin1String(kProtocolLibraryName));
     timerRefresh_->setTimeout([this] { TimerRefreshTimer(); });

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "device/DeviceIdentity.h"
@@ -21,6 +22,8 @@ namespace device {
 class AcquisitionHook;
 }
 class LiveValueWindow;
+class DataBlock;
+class TCustomIniFile;
 class TDataModuleEmuLiv;
 class TLinearTransformation;
 class TZulConnection;
@@ -157,6 +160,40 @@ public:
     // The program's version for "" or the program file; "" for any other file.
     QString GetFileVersion(const QString& fileName) const;
 
+    // --- Configuration files
+    // Writes every value into an encrypted configuration file and names the configuration in
+    // the module. Progress goes to `mainWindow`.
+    bool SaveConfigurationFile(const QString& fileName, QObject* mainWindow);
+    // Loads a configuration file, or with `fromArchive` the entry `name` of the data folder's
+    // "Resources.zip", into the values and a connected module.
+    bool LoadConfiguration(QObject* mainWindow, const QString& name, bool fromArchive);
+    // The first half of a load: the decrypted block, or nothing once the failure was shown.
+    std::optional<DataBlock> ObtainConfigurationBlock(const QString& name, bool fromArchive);
+    // The second half: checks the customer, applies the block's keys and names the module.
+    bool ApplyConfiguration(QObject* mainWindow, DataBlock& block, const QString& name);
+    // Every value of both modules and the installation's customer key into `ini`; the names of
+    // values that could not be written are appended to `failures`. The save and the
+    // configuration maker share it.
+    bool WriteConfiguration(TCustomIniFile& ini, QString& failures, QObject* mainWindow);
+    void SetConfigurazione(const QString& name);
+
+    // --- Firmware
+    // The OBD emulator's catalogue entry, set by the main window before CheckFirmwareVersion.
+    int ImageModelIndex = 0;
+    int ImageVersion = 0;
+    int ImageSubType = 0;
+    // a x 256 + b of the program's version a.b.c.d; the checks compare images with it.
+    int ProgramVersion = 0;
+    bool LoadEncryptedResource(int n, DataBlock* block, const QString& libraryName);
+    // `mode` is kept for callers that pass one; it changes nothing.
+    int CheckFirmwareImage(const DataBlock& image, int mode);
+    int CheckFirmwareModel(const QString& text);
+    int CheckFirmwareVersion(bool force);
+    int SetProgrammingMode(bool flag);
+    int ProgramFromResources(int n);
+    // Changes the block in place for modules that take encrypted images.
+    int ProgramImage(DataBlock& block);
+
     // --- Handlers of the dictionary's values
     void GiriAttualiGetData(QObject* Sender);
     void TPSRealGetData(QObject* Sender);
@@ -172,6 +209,12 @@ private:
     void createComponents();
     void bindHandlers();
     void readIdentifyingValues();
+    // Answers the sub-type question of pressure and level emulators' images.
+    enum class SubTypeRule { Pass, PassWithoutVersions, Declined, Unsuitable };
+    SubTypeRule subTypeRuleB(int imageSubType) const;
+    // The result code of a refusing answer; 0 for a passing one.
+    static int refusalOf(SubTypeRule rule);
+    int programBlock(const DataBlock& block);
 
     ModuleComponents components_;
     TZulConnection* zulConnection_ = nullptr;

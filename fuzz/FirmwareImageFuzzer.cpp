@@ -1,7 +1,7 @@
 // Arbitrary bytes as the text of a firmware image: the header scan and its decoding, the
-// simulated module's record check and its whole acceptance must end in an answer, never in a
-// read outside the text. Each stage takes the text alone, so that further readers of images join
-// the list below.
+// simulated module's record check and its whole acceptance, and the rewrite of an encrypted
+// image's first record must end in an answer, never in a read outside the text. Each stage takes
+// the text alone, so that further readers of images join the list below.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "device/DataBlock.h"
+#include "device/EncryptedImageRecord.h"
 #include "device/protocol/FirmwareImage.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "runtime/protozul/SimulatedModule.h"
@@ -53,8 +55,18 @@ void program(std::string_view text) {
     module.ProgramFirmwareAlt(block, 32, 0, 0);
 }
 
+// The rewrite keeps the length, and a refused image is left as it was.
+void rewriteFirstRecord(std::string_view text) {
+    DataBlock block = DataBlock::fromPlain(QByteArrayView(text.data(), qsizetype(text.size())));
+    const int result = rewriteEncryptedImageRecord(block);
+    require(result == 0 || result == -4 || result == -5);
+    require(block.plainSize() == qint32(text.size()));
+    if (result != 0)
+        require(block.plain() == QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
 using Stage = void (*)(std::string_view text);
-constexpr Stage kStages[] = {scanHeader, checkRecords, program};
+constexpr Stage kStages[] = {scanHeader, checkRecords, program, rewriteFirstRecord};
 
 }  // namespace
 

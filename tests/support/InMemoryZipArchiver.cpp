@@ -23,6 +23,8 @@ void InMemoryZipArchiver::SetPassword(const QString& password) {
 
 std::optional<QByteArray> InMemoryZipArchiver::ExtractFileToStream(const QString& entryName) {
     calls_ << QStringLiteral("ExtractFileToStream(%1)").arg(entryName);
+    if (failing_)
+        return std::nullopt;
     stream_.clear();
     const auto archive = archives_.constFind(opened_);
     if (archive == archives_.constEnd() || archive->password != password_ ||

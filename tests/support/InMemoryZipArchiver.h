@@ -18,6 +18,9 @@ public:
                     const QString& password = {});
     // While busy the name is only stored, as the component does during an operation.
     void setBusy(bool busy) { busy_ = busy; }
+    // Extractions fail as the component's do when the engine reports an error: they return
+    // nothing and leave the stream holding what was extracted before.
+    void failExtractions(bool fail) { failing_ = fail; }
 
     void SetZipFileName(const QString& path) override;
     void SetPassword(const QString& password) override;
@@ -40,6 +43,7 @@ private:
     QString password_;
     QByteArray stream_;
     bool busy_ = false;
+    bool failing_ = false;
     QStringList calls_;
 };
 

@@ -1,0 +1,21 @@
+#include "device/ConfigurationMigrations.h"
+
+#include "device/CustomIniFile.h"
+
+void migrateConfigurationKeys(TCustomIniFile& ini) {
+    // Note the blank in this section's name and the underscore in the next one's: both
+    // sections exist, apart.
+    const QString sound = QStringLiteral("CONFIGURAZIONE FONICA");
+    const QString oldDuration =
+        ini.ReadString(sound, QStringLiteral("TEMPO_DURATA_LIVELLO_COSTANTE"), QString());
+    if (!oldDuration.isEmpty())
+        ini.WriteString(sound, QStringLiteral("TempoPerDurataLivelloCostante"), oldDuration);
+
+    const QString advance = QStringLiteral("CONFIGURAZIONE_ANTICIPO");
+    if (ini.ReadInteger(advance, QStringLiteral("GradiTraModificaAnticipo0"), 0) == 0) {
+        const int defaults[] = {40, 150, 10, 1};
+        for (int i = 0; i < 4; ++i)
+            ini.WriteInteger(advance, QStringLiteral("GradiTraModificaAnticipo%1").arg(i),
+                             defaults[i]);
+    }
+}

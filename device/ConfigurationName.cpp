@@ -1,0 +1,26 @@
+#include "device/ConfigurationName.h"
+
+#include "platform/Windows1252Text.h"
+
+namespace device {
+
+QString configurationNameOf(const QString& path) {
+    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    QString name = path.mid(separator + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return name.left(kConfigurationNameLength);
+}
+
+QByteArray configurationNameBytes(const QString& name) {
+    QByteArray bytes = platform::encodeWindows1252(name).left(kConfigurationNameLength);
+    bytes.append(kConfigurationNameLength - bytes.size(), '\0');
+    return bytes;
+}
+
+qint64 dayCount(QDate date) {
+    return QDate(1899, 12, 30).daysTo(date);
+}
+
+}  // namespace device

@@ -1,0 +1,74 @@
+#include "device/OnExit.h"
+#include "device/PendingMessages.h"
+#include "device/TDataModuleEmuLiv.h"
+#include "device/TSerialDataModule.h"
+#include "device/TZulPacketData.h"
+#include "device/TextNumbers.h"
+#include "device/TextSource.h"
+#include "device/ZulConnection.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kSkipPause{10};
+constexpr std::chrono::milliseconds kSettlePause{4};
+constexpr int kSettleRounds = 100;
+
+bool linkOpen(TZulConnection& connection) {
+    ProtocolInstance* protocol = connection.instance();
+    return protocol && protocol->IsLinkOpen();
+}
+
+}  // namespace
+
+bool TDataModuleEmuLiv::LoadFromIni(QObject* mainWindow, TCustomIniFile& ini) {
+    // The caller hides the panel once the whole load is over.
+    if (WaitPanelCallback)
+        WaitPanelCallback(
+            QStringLiteral("(1) ") +
+                serial_.Translator().GetString(texts::dataModules::kTransferringAllParameters, 0),
+            false, true);
+    const bool open = linkOpen(serial_.ZulConnection());
+    const int family = serial_.Identity.ParameterFamily;
+    bool result = true;
+    for (int i = 0; i < components_.count(); ++i) {
+        reportBulkProgress(mainWindow, qint64(i) * 100 / components_.count());
+        TZulSerialData* value = components_.valueAt(i);
+        if (!value || value->ReadOnly())
+            continue;
+        const bool ofFamily = value->Tag() == family && !qobject_cast<TZulPacketData*>(value);
+        // Offline every value is taken, each after the pause; online the pause is the skip's.
+        if (!open || !ofFamily)
+            platform::currentClock().sleep(kSkipPause);
+        if (open && !ofFamily)
+            continue;
+        const bool limits = value->DisableLimits();
+        device::OnExit restoreLimits([value, limits] { value->SetDisableLimits(limits); });
+        value->SetDisableLimits(true);
+        if (!value->ReadFromFile(ini)) {
+            result = false;
+            value->ResetDefault(false);
+        }
+    }
+    reportBulkProgress(mainWindow, 100);
+    for (int round = 0; round < kSettleRounds; ++round) {
+        platform::currentClock().sleep(kSettlePause);
+        processPendingMessages();
+    }
+    return result;
+}
+
+bool TDataModuleEmuLiv::SaveToIni(QObject* mainWindow, TCustomIniFile& ini, QString& failures) {
+    bool result = true;
+    for (int i = 0; i < components_.count(); ++i) {
+        reportBulkProgress(mainWindow, qint64(i) * 100 / components_.count());
+        TZulSerialData* value = components_.valueAt(i);
+        if (!value || qobject_cast<TZulPacketData*>(value))
+            continue;
+        if (!value->WriteToFile(ini) && value->FileSection() != QLatin1String("DontSave")) {
+            failures += components_.at(i).name + QLatin1Char('\n');
+            result = false;
+        }
+    }
+    return result;
+}

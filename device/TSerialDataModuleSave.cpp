@@ -1,0 +1,88 @@
+#include <QFileInfo>
+
+#include "device/EncryptedFileWriter.h"
+#include "device/MemIniData.h"
+#include "device/OnExit.h"
+#include "device/PendingMessages.h"
+#include "device/TDataModuleEmuLiv.h"
+#include "device/TSerialDataModule.h"
+#include "device/TZulPacketData.h"
+#include "device/TextNumbers.h"
+#include "device/TextSource.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+// An existing file that is write-protected, or whose folder forbids replacing it. Judged from the
+// permission bits, so that even the administrator, whom the system lets write anything, keeps a
+// file that its owner protected.
+bool cannotReplace(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const auto writeBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (info.permissions() & writeBits) == 0 || !QFileInfo(info.absolutePath()).isWritable();
+}
+
+}  // namespace
+
+bool TSerialDataModule::WriteConfiguration(TCustomIniFile& ini, QString& failures,
+                                           QObject* mainWindow) {
+    bool ok = true;
+    for (int i = 0; i < components_.count(); ++i) {
+        reportBulkProgress(mainWindow, qint64(i) * 100 / components_.count());
+        TZulSerialData* value = components_.valueAt(i);
+        if (!value || qobject_cast<TZulPacketData*>(value))
+            continue;
+        if (!value->WriteToFile(ini) && value->FileSection() != QLatin1String("DontSave")) {
+            failures += components_.at(i).name + QLatin1Char('\n');
+            ok = false;
+        }
+    }
+    bool emulatorOk = true;
+    if (TDataModuleEmuLiv* level = LevelEmulator())
+        emulatorOk = level->SaveToIni(mainWindow, ini, failures);
+    // Whatever the module's own customer entries wrote: files travel between installations by
+    // this key alone.
+    ini.WriteInteger(QStringLiteral("Customer"), QStringLiteral("CLIENTE"), CustomerCode());
+    return ok && emulatorOk;
+}
+
+bool TSerialDataModule::SaveConfigurationFile(const QString& fileName, QObject* mainWindow) {
+    using namespace texts::dataModules;
+    const auto text = [this](qint32 number) { return translator_->GetString(number, 0); };
+    if (cannotReplace(fileName)) {
+        platform::showMessage(text(kFileNotWrittenOrRead), text(kWarningTitle),
+                              platform::MessageIcon::Stop);
+        return false;
+    }
+
+    // The poll stops before the panel shows and runs again before it hides.
+    const bool refresh = RefreshEnabled();
+    EnableRefresh(false);
+    if (WaitPanelCallback)
+        WaitPanelCallback(text(kSavingConfiguration), false, true);
+    device::OnExit finish([this, refresh] {
+        EnableRefresh(refresh);
+        if (WaitPanelCallback)
+            WaitPanelCallback(QString(), false, false);
+    });
+
+    DataBlock block;
+    TMemIniData ini(block);
+    QString failures;
+    const bool ok = WriteConfiguration(ini, failures, mainWindow);
+    ini.UpdateFile();
+    if (!saveEncryptedFile(block.plain(), fileName)) {
+        platform::showMessage(text(kFileNotWrittenOrRead), text(kFileErrorTitle),
+                              platform::MessageIcon::Stop);
+        return false;
+    }
+    if (ok)
+        SetConfigurazione(fileName);
+    else
+        platform::showMessage(text(kParametersNotSaved) + QLatin1Char('\n') + failures,
+                              text(kWarningTitle), platform::MessageIcon::Stop);
+    return ok;
+}

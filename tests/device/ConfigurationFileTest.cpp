@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "device/ConfigurationMigrations.h"
+#include "device/DataBlock.h"
+#include "device/DeviceEventCodes.h"
+#include "device/EncryptedFile.h"
+#include "device/EncryptedFileWriter.h"
+#include "device/MemIniData.h"
+#include "device/TZulMatrix.h"
+#include "device/TZulNumber.h"
+#include "device/TZulPacketData.h"
+#include "device/TZulVector.h"
+#include "device/TextNumbers.h"
+#include "device/dictionary/SerialModuleEntries.h"
+#include "runtime/protozul/HeldEntries.h"
+#include "tests/device/ModulesOnSimulator.h"
+
+namespace {
+
+using namespace texts::dataModules;
+using platform::MessageAnswer;
+using protozul::Operation;
+
+QString t(int number) {
+    return QStringLiteral("T%1").arg(number);
+}
+
+DataBlock plainBlock(const char* text) {
+    return DataBlock::fromPlain(QByteArray(text));
+}
+
+QByteArray decryptedFile(const QString& path) {
+    DataBlock block;
+    EXPECT_TRUE(DecryptFileToMemory(path, block)) << path.toStdString();
+    return block.plain().toByteArray();
+}
+
+bool isWrite(Operation op) {
+    return op == Operation::WriteBlock || op == Operation::WriteSingle ||
+           op == Operation::WriteElement || op == Operation::WriteMatrixElement ||
+           op == Operation::WriteRow || op == Operation::WriteByAddress;
+}
+
+std::vector<protozul::Call> writes(protozul::CallLog& log) {
+    std::vector<protozul::Call> found;
+    for (const protozul::Call& call : log.calls()) {
+        if (isWrite(call.operation))
+            found.push_back(call);
+    }
+    return found;
+}
+
+std::size_t sleepsOf(const testing_support::FakeClock& clock, std::chrono::milliseconds length) {
+    return std::size_t(std::ranges::count(clock.sleeps(), length));
+}
+
+// Every section and key that `value` writes.
+std::set<std::pair<QString, QString>> keysOf(TZulSerialData& value) {
+    DataBlock block;
+    TMemIniData ini(block);
+    value.WriteToFile(ini);
+    std::set<std::pair<QString, QString>> keys;
+    QStringList sections;
+    ini.ReadSections(sections);
+    for (const QString& section : sections) {
+        QStringList names;
+        ini.ReadSection(section, names);
+        for (const QString& name : names)
+            keys.emplace(section, name);
+    }
+    return keys;
+}
+
+class ConfigurationFile : public testing::Test {
+protected:
+    QString target(const QString& name = QStringLiteral("My.Setup.tap")) const {
+        return QDir(folder.path()).filePath(name);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ConfigurationFile, TheSavedTextHoldsEveryKeyOnceAndTheInstallationsCustomer) {
+    ModulesOnSimulator on(60, 1);
+    on.customerCode = 17;
+    // The module's own customer entry says otherwise; the file must not.
+    on.serial().ValueAs<TZulNumber>(u"Cliente313N")->SetEcuData(5);
+    DeviceEventWindow mainWindow(false);
+
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(target(), &mainWindow));
+
+    const QByteArray text = decryptedFile(target());
+    EXPECT_EQ(text.count("\n"), text.count("\r\n"));
+    DataBlock block = DataBlock::fromPlain(text);
+    TMemIniData ini(block);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Customer"), QStringLiteral("CLIENTE"), -1), 17);
+    std::set<std::pair<QString, QString>> expected;
+    for (const ModuleComponents* list : {&on.serial().Components(), &on.level().Components()}) {
+        for (int i = 0; i < list->count(); ++i) {
+            TZulSerialData* value = list->valueAt(i);
+            if (value && !qobject_cast<TZulPacketData*>(value))
+                expected.merge(keysOf(*value));
+        }
+    }
+    QStringList sections;
+    ini.ReadSections(sections);
+    std::multiset<std::pair<QString, QString>> written;
+    for (const QString& section : sections) {
+        QStringList names;
+        ini.ReadSection(section, names);
+        for (const QString& name : names)
+            written.emplace(section, name);
+    }
+    EXPECT_EQ(std::set(written.begin(), written.end()), expected);
+    EXPECT_EQ(written.size(), expected.size()) << "a key written twice";
+    EXPECT_TRUE(expected.contains({QStringLiteral("EmuLivello"), QStringLiteral("Cliente")}));
+    ModulesOnSimulator::deliverPosted();
+    ASSERT_FALSE(mainWindow.events.empty());
+    EXPECT_EQ(mainWindow.events.front(), (DeviceEvent{deReadProgress, 0}));
+}
+
+TEST_F(ConfigurationFile, SavingThenLoadingPutsTheModuleBackAsItWas) {
+    ModulesOnSimulator on(60, 1);
+    ASSERT_TRUE(on.openLink());
+    // Steps of 0 would read as a file older than the steps, which loads their defaults.
+    const std::int32_t steps[] = {41, 151, 11, 2};
+    ASSERT_EQ(on.module().setEntryValues("GradiTraModificaAnticipo", steps), std::nullopt);
+    const auto held = protozul::heldEntries(60, 1);
+    for (const dictionary::Entry* e : held) {
+        TZulSerialData* value =
+            on.serial().Value(QString::fromLatin1(e->name.data(), qsizetype(e->name.size())));
+        if (value && e->kind != dictionary::ValueKind::TZulPacketData)
+            value->ForceReload();
+    }
+    DeviceEventWindow mainWindow(false);
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(target(), &mainWindow));
+    const auto snapshot = memoryOf(on, 60, 1);
+
+    for (const dictionary::Entry* e : held) {
+        if (e->Tag != 1 || e->ReadOnly || e->kind == dictionary::ValueKind::TZulPacketData)
+            continue;
+        std::vector<std::int32_t> other = snapshot.at(e->name);
+        for (std::int32_t& cell : other)
+            cell = (cell + 1) & e->DataMask;
+        ASSERT_EQ(on.module().setEntryValues(e->name, other), std::nullopt) << e->name;
+    }
+    EXPECT_TRUE(on.serial().LoadConfiguration(&mainWindow, target(), false));
+
+    for (const auto& [name, cells] : snapshot)
+        EXPECT_EQ(*on.module().entryValues(name), cells) << name;
+    EXPECT_TRUE(on.modules.dialogs.shown().empty());
+}
+
+struct CustomerCase {
+    const char* name;
+    std::optional<int> fileCustomer;
+    bool accepted;
+};
+
+TEST_F(ConfigurationFile, AFileOfAnotherCustomerIsRefusedBeforeAnythingChanges) {
+    const CustomerCase cases[] = {{"own", 17, true},
+                                  {"any customer", 255, true},
+                                  {"missing", std::nullopt, true},
+                                  {"other", 5, false}};
+    for (const CustomerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModulesOnSimulator on(60, 1);
+        on.customerCode = 17;
+        int panelCalls = 0;
+        on.serial().WaitPanelCallback = [&](const QString&, bool, bool) { ++panelCalls; };
+        auto* value = on.serial().ValueAs<TZulNumber>(u"TempoPerDurataLivelloCostante");
+        const int before = value->Raw();
+        DataBlock block = savedText(on, [&](TMemIniData& ini) {
+            ini.WriteInteger(QStringLiteral("CONFIGURAZIONE FONICA"),
+                             QStringLiteral("TempoPerDurataLivelloCostante"), before + 3);
+            if (c.fileCustomer)
+                ini.WriteInteger(QStringLiteral("Customer"), QStringLiteral("CLIENTE"),
+                                 *c.fileCustomer);
+            else
+                ini.DeleteKey(QStringLiteral("Customer"), QStringLiteral("CLIENTE"));
+        });
+        if (!c.accepted)
+            on.modules.dialogs.answerMessage(MessageAnswer::Ok);
+
+        EXPECT_EQ(on.serial().ApplyConfiguration(nullptr, block, QStringLiteral("x.tap")),
+                  c.accepted);
+
+        EXPECT_EQ(value->Raw() != before, c.accepted);
+        EXPECT_EQ(panelCalls, c.accepted ? 2 : 0);
+        if (!c.accepted) {
+            ASSERT_EQ(on.modules.dialogs.shown().size(), 1u);
+            EXPECT_EQ(on.modules.dialogs.shown()[0].text, t(kOtherCustomersFile));
+            EXPECT_EQ(on.modules.dialogs.shown()[0].caption, t(kWarningTitle));
+            EXPECT_TRUE(on.modules.clock.sleeps().empty());
+        }
+    }
+}
+
+struct MigrationCase {
+    const char* name;
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* expected;  // null: absent
+};
+
+TEST(ConfigurationMigrations, OlderKeysAreBroughtToTodaysNamesAndDefaults) {
+    const MigrationCase cases[] = {
+        {"old duration copied", "[CONFIGURAZIONE FONICA]\r\nTEMPO_DURATA_LIVELLO_COSTANTE=12\r\n",
+         "CONFIGURAZIONE FONICA", "TempoPerDurataLivelloCostante", "12"},
+        {"old duration empty", "[CONFIGURAZIONE FONICA]\r\nTEMPO_DURATA_LIVELLO_COSTANTE=\r\n",
+         "CONFIGURAZIONE FONICA", "TempoPerDurataLivelloCostante", nullptr},
+        {"old duration under the underscore",
+         "[CONFIGURAZIONE_FONICA]\r\nTEMPO_DURATA_LIVELLO_COSTANTE=12\r\n", "CONFIGURAZIONE FONICA",
+         "TempoPerDurataLivelloCostante", nullptr},
+        {"advance missing", "", "CONFIGURAZIONE_ANTICIPO", "GradiTraModificaAnticipo1", "150"},
+        {"advance zero", "[CONFIGURAZIONE_ANTICIPO]\r\nGradiTraModificaAnticipo0=0\r\n",
+         "CONFIGURAZIONE_ANTICIPO", "GradiTraModificaAnticipo0", "40"},
+        {"advance not a number", "[CONFIGURAZIONE_ANTICIPO]\r\nGradiTraModificaAnticipo0=x\r\n",
+         "CONFIGURAZIONE_ANTICIPO", "GradiTraModificaAnticipo3", "1"},
+        {"advance set", "[CONFIGURAZIONE_ANTICIPO]\r\nGradiTraModificaAnticipo0=25\r\n",
+         "CONFIGURAZIONE_ANTICIPO", "GradiTraModificaAnticipo2", nullptr},
+        {"advance under the blank", "[CONFIGURAZIONE ANTICIPO]\r\nGradiTraModificaAnticipo0=25\r\n",
+         "CONFIGURAZIONE_ANTICIPO", "GradiTraModificaAnticipo2", "10"},
+    };
+    for (const MigrationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataBlock block = plainBlock(c.text);
+        TMemIniData ini(block);
+        migrateConfigurationKeys(ini);
+        const QString value = ini.ReadString(QLatin1String(c.section), QLatin1String(c.key),
+                                             QStringLiteral("<absent>"));
+        EXPECT_EQ(value, c.expected ? QLatin1String(c.expected) : QStringLiteral("<absent>"));
+    }
+}
+
+TEST_F(ConfigurationFile, AnOlderFileWithoutAdvanceStepsLoadsTheirDefaults) {
+    ModulesOnSimulator on(60, 1);
+    DataBlock block = savedText(on, [](TMemIniData& ini) {
+        for (int i = 0; i < 4; ++i)
+            ini.DeleteKey(QStringLiteral("CONFIGURAZIONE_ANTICIPO"),
+                          QStringLiteral("GradiTraModificaAnticipo%1").arg(i));
+    });
+    EXPECT_TRUE(on.serial().ApplyConfiguration(nullptr, block, QStringLiteral("old.tap")));
+    auto* steps = on.serial().ValueAs<TZulMatrix>(u"GradiTraModificaAnticipo");
+    const int expected[] = {40, 150, 10, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(steps->GetInt(i, 0), expected[i]) << i;
+}
+
+// Every Tag of the dictionary's entries that use the code.
+std::set<int> tagsOfCode(int code) {
+    std::set<int> tags;
+    for (const dictionary::Entry& e : dictionary::kSerialModuleEntries) {
+        if (e.SerialCode == code && !e.ByAddress)
+            tags.insert(e.Tag);
+    }
+    return tags;
+}
+
+TEST_F(ConfigurationFile, OfflineEveryValueIsTakenWithoutWritesAndOnlineOnlyTheFamily) {
+    QString file;
+    {
+        ModulesOnSimulator source(60, 6);
+        ASSERT_TRUE(source.serial().SaveConfigurationFile(target(), nullptr));
+        file = target();
+    }
+    {
+        SCOPED_TRACE("link closed");
+        ModulesOnSimulator on(60, 6);
+        auto* learned = on.serial().Value(u"PeriodoDentiAppresi");
+        ASSERT_TRUE(learned->ReadOnly());
+        const auto memory = memoryOf(on, 60, 6);
+        EXPECT_TRUE(on.serial().LoadConfiguration(nullptr, file, false));
+        int taken = 3;
+        for (int i = 0; i < on.serial().Components().count(); ++i) {
+            TZulSerialData* value = on.serial().Components().valueAt(i);
+            if (value && !value->ReadOnly())
+                ++taken;
+        }
+        // The level emulator's 16 values pause as well.
+        EXPECT_EQ(sleepsOf(on.modules.clock, std::chrono::milliseconds(10)),
+                  std::size_t(taken + 16));
+        EXPECT_EQ(memoryOf(on, 60, 6), memory);
+        EXPECT_TRUE(learned->ReadOnly());
+        EXPECT_FALSE(on.serial().LoadingConfiguration);
+    }
+    for (const std::uint8_t subType : {std::uint8_t(6), std::uint8_t(1)}) {
+        SCOPED_TRACE("link open, sub-type " + std::to_string(subType));
+        ModulesOnSimulator on(60, subType);
+        ASSERT_TRUE(on.openLink());
+        on.library.log().clear();
+        on.serial().LoadConfiguration(nullptr, file, false);
+        bool highVariantWritten = false;
+        for (const protozul::Call& call : writes(on.library.log())) {
+            const std::set<int> tags = tagsOfCode(call.code);
+            EXPECT_TRUE(tags.contains(1) || tags.contains(129)) << "code " << call.code;
+            highVariantWritten |= !tags.contains(1) && tags.contains(129);
+        }
+        EXPECT_EQ(highVariantWritten, subType == 6);
+        EXPECT_FALSE(writes(on.library.log()).empty());
+    }
+}
+
+TEST_F(ConfigurationFile, MissingKeysFailTheLoadExceptOnType60AndResetTheValue) {
+    for (const std::uint8_t type : {std::uint8_t(60), std::uint8_t(34)}) {
+        SCOPED_TRACE(int(type));
+        ModulesOnSimulator on(type, 1);
+        auto* value = on.serial().ValueAs<TZulNumber>(u"TempoPerDurataLivelloCostante");
+        DataBlock block = savedText(on, [](TMemIniData& ini) {
+            ini.DeleteKey(QStringLiteral("CONFIGURAZIONE FONICA"),
+                          QStringLiteral("TempoPerDurataLivelloCostante"));
+        });
+        value->SetEcuData(value->Raw() + 1);
+        const int changed = value->Raw();
+        EXPECT_EQ(on.serial().ApplyConfiguration(nullptr, block, QStringLiteral("a.tap")),
+                  type == 60);
+        EXPECT_NE(value->Raw(), changed);
+    }
+}
+
+TEST_F(ConfigurationFile, FileValuesPassTheLimitsExceptThePhaseTeeth) {
+    ModulesOnSimulator on(60, 1);
+    DataBlock block = savedText(on, [](TMemIniData& ini) {
+        ini.WriteInteger(QStringLiteral("CONFIGURAZIONE FONICA"),
+                         QStringLiteral("NumeroDentiRuotaFonica"), 80);
+        ini.WriteInteger(QStringLiteral("NON CONFIGURAZIONE"), QStringLiteral("NumeroDentiFase1"),
+                         30);
+    });
+    on.serial().ApplyConfiguration(nullptr, block, QStringLiteral("a.tap"));
+
+    auto* teeth = on.serial().ValueAs<TZulNumber>(u"NumeroDenti");
+    auto* phaseTeeth = on.serial().ValueAs<TZulNumber>(u"NumeroDentiFase1");
+    EXPECT_EQ(teeth->GetInt(), 80);
+    EXPECT_LE(phaseTeeth->GetInt(), 20);
+    EXPECT_FALSE(teeth->DisableLimits());
+    EXPECT_FALSE(phaseTeeth->DisableLimits());
+}
+
+TEST_F(ConfigurationFile, TheBusyPanelAndProgressFollowTheLoad) {
+    ModulesOnSimulator on(60, 1);
+    on.serial().EnableRefresh(true);
+    std::vector<std::pair<QString, bool>> panel;
+    std::vector<bool> pollRunning;
+    on.serial().WaitPanelCallback = [&](const QString& text, bool, bool show) {
+        panel.emplace_back(text, show);
+        pollRunning.push_back(on.serial().RefreshEnabled());
+    };
+    on.level().WaitPanelCallback = on.serial().WaitPanelCallback;
+    DeviceEventWindow mainWindow(false);
+    DataBlock block = plainBlock("[Customer]\r\nCLIENTE=255\r\n");
+    on.serial().ApplyConfiguration(&mainWindow, block, QStringLiteral("a.tap"));
+    ModulesOnSimulator::deliverPosted();
+
+    const std::vector<std::pair<QString, bool>> expected = {
+        {t(kTransferringAllParameters), true},
+        {QStringLiteral("(1) ") + t(kTransferringAllParameters), true},
+        {QString(), false}};
+    EXPECT_EQ(panel, expected);
+    EXPECT_EQ(pollRunning, (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(on.serial().RefreshEnabled());
+    EXPECT_FALSE(on.serial().LoadingConfiguration);
+    std::vector<qint64> percents;
+    for (const auto& [code, value] : mainWindow.events) {
+        EXPECT_EQ(code, deReadProgress);
+        percents.push_back(value);
+    }
+    ASSERT_FALSE(percents.empty());
+    EXPECT_LT(*std::max_element(percents.begin(), percents.end() - 1), 100);
+    EXPECT_EQ(percents.back(), 100) << "the level emulator's closing progress";
+    const auto& sleeps = on.modules.clock.sleeps();
+    ASSERT_GE(sleeps.size(), 100u);
+    EXPECT_TRUE(std::all_of(sleeps.end() - 100, sleeps.end(),
+                            [](auto s) { return s == std::chrono::milliseconds(4); }));
+}
+
+}  // namespace

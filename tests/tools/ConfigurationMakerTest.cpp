@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "device/DataBlock.h"
+#include "device/EncryptedFile.h"
+#include "device/MemIniData.h"
+#include "tools/mkconfig/ConfigurationMaker.h"
+
+namespace {
+
+const QString kAdvance = QStringLiteral("CONFIGURAZIONE_ANTICIPO");
+
+class ConfigurationMaker : public testing::Test {
+protected:
+    QString target() const { return QDir(folder.path()).filePath(QStringLiteral("Made.tap")); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ConfigurationMaker, TheChangedKeysAndEveryDefaultAreWrittenForAnyCustomer) {
+    QString error;
+    ASSERT_TRUE(mkconfig::makeConfiguration(
+        "; a comment\r\n[CONFIGURAZIONE_ANTICIPO]\r\nGradiTraModificaAnticipo1=151\r\n"
+        "[Customer]\r\nCLIENTE=17\r\n",
+        target(), error))
+        << error.toStdString();
+
+    DataBlock block;
+    ASSERT_TRUE(DecryptFileToMemory(target(), block));
+    TMemIniData ini(block);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Customer"), QStringLiteral("CLIENTE"), -1), 255);
+    EXPECT_EQ(ini.ReadString(kAdvance, QStringLiteral("GradiTraModificaAnticipo1"), QString()),
+              QStringLiteral("151"));
+    EXPECT_TRUE(ini.ValueExists(kAdvance, QStringLiteral("GradiTraModificaAnticipo0")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("EmuLivello"), QStringLiteral("RegistroFlag")));
+}
+
+TEST_F(ConfigurationMaker, AKeyThatFitsNoValueWritesNothing) {
+    QString error;
+    EXPECT_FALSE(mkconfig::makeConfiguration("[CONFIGURAZIONE_ANTICIPO]\r\nGradiNessuno=1\r\n",
+                                             target(), error));
+    EXPECT_TRUE(error.contains(QLatin1String("gradinessuno"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+}  // namespace
