@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/SerialConfigurationLoader.h"
 #include "controls/Translator.h"
 #include "device/PersonalisationLibrary.h"
 #include "device/TDataModuleEmuLiv.h"

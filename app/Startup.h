@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/FormMain.h"
-#include "app/SerialConfigurationLoader.h"
 
 class TDataModuleEmuLiv;
 class TSerialDataModule;
@@ -17,6 +16,8 @@ class SerialModuleRecording;
 }  // namespace scope
 
 namespace app {
+
+class SerialConfigurationLoader;
 
 // What start-up creates, in creation order; destroyed in reverse order, so the window (which
 // frees the personalisation library) goes first and the acquisition recorder after it.
@@ -43,9 +44,9 @@ inline constexpr char kMissingFilesMessage[] =
 
 // Fixes the folders, requires the personalisation library of the data folder, and creates the
 // translator, the serial data module with its acquisition recorder, the level-emulator data
-// module and the main window, in this order. The application object must
-// exist. `programFilePath` is the running program's file. Throws when the personalisation
-// library is missing or incomplete.
+// module and the main window, in this order. The application object must exist.
+// `programFilePath` is the running program's file. Throws when the personalisation library is
+// missing or incomplete.
 StartedProgram startUp(const QString& programFilePath);
 
 // startUp(), showing what it throws as the application shows every error; nothing when it threw.
