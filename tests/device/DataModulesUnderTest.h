@@ -11,7 +11,7 @@
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
 #include "device/personalisation/PersonalisationEntryPoints.h"
-#include "tests/device/ManualTimer.h"
+#include "tests/support/ManualTimer.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeTextSource.h"
 #include "tests/support/InMemorySettings.h"

@@ -7,7 +7,7 @@
 
 #include "device/TDataRefresher.h"
 #include "platform/DataClient.h"
-#include "tests/device/ManualTimer.h"
+#include "tests/support/ManualTimer.h"
 #include "tests/device/NumberOnModule.h"
 #include "tests/support/FakeClock.h"
 
