@@ -223,6 +223,9 @@ private:
     // Connection steps.
     void readAllAfterConnect();
     void resetAfterDisconnection();
+    // While the module holds changes not stored in its EEPROM, asks whether to store them; the
+    // question cannot cancel what asked it.
+    void offerToStorePendingChanges();
     void applyIdentityView(const IdentityView& view);
     void showFlags();
     void showCylinderCount(qint64 value);

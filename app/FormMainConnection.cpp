@@ -157,12 +157,16 @@ void TFormMain::ButtonRefreshClick(QObject* sender) {
 void TFormMain::ActionDisconnectExecute(QObject*) {
     if (bulkOperationRunning())
         return;
+    offerToStorePendingChanges();
+    serial_.Disconnect(false);
+}
+
+void TFormMain::offerToStorePendingChanges() {
     if (!component(QStringLiteral("LabelSaveWarning"))->isHidden() &&
         platform::showMessage(translator_.GetString(texts::mainWindow::kStoreChangesQuestion, 0),
                               windowTitle(), platform::MessageIcon::Exclamation,
                               platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes)
         ButtonSaveInMemoryClick(nullptr);
-    serial_.Disconnect(false);
 }
 
 void TFormMain::TimerConnectionVerifyTimer() {
