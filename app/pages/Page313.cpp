@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,14 +23,18 @@ namespace app::pages {
 namespace {
 
 // The picture buttons of the page: play, and the two relays (hidden until a module needs them).
-void placePictureButton(QWidget& page, const char* name, const QRect& bounds) {
+void placePictureButton(QWidget& page, const char* name, const QRect& bounds,
+                        const QString& caption) {
     auto& button = place<controls::TButtonImage>(page, QString::fromLatin1(name), bounds);
     controls::setButtonFaces(button, QStringLiteral("button-91x51"));
+    button.SetCaption(caption);
+    button.SetCaptionCenter(true);
+    button.SetCaptionTop(16);
 }
 
 void buildRelayControls(QWidget& page) {
-    auto& relay = place<QGroupBox>(page, QStringLiteral("GroupBoxRele"), QRect(660, 80, 330, 200),
-                                   QStringLiteral("Rele"));
+    auto& relay = place<QGroupBox>(page, QStringLiteral("GroupBoxRele"), QRect(660, 16, 330, 200),
+                                   QString::fromUtf8("Relè"));
     place<QComboBox>(relay, QStringLiteral("ZulComboEccitazioneRele"), QRect(12, 24, 306, 26))
         .addItems({QStringLiteral("Giri"), QStringLiteral("Denti")});
     int top = 60;
@@ -43,8 +48,10 @@ void buildRelayControls(QWidget& page) {
             .setRange(0, 9999);
         top += 34;
     }
-    placePictureButton(page, "ButtonImageRele1", QRect(660, 290, 91, 51));
-    placePictureButton(page, "ButtonImageRele2", QRect(760, 290, 91, 51));
+    placePictureButton(page, "ButtonImageRele1", QRect(660, 226, 91, 51),
+                       QString::fromUtf8("Relè 1"));
+    placePictureButton(page, "ButtonImageRele2", QRect(760, 226, 91, 51),
+                       QString::fromUtf8("Relè 2"));
     for (const char* name : {"ButtonImageRele1", "ButtonImageRele2"})
         page.findChild<QWidget*>(QString::fromLatin1(name))->hide();
 }
@@ -58,8 +65,10 @@ void buildConfigurationPage(QWidget& page) {
         .addItems({QStringLiteral("Zul"), QStringLiteral("PELLA VISTO"), QStringLiteral("QUARNEL"),
                    QStringLiteral("TXV"), QStringLiteral("PELLA GROUP"),
                    QStringLiteral("NON DEFINITO")});
-    place<WorkingPointMap>(page, QStringLiteral("MappaAnticipi313"), QRect(8, 80, 560, 300), 8, 10);
-    int top = 80;
+    auto& map = place<WorkingPointMap>(page, QStringLiteral("MappaAnticipi313"),
+                                       QRect(8, 16, 560, 262), 8, 10);
+    map.horizontalHeader()->setDefaultSectionSize(52);
+    int top = 16;
     for (const auto& [name, caption] : {std::pair{"Label6Gradi", "6°"},
                                         {"Label9Gradi", "9°"},
                                         {"Label12Gradi", "12°"},
@@ -68,14 +77,14 @@ void buildConfigurationPage(QWidget& page) {
                       QString::fromUtf8(caption));
         top += 30;
     }
-    placePictureButton(page, "ButtonImagePlay", QRect(576, 210, 91, 51));
+    placePictureButton(page, "ButtonImagePlay", QRect(576, 146, 91, 51), QStringLiteral("Play"));
     page.findChild<controls::TButtonImage*>(QStringLiteral("ButtonImagePlay"))->setEnabled(false);
     buildRelayControls(page);
-    place<QPushButton>(page, QStringLiteral("ButtonSaveInMemory"), QRect(8, 400, 220, 32),
+    place<QPushButton>(page, QStringLiteral("ButtonSaveInMemory"), QRect(8, 336, 220, 32),
                        QStringLiteral("Salva dati in memoria"))
         .setEnabled(false);
     auto& warning =
-        place<QLabel>(page, QStringLiteral("LabelSaveWarning"), QRect(236, 404, 420, 24),
+        place<QLabel>(page, QStringLiteral("LabelSaveWarning"), QRect(236, 340, 420, 24),
                       QStringLiteral("<-- Premere per salvare i dati in EEPROM"));
     warning.setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     warning.hide();
