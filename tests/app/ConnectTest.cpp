@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/StatusBarPanels.h"
+#include "device/ProtocolLibraryLoader.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/ZulConnection.h"
 #include "platform/ScreenCursor.h"
@@ -163,6 +164,22 @@ TEST(ConnectFallback, FromTheLastSpeedTheFirstIsTriedBetween) {
     window.BaudCode = 7;
     EXPECT_FALSE(window.OpenPortWithFallback());
     EXPECT_EQ(baudsTried(on.log()), (std::vector<int>{7, 4, 7}));
+}
+
+TEST(ConnectFailure, WithoutTheProtocolLibraryEachSpeedSaysSoThenNoModuleAnswers) {
+    WindowOnModule on;
+    app::TFormMain& window = on.window();
+    on.serial().ZulConnection().setLibraryLoader(device::ProtocolLibraryLoader::platform());
+    for (int i = 0; i < 4; ++i)
+        on.under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+    connect(window);
+    const auto& shown = on.under.dialogs.shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[1].text, shown[0].text);
+    EXPECT_EQ(shown[2].text, shown[0].text);
+    EXPECT_NE(shown[0].text, QStringLiteral("T222"));
+    EXPECT_EQ(shown[3].text, QStringLiteral("T222"));
+    EXPECT_EQ(window.BaudCode, 4);
 }
 
 TEST(ConnectFailure, ARefusedLinkReadsNothingAndLeavesTheWatchdogOff) {
