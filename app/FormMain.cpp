@@ -28,8 +28,10 @@
 #include "device/TZulSerialData.h"
 #include "device/TarnvelProgram.h"
 #include "device/TextNumbers.h"
+#include "platform/DeviceChangeNotice.h"
 #include "platform/ProgramVersion.h"
 #include "platform/RuntimeLibraryNames.h"
+#include "platform/WindowMessages.h"
 
 namespace app {
 
@@ -56,6 +58,8 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     buildFrame();
     placeBarButtons();
     registerCallbacks();
+    connectCommands();
+    platform::Seam<platform::DeviceChangeNotice>::get().start();
     serial_.CustomerCodeSource = [this] { return CustomerCode; };
     qApp->installEventFilter(this);
 
@@ -73,8 +77,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     for (int i = 1; i < TStatusBarPanels::kPanelCount; ++i)
         statusBarMain_->SetPanelText(i, QString());
     pageControlModel_->setCurrentWidget(component(QStringLiteral("TabSheetInfo")));
-    component<QTabWidget>(QStringLiteral("PageControlZul313N"))
-        ->setCurrentWidget(component(QStringLiteral("TabSheetConf313N")));
+    selectSubPage313(component(QStringLiteral("TabSheetConf313N")));
     statusBarMain_->SetPanelOwnerDrawn(2, false);
 
     const QString languages = serial_.DataFolder() + QStringLiteral("Languages.dll");
@@ -103,8 +106,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     pageControlModel_->setCurrentWidget(component(CustomerCode == kCustomerCodeCatalogue
                                                       ? QStringLiteral("TabSheetEmuOBD")
                                                       : QStringLiteral("TabSheetInfo")));
-    component<QTabWidget>(QStringLiteral("PageControlZul313N"))
-        ->setCurrentWidget(component(QStringLiteral("TabSheetConf313N")));
+    selectSubPage313(component(QStringLiteral("TabSheetConf313N")));
     component<QTabWidget>(QStringLiteral("PageControl312N"))
         ->setCurrentWidget(component(QStringLiteral("TabSheetAnticipi312N")));
     component<QTabWidget>(QStringLiteral("PageControl307"))
@@ -134,6 +136,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
 }
 
 TFormMain::~TFormMain() {
+    platform::unregisterReceiverWindow(this);
     qApp->removeEventFilter(this);
     serial_.CustomerCodeSource = nullptr;
 }
@@ -167,6 +170,8 @@ void TFormMain::registerCallbacks() {
     };
     level_.WaitPanelCallback = waitPanel;
     level_.DebugTextCallback = debugText;
+    // The data modules and the protocol library post their events to every registered form.
+    platform::registerReceiverWindow(this);
 }
 
 bool TFormMain::createFolders() {

@@ -28,6 +28,9 @@ class TTranslator;
 namespace controls {
 class TButtonImage;
 }
+namespace platform {
+class WindowMessage;
+}
 
 namespace scope {
 class AcquisitionRecorder;
@@ -36,6 +39,7 @@ class AcquisitionRecorder;
 namespace app {
 
 class TStatusBarPanels;
+struct IdentityView;
 
 // The program's main window: the picture-button bar along the top, the pages of the module
 // families, the catalogue pages and the information page behind it, the status bar, the busy
@@ -98,8 +102,11 @@ public:
     int LanguageMenuBase = 0;
     // Whether the oscilloscope window may be opened.
     bool ScopeAllowed = true;
-    // The connect action's Tag.
+    // The connect action's Tag: 69 while a re-read runs, which keeps the model page closed.
     int ActionConnectTag = 0;
+    static constexpr int kRereadTag = 69;
+    // The serial speed index a connection tries first: the one that answered last.
+    int BaudCode = 4;
     QString SettingsPath;
     // Open from construction to closing; null when construction stopped before it.
     TMemIniData* SettingsFile() const { return settingsFile_.get(); }
@@ -145,7 +152,42 @@ public:
     // Whether panel 0 shows the connection as open.
     bool LinkIsOpen() const;
 
+    // --- Connection commands
+    // Searches the module at the first speed, then at the other two; false when none answers.
+    bool OpenPortWithFallback();
+    // The commands pass the action, menu item or button that ran them; code passes none.
+    void ActionConnectExecute(QObject* sender);
+    void ActionConnectZul313NExecute(QObject* sender);
+    void ButtonRefreshClick(QObject* sender);
+    void ActionDisconnectExecute(QObject* sender);
+    void TimerConnectionVerifyTimer();
+    // Asks the module to store its working data in its EEPROM.
+    void ButtonSaveInMemoryClick(QObject* sender);
+    void ActionShowRealTimeExecute(QObject* sender);
+    // Repaints every window at once while a data module keeps the GUI thread busy.
+    void PumpWindowCommands();
+
+    // --- Identity
+    void ShowDeviceIdentity(bool catalogue, bool model);
+    void ShowEmuObdIdentity(bool catalogue);
+    void ShowCustomerCode();
+    // The type-34 line from the module's current sub-type.
+    void RefreshSubTypeLine();
+    void EnableRelayControls();
+
+    // --- Device events and results
+    void WMDeviceEvent(const platform::WindowMessage& message);
+    void WMDeviceProgress(const platform::WindowMessage& message);
+    void WMDeviceChange();
+    // Turns a device operation's result code into its status text or message box.
+    void ShowResultMessage(int code);
+    // The user chose another sub-page of the 313 page.
+    void PageControlZul313NChange();
+    // The pop-up menu opens everywhere but on the 313 page's oscilloscope.
+    bool PopupMenuAllowed() const;
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -184,6 +226,20 @@ private:
     void StatusBarMainDrawPanel(QPainter& painter, int index, const QRect& rect);
     void StartUpdater();
     void showStop(const QString& text);
+    void connectCommands();
+    // Connection steps.
+    void readAllAfterConnect();
+    void resetAfterDisconnection();
+    // While the module holds changes not stored in its EEPROM, asks whether to store them; the
+    // question cannot cancel what asked it.
+    void offerToStorePendingChanges();
+    void applyIdentityView(const IdentityView& view);
+    void showFlags();
+    void showCylinderCount(qint64 value);
+    void showConfigurationName(qint64 value);
+    void showProgress(qint64 position);
+    // Selects a 313 sub-page from code, which is not the user's change.
+    void selectSubPage313(QWidget* subPage);
 
     TSerialDataModule& serial_;
     TDataModuleEmuLiv& level_;
@@ -212,6 +268,7 @@ private:
     QMenu* popupMenu_ = nullptr;
     QMenu* menuLingua_ = nullptr;
     QTimer* timerConnectionVerify_ = nullptr;
+    QTabWidget* pageControlZul313N_ = nullptr;
     QTimer* timerAcq_ = nullptr;
     QTimer* timerRepeatButton_ = nullptr;
     // Keeps the catalogue tree, hidden, while no catalogue page holds it.

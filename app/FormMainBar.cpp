@@ -84,8 +84,7 @@ void TFormMain::ButtonDrevoClick(QObject* sender) {
     button->SetSelected(true);
     if (pageControlModel_->currentWidget() != component(QStringLiteral("TabSheet313"))) {
         component<QMenu>(QStringLiteral("MenuGrafico"))->setEnabled(false);
-        component<QTabWidget>(QStringLiteral("PageControlZul313N"))
-            ->setCurrentWidget(component(QStringLiteral("TabSheetConf313N")));
+        selectSubPage313(component(QStringLiteral("TabSheetConf313N")));
     }
 }
 

@@ -161,6 +161,7 @@ void TFormMain::buildPages(QWidget& client) {
     pages::buildLevelPages(*pageControlModel_);
     tabSheetInfo_ = component(QStringLiteral("TabSheetInfo"));
     tabOscilloscopio_ = component(QStringLiteral("TabOscilloscopio"));
+    pageControlZul313N_ = component<QTabWidget>(QStringLiteral("PageControlZul313N"));
 }
 
 void TFormMain::buildWaitPanel(QWidget& client) {
@@ -251,8 +252,10 @@ void TFormMain::buildActionsAndMenus() {
     addActionItem(*popupMenu_, QStringLiteral("PannelloRealTimeON2"), realTime).setVisible(false);
     popupMenu_->addSeparator();
     setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(this, &QWidget::customContextMenuRequested, this,
-                     [this](const QPoint& at) { popupMenu_->popup(mapToGlobal(at)); });
+    QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (PopupMenuAllowed())
+            popupMenu_->popup(mapToGlobal(at));
+    });
 }
 
 void TFormMain::buildTimers() {

@@ -51,6 +51,7 @@ void TFormMain::FormShow() {
     if (configurationLoader_)
         configurationLoader_->LoadConfiguration(this, QString::fromLatin1(kStandardConfiguration),
                                                 true);
+    RefreshSubTypeLine();
     statusBarMain_->SetPanelText(1, QString());
     statusBarMain_->SetPanelText(3, QString());
     if (pageHandlers_)
@@ -96,6 +97,7 @@ bool TFormMain::FormClose() {
     timerConnectionVerify_->stop();
     serial_.EnableRefresh(false);
     level_.EnableRefresh(false);
+    offerToStorePendingChanges();
     writeSettings();
     return true;
 }

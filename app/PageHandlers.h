@@ -14,6 +14,10 @@ public:
     // Status bytes the data modules report.
     virtual void LearningStatus(int value) = 0;
     virtual void EmulatorStatus(int value) = 0;
+    // The oscilloscope page draws the teeth the module learnt, after a connection read all.
+    virtual void PlotLearnedTeeth() = 0;
+    // The 313 page's trimmer controls follow their check box (called with no sender).
+    virtual void ZulCheckBoxNonUsareTrimemrClick() = 0;
 
 protected:
     PageHandlers() = default;

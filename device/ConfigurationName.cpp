@@ -19,8 +19,20 @@ QByteArray configurationNameBytes(const QString& name) {
     return bytes;
 }
 
+namespace {
+
+QDate dayZero() {
+    return QDate(1899, 12, 30);
+}
+
+}  // namespace
+
 qint64 dayCount(QDate date) {
-    return QDate(1899, 12, 30).daysTo(date);
+    return dayZero().daysTo(date);
+}
+
+QDate dateOfDayCount(qint64 days) {
+    return dayZero().addDays(days);
 }
 
 }  // namespace device

@@ -17,5 +17,7 @@ QByteArray configurationNameBytes(const QString& name);
 
 // Days since 30 December 1899, the form in which modules keep dates.
 qint64 dayCount(QDate date);
+// The date of a day count; invalid when the count names no date.
+QDate dateOfDayCount(qint64 days);
 
 }  // namespace device

@@ -1,3 +1,4 @@
+#include "device/BulkOperation.h"
 #include "device/FamilyReload.h"
 #include "device/RefreshPause.h"
 #include "device/TDataModuleEmuLiv.h"
@@ -8,6 +9,7 @@
 #include "device/ZulConnection.h"
 
 bool TDataModuleEmuLiv::ReadAllFromDevice(QObject* window) {
+    const BulkOperationScope bulk;
     const WaitPanelScope panel(
         WaitPanelCallback,
         QStringLiteral("(1) ") +

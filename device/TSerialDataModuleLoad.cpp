@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <array>
 
+#include "device/BulkOperation.h"
 #include "device/ConfigurationMigrations.h"
 #include "device/DataBlock.h"
 #include "device/EncryptedFile.h"
@@ -83,6 +84,7 @@ bool TSerialDataModule::LoadConfiguration(QObject* mainWindow, const QString& na
 
 bool TSerialDataModule::ApplyConfiguration(QObject* mainWindow, DataBlock& block,
                                            const QString& name) {
+    const BulkOperationScope bulk;
     using namespace texts::dataModules;
     TMemIniData ini(block);
     const int customer =

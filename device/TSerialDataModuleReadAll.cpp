@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "device/BulkOperation.h"
 #include "device/FamilyReload.h"
 #include "device/RefreshPause.h"
 #include "device/TSerialDataModule.h"
@@ -13,6 +14,7 @@
 #include "platform/WindowMessages.h"
 
 bool TSerialDataModule::ReadAllFromDevice(QObject* window) {
+    const BulkOperationScope bulk;
     const WaitPanelScope panel(
         WaitPanelCallback,
         translator_->GetString(texts::dataModules::kTransferringAllParameters, 0));

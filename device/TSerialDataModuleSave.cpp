@@ -1,5 +1,6 @@
 #include <QFileInfo>
 
+#include "device/BulkOperation.h"
 #include "device/EncryptedFileWriter.h"
 #include "device/MemIniData.h"
 #include "device/OnExit.h"
@@ -29,6 +30,7 @@ bool cannotReplace(const QString& path) {
 
 bool TSerialDataModule::WriteConfiguration(TCustomIniFile& ini, QString& failures,
                                            QObject* mainWindow) {
+    const BulkOperationScope bulk;
     bool ok = true;
     for (int i = 0; i < components_.count(); ++i) {
         reportBulkProgress(mainWindow, qint64(i) * 100 / components_.count());

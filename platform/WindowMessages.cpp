@@ -67,4 +67,14 @@ void postToAllWindows(int message, qint64 wParam, qint64 lParam) {
         postWindowMessage(w.data(), message, wParam, lParam);
 }
 
+std::vector<QObject*> receiverWindows() {
+    auto& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.prune();
+    std::vector<QObject*> windows;
+    for (const QPointer<QObject>& w : r.windows)
+        windows.push_back(w.data());
+    return windows;
+}
+
 }  // namespace platform

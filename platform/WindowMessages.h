@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QtGlobal>
+#include <vector>
 
 // Messages between windows. Each message number is also its QEvent type, so a window tells
 // them apart by `event->type()`.
@@ -58,5 +59,7 @@ qint64 sendWindowMessage(QObject* receiver, int message, qint64 wParam, qint64 l
 void registerReceiverWindow(QObject* window);
 void unregisterReceiverWindow(QObject* window);
 void postToAllWindows(int message, qint64 wParam, qint64 lParam);
+// The receiver windows alive now, in the order they registered.
+std::vector<QObject*> receiverWindows();
 
 }  // namespace platform

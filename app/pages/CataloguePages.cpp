@@ -38,6 +38,14 @@ void buildCataloguePages(QTabWidget& pages, QWidget& treeHolder) {
     auto& fontSize =
         place<QSpinBox>(group, QStringLiteral("SpinEditDimFont"), QRect(12, 216, 80, 26));
     fontSize.setRange(6, 30);
+    place<QLabel>(group, QStringLiteral("LabelNCilindri"), QRect(12, 256, 180, 20),
+                  QStringLiteral("Numero cilindri"))
+        .hide();
+    auto& cylinders =
+        place<QComboBox>(group, QStringLiteral("ComboBoxNCilindri"), QRect(200, 252, 80, 26));
+    cylinders.addItems({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                        QStringLiteral("6"), QStringLiteral("8")});
+    cylinders.hide();
 }
 
 }  // namespace app::pages

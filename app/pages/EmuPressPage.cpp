@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QTabWidget>
@@ -13,6 +14,8 @@ void buildEmuPressPage(QTabWidget& pages) {
         place<QFrame>(page, QStringLiteral("PanelEmulaResistenza"), QRect(8, 8, 400, 120));
     resistance.setFrameShape(QFrame::StyledPanel);
     resistance.hide();
+    place<QCheckBox>(page, QStringLiteral("SchedaAlimentataDaGas"), QRect(8, 140, 300, 24),
+                     QStringLiteral("Scheda alimentata da gas"));
 }
 
 }  // namespace app::pages

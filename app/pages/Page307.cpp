@@ -22,6 +22,8 @@ void buildPage307(QTabWidget& pages) {
                      QStringLiteral("TPS invertito"));
     place<QCheckBox>(*advance, QStringLiteral("CalcolaSu720Gradi"), QRect(260, 80, 240, 24),
                      QStringLiteral("Calcola su 720 gradi"));
+    place<QTableWidget>(*advance, QStringLiteral("ZulGridRiferimenti"), QRect(660, 160, 330, 60), 1,
+                        4);
     place<QCheckBox>(*advance, QStringLiteral("ZulCheckBoxAnticipoConMappa"),
                      QRect(660, 16, 240, 24), QStringLiteral("Anticipo con mappa"));
     int top = 48;

@@ -3,14 +3,18 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageWidgets.h"
+#include "app/pages/WorkingPointMap.h"
 #include "controls/ButtonImage.h"
 #include "controls/ProgramPictures.h"
 
@@ -18,12 +22,72 @@ namespace app::pages {
 
 namespace {
 
+// The picture buttons of the page: play, and the two relays (hidden until a module needs them).
+void placePictureButton(QWidget& page, const char* name, const QRect& bounds,
+                        const QString& caption) {
+    auto& button = place<controls::TButtonImage>(page, QString::fromLatin1(name), bounds);
+    controls::setButtonFaces(button, QStringLiteral("button-91x51"));
+    button.SetCaption(caption);
+    button.SetCaptionCenter(true);
+    button.SetCaptionTop(16);
+}
+
+void buildRelayControls(QWidget& page) {
+    auto& relay = place<QGroupBox>(page, QStringLiteral("GroupBoxRele"), QRect(660, 16, 330, 200),
+                                   QString::fromUtf8("Relè"));
+    place<QComboBox>(relay, QStringLiteral("ZulComboEccitazioneRele"), QRect(12, 24, 306, 26))
+        .addItems({QStringLiteral("Giri"), QStringLiteral("Denti")});
+    int top = 60;
+    for (const auto& [name, caption] :
+         {std::pair{"ZulValEditDentiPerEccitazioneRele", "Denti per eccitazione"},
+          {"ZulValEditGiriEccitazioneRele", "Giri eccitazione"},
+          {"ZULValueEditRitardoStaccaRele", "Ritardo stacco (s)"}}) {
+        place<QLabel>(relay, QStringLiteral("Label") + QString::fromLatin1(name),
+                      QRect(12, top + 4, 180, 20), QString::fromLatin1(caption));
+        place<QSpinBox>(relay, QString::fromLatin1(name), QRect(198, top, 120, 26))
+            .setRange(0, 9999);
+        top += 34;
+    }
+    placePictureButton(page, "ButtonImageRele1", QRect(660, 226, 91, 51),
+                       QString::fromUtf8("Relè 1"));
+    placePictureButton(page, "ButtonImageRele2", QRect(760, 226, 91, 51),
+                       QString::fromUtf8("Relè 2"));
+    for (const char* name : {"ButtonImageRele1", "ButtonImageRele2"})
+        page.findChild<QWidget*>(QString::fromLatin1(name))->hide();
+}
+
 void buildConfigurationPage(QWidget& page) {
     place<QTableWidget>(page, QStringLiteral("ZulGridGiriAbilitazioneAnticipo"),
                         QRect(8, 8, 400, 60), 1, 4);
     place<QLabel>(page, QStringLiteral("LabelCliente"), QRect(8, 80, 120, 24),
                   QStringLiteral("Cliente"));
-    place<QComboBox>(page, QStringLiteral("ComboBoxCliente"), QRect(130, 80, 200, 26));
+    place<QComboBox>(page, QStringLiteral("ComboBoxCliente"), QRect(130, 80, 200, 26))
+        .addItems({QStringLiteral("Zul"), QStringLiteral("PELLA VISTO"), QStringLiteral("QUARNEL"),
+                   QStringLiteral("TXV"), QStringLiteral("PELLA GROUP"),
+                   QStringLiteral("NON DEFINITO")});
+    auto& map = place<WorkingPointMap>(page, QStringLiteral("MappaAnticipi313"),
+                                       QRect(8, 16, 560, 262), 8, 10);
+    map.horizontalHeader()->setDefaultSectionSize(52);
+    int top = 16;
+    for (const auto& [name, caption] : {std::pair{"Label6Gradi", "6°"},
+                                        {"Label9Gradi", "9°"},
+                                        {"Label12Gradi", "12°"},
+                                        {"Label15Gradi", "15°"}}) {
+        place<QLabel>(page, QString::fromLatin1(name), QRect(576, top, 60, 24),
+                      QString::fromUtf8(caption));
+        top += 30;
+    }
+    placePictureButton(page, "ButtonImagePlay", QRect(576, 146, 91, 51), QStringLiteral("Play"));
+    page.findChild<controls::TButtonImage*>(QStringLiteral("ButtonImagePlay"))->setEnabled(false);
+    buildRelayControls(page);
+    place<QPushButton>(page, QStringLiteral("ButtonSaveInMemory"), QRect(8, 336, 220, 32),
+                       QStringLiteral("Salva dati in memoria"))
+        .setEnabled(false);
+    auto& warning =
+        place<QLabel>(page, QStringLiteral("LabelSaveWarning"), QRect(236, 340, 420, 24),
+                      QStringLiteral("<-- Premere per salvare i dati in EEPROM"));
+    warning.setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    warning.hide();
 }
 
 void buildOscilloscopePage(QWidget& page) {

@@ -5,9 +5,11 @@ namespace platform::gui {
 QtSeams::QtSeams()
     : previousDialogs_(Seam<Dialogs>::install(&dialogs_)),
       previousBeeper_(Seam<Beeper>::install(&beeper_)),
-      previousCursor_(Seam<ScreenCursor>::install(&cursor_)) {}
+      previousCursor_(Seam<ScreenCursor>::install(&cursor_)),
+      previousDeviceChanges_(Seam<DeviceChangeNotice>::install(&deviceChanges_)) {}
 
 QtSeams::~QtSeams() {
+    Seam<DeviceChangeNotice>::install(previousDeviceChanges_);
     Seam<ScreenCursor>::install(previousCursor_);
     Seam<Beeper>::install(previousBeeper_);
     Seam<Dialogs>::install(previousDialogs_);

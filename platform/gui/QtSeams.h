@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DeviceChangeNotice.h"
 #include "platform/gui/QtBeeper.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/gui/QtScreenCursor.h"
@@ -19,9 +20,11 @@ private:
     QtDialogs dialogs_;
     QtBeeper beeper_;
     QtScreenCursor cursor_;
+    DeviceFolderWatcher deviceChanges_;
     Dialogs* previousDialogs_;
     Beeper* previousBeeper_;
     ScreenCursor* previousCursor_;
+    DeviceChangeNotice* previousDeviceChanges_;
 };
 
 }  // namespace platform::gui

@@ -14,6 +14,16 @@ constexpr int kMaxStrings = 300;
 
 }  // namespace
 
+platform::LanguageFile numberedCatalogue() {
+    platform::LanguageFile file;
+    file.maxLanguages = 1;
+    file.maxStrings = kMaxStrings;
+    file.texts[0] = QStringLiteral("&Italiano");
+    for (int number = 3; number < kMaxStrings; ++number)
+        file.texts[quint16(number)] = QStringLiteral("T") + QString::number(number);
+    return file;
+}
+
 platform::LanguageFile threeLanguageCatalogue() {
     platform::LanguageFile file;
     file.maxLanguages = 3;
@@ -72,9 +82,16 @@ app::TFormMain& FormMainUnderTest::create(const Options& options) {
         return edition;
     };
     setup.translator = translator.get();
+    setup.makeTimer = [this] {
+        auto timer = std::make_unique<ManualTimer>();
+        serialTimer = timer.get();
+        return timer;
+    };
     serial = std::make_unique<TSerialDataModule>(std::move(setup));
-    level = std::make_unique<TDataModuleEmuLiv>(*serial);
-    protozul::Profile profile = protozul::builtInProfile();
+    auto levelTimerOwned = std::make_unique<ManualTimer>();
+    levelTimer = levelTimerOwned.get();
+    level = std::make_unique<TDataModuleEmuLiv>(*serial, std::move(levelTimerOwned));
+    protozul::Profile profile = options.profile.value_or(protozul::builtInProfile());
     profile.wireless = options.wireless;
     protocol = std::make_unique<testing_support::SimulatedProtocolLibrary>(profile);
     protocol->attachTo(serial->ZulConnection());

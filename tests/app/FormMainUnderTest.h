@@ -11,6 +11,7 @@
 #include "tests/support/BeepRecorder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/InMemorySettings.h"
+#include "tests/support/ManualTimer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 #include "tests/support/TempDataFolder.h"
@@ -29,6 +30,8 @@ public:
         std::optional<platform::LanguageFile> languages;
         // The data folder inside the test's folder; the test's folder itself when empty.
         QString dataFolderName;
+        // The simulated module; the built-in profile's when none is given.
+        std::optional<protozul::Profile> profile;
     };
 
     FormMainUnderTest();
@@ -57,10 +60,16 @@ public:
     std::unique_ptr<TSerialDataModule> serial;
     std::unique_ptr<TDataModuleEmuLiv> level;
     std::unique_ptr<app::TFormMain> window;
+    // The status polls' timers: they fire when the test says so.
+    ManualTimer* serialTimer = nullptr;
+    ManualTimer* levelTimer = nullptr;
 
 private:
     QString dataFolder_;
 };
+
+// One language whose text n reads "T<n>" for every number the window uses.
+platform::LanguageFile numberedCatalogue();
 
 // A three-language catalogue: two languages with glyphs in the personalisation library and one
 // without; texts 33, 34 and 190 say which folder failed.

@@ -2,32 +2,13 @@
 
 #include <QImage>
 
-#include "app/ConfigurationLoader.h"
-#include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
 #include "controls/ButtonImage.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/LiveValueWindowDouble.h"
+#include "tests/app/RecordingHandlers.h"
 
 namespace {
-
-// The page handlers and the configuration loader, recording into one list of calls.
-class RecordingHandlers final : public PageHandlers, public ConfigurationLoader {
-public:
-    void ApplyLanguage() override { calls << QStringLiteral("ApplyLanguage"); }
-    void CheckBoxCursoriClick() override { calls << QStringLiteral("CheckBoxCursoriClick"); }
-    void LearningStatus(int value) override {
-        calls << QStringLiteral("LearningStatus %1").arg(value);
-    }
-    void EmulatorStatus(int value) override {
-        calls << QStringLiteral("EmulatorStatus %1").arg(value);
-    }
-    void LoadConfiguration(QWidget*, const QString& fileName, bool fromArchive) override {
-        calls << QStringLiteral("LoadConfiguration %1 %2").arg(fileName).arg(fromArchive);
-    }
-
-    QStringList calls;
-};
 
 TEST(FormMainShow, RunsItsStepsInOrderOnceAndClearsPanelsOneAndThree) {
     FormMainUnderTest under;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <set>
 
@@ -42,6 +45,49 @@ TEST(StartupWindowPicture, TheRealStartUpShowsAFinishedWindow) {
               window.palette().color(QPalette::Button));
     ASSERT_TRUE(window.close());
     EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("Velmor.ini"))));
+}
+
+// Ctrl+C on the demo data folder's default module, as a new user would press it first.
+TEST(StartupWindowPicture, ConnectingShowsTheModuleAndItsPage) {
+    DemoDataFolder data;
+    testing_support::ScriptedDialogs dialogs;
+    // The demo folder has no standard configurations' archive yet.
+    dialogs.answerMessage(platform::MessageAnswer::Ok);
+
+    auto program = app::startUpShowingErrors(data.programFile());
+    ASSERT_TRUE(program);
+    app::TFormMain& window = *program->formMain;
+    window.show();
+    bool panelShown = false;
+    QObject::connect(
+        window.component<QProgressBar>(QStringLiteral("ProgressBarLoad")),
+        &QProgressBar::valueChanged, [&](int value) {
+            panelShown =
+                panelShown ||
+                (value > 0 && window.component(QStringLiteral("PanelAttesa"))->isVisible());
+        });
+    window.action(QStringLiteral("ActionConnect"))->trigger();
+    QCoreApplication::processEvents();
+    const QImage picture = window.grab().toImage();
+    ASSERT_TRUE(picture.save(QStringLiteral("ConnectedWindow.png")));
+
+    EXPECT_TRUE(panelShown);
+    EXPECT_TRUE(window.LinkIsOpen());
+    const app::TStatusBarPanels& status = window.StatusBarMain();
+    EXPECT_FALSE(status.PanelText(0).isEmpty());
+    EXPECT_TRUE(status.PanelText(1).contains(QStringLiteral("V: ")))
+        << status.PanelText(1).toStdString();
+    EXPECT_NE(window.PageControlModel().currentWidget()->objectName(),
+              QStringLiteral("TabSheetInfo"));
+    const QRect panel0 = status.PanelRect(0).translated(status.mapTo(&window, QPoint(0, 0)));
+    EXPECT_EQ(picture.pixelColor(panel0.right() - 3, panel0.center().y()), QColor(0, 128, 0));
+
+    window.action(QStringLiteral("ActionDisconnect"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.LinkIsOpen());
+    EXPECT_TRUE(status.PanelText(0).isEmpty());
+    EXPECT_TRUE(window.action(QStringLiteral("ActionConnect"))->isEnabled());
+    ASSERT_TRUE(window.close());
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
 #include "device/personalisation/PersonalisationEntryPoints.h"
-#include "tests/device/ManualTimer.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeTextSource.h"
 #include "tests/support/InMemorySettings.h"
 #include "tests/support/InMemoryZipArchiver.h"
+#include "tests/support/ManualTimer.h"
 #include "tests/support/ScriptedDialogs.h"
 
 // Both data modules as start-up creates them, on settings, dialogs and a clock of the test's

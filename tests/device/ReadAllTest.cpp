@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "device/BulkOperation.h"
 #include "device/DeviceEventCodes.h"
 #include "device/TZulPacketData.h"
 #include "platform/ProgramVersion.h"
@@ -151,6 +152,27 @@ TEST(ReadAllFromDevice, GivesBackTheSerialPollsStateAndLeavesTheLevelPollAlone) 
             EXPECT_EQ(on.modules.serialTimer->isActive(), running);
             EXPECT_TRUE(on.level().RefreshEnabled());
         }
+    }
+}
+
+TEST(ReadAllFromDevice, MarksABulkOperationWhileItsProgressIsDelivered) {
+    for (const bool levelEmulator : {false, true}) {
+        SCOPED_TRACE(levelEmulator);
+        ModuleOnSimulator on(profileOf(99, 0));
+        ASSERT_TRUE(on.connect());
+        int deliveredInBulk = 0;
+        int deliveredOutside = 0;
+        DeviceEventWindow window(false);
+        window.onEvent = [&](const DeviceEvent&) {
+            ++(bulkOperationRunning() ? deliveredInBulk : deliveredOutside);
+        };
+        if (levelEmulator)
+            on.level().ReadAllFromDevice(&window);
+        else
+            on.serial().ReadAllFromDevice(&window);
+        EXPECT_GT(deliveredInBulk, 0);
+        EXPECT_EQ(deliveredOutside, 0);
+        EXPECT_FALSE(bulkOperationRunning());
     }
 }
 

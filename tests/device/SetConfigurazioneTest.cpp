@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "device/ConfigurationName.h"
@@ -134,6 +135,12 @@ TEST(SetConfigurazione, WithTheLinkClosedOnlyTheProgramLearnsTheName) {
 TEST(ConfigurationName, DaysCountFromTheEndOf1899) {
     EXPECT_EQ(device::dayCount(QDate(1899, 12, 30)), 0);
     EXPECT_EQ(device::dayCount(QDate(2000, 1, 1)), kDay);
+}
+
+TEST(ConfigurationName, DayCountsGiveTheirDatesBackAndHugeOnesNone) {
+    EXPECT_EQ(device::dateOfDayCount(kDay), QDate(2000, 1, 1));
+    EXPECT_EQ(device::dateOfDayCount(-1), QDate(1899, 12, 29));
+    EXPECT_FALSE(device::dateOfDayCount(std::numeric_limits<qint64>::max()).isValid());
 }
 
 }  // namespace

@@ -98,4 +98,13 @@ TEST(WindowMessages, UnregisteredAndDeletedWindowsReceiveNothing) {
     EXPECT_EQ(log[0].window, QStringLiteral("kept"));
 }
 
+TEST(WindowMessages, TheLiveReceiversAreListedInTheOrderTheyRegistered) {
+    std::vector<Received> log;
+    RecordingWindow first(QStringLiteral("first"), log);
+    auto gone = std::make_unique<RecordingWindow>(QStringLiteral("gone"), log);
+    RecordingWindow last(QStringLiteral("last"), log);
+    gone.reset();
+    EXPECT_EQ(receiverWindows(), (std::vector<QObject*>{&first, &last}));
+}
+
 }  // namespace

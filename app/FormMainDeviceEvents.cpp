@@ -1,0 +1,272 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/FormMain.h"
+#include "app/PageHandlers.h"
+#include "app/ResultMessages.h"
+#include "app/StatusBarPanels.h"
+#include "app/pages/WorkingPointMap.h"
+#include "controls/ButtonImage.h"
+#include "controls/Translator.h"
+#include "device/ConfigurationName.h"
+#include "device/DeviceEventCodes.h"
+#include "device/TDataModuleEmuLiv.h"
+#include "device/TSerialDataModule.h"
+#include "device/TZulPacketData.h"
+#include "device/TextNumbers.h"
+#include "platform/DeviceChangeNotice.h"
+#include "platform/ScreenCursor.h"
+#include "platform/WindowMessages.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kTimingModule = 60;
+// The bit of the status flags that stops the engine-running indication.
+constexpr int kAdvancingFlag = 0x02;
+constexpr int kWorkingPoint = 1;
+const QColor kAdvancingColour(255, 0, 0);
+const QColor kIdleColour(128, 128, 128);
+constexpr unsigned kNoCylinderCount = 999;
+
+}  // namespace
+
+bool TFormMain::event(QEvent* event) {
+    switch (int(event->type())) {
+        case platform::WM_DEVICE_EVENT:
+            WMDeviceEvent(static_cast<const platform::WindowMessage&>(*event));
+            return true;
+        case platform::WM_DEVICE_PROGRESS:
+            WMDeviceProgress(static_cast<const platform::WindowMessage&>(*event));
+            return true;
+        case platform::WM_DEVICECHANGE:
+            WMDeviceChange();
+            return true;
+        default:
+            return QMainWindow::event(event);
+    }
+}
+
+void TFormMain::PumpWindowCommands() {
+    for (QObject* window : platform::receiverWindows()) {
+        if (auto* widget = qobject_cast<QWidget*>(window); widget && widget->isVisible())
+            widget->repaint();
+    }
+}
+
+void TFormMain::WMDeviceEvent(const platform::WindowMessage& message) {
+    PumpWindowCommands();
+    const qint64 value = message.value();
+    switch (message.code()) {
+        case deDisconnected:
+            resetAfterDisconnection();
+            break;
+        case deConnected:
+            statusBarMain_->SetPanelText(0,
+                                         translator_.GetString(texts::mainWindow::kConnected, 0));
+            statusBarMain_->repaint();
+            action(QStringLiteral("ActionConnect"))->setEnabled(false);
+            action(QStringLiteral("ActionConnectZul313N"))->setEnabled(false);
+            action(QStringLiteral("ActionDisconnect"))->setEnabled(true);
+            break;
+        case deScanningPort:
+            if (!serial_.Identity.LinkOpened)
+                statusBarMain_->SetPanelText(3, QStringLiteral("COM") + QString::number(value + 1));
+            break;
+        case deReadProgress:
+            PumpWindowCommands();
+            showProgress(value);
+            break;
+        case deFlagsChanged:
+            showFlags();
+            break;
+        case dePendingState: {
+            QWidget* warning = component(QStringLiteral("LabelSaveWarning"));
+            if (value == 0 || value == 2)
+                warning->hide();
+            else if (value == 1 || value == 3)
+                warning->show();
+            statusBarMain_->repaint();
+            break;
+        }
+        case deCylinderCount:
+            showCylinderCount(value);
+            break;
+        case deConfigurationName:
+            showConfigurationName(value);
+            break;
+        case 10:
+        case deTimeAdvanceMode:
+            break;
+        default:
+            showStop(translator_.GetString(texts::mainWindow::kModuleErrorCode, 0) +
+                     QLatin1Char(' ') + QString::number(message.code()));
+            break;
+    }
+    repaint();
+}
+
+void TFormMain::resetAfterDisconnection() {
+    serial_.EnableRefresh(false);
+    level_.EnableRefresh(false);
+    timerConnectionVerify_->stop();
+    action(QStringLiteral("ActionConnectZul313N"))->setEnabled(true);
+    action(QStringLiteral("ActionConnect"))->setEnabled(true);
+    for (const char* name : {"ActionDisconnect", "ActionShowRealTime", "ActionVerticalPanel"})
+        action(QString::fromLatin1(name))->setEnabled(false);
+    ActionShowRealTimeExecute(nullptr);
+    component(QStringLiteral("ButtonSaveInMemory"))->setEnabled(false);
+    component(QStringLiteral("LabelSaveWarning"))->hide();
+    for (const char* name : {"Label6Gradi", "Label9Gradi", "Label12Gradi", "Label15Gradi"}) {
+        QWidget* label = component(QString::fromLatin1(name));
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+        label->setPalette(colours);
+    }
+    auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
+    play->SetSelected(false);
+    play->setEnabled(false);
+    serial_.Identity.LinkOpened = false;
+    serial_.Identity.DeviceVariant = -1;
+    QWidget* page = pageControlModel_->currentWidget();
+    if (page != component(QStringLiteral("TabSheetTAP")))
+        component<QComboBox>(QStringLiteral("ComboBoxFiltraTAP"))->setCurrentIndex(-1);
+    if (page == component(QStringLiteral("TabSheetEmuOBD")))
+        component<QComboBox>(QStringLiteral("ComboBoxFiltraEmuOBD"))->setCurrentIndex(-1);
+    if (page == component(QStringLiteral("TabSheetEmuPress")))
+        component<QComboBox>(QStringLiteral("ComboBoxFiltraEmuPress"))->setCurrentIndex(-1);
+    statusBarMain_->SetPanelText(0, QString());
+    statusBarMain_->repaint();
+    LastFlags = -1;
+    LastStatusByte = 255;
+    component(QStringLiteral("ButtonProgramma"))->setEnabled(false);
+    component(QStringLiteral("ButtonImageRele1"))->hide();
+    component(QStringLiteral("ButtonImageRele2"))->hide();
+}
+
+void TFormMain::showFlags() {
+    auto* flags = serial_.ValueAs<TZulPacketData>(u"Flags");
+    // The field has no refresher of its own: this keeps the value the poll decoded last.
+    flags->ForceReload();
+    const int value = flags->GetInt();
+    if (value != LastFlags) {
+        auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
+        const bool advancing = (value & kAdvancingFlag) != 0;
+        if (advancing && play->Selected()) {
+            play->SetSelected(false);
+            play->setEnabled(false);
+        } else if (!advancing && !play->Selected()) {
+            play->SetSelected(true);
+            play->setEnabled(true);
+        }
+        if (advancing != ((LastFlags & kAdvancingFlag) != 0))
+            component<pages::WorkingPointMap>(QStringLiteral("MappaAnticipi313"))
+                ->SetColor(kWorkingPoint, advancing ? kAdvancingColour : kIdleColour);
+    }
+    LastFlags = value;
+}
+
+void TFormMain::showCylinderCount(qint64 value) {
+    auto* combo = component<QComboBox>(QStringLiteral("ComboBoxNCilindri"));
+    const auto count = static_cast<quint32>(value);
+    if (count > kNoCylinderCount) {
+        combo->setPlaceholderText(QStringLiteral("???"));
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    const int index = count == 8 ? 4 : int(count) - 3;
+    combo->setPlaceholderText(QString());
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+void TFormMain::showConfigurationName(qint64 value) {
+    const bool timingModule = serial_.Identity.DeviceType == kTimingModule;
+    if (timingModule)
+        ConfigurationDate = int(value);
+    QString text = serial_.ConfigurationName;
+    if (timingModule && ConfigurationDate != 0) {
+        const QDate date = device::dateOfDayCount(ConfigurationDate);
+        if (date.isValid())
+            text += QStringLiteral("  (") + QLocale().toString(date, QLocale::ShortFormat) +
+                    QLatin1Char(')');
+    }
+    statusBarMain_->SetPanelText(2, text);
+    statusBarMain_->repaint();
+}
+
+void TFormMain::WMDeviceProgress(const platform::WindowMessage& message) {
+    PumpWindowCommands();
+    showProgress(message.lParam() == 0 ? message.wParam()
+                                       : progressBarLoad_->value() + message.wParam());
+}
+
+void TFormMain::showProgress(qint64 position) {
+    progressBarLoad_->setValue(int(position));
+    labelLoad_->setText(translator_.GetString(texts::mainWindow::kProgress, 0) + QLatin1Char(' ') +
+                        QString::number(progressBarLoad_->value()) + QLatin1Char('%'));
+    repaint();
+}
+
+void TFormMain::WMDeviceChange() {
+    RefreshWirelessButton();
+}
+
+void TFormMain::ShowResultMessage(int code) {
+    platform::Seam<platform::ScreenCursor>::get().set(platform::CursorShape::Default);
+    statusBarMain_->SetPanelText(3, QString());
+    const ResultReaction reaction = resultReaction(code, translator_);
+    switch (reaction.kind) {
+        case ResultReaction::Kind::Nothing:
+            break;
+        case ResultReaction::Kind::Box:
+            showStop(reaction.text);
+            break;
+        case ResultReaction::Kind::UnknownModule:
+            statusBarMain_->SetPanelText(1, QStringLiteral("Unknown"));
+            break;
+        case ResultReaction::Kind::EmuObdLine:
+            ShowEmuObdIdentity(true);
+            break;
+        case ResultReaction::Kind::NoModuleAnswers:
+            showStop(reaction.text);
+            statusBarMain_->SetPanelText(1, QString());
+            break;
+    }
+}
+
+void TFormMain::selectSubPage313(QWidget* subPage) {
+    // Only the user's choice of a sub-page runs its change handler.
+    const QSignalBlocker quiet(pageControlZul313N_);
+    pageControlZul313N_->setCurrentWidget(subPage);
+}
+
+bool TFormMain::PopupMenuAllowed() const {
+    return pageControlModel_->currentWidget() != component(QStringLiteral("TabSheet313")) ||
+           pageControlZul313N_->currentWidget() != tabOscilloscopio_;
+}
+
+void TFormMain::PageControlZul313NChange() {
+    QWidget* subPage = pageControlZul313N_->currentWidget();
+    const bool oscilloscope = subPage == tabOscilloscopio_;
+    if (!oscilloscope) {
+        for (const char* name : {"ButtonSaveInMemory", "LabelSaveWarning"}) {
+            QWidget* widget = component(QString::fromLatin1(name));
+            const bool shown = !widget->isHidden();
+            widget->setParent(subPage);
+            widget->setVisible(shown);
+        }
+    }
+    if (subPage == component(QStringLiteral("TabSheetConf313N")) && pageHandlers_)
+        pageHandlers_->ZulCheckBoxNonUsareTrimemrClick();
+    component<QMenu>(QStringLiteral("MenuGrafico"))->setEnabled(oscilloscope);
+}
+
+}  // namespace app

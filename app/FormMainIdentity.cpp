@@ -1,0 +1,144 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include "app/FormMain.h"
+#include "app/IdentityLine.h"
+#include "app/StatusBarPanels.h"
+#include "controls/ButtonImage.h"
+#include "controls/Translator.h"
+#include "device/TSerialDataModule.h"
+#include "device/TZulNumber.h"
+#include "device/TextNumbers.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kSubTypedModule = 34;
+
+}  // namespace
+
+void TFormMain::ShowDeviceIdentity(bool catalogue, bool model) {
+    DeviceIdentity& id = serial_.Identity;
+    component(QStringLiteral("LabelNCilindri"))->hide();
+    component(QStringLiteral("ComboBoxNCilindri"))->hide();
+    statusBarMain_->SetPanelText(3, QString());
+    ShowCustomerCode();
+    int subTypeSetting = 0;
+    if (id.DeviceType == kSubTypedModule && id.LinkOpened)
+        subTypeSetting = serial_.ValueAs<TZulNumber>(u"TIPO_VARIATORE")->GetInt();
+    applyIdentityView(
+        deviceIdentityView({id, serial_.PersonalisationId(), subTypeSetting, catalogue, model}));
+}
+
+void TFormMain::ShowEmuObdIdentity(bool catalogue) {
+    statusBarMain_->SetPanelText(3, QString());
+    IdentityView view =
+        emuObdIdentityView(serial_.Identity, serial_.PersonalisationId(), catalogue);
+    // Only the line, the model index and the page: the rest stays as identification left it.
+    if (view.line)
+        statusBarMain_->SetPanelText(1, *view.line);
+    if (view.deviceVariant)
+        serial_.Identity.DeviceVariant = *view.deviceVariant;
+    for (const PageStep& step : view.pages) {
+        if (step.kind == PageStep::Kind::CatalogueObd)
+            ShowCatalogPage(component(QStringLiteral("TabSheetEmuOBD")));
+    }
+}
+
+void TFormMain::applyIdentityView(const IdentityView& view) {
+    DeviceIdentity& id = serial_.Identity;
+    for (const char* name : {"Label6Gradi", "Label9Gradi", "Label12Gradi", "Label15Gradi"})
+        component(QString::fromLatin1(name))->setVisible(view.degreeLabelsVisible);
+    if (view.enableTimingCommands) {
+        action(QStringLiteral("ActionShowRealTime"))->setEnabled(true);
+        action(QStringLiteral("ActionVerticalPanel"))->setEnabled(true);
+        component(QStringLiteral("ButtonSaveInMemory"))->setEnabled(true);
+    }
+    if (view.relayControlsEnabled)
+        EnableRelayControls();
+    if (view.cylinderControlsVisible) {
+        component(QStringLiteral("LabelNCilindri"))->show();
+        component(QStringLiteral("ComboBoxNCilindri"))->show();
+    }
+    if (view.reloadCylinders)
+        serial_.Value(u"NUMERO_CILINDRI")->ForceReload();
+    if (view.deviceSubType)
+        id.DeviceSubType = *view.deviceSubType;
+    if (view.line)
+        statusBarMain_->SetPanelText(1, *view.line);
+    if (view.deviceVariant)
+        id.DeviceVariant = *view.deviceVariant;
+    if (view.referenceGridFollowsMap)
+        component(QStringLiteral("ZulGridRiferimenti"))
+            ->setVisible(
+                component<QCheckBox>(QStringLiteral("ZulCheckBoxAnticipoConMappa"))->isChecked());
+    if (view.levelEmulatorControlsShown) {
+        for (const char* name :
+             {"ZulCheckBoxAumentaTensioneEmulata", "ZulCheckBoxSchedaAlimGas",
+              "ZulCheckBoxEmuConTensione", "ValoreLimiteTensioneEmulata", "PanelRealTimeData"})
+            component(QString::fromLatin1(name))->show();
+        auto* caption = component<QLabel>(QStringLiteral("LabelSecondiTraModificaEmu"));
+        caption->setText(
+            translator_.GetString(texts::emulatorPages::kSecondsBetweenEmulationChanges, 0));
+        const int limitTop = component(QStringLiteral("ValoreLimiteTensioneEmulata"))->y();
+        const int voltageTop = component(QStringLiteral("ZulCheckBoxEmuConTensione"))->y();
+        caption->move(caption->x(), 2 * limitTop - voltageTop);
+    }
+    if (view.gasSupplyEnabled)
+        component(QStringLiteral("SchedaAlimentataDaGas"))->setEnabled(*view.gasSupplyEnabled);
+    if (view.centralPoll)
+        serial_.EnableRefresh(*view.centralPoll);
+    for (const PageStep& step : view.pages) {
+        switch (step.kind) {
+            case PageStep::Kind::CatalogueTap:
+                ShowCatalogPage(component(QStringLiteral("TabSheetTAP")));
+                break;
+            case PageStep::Kind::CatalogueObd:
+                ShowCatalogPage(component(QStringLiteral("TabSheetEmuOBD")));
+                break;
+            case PageStep::Kind::CatalogueLevel:
+                ShowCatalogPage(component(QStringLiteral("TabSheetEmuGalList")));
+                break;
+            case PageStep::Kind::CataloguePressure:
+                ShowCatalogPage(component(QStringLiteral("TabSheetEmuPressList")));
+                break;
+            case PageStep::Kind::InfoPage:
+                pageControlModel_->setCurrentWidget(tabSheetInfo_);
+                break;
+            case PageStep::Kind::MenuInfo:
+                MenuInfoClick();
+                break;
+            case PageStep::Kind::BarButton:
+                ButtonDrevoClick(barButtons_[step.tag - 1]);
+                break;
+        }
+    }
+}
+
+void TFormMain::ShowCustomerCode() {
+    auto* combo = component<QComboBox>(QStringLiteral("ComboBoxCliente"));
+    const int index = customerComboIndex(serial_.Identity.DeviceCustomerCode);
+    combo->setPlaceholderText(index < 0 ? QStringLiteral("????") : QString());
+    combo->setCurrentIndex(index);
+}
+
+void TFormMain::RefreshSubTypeLine() {
+    DeviceIdentity& id = serial_.Identity;
+    if (id.DeviceType != kSubTypedModule || !id.LinkOpened)
+        return;
+    id.DeviceSubType = serial_.ValueAs<TZulNumber>(u"TIPO_VARIATORE")->GetInt();
+    if (const auto line = subTypeLine(id, serial_.PersonalisationId(), id.DeviceSubType))
+        statusBarMain_->SetPanelText(1, *line);
+}
+
+void TFormMain::EnableRelayControls() {
+    const bool enabled = serial_.Identity.DeviceSubType == 0 || serial_.Identity.DeviceSubType == 1;
+    for (const char* name : {"ZulComboEccitazioneRele", "ZulValEditDentiPerEccitazioneRele",
+                             "ZulValEditGiriEccitazioneRele", "ZULValueEditRitardoStaccaRele"})
+        component(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+}  // namespace app
