@@ -55,7 +55,7 @@ TEST(SetConfigurazione, TheFileNameBecomesTheModulesConfigurationAndItsDate) {
     const NameCase cases[] = {
         {"Windows path", QStringLiteral("C:\\Cfg\\My.Setup.tap"), QStringLiteral("My.Setup"),
          "My.Setup"},
-        {"Linux path", QStringLiteral("/home/u/Configuration/My.Setup.tap"),
+        {"Linux path", QStringLiteral("/data/u/Configuration/My.Setup.tap"),
          QStringLiteral("My.Setup"), "My.Setup"},
         {"fifty characters", fifty + QStringLiteral(".tap"), fifty.left(40), QByteArray(40, 'A')},
         {"outside Windows-1252", QStringLiteral("Ωmega.tap"), QStringLiteral("Ωmega"), "?mega"},
