@@ -1,3 +1,4 @@
+#include "device/ConfigurationValues.h"
 #include "device/OnExit.h"
 #include "device/PendingMessages.h"
 #include "device/TDataModuleEmuLiv.h"
@@ -59,16 +60,5 @@ bool TDataModuleEmuLiv::LoadFromIni(QObject* mainWindow, TCustomIniFile& ini) {
 }
 
 bool TDataModuleEmuLiv::SaveToIni(QObject* mainWindow, TCustomIniFile& ini, QString& failures) {
-    bool result = true;
-    for (int i = 0; i < components_.count(); ++i) {
-        reportBulkProgress(mainWindow, qint64(i) * 100 / components_.count());
-        TZulSerialData* value = components_.valueAt(i);
-        if (!value || qobject_cast<TZulPacketData*>(value))
-            continue;
-        if (!value->WriteToFile(ini) && value->FileSection() != QLatin1String("DontSave")) {
-            failures += components_.at(i).name + QLatin1Char('\n');
-            result = false;
-        }
-    }
-    return result;
+    return writeValuesToIni(components_, ini, failures, mainWindow);
 }

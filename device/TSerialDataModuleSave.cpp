@@ -1,13 +1,12 @@
 #include <QFileInfo>
 
 #include "device/BulkOperation.h"
+#include "device/ConfigurationValues.h"
 #include "device/EncryptedFileWriter.h"
 #include "device/MemIniData.h"
 #include "device/OnExit.h"
-#include "device/PendingMessages.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulPacketData.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "platform/Dialogs.h"
@@ -31,17 +30,7 @@ bool cannotReplace(const QString& path) {
 bool TSerialDataModule::WriteConfiguration(TCustomIniFile& ini, QString& failures,
                                            QObject* mainWindow) {
     const BulkOperationScope bulk;
-    bool ok = true;
-    for (int i = 0; i < components_.count(); ++i) {
-        reportBulkProgress(mainWindow, qint64(i) * 100 / components_.count());
-        TZulSerialData* value = components_.valueAt(i);
-        if (!value || qobject_cast<TZulPacketData*>(value))
-            continue;
-        if (!value->WriteToFile(ini) && value->FileSection() != QLatin1String("DontSave")) {
-            failures += components_.at(i).name + QLatin1Char('\n');
-            ok = false;
-        }
-    }
+    const bool ok = writeValuesToIni(components_, ini, failures, mainWindow);
     bool emulatorOk = true;
     if (TDataModuleEmuLiv* level = LevelEmulator())
         emulatorOk = level->SaveToIni(mainWindow, ini, failures);

@@ -1,0 +1,21 @@
+#include "device/ConfigurationValues.h"
+
+#include "device/ModuleComponents.h"
+#include "device/PendingMessages.h"
+#include "device/TZulPacketData.h"
+
+bool writeValuesToIni(const ModuleComponents& components, TCustomIniFile& ini, QString& failures,
+                      QObject* progressWindow) {
+    bool ok = true;
+    for (int i = 0; i < components.count(); ++i) {
+        reportBulkProgress(progressWindow, qint64(i) * 100 / components.count());
+        TZulSerialData* value = components.valueAt(i);
+        if (!value || IsPacketData(value))
+            continue;
+        if (!value->WriteToFile(ini) && value->FileSection() != QLatin1String("DontSave")) {
+            failures += components.at(i).name + QLatin1Char('\n');
+            ok = false;
+        }
+    }
+    return ok;
+}
