@@ -32,6 +32,10 @@ namespace platform {
 class WindowMessage;
 }
 
+namespace scope {
+class AcquisitionRecorder;
+}
+
 namespace app {
 
 class TStatusBarPanels;
@@ -80,6 +84,9 @@ public:
     void setPageHandlers(PageHandlers* handlers) { pageHandlers_ = handlers; }
     void setLiveValueWindow(LiveValueWindowFrame* window) { liveValueWindow_ = window; }
     void setConfigurationLoader(ConfigurationLoader* loader) { configurationLoader_ = loader; }
+    // Offers the recorder's start, stop and save actions; their short-cuts work in every window
+    // while this one is visible. The recorder must outlive the window.
+    void addAcquisitionActions(const scope::AcquisitionRecorder& recorder);
 
     // --- The window's own state
     // A firmware programming run is in progress: the bar, connecting and closing do nothing.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/SerialConfigurationLoader.h"
 #include "controls/Translator.h"
 #include "device/PersonalisationLibrary.h"
 #include "device/TDataModuleEmuLiv.h"
@@ -9,6 +10,8 @@
 #include "device/ZipArchiverService.h"
 #include "platform/Folders.h"
 #include "platform/gui/Application.h"
+#include "scope/AcquisitionRecorder.h"
+#include "scope/SerialModuleRecording.h"
 
 namespace app {
 
@@ -18,7 +21,12 @@ StartedProgram& StartedProgram::operator=(StartedProgram&&) noexcept = default;
 
 StartedProgram::~StartedProgram() {
     formMain.reset();
+    configurationLoader.reset();
     dataModuleEmuLiv.reset();
+    if (serialDataModule)
+        serialDataModule->setAcquisitionHook(nullptr);
+    acquisitionRecorder.reset();
+    recordedModule.reset();
     serialDataModule.reset();
     translator.reset();
 }
@@ -42,10 +50,18 @@ StartedProgram startUp(const QString& programFilePath) {
     setup.getPersFromGuid = personalisation->getPersFromGuid();
     setup.translator = program.translator.get();
     program.serialDataModule = std::make_unique<TSerialDataModule>(std::move(setup));
-    program.dataModuleEmuLiv = std::make_unique<TDataModuleEmuLiv>(*program.serialDataModule);
+    TSerialDataModule& serial = *program.serialDataModule;
+    program.recordedModule = std::make_unique<scope::SerialModuleRecording>(serial);
+    program.acquisitionRecorder =
+        std::make_unique<scope::AcquisitionRecorder>(*program.recordedModule);
+    serial.setAcquisitionHook(program.acquisitionRecorder.get());
+    program.dataModuleEmuLiv = std::make_unique<TDataModuleEmuLiv>(serial);
+    program.configurationLoader = std::make_unique<SerialConfigurationLoader>(serial);
     program.formMain = std::make_unique<TFormMain>(
-        TFormMain::Context{*program.serialDataModule, *program.dataModuleEmuLiv,
-                           *program.translator, std::move(personalisation), programFilePath});
+        TFormMain::Context{serial, *program.dataModuleEmuLiv, *program.translator,
+                           std::move(personalisation), programFilePath});
+    program.formMain->setConfigurationLoader(program.configurationLoader.get());
+    program.formMain->addAcquisitionActions(*program.acquisitionRecorder);
     return program;
 }
 

@@ -10,10 +10,17 @@ class TDataModuleEmuLiv;
 class TSerialDataModule;
 class TTranslator;
 
+namespace scope {
+class AcquisitionRecorder;
+class SerialModuleRecording;
+}  // namespace scope
+
 namespace app {
 
+class SerialConfigurationLoader;
+
 // What start-up creates, in creation order; destroyed in reverse order, so the window (which
-// frees the personalisation library) goes first.
+// frees the personalisation library) goes first and the acquisition recorder after it.
 struct StartedProgram {
     StartedProgram();
     StartedProgram(StartedProgram&&) noexcept;
@@ -22,7 +29,12 @@ struct StartedProgram {
 
     std::unique_ptr<TTranslator> translator;
     std::unique_ptr<TSerialDataModule> serialDataModule;
+    // Records the serial module's polls: its acquisition hook while it lives.
+    std::unique_ptr<scope::SerialModuleRecording> recordedModule;
+    std::unique_ptr<scope::AcquisitionRecorder> acquisitionRecorder;
     std::unique_ptr<TDataModuleEmuLiv> dataModuleEmuLiv;
+    // Loads the standard configuration when the window is first shown.
+    std::unique_ptr<SerialConfigurationLoader> configurationLoader;
     std::unique_ptr<TFormMain> formMain;
 };
 
@@ -31,9 +43,10 @@ inline constexpr char kMissingFilesMessage[] =
     "Reinstall the program and try again.";
 
 // Fixes the folders, requires the personalisation library of the data folder, and creates the
-// translator, both data modules and the main window, in this order. The application object must
-// exist. `programFilePath` is the running program's file. Throws when the personalisation
-// library is missing or incomplete.
+// translator, the serial data module with its acquisition recorder, the level-emulator data
+// module and the main window, in this order. The application object must exist.
+// `programFilePath` is the running program's file. Throws when the personalisation library is
+// missing or incomplete.
 StartedProgram startUp(const QString& programFilePath);
 
 // startUp(), showing what it throws as the application shows every error; nothing when it threw.

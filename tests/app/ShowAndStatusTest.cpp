@@ -4,7 +4,6 @@
 
 #include "app/StatusBarPanels.h"
 #include "controls/ButtonImage.h"
-#include "device/ZulConnection.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/LiveValueWindowDouble.h"
 #include "tests/app/RecordingHandlers.h"
@@ -81,23 +80,16 @@ TEST_F(StatusPanelTest, PanelZeroIsGreenOnlyWhileTheLinkIsOpen) {
     window_.show();
     EXPECT_EQ(panelZeroColour(), buttonFace());
 
-    TZulConnection& connection = under_.serial->ZulConnection();
-    ASSERT_TRUE(connection.LoadDll());
-    {
-        TZulConnection::LockGuard lock(connection);
-        connection.instance()->SetBaudRate(5);
-        DeviceIdentification identification{};
-        ASSERT_TRUE(connection.instance()->Identify(identification));
-        ASSERT_TRUE(connection.instance()->OpenLink());
-    }
-    under_.serial->Identity.LinkOpened = true;
+    ASSERT_TRUE(under_.serial->ConnectAndIdentify(5, &window_));
+    ASSERT_EQ(under_.serial->ReadIdentification(), 0);
     EXPECT_EQ(panelZeroColour(), QColor(0, 128, 0));
 
     window_.Busy = true;
     EXPECT_EQ(panelZeroColour(), buttonFace());
     window_.Busy = false;
 
-    under_.serial->Identity.LinkOpened = false;
+    under_.serial->Disconnect(false);
+    ASSERT_FALSE(under_.serial->Identity.LinkOpened);
     EXPECT_EQ(panelZeroColour(), buttonFace());
 }
 

@@ -1,40 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QLocale>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <set>
 
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
+#include "tests/app/DemoDataFolder.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDataFolder.h"
 
 namespace {
 
-void copyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
-    }
-}
-
 // The program as a new user starts it on the demo data folder: real start-up, shown, grabbed.
 TEST(StartupWindowPicture, TheRealStartUpShowsAFinishedWindow) {
-    QStandardPaths::setTestModeEnabled(true);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    testing_support::TempDataFolder data;
-    copyFolder(QStringLiteral(VELMOR_TEST_DEMO_DATA_DIR), data.path());
-    testing_support::ScriptedDialogs noDialogs;
+    DemoDataFolder data;
+    testing_support::ScriptedDialogs dialogs;
+    // The demo folder has no standard configurations' archive yet.
+    dialogs.answerMessage(platform::MessageAnswer::Ok);
 
-    auto program = app::startUpShowingErrors(data.filePath(QStringLiteral("velmor")));
+    auto program = app::startUpShowingErrors(data.programFile());
     ASSERT_TRUE(program);
     app::TFormMain& window = *program->formMain;
     window.show();

@@ -158,6 +158,33 @@ TEST(FirmwareProgramming, TheMainWindowsSequencesRestartTheModuleOnTheNewFirmwar
     }
 }
 
+// The restarted module is a new one to the program: identifying it again reads what the image
+// brought, not what the last identification left.
+TEST(FirmwareProgramming, IdentifyingTheRestartedModuleReadsTheImagesValues) {
+    Programming p(60, 1);
+    DataBlock image = blockOf(testing_support::imageText({.type = 60,
+                                                          .subType = 1,
+                                                          .version = 23,
+                                                          .subVersion = 4,
+                                                          .personalisation = 7,
+                                                          .minimumHigh = 2,
+                                                          .minimumLow = 1}));
+    ASSERT_EQ(p.on.serial().SetProgrammingMode(true), 0);
+    ASSERT_EQ(p.on.serial().ProgramImage(image), 0);
+    ASSERT_EQ(p.on.serial().SetProgrammingMode(false), 0);
+    ASSERT_FALSE(p.on.module().IsLinkOpen());
+
+    ASSERT_TRUE(p.on.serial().ConnectAndIdentify(*p.on.profile.bauds.begin(), nullptr));
+    ASSERT_EQ(p.on.serial().ReadIdentification(), 0);
+
+    const DeviceIdentity& id = p.on.serial().Identity;
+    EXPECT_EQ(id.FirmwareVersion, 23);
+    EXPECT_EQ(id.FirmwareSubVersion, 4);
+    EXPECT_EQ(id.FirmwarePersonalisation, 7);
+    EXPECT_EQ(id.MinimumProgramVersion, 2 * 256 + 1);
+    EXPECT_EQ(id.DeviceCustomerCode, 255);
+}
+
 TEST(FirmwareProgramming, WithoutThePackTheUserIsToldAndNothingIsProgrammed) {
     Programming p(40, 0);
     p.on.modules.dialogs.answerMessage(platform::MessageAnswer::Ok);

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+
+#include "app/Startup.h"
+#include "app/StatusBarPanels.h"
+#include "device/TSerialDataModule.h"
+#include "scope/AcquisitionRecorder.h"
+#include "tests/app/DemoDataFolder.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+struct StandardConfigurationCase {
+    const char* name;
+    bool archivePresent;
+    const char* message;
+};
+
+class StandardConfigurationAtShow : public ::testing::TestWithParam<StandardConfigurationCase> {};
+
+// No zip component is bound yet, so the standard configuration can only fail; the loader
+// says why in the one box the first show produces.
+TEST_P(StandardConfigurationAtShow, TheLoadersBoxIsTheOnlyOne) {
+    DemoDataFolder data;
+    if (GetParam().archivePresent)
+        data.writeFile(QStringLiteral("Resources.zip"), QByteArray("PK\x05\x06", 4));
+    testing_support::ScriptedDialogs dialogs;
+    dialogs.answerMessage(platform::MessageAnswer::Ok);
+    auto program = app::startUpShowingErrors(data.programFile());
+    ASSERT_TRUE(program);
+    program->formMain->StatusBarMain().SetPanelText(1, QStringLiteral("Model: x"));
+
+    program->formMain->show();
+    program->formMain->hide();
+    program->formMain->show();
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QString::fromLatin1(GetParam().message));
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Loading standard configuration"));
+    EXPECT_EQ(dialogs.shown()[0].icon, platform::MessageIcon::Stop);
+    EXPECT_TRUE(program->formMain->StatusBarMain().PanelText(1).isEmpty());
+    EXPECT_TRUE(program->formMain->StatusBarMain().PanelText(3).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, StandardConfigurationAtShow,
+    ::testing::Values(
+        StandardConfigurationCase{"Missing", false, "Error: The file Resources.zip doesn't exist!"},
+        StandardConfigurationCase{
+            "Unbound", true, "Standard configuration not present into the Resources.zip file!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program on the demo data folder, shown, with a second window that has the focus.
+class AcquisitionShortCuts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialogs_.answerMessage(platform::MessageAnswer::Ok);
+        program_ = app::startUpShowingErrors(data_.programFile());
+        ASSERT_TRUE(program_);
+        program_->formMain->show();
+        other_.show();
+        other_.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &other_);
+    }
+
+    // Ctrl and `key` typed into the other window.
+    void typeControl(Qt::Key key) { QTest::keyClick(&other_, key, Qt::ControlModifier); }
+
+    scope::AcquisitionRecorder& recorder() { return *program_->acquisitionRecorder; }
+
+    DemoDataFolder data_;
+    testing_support::FakeClock clock_;
+    testing_support::ScriptedDialogs dialogs_;
+    std::optional<app::StartedProgram> program_;
+    QWidget other_;
+};
+
+TEST_F(AcquisitionShortCuts, TheRecorderIsTheSerialModulesHookAndTheWindowOffersItsActions) {
+    EXPECT_EQ(program_->serialDataModule->acquisitionHook(), &recorder());
+    const QList<QAction*> actions = program_->formMain->actions();
+    for (QAction* action : {recorder().ActionStartAcquisizione, recorder().ActionStopAcquisizione,
+                            recorder().ActionSaveXLM})
+        EXPECT_TRUE(actions.contains(action)) << action->objectName().toStdString();
+}
+
+// Ctrl+R does nothing before the first stop; Ctrl+F stops from any window and, the action
+// being the sender, asks where to save; then Ctrl+R starts again.
+TEST_F(AcquisitionShortCuts, WorkFromAnotherWindowOfTheProgram) {
+    TSerialDataModule& serial = *program_->serialDataModule;
+    ASSERT_TRUE(serial.ConnectAndIdentify(5, program_->formMain.get()));
+    ASSERT_EQ(serial.ReadIdentification(), 0);
+    typeControl(Qt::Key_R);
+    EXPECT_FALSE(recorder().IsRecording());
+
+    recorder().ActionStartAcquisizioneExecute(program_->formMain.get());
+    ASSERT_TRUE(recorder().IsRecording());
+    const QString path = data_.filePath(QStringLiteral("Acquisitions/first.mlx"));
+    dialogs_.answerSaveFile(path);
+    typeControl(Qt::Key_F);
+    EXPECT_FALSE(recorder().IsRecording());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<acquisitionData"));
+
+    typeControl(Qt::Key_R);
+    EXPECT_TRUE(recorder().IsRecording());
+}
+
+}  // namespace
