@@ -352,12 +352,13 @@ struct CustomerCase {
     const char* name;
     protozul::Profile profile;
     bool obd;
+    // The value whose write carries the code; null for a write by command word `cmd`.
+    const char16_t* value;
     Operation operation;
     std::uint32_t cmd;
-    // -1: the write is not reached.
     int result;
-    bool failWrite;
-    bool refuseLink;
+    bool failWrite = false;
+    bool refuseLink = false;
 
     friend void PrintTo(const CustomerCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -370,36 +371,38 @@ TEST_P(CustomerCode, GoesBackThroughTheWriteOfTheModuleKind) {
     p.window().ActionConnectExecute(nullptr);
     WindowOnModule::deliver();
     TZulSerialData* number = nullptr;
-    for (const char16_t* name : {u"Cliente313N", u"ClienteEmuPress"})
-        if (c.cmd == 0 && !number)
-            number = p.on.serial().Value(name);
-    if (c.cmd == 0 && !number)
-        number = p.on.under.level->Value(u"ClienteEmuGalleggiante");
-    if (c.failWrite) {
-        if (number)
-            p.on.module().faults().failCode(number->SerialCode(), protozul::Direction::Write);
-        p.on.module().faults().failAddress(0, protozul::Direction::Write);
-        p.on.module().faults().failCode(protocol::unpagedCode(c.cmd), protozul::Direction::Write);
+    if (c.value) {
+        number = p.on.serial().Value(c.value);
+        if (!number)
+            number = p.on.under.level->Value(c.value);
+        ASSERT_TRUE(number);
     }
-    p.on.module().refuseOpenLink(c.refuseLink);
-    if (c.refuseLink)
+    if (c.failWrite) {
+        p.on.module().faults().failCode(
+            number ? number->SerialCode() : protocol::unpagedCode(c.cmd),
+            protozul::Direction::Write);
+        p.on.module().faults().failAddress(0, protozul::Direction::Write);
+    }
+    if (c.refuseLink) {
         p.on.serial().Disconnect(false);
+        p.on.module().refuseOpenLink(true);
+    }
     p.log().clear();
 
     EXPECT_EQ(p.window().RestoreCustomerCode(42, c.obd), c.result);
 
     const std::vector<protozul::Call> writes = p.log().of(c.operation);
-    if (c.refuseLink) {
-        EXPECT_TRUE(writes.empty());
+    if (c.refuseLink || c.operation == Operation::Create) {
+        EXPECT_TRUE(p.log().of(Operation::WriteSingle).empty());
+        EXPECT_TRUE(p.log().of(Operation::WriteByAddress).empty());
         return;
     }
-    ASSERT_EQ(writes.size(),
-              c.operation == Operation::WriteSingle && c.cmd == 0 && !number ? 0u : 1u);
+    ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes.front().values.back(), 42);
-    if (c.cmd != 0)
-        EXPECT_EQ(writes.front().cmd, c.cmd);
-    else
+    if (number)
         EXPECT_EQ(writes.front().code, number->SerialCode());
+    else
+        EXPECT_EQ(writes.front().cmd, c.cmd);
 }
 
 // An OBD emulator that holds its customer code where the programming writes it back.
@@ -409,20 +412,28 @@ protozul::Profile obdEmulator() {
     return profile;
 }
 
+constexpr Operation kSingle = Operation::WriteSingle;
+constexpr Operation kByAddress = Operation::WriteByAddress;
+// No write at all.
+constexpr Operation kNone = Operation::Create;
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CustomerCode,
-    ::testing::Values(CustomerCase{"Timing", moduleProfile(60, 1), false, Operation::WriteSingle, 0,
-                                   0, false, false},
-                      CustomerCase{"Processor", moduleProfile(40, 0), false,
-                                   Operation::WriteByAddress, 64, 0, false, false},
-                      CustomerCase{"Obd", obdEmulator(), true, Operation::WriteSingle, 0x1100, 0,
-                                   false, false},
-                      CustomerCase{"TimingRefused", moduleProfile(60, 1), false,
-                                   Operation::WriteSingle, 0, -232, true, false},
-                      CustomerCase{"ProcessorRefused", moduleProfile(40, 0), false,
-                                   Operation::WriteByAddress, 64, -232, true, false},
-                      CustomerCase{"NoAnswer", moduleProfile(60, 1), false, Operation::WriteSingle,
-                                   0, -201, false, true}),
+    ::testing::Values(
+        CustomerCase{"Timing", moduleProfile(60, 1), false, u"Cliente313N", kSingle, 0, 0},
+        CustomerCase{"Pressure", moduleProfile(89, 1), false, u"ClienteEmuPress", kSingle, 0, 0},
+        CustomerCase{"Level", moduleProfile(99, 0), false, u"ClienteEmuGalleggiante", kSingle, 0,
+                     0},
+        CustomerCase{"Processor", moduleProfile(40, 0), false, nullptr, kByAddress, 64, 0},
+        CustomerCase{"Obd", obdEmulator(), true, nullptr, kSingle, 0x1100, 0},
+        CustomerCase{"Quillo", quillo(), false, nullptr, kNone, 0, 0},
+        CustomerCase{"TimingRefused", moduleProfile(60, 1), false, u"Cliente313N", kSingle, 0, -232,
+                     true},
+        CustomerCase{"ProcessorRefused", moduleProfile(40, 0), false, nullptr, kByAddress, 64, -232,
+                     true},
+        CustomerCase{"ObdRefused", obdEmulator(), true, nullptr, kSingle, 0x1100, -232, true},
+        CustomerCase{"NoAnswer", moduleProfile(60, 1), false, u"Cliente313N", kSingle, 0, -201,
+                     false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
