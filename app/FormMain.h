@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 
 class ConfigurationLoader;
+class DataBlock;
 class LiveValueWindowFrame;
 class PageHandlers;
 class PersonalisationLibrary;
@@ -185,6 +186,22 @@ public:
     void PageControlZul313NChange();
     // The pop-up menu opens everywhere but on the 313 page's oscilloscope.
     bool PopupMenuAllowed() const;
+
+    // --- Configuration files
+    void ActionSalvaFileExecute(QObject* sender);
+    void ActionCaricaFileExecute(QObject* sender);
+
+    // --- Firmware programming
+    // The result code of the last firmware check or programming step.
+    int ProgrammingResult = 0;
+    void ActionProgrammaExecute(QObject* sender);
+    // Checks the image against the module, answers the check and programs it; false after a
+    // refusal or a failure, each reported already.
+    bool ProgramFirmwareImage(DataBlock& image);
+    // The writes alone, without messages; on false ProgrammingResult holds the failing code.
+    bool RunProgrammingSequence(DataBlock& image);
+    // Writes the customer code that the module had before programming: 0, -201 or -232.
+    int RestoreCustomerCode(int customerCode, bool obd);
 
 protected:
     bool event(QEvent* event) override;

@@ -44,9 +44,15 @@ void TFormMain::ButtonDrevoClick(QObject* sender) {
             ShowCatalogPage(component(QStringLiteral("TabSheetEmuGalList")));
             break;
         case 5:
+            ActionProgrammaExecute(button);
+            after = AfterTag::Stop;
+            break;
         case 6:
+            ActionCaricaFileExecute(button);
+            after = AfterTag::Stop;
+            break;
         case 7:
-            // The programming and configuration-file commands plug in with their own pages.
+            ActionSalvaFileExecute(button);
             after = AfterTag::Stop;
             break;
         case 8:

@@ -209,7 +209,13 @@ void TFormMain::buildActionsAndMenus() {
     // Until the language is applied these take their bar button's caption.
     QAction& load = newAction(*this, "ActionCaricaFile", barButtons_[5]->Caption());
     QAction& save = newAction(*this, "ActionSalvaFile", barButtons_[6]->Caption());
-    newAction(*this, "ActionProgramma", barButtons_[4]->Caption());
+    QAction& program = newAction(*this, "ActionProgramma", barButtons_[4]->Caption());
+    QObject::connect(&load, &QAction::triggered, this,
+                     [this, &load] { ActionCaricaFileExecute(&load); });
+    QObject::connect(&save, &QAction::triggered, this,
+                     [this, &save] { ActionSalvaFileExecute(&save); });
+    QObject::connect(&program, &QAction::triggered, this,
+                     [this, &program] { ActionProgrammaExecute(&program); });
     QAction& exit = newAction(*this, "ActionEsci", QStringLiteral("Esci"));
     QObject::connect(&exit, &QAction::triggered, this, [this] { ActionEsciExecute(); });
     QAction& toolbar = newAction(*this, "ActionShowToolbar", QStringLiteral("Mostra Toolbar"),

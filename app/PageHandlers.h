@@ -18,6 +18,8 @@ public:
     virtual void PlotLearnedTeeth() = 0;
     // The 313 page's trimmer controls follow their check box (called with no sender).
     virtual void ZulCheckBoxNonUsareTrimemrClick() = 0;
+    // The level emulator's relay time edits follow the relay states.
+    virtual void UpdateRelayControls() = 0;
 
 protected:
     PageHandlers() = default;

@@ -51,6 +51,8 @@ inline constexpr int kBootLoaderType21 = -226;
 inline constexpr int kNoModuleAnswers = -228;
 inline constexpr int kNotUpdatable = -229;
 inline constexpr int kModelOf307Or308 = -231;
+// The customer code did not go back into a freshly programmed module.
+inline constexpr int kCustomerCodeNotWritten = -232;
 inline constexpr int kConfigurationNameNotWritten = -233;
 inline constexpr int kPendingStateNotWritten = -234;
 inline constexpr int kOlderEmulatorImage = -235;

@@ -1,5 +1,9 @@
 #include "device/DeviceEventForwarder.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include "device/PendingMessages.h"
 #include "platform/WindowMessages.h"
 
 namespace device {
@@ -10,6 +14,11 @@ void DeviceEventForwarder::PostDeviceEvent(std::int32_t code, std::int64_t value
 
 void DeviceEventForwarder::PostDeviceProgress(std::int64_t step, std::int64_t mode) noexcept {
     platform::postWindowMessage(window_.data(), platform::WM_DEVICE_PROGRESS, step, mode);
+    // A library that writes firmware on the GUI thread pumps the messages itself, so that its
+    // progress shows while the write runs.
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        processPendingMessages();
 }
 
 }  // namespace device

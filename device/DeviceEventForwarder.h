@@ -7,7 +7,8 @@
 
 namespace device {
 
-// Hands the protocol library's events to a window as posted window messages. The window is held
+// Hands the protocol library's events to a window as posted window messages; on the GUI thread,
+// progress also lets the pending messages run. The window is held
 // weakly: once it is gone, its events are dropped. Posted events carry copies of code and
 // value, so none refers to the library after it is unloaded.
 class DeviceEventForwarder final : public DeviceNotifySink {

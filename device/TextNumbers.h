@@ -34,6 +34,7 @@ inline constexpr qint32 kConnected = 4;
 inline constexpr qint32 kCommunicationRefused = 9;  // -201
 inline constexpr qint32 kProgress = 13;
 inline constexpr qint32 kCatalogueEntryNotFound = 27;
+inline constexpr qint32 kFileErrorTitle = 30;
 inline constexpr qint32 kZul312NBrand = 28;  // begins with the section name "Zul312N"
 inline constexpr qint32 kConfigurationFolderNotCreated = 33;
 inline constexpr qint32 kFileFolderNotCreated = 34;
@@ -43,15 +44,17 @@ inline constexpr qint32 kModuleError221 = 37;                 // -221
 inline constexpr qint32 kStoreRefusedWhileAdvancing = 38;
 inline constexpr qint32 kStoreChangesQuestion = 39;
 inline constexpr qint32 kFirmwareFileUnreadable = 40;  // -210
-inline constexpr qint32 kOperationFailed = 42;         // -212 and unknown codes
-inline constexpr qint32 kModuleError220 = 43;          // -220
-inline constexpr qint32 kOlderFirmwareRefused = 44;    // -214
-inline constexpr qint32 kSameFirmwareQuestion = 45;    // -215, -219
+inline constexpr qint32 kFileNotDecrypted = 41;
+inline constexpr qint32 kOperationFailed = 42;       // -212 and unknown codes
+inline constexpr qint32 kModuleError220 = 43;        // -220
+inline constexpr qint32 kOlderFirmwareRefused = 44;  // -214
+inline constexpr qint32 kSameFirmwareQuestion = 45;  // -215, -219
 inline constexpr qint32 kProgrammingBootLoader = 48;
 inline constexpr qint32 kProgrammingFirmware = 49;
 inline constexpr qint32 kCompletingProgramming = 50;
 inline constexpr qint32 kOldFirmwareNotDeleted = 56;
 inline constexpr qint32 kNoSuitableFirmware = 58;  // -213, -227
+inline constexpr qint32 kWarningTitle = 59;
 inline constexpr qint32 kAcquisitionsFolderNotCreated = 190;
 inline constexpr qint32 kModuleError225 = 192;    // -225
 inline constexpr qint32 kNoModuleAnswered = 222;  // -228
@@ -270,6 +273,7 @@ inline constexpr std::array kAll{
     mainWindow::kCommunicationRefused,
     mainWindow::kProgress,
     mainWindow::kCatalogueEntryNotFound,
+    mainWindow::kFileErrorTitle,
     mainWindow::kZul312NBrand,
     mainWindow::kConfigurationFolderNotCreated,
     mainWindow::kFileFolderNotCreated,
@@ -279,6 +283,7 @@ inline constexpr std::array kAll{
     mainWindow::kStoreRefusedWhileAdvancing,
     mainWindow::kStoreChangesQuestion,
     mainWindow::kFirmwareFileUnreadable,
+    mainWindow::kFileNotDecrypted,
     mainWindow::kOperationFailed,
     mainWindow::kModuleError220,
     mainWindow::kOlderFirmwareRefused,
@@ -288,6 +293,7 @@ inline constexpr std::array kAll{
     mainWindow::kCompletingProgramming,
     mainWindow::kOldFirmwareNotDeleted,
     mainWindow::kNoSuitableFirmware,
+    mainWindow::kWarningTitle,
     mainWindow::kAcquisitionsFolderNotCreated,
     mainWindow::kModuleError225,
     mainWindow::kNoModuleAnswered,

@@ -20,6 +20,8 @@ struct MessageRequest {
     QString caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // The button that Enter presses; the first of `buttons` when not given.
+    std::optional<MessageAnswer> defaultAnswer = std::nullopt;
 };
 
 struct FileDialogRequest {

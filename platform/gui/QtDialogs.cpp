@@ -97,6 +97,10 @@ MessageAnswer QtDialogs::message(const MessageRequest& request) {
     for (const ButtonChoice& choice : choices)
         box.addButton(choice.button);
     box.setDefaultButton(choices.front().button);
+    for (const ButtonChoice& choice : choices) {
+        if (request.defaultAnswer == choice.answer)
+            box.setDefaultButton(choice.button);
+    }
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (const ButtonChoice& choice : choices) {
         if (choice.button == clicked)

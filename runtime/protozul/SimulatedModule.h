@@ -154,6 +154,9 @@ public:
     // the image's S1 to S3 records; beyond the last, at the terminator): the module keeps its
     // state and identity, and the progress stops where the write stopped.
     void failProgrammingAt(std::size_t record) { failAtRecord_ = record; }
+    // The `k`th programming call from now (1-based) answers `code` and writes nothing, as a
+    // library that loses the module in the middle of a sequence.
+    void failProgrammingCall(std::size_t k, int code) { failingCall_ = FailingCall{k, code}; }
     void setLockProbe(LockProbe probe) { lockProbe_ = std::move(probe); }
 
     CallLog& log() { return *log_; }
@@ -224,6 +227,11 @@ private:
     int startupOption_ = 0;
     int programmingType_ = 0;
     std::optional<std::size_t> failAtRecord_;
+    struct FailingCall {
+        std::size_t remaining;
+        int code;
+    };
+    std::optional<FailingCall> failingCall_;
     // Answered status-packet reads so far: what moves the status packet.
     std::uint64_t statusTick_ = 0;
     std::int32_t lastStatus_ = protocol::kStatusClean;

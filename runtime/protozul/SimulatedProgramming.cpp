@@ -80,7 +80,11 @@ int SimulatedModule::ProgramFirmwareAlt(std::span<const std::uint8_t> block, int
 int SimulatedModule::program(Operation operation, std::span<const std::uint8_t> block,
                              int parameter, int reserved1, int reserved2) {
     Call call = begin(operation);
-    const int result = acceptImage(block, parameter);
+    int result = 0;
+    if (failingCall_ && --failingCall_->remaining == 0)
+        result = std::exchange(failingCall_, std::nullopt)->code;
+    else
+        result = acceptImage(block, parameter);
     call.values = {parameter,        reserved1,
                    reserved2,        std::int32_t(block.size()),
                    programmingType_, std::int32_t(state())};

@@ -28,7 +28,11 @@ class BarDispatchTest : public ::testing::TestWithParam<BarCase> {};
 TEST_P(BarDispatchTest, ActsByTagAndSelectsItsButton) {
     const BarCase& c = GetParam();
     FormMainUnderTest under;
-    app::TFormMain& window = under.create();
+    // The programming button finds no module, which the user is told.
+    FormMainUnderTest::Options options;
+    options.profile = protozul::builtInProfile();
+    options.profile->bauds = {9};
+    app::TFormMain& window = under.create(options);
     auto& subPages = *window.component<QTabWidget>(QStringLiteral("PageControlZul313N"));
     // Before the click: the 313 page's oscilloscope with its chart menu, the first button pressed.
     window.PageControlModel().setCurrentWidget(window.component(QStringLiteral("TabSheetInfo")));
@@ -36,6 +40,13 @@ TEST_P(BarDispatchTest, ActsByTagAndSelectsItsButton) {
     window.component<QMenu>(QStringLiteral("MenuGrafico"))->setEnabled(true);
     window.BarButtons()[8]->SetSelected(true);
     window.Busy = c.busy;
+    // The configuration-file buttons run their commands, whose dialogs the user cancels here.
+    if (c.tag == 5 && !c.busy)
+        under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+    if (c.tag == 6)
+        under.dialogs.answerOpenFile(std::nullopt);
+    if (c.tag == 7)
+        under.dialogs.answerSaveFile(std::nullopt);
 
     window.ButtonDrevoClick(c.tag == 0 ? nullptr : window.BarButtons()[c.tag - 1]);
 

@@ -21,6 +21,7 @@ public:
     void ZulCheckBoxNonUsareTrimemrClick() override {
         calls << QStringLiteral("ZulCheckBoxNonUsareTrimemrClick");
     }
+    void UpdateRelayControls() override { calls << QStringLiteral("UpdateRelayControls"); }
     void LoadConfiguration(QWidget*, const QString& fileName, bool fromArchive) override {
         calls << QStringLiteral("LoadConfiguration %1 %2").arg(fileName).arg(fromArchive);
     }

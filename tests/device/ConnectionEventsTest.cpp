@@ -125,6 +125,19 @@ TEST_F(ConnectionEvents, ProgressIsPostedAsStepAndMode) {
     EXPECT_EQ(progress, 100);
 }
 
+// On the GUI thread the write's progress is delivered while the write runs, as a library that
+// pumps its messages would, not only once the event loop runs again.
+TEST_F(ConnectionEvents, ProgressArrivesWhileTheWriteRuns) {
+    RecordingWindow window(log);
+    connectTo(&window);
+    instance->EnterProgrammingMode();
+    instance->SetProgrammingType(5);
+    const auto block = testing_support::imageBlock(testing_support::imageText({.type = 60}));
+    ASSERT_EQ(instance->ProgramFirmware(block, 32, 0, 0), 0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), (Received{WM_DEVICE_PROGRESS, protocol::kProgressSet, 0}));
+}
+
 TEST_F(ConnectionEvents, TheSinkFollowsTheLastWindowNamed) {
     std::vector<Received> other;
     RecordingWindow first(log);

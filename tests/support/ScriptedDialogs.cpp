@@ -76,8 +76,13 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind,
 }
 
 MessageAnswer ScriptedDialogs::message(const MessageRequest& request) {
-    shown_.push_back(
-        {Kind::Message, request.caption, request.text, request.icon, request.buttons, {}});
+    shown_.push_back({Kind::Message,
+                      request.caption,
+                      request.text,
+                      request.icon,
+                      request.buttons,
+                      {},
+                      request.defaultAnswer});
     const auto answer = next(Kind::Message, request.caption + QStringLiteral(": ") + request.text);
     return answer ? std::get<MessageAnswer>(*answer) : decliningAnswer(request.buttons);
 }

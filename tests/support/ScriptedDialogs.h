@@ -25,6 +25,7 @@ public:
         platform::MessageIcon icon = platform::MessageIcon::None;
         platform::MessageButtons buttons = platform::MessageButtons::Ok;
         platform::FileDialogRequest file;
+        std::optional<platform::MessageAnswer> defaultAnswer = std::nullopt;
     };
 
     ScriptedDialogs();

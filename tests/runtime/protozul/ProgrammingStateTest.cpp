@@ -349,4 +349,21 @@ TEST(SimulatedProgramming, ProgressAddsUpToAHundredForAnyNumberOfRecords) {
     }
 }
 
+TEST(SimulatedProgramming, TheChosenCallOfASequenceFailsAloneWithItsCode) {
+    RecordingSink sink;
+    auto module = processor307(sink);
+    const auto loader = imageBlock(loaderText(5));
+    const auto image = imageBlock(imageText({.type = 40, .version = 10}));
+    module->failProgrammingCall(2, 17);
+
+    module->SetProgrammingType(4);
+    EXPECT_EQ(module->ProgramFirmware(loader, 2, 0, 0), code::kAccepted);
+    EXPECT_EQ(module->ProgramFirmware(image, 2, 0, 0), 17);
+    EXPECT_EQ(module->state(), ModuleState::BootLoader);
+    EXPECT_EQ(module->profile().identity.firmware, 9);
+    EXPECT_EQ(module->ProgramFirmware(image, 2, 0, 0), code::kAccepted);
+    EXPECT_EQ(module->profile().identity.firmware, 10);
+    EXPECT_EQ(module->log().of(Operation::ProgramFirmware).at(1).result, 17);
+}
+
 }  // namespace

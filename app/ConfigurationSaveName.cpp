@@ -1,0 +1,17 @@
+#include "app/ConfigurationSaveName.h"
+
+namespace app {
+
+ConfigurationSaveName::ConfigurationSaveName(const QString& chosenPath) {
+    const qsizetype slash = chosenPath.lastIndexOf(QLatin1Char('/'));
+    folder_ = chosenPath.left(slash + 1);
+    name_ = chosenPath.mid(slash + 1);
+    if (const qsizetype dot = name_.lastIndexOf(QLatin1Char('.')); dot >= 0)
+        name_.truncate(dot);
+}
+
+QString ConfigurationSaveName::path(bool truncate) const {
+    return folder_ + (truncate ? name_.left(kMaxNameLength) : name_) + QStringLiteral(".tap");
+}
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "app/Startup.h"
+#include "app/StatusBarPanels.h"
+#include "controls/Translator.h"
+#include "device/TSerialDataModule.h"
+#include "device/TextNumbers.h"
+#include "tests/app/DemoDataFolder.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+using platform::MessageAnswer;
+
+// The program as a new user starts it on the demo data folder, connected to its module.
+class DemoFileCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialogs_.answerMessage(MessageAnswer::Ok);
+        program_ = app::startUpShowingErrors(data_.programFile());
+        ASSERT_TRUE(program_);
+        window().show();
+        window().action(QStringLiteral("ActionConnect"))->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs_.pendingAnswers(), 0u);
+    }
+
+    app::TFormMain& window() { return *program_->formMain; }
+    QString identityLine() { return window().StatusBarMain().PanelText(1); }
+    // Chooses the firmware file and answers the question that follows with `then`.
+    void program(const char* file, std::optional<MessageAnswer> then = std::nullopt) {
+        dialogs_.answerOpenFile(data_.filePath(QStringLiteral("File/") + QLatin1String(file)));
+        if (then)
+            dialogs_.answerMessage(*then);
+        window().action(QStringLiteral("ActionProgramma"))->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    DemoDataFolder data_;
+    testing_support::FakeClock clock_;
+    testing_support::ScriptedDialogs dialogs_;
+    std::optional<app::StartedProgram> program_;
+};
+
+TEST_F(DemoFileCommands, SavesAndLoadsAConfiguration) {
+    const QString path = data_.filePath(QStringLiteral("Configuration/Workshop.tap"));
+    dialogs_.answerSaveFile(data_.filePath(QStringLiteral("Configuration/Workshop")));
+    window().action(QStringLiteral("ActionSalvaFile"))->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(program_->serialDataModule->ConfigurationName, QStringLiteral("Workshop"));
+
+    dialogs_.answerOpenFile(path);
+    window().action(QStringLiteral("ActionCaricaFile"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs_.shown().size(), 3u) << "the start-up's box and the two dialogs alone";
+}
+
+TEST_F(DemoFileCommands, TheSameVersionIsWrittenOnlyOnYesAndTheNewerOneShowsItsVersion) {
+    const QString before = identityLine();
+    ASSERT_TRUE(before.contains(QStringLiteral("V: 12")));
+    program("Tap60-1_v12.ktp", MessageAnswer::No);
+    EXPECT_EQ(dialogs_.shown().back().text,
+              program_->translator->GetString(texts::mainWindow::kSameFirmwareQuestion, 0));
+    EXPECT_EQ(identityLine(), before);
+
+    // The window as the user sees it while the image goes in.
+    auto* bar = window().component<QProgressBar>(QStringLiteral("ProgressBarLoad"));
+    QImage during;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (during.isNull() && value >= 50)
+            during = window().grab().toImage();
+    });
+    program("Tap60-1_v13.ktp");
+    EXPECT_TRUE(identityLine().contains(QStringLiteral("V: 13"))) << identityLine().toStdString();
+    ASSERT_FALSE(during.isNull());
+    EXPECT_TRUE(during.save(QStringLiteral("ProgrammingWindow.png")));
+}
+
+}  // namespace
