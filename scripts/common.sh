@@ -1,3 +1,6 @@
 # Shared by the scripts: the repository root and the number of parallel jobs.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
+# Compiler cache hits across clones in other folders: paths below the root are hashed relative
+# to it, and the build folder is left out of the hash.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
