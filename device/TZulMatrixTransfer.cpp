@@ -37,11 +37,10 @@ bool TZulMatrix::SetData(double value, int row, int col) {
 bool TZulMatrix::SetData(std::span<const double> values, int row) {
     if (ReadOnly() || !inRange(row, 0) || values.size() != std::size_t(FColCount))
         return false;
-    std::vector<std::int32_t> raw;
-    if (!ElementsToEcu(values, rowOf(row), false, raw))
-        return RefuseWrite();
-    return writePart(raw, rowOf(row), true, [&](ProtocolInstance& protocol) {
-        return writeRowToModule(protocol, row, raw);
+    return WriteUserElements(values, rowOf(row), false, [&](std::span<const std::int32_t> raw) {
+        return writePart(raw, rowOf(row), true, [&](ProtocolInstance& protocol) {
+            return writeRowToModule(protocol, row, raw);
+        });
     });
 }
 

@@ -54,10 +54,8 @@ int TZulMatrix::GetInt(int row, int col) {
 bool TZulMatrix::SetData(std::span<const double> values) {
     if (ReadOnly() || values.size() != FRawValues.size())
         return false;
-    std::vector<std::int32_t> raw;
-    if (!ElementsToEcu(values, FRawValues, false, raw))
-        return RefuseWrite();
-    return SetDataInEcu(raw);
+    return WriteUserElements(values, FRawValues, false,
+                             [this](auto raw) { return SetDataInEcu(raw); });
 }
 
 bool TZulMatrix::SetEcuData(std::span<const std::int32_t> raw) {

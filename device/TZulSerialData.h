@@ -270,6 +270,10 @@ protected:
     // them may not be written.
     bool ElementsToEcu(std::span<const double> user, std::span<std::int32_t> cache, bool indexed,
                        std::vector<std::int32_t>& raw);
+    // The user values converted as above go to `write`; when one of them may not be written,
+    // nothing is sent and the write is refused.
+    bool WriteUserElements(std::span<const double> user, std::span<std::int32_t> cache,
+                           bool indexed, const ElementWrite& write);
     // The cache takes the converted defaults; with Write they then go to `write`, unless one of
     // them may not be written. The clients hear of what took.
     bool ResetElementDefaults(bool Write, std::span<const double> defaults,

@@ -39,6 +39,14 @@ bool TZulSerialData::ElementsToEcu(std::span<const double> user, std::span<std::
     return writable;
 }
 
+bool TZulSerialData::WriteUserElements(std::span<const double> user, std::span<std::int32_t> cache,
+                                       bool indexed, const ElementWrite& write) {
+    std::vector<std::int32_t> raw;
+    if (!ElementsToEcu(user, cache, indexed, raw))
+        return RefuseWrite();
+    return write(raw);
+}
+
 bool TZulSerialData::ResetElementDefaults(bool Write, std::span<const double> defaults,
                                           std::span<std::int32_t> cache, bool indexed,
                                           const ElementWrite& write) {

@@ -42,10 +42,8 @@ int TZulVector::GetInt(int index) {
 bool TZulVector::SetData(std::span<const double> values) {
     if (ReadOnly() || values.size() != FRawValues.size())
         return false;
-    std::vector<std::int32_t> raw;
-    if (!ElementsToEcu(values, FRawValues, true, raw))
-        return RefuseWrite();
-    return SetDataInEcu(raw);
+    return WriteUserElements(values, FRawValues, true,
+                             [this](auto raw) { return SetDataInEcu(raw); });
 }
 
 bool TZulVector::SetEcuData(std::span<const std::int32_t> raw) {
