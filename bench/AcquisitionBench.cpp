@@ -1,6 +1,7 @@
 // The largest acquisition a recording can make: two hours of samples at 100 ms in which every
 // channel changes every time, with a marker each minute. Building, saving and reading it back
-// are timed; the reader should cost little more than pugixml's parse of the same bytes.
+// are timed; the reader should cost little more than pugixml's parse of the same bytes, with
+// the same call and options.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 
 #include "bench/BenchRatio.h"
 #include "scope/AcquisitionReader.h"
+#include "scope/AcquisitionSlices.h"
 #include "scope/AcquisitionWriter.h"
 
 namespace {
@@ -85,26 +87,21 @@ void BM_PugixmlParseTwoHours(benchmark::State& state) {
 }
 BENCHMARK(BM_PugixmlParseTwoHours)->Unit(benchmark::kMillisecond);
 
-// The parse plus a visit of every sample's children and nothing else: the least that any
-// reader walking pugixml's tree can cost, since the walk is bound by the memory of the nodes.
-void BM_PugixmlParseAndVisitTwoHours(benchmark::State& state) {
+// The same reader with the whole document parsed at once, as it reads a text it cannot cut:
+// the walk then reads every node of a tree far larger than the cache back from memory.
+void BM_ReadTwoHoursWhole(benchmark::State& state) {
     const std::string& text = twoHourText();
     for (auto _ : state) {
-        pugi::xml_document document;
-        document.load_buffer(text.data(), text.size(), scope::AcquisitionParseOptions(),
-                             pugi::encoding_auto);
-        std::size_t nodes = 0;
-        for (pugi::xml_node time : document.document_element().children()) {
-            for (pugi::xml_node child = time.first_child(); child; child = child.next_sibling())
-                ++nodes;
-        }
-        benchmark::DoNotOptimize(nodes);
+        scope::AcquisitionReadResult result = scope::ReadWholeAcquisition(text);
+        if (!result)
+            state.SkipWithError(result.reason.c_str());
+        benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
 }
-BENCHMARK(BM_PugixmlParseAndVisitTwoHours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTwoHoursWhole)->Unit(benchmark::kMillisecond);
 
 VELMOR_BENCH_RATIO("BM_ReadTwoHours", "BM_PugixmlParseTwoHours");
-VELMOR_BENCH_RATIO("BM_PugixmlParseAndVisitTwoHours", "BM_PugixmlParseTwoHours");
+VELMOR_BENCH_RATIO("BM_ReadTwoHoursWhole", "BM_PugixmlParseTwoHours");
 
 }  // namespace

@@ -1,15 +1,37 @@
 // Acquisition files from anywhere: the reader must answer every buffer with a model or a reason,
-// and a model it gives must hold together.
+// a model it gives must hold together, and reading the samples in slices must never answer
+// otherwise than reading the document whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "scope/AcquisitionReader.h"
+#include "scope/AcquisitionSlices.h"
+
+namespace {
+
+// Slices of a few bytes put every candidate cut of a small input to the test.
+void checkSlicedRead(std::span<const char> bytes) {
+    if (bytes.empty())
+        return;
+    const std::size_t sliceBytes = 1 + std::uint8_t(bytes[0]) % 32;
+    const std::optional<scope::AcquisitionReadResult> sliced =
+        scope::ReadAcquisitionInSlices(bytes, sliceBytes);
+    if (!sliced)
+        return;
+    const scope::AcquisitionReadResult whole = scope::ReadWholeAcquisition(bytes);
+    if (!*sliced || !whole || !(sliced->model == whole.model))
+        std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const scope::AcquisitionReadResult result =
-        scope::ReadAcquisition(std::span(reinterpret_cast<const char*>(data), size));
+    const std::span bytes(reinterpret_cast<const char*>(data), size);
+    checkSlicedRead(bytes);
+    const scope::AcquisitionReadResult result = scope::ReadAcquisition(bytes);
     if (!result) {
         if (result.reason.empty())
             std::abort();

@@ -19,11 +19,14 @@ struct AcquisitionEntry {
     std::int32_t value;
 
     bool isMarker() const { return channel == kMarker; }
+    bool operator==(const AcquisitionEntry&) const = default;
 };
 
 struct AcquisitionSeriesEntry {
     std::string name;
     std::int32_t channel;
+
+    bool operator==(const AcquisitionSeriesEntry&) const = default;
 };
 
 // The "Config" texts; a missing element stays empty-handed, an empty one holds "".
@@ -33,6 +36,8 @@ struct AcquisitionConfigTexts {
     std::optional<std::string> C008;
     std::optional<std::string> C009;
     std::optional<std::string> C010;
+
+    bool operator==(const AcquisitionConfigTexts&) const = default;
 };
 
 // An acquisition as read from a file: the samples keep only what the file holds (changes and
@@ -53,6 +58,7 @@ public:
 
 private:
     friend class AcquisitionModelBuilder;
+    friend bool operator==(const AcquisitionModel&, const AcquisitionModel&) = default;
 
     std::vector<std::uint32_t> times_;
     // offsets_[i] is where sample i starts; one more entry than samples.

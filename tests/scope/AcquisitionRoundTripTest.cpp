@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scope/AcquisitionReader.h"
+#include "scope/AcquisitionSlices.h"
 #include "scope/AcquisitionWriter.h"
 
 namespace scope {
@@ -53,6 +54,10 @@ TEST_P(AcquisitionRoundTripTest, HoldingEachChannelAtItsLastValueGivesBackEveryS
     const AcquisitionReadResult read = ReadAcquisition(text);
     ASSERT_TRUE(read) << read.reason;
     const AcquisitionModel& model = read.model;
+    // Read a few samples at a time, the same text gives the same model.
+    const std::optional<AcquisitionReadResult> sliced = ReadAcquisitionInSlices(text, 1024);
+    ASSERT_TRUE(sliced.has_value());
+    EXPECT_TRUE(sliced->model == model);
     ASSERT_EQ(model.sampleCount(), recorded.samples.size() + 1);
 
     ChannelValues held{};

@@ -1,0 +1,183 @@
+#include "scope/AcquisitionWalk.h"
+
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+#include "scope/AcquisitionFormat.h"
+
+namespace scope {
+
+// Fills the model's flat storage; only the reader writes a model.
+class AcquisitionModelBuilder {
+public:
+    // Reserves from the smallest text each piece can take, so the vectors are never copied
+    // while growing: pages that stay unused are never touched.
+    static void reserve(AcquisitionModel& model, std::size_t bytes) {
+        constexpr std::size_t kSmallestEntry = sizeof "<P000>0</P000>" - 1;
+        constexpr std::size_t kSmallestTime = sizeof "<time value=\"0\"/>" - 1;
+        model.entries_.reserve(bytes / kSmallestEntry);
+        model.times_.reserve(bytes / kSmallestTime);
+        model.offsets_.reserve(bytes / kSmallestTime + 1);
+    }
+    static void beginSample(AcquisitionModel& model, std::uint32_t timeMs) {
+        model.times_.push_back(timeMs);
+    }
+    static void addEntry(AcquisitionModel& model, AcquisitionEntry entry) {
+        model.entries_.push_back(entry);
+    }
+    static void endSample(AcquisitionModel& model) {
+        model.offsets_.push_back(std::uint32_t(model.entries_.size()));
+    }
+};
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// "P" and three digits is a channel; "PM011" is channel 11. -1 for any other name.
+std::int32_t channelOf(const char* name) {
+    if (name[0] == 'P' && isDigit(name[1]) && isDigit(name[2]) && isDigit(name[3]) &&
+        name[4] == '\0') {
+        return (name[1] - '0') * 100 + (name[2] - '0') * 10 + (name[3] - '0');
+    }
+    if (std::strcmp(name, kChannel11Alias) == 0)
+        return 11;
+    return -1;
+}
+
+// A decimal integer of type T, blanks around it allowed, nothing else. The text ends at its
+// terminating zero, which the scan finds on its way.
+template <class T>
+std::optional<T> decimal(const char* text) {
+    const char* begin = text;
+    while (isBlank(*begin))
+        ++begin;
+    const char* end = begin;
+    if (*end == '-')
+        ++end;
+    while (isDigit(*end))
+        ++end;
+    const char* rest = end;
+    while (isBlank(*rest))
+        ++rest;
+    T value{};
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (*rest != '\0' || begin == end || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+bool isMarkerName(const char* name) {
+    return name[0] == 'M' && std::strcmp(name, kMarkerName) == 0;
+}
+
+// The names the walk looks for among the document element's children, checked without a call.
+bool isTimeName(const char* name) {
+    return name[0] == 't' && name[1] == 'i' && name[2] == 'm' && name[3] == 'e' && name[4] == '\0';
+}
+
+void readConfig(const pugi::xml_node& node, AcquisitionConfigTexts& config) {
+    const auto text = [&](const char* name) -> std::optional<std::string> {
+        const pugi::xml_node child = node.child(name);
+        if (!child)
+            return std::nullopt;
+        return std::string(child.child_value());
+    };
+    config.C001 = text(kDeviceTypeName);
+    config.C007 = text(kProgramVersionName);
+    config.C008 = text(kFirmwareVersionName);
+    config.C009 = text(kVehicleTypeName);
+    config.C010 = text(kConfigurationName);
+}
+
+std::optional<AcquisitionReadResult> readSeries(const pugi::xml_node& series,
+                                                AcquisitionModel& model) {
+    for (pugi::xml_node child = series.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::int32_t channel = channelOf(child.name());
+        if (channel < 0) {
+            std::string reason = std::string(child.name()).insert(0, 1, '"');
+            reason += "\" in Series is not a channel";
+            return AcquisitionFailure(AcquisitionReadError::BadSeriesName, std::move(reason));
+        }
+        model.series.push_back({child.name(), channel});
+    }
+    return std::nullopt;
+}
+
+std::optional<AcquisitionReadResult> readSample(const pugi::xml_node& time, std::size_t index,
+                                                AcquisitionModel& model) {
+    const pugi::xml_attribute attribute = time.attribute(kTimeValueAttribute);
+    const auto timeMs = decimal<std::uint32_t>(attribute.value());
+    if (!attribute || !timeMs) {
+        return AcquisitionFailure(
+            AcquisitionReadError::BadTimeValue,
+            "time element " + std::to_string(index + 1) + " has no value from 0 to 4294967295");
+    }
+    AcquisitionModelBuilder::beginSample(model, *timeMs);
+    // Text nodes have an empty name, which names neither a channel nor the marker.
+    for (pugi::xml_node child = time.first_child(); child; child = child.next_sibling()) {
+        const char* name = child.name();
+        if (isMarkerName(name)) {
+            AcquisitionModelBuilder::addEntry(model, {AcquisitionEntry::kMarker, kMarkerValue});
+            continue;
+        }
+        const std::int32_t channel = channelOf(name);
+        if (channel < 0)
+            continue;
+        const auto value = decimal<std::int32_t>(child.child_value());
+        if (!value) {
+            return AcquisitionFailure(AcquisitionReadError::BadChannelValue,
+                                      "time element " + std::to_string(index + 1) + ": " + name +
+                                          " holds \"" + child.child_value() +
+                                          "\", not a 32-bit integer");
+        }
+        AcquisitionModelBuilder::addEntry(model, {channel, *value});
+    }
+    AcquisitionModelBuilder::endSample(model);
+    return std::nullopt;
+}
+
+}  // namespace
+
+AcquisitionReadResult AcquisitionFailure(AcquisitionReadError error, std::string reason) {
+    AcquisitionReadResult result;
+    result.error = error;
+    result.reason = std::move(reason);
+    return result;
+}
+
+AcquisitionWalk::AcquisitionWalk(AcquisitionModel& model, std::size_t bytes) : model_(model) {
+    AcquisitionModelBuilder::reserve(model_, bytes);
+}
+
+std::optional<AcquisitionReadResult> AcquisitionWalk::visit(const pugi::xml_node& child) {
+    const char* name = child.name();
+    if (isTimeName(name))
+        return readSample(child, samples_++, model_);
+    if (!configSeen_ && std::strcmp(name, kConfigName) == 0) {
+        configSeen_ = true;
+        readConfig(child, model_.config);
+    } else if (!seriesSeen_ && std::strcmp(name, kSeriesName) == 0) {
+        seriesSeen_ = true;
+        seriesFault_ = readSeries(child, model_);
+    }
+    return std::nullopt;
+}
+
+std::optional<AcquisitionReadResult> AcquisitionWalk::finish() {
+    if (!seriesSeen_)
+        return AcquisitionFailure(AcquisitionReadError::NoSeries,
+                                  "the document has no Series element");
+    return std::move(seriesFault_);
+}
+
+}  // namespace scope
