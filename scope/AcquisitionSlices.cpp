@@ -51,8 +51,8 @@ std::size_t nextTimeTag(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 }
 
-// The parser stops at a zero byte, wherever it stands; a piece holding one is left to the
-// whole read.
+// The parser stops at a zero byte, wherever it stands: a head or a tail holding one is left to
+// the whole read, and a slice holding one loses the element that ends it.
 bool holdsZero(std::string_view piece) {
     return std::memchr(piece.data(), '\0', piece.size()) != nullptr;
 }
@@ -84,7 +84,8 @@ unsigned int sliceOptions() {
 }
 
 bool documentLevelOnly(const pugi::xml_node& node) {
-    return node.type() == pugi::node_declaration || node.type() == pugi::node_doctype;
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_declaration || type == pugi::node_doctype;
 }
 
 // The empty "time" element that ends a slice came out whole, as the slice's last node.
@@ -138,8 +139,6 @@ std::optional<AcquisitionReadResult> ReadAcquisitionInSlices(std::span<const cha
     std::string sliceText;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const std::string_view piece = text.substr(cuts[i], cuts[i + 1] - cuts[i]);
-        if (holdsZero(piece))
-            return std::nullopt;
         slice.reset();
         sliceText.assign(piece).append(kSliceEnd);
         if (!slice.load_buffer_inplace(sliceText.data(), sliceText.size(), sliceOptions(),

@@ -41,15 +41,19 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// "P" and three digits is a channel; "PM011" is channel 11. -1 for any other name.
-std::int32_t channelOf(const char* name) {
+// A name that is not "P" and three digits: only the alias of channel 11 is a channel.
+std::int32_t otherChannelOf(const char* name) {
+    return std::strcmp(name, kChannel11Alias) == 0 ? 11 : -1;
+}
+
+// "P" and three digits is a channel; "PM011" is channel 11. -1 for any other name. Nearly every
+// name of a file passes the first test, so the rest is kept out of the way.
+inline std::int32_t channelOf(const char* name) {
     if (name[0] == 'P' && isDigit(name[1]) && isDigit(name[2]) && isDigit(name[3]) &&
         name[4] == '\0') {
         return (name[1] - '0') * 100 + (name[2] - '0') * 10 + (name[3] - '0');
     }
-    if (std::strcmp(name, kChannel11Alias) == 0)
-        return 11;
-    return -1;
+    return name[0] == 'P' ? otherChannelOf(name) : -1;
 }
 
 // A decimal integer of type T, blanks around it allowed, nothing else. The text ends at its
@@ -113,9 +117,18 @@ std::optional<AcquisitionReadResult> readSeries(const pugi::xml_node& series,
     return std::nullopt;
 }
 
+// The time's "value", looked for where the writer puts it before it is searched for by name.
+pugi::xml_attribute timeValueOf(const pugi::xml_node& time) {
+    const pugi::xml_attribute first = time.first_attribute();
+    const char* name = first.name();
+    if (name[0] == 'v' && std::strcmp(name, kTimeValueAttribute) == 0)
+        return first;
+    return time.attribute(kTimeValueAttribute);
+}
+
 std::optional<AcquisitionReadResult> readSample(const pugi::xml_node& time, std::size_t index,
                                                 AcquisitionModel& model) {
-    const pugi::xml_attribute attribute = time.attribute(kTimeValueAttribute);
+    const pugi::xml_attribute attribute = timeValueOf(time);
     const auto timeMs = decimal<std::uint32_t>(attribute.value());
     if (!attribute || !timeMs) {
         return AcquisitionFailure(
@@ -126,13 +139,12 @@ std::optional<AcquisitionReadResult> readSample(const pugi::xml_node& time, std:
     // Text nodes have an empty name, which names neither a channel nor the marker.
     for (pugi::xml_node child = time.first_child(); child; child = child.next_sibling()) {
         const char* name = child.name();
-        if (isMarkerName(name)) {
-            AcquisitionModelBuilder::addEntry(model, {AcquisitionEntry::kMarker, kMarkerValue});
+        const std::int32_t channel = channelOf(name);
+        if (channel < 0) {
+            if (isMarkerName(name))
+                AcquisitionModelBuilder::addEntry(model, {AcquisitionEntry::kMarker, kMarkerValue});
             continue;
         }
-        const std::int32_t channel = channelOf(name);
-        if (channel < 0)
-            continue;
         const auto value = decimal<std::int32_t>(child.child_value());
         if (!value) {
             return AcquisitionFailure(AcquisitionReadError::BadChannelValue,
