@@ -51,8 +51,9 @@ std::size_t nextTimeTag(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 }
 
-// The parser stops at a zero byte, wherever it stands: a head or a tail holding one is left to
-// the whole read, and a slice holding one loses the element that ends it.
+// The parser takes a zero byte for the end of its text, and may then even complete the tag it
+// was reading as if the text's last character followed: a piece holding one is left to the
+// whole read.
 bool holdsZero(std::string_view piece) {
     return std::memchr(piece.data(), '\0', piece.size()) != nullptr;
 }
@@ -139,6 +140,8 @@ std::optional<AcquisitionReadResult> ReadAcquisitionInSlices(std::span<const cha
     std::string sliceText;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const std::string_view piece = text.substr(cuts[i], cuts[i + 1] - cuts[i]);
+        if (holdsZero(piece))
+            return std::nullopt;
         slice.reset();
         sliceText.assign(piece).append(kSliceEnd);
         if (!slice.load_buffer_inplace(sliceText.data(), sliceText.size(), sliceOptions(),

@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         SliceRow{"document_type_among_samples", withMiddle("<!DOCTYPE acquisitionData>"), false},
         SliceRow{"declaration_among_samples", withMiddle("<?xml version=\"1.0\"?>"), false},
         SliceRow{"zero_byte", withMiddle(std::string("<time value=\"100\"/>\0x", 21)), false},
+        SliceRow{"zero_byte_inside_a_tag", withMiddle(std::string("<time/\0x", 8)), false},
         SliceRow{"root_closed_early", withMiddle("</acquisitionData><acquisitionData>"), false},
         SliceRow{"empty_root_first",
                  "<acquisitionData/><acquisitionData><time value=\"0\"/><Series/>"
