@@ -139,11 +139,12 @@ std::optional<AcquisitionReadResult> ReadAcquisitionInSlices(std::span<const cha
     // Parsed in place: the parser writes into it, so it is filled anew for every slice.
     std::string sliceText;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const std::string_view piece = text.substr(cuts[i], cuts[i + 1] - cuts[i]);
-        if (holdsZero(piece))
-            return std::nullopt;
         slice.reset();
-        sliceText.assign(piece).append(kSliceEnd);
+        // Copied before it is searched for a zero byte, so that the search runs in the cache.
+        sliceText.assign(text.substr(cuts[i], cuts[i + 1] - cuts[i]));
+        if (holdsZero(sliceText))
+            return std::nullopt;
+        sliceText.append(kSliceEnd);
         if (!slice.load_buffer_inplace(sliceText.data(), sliceText.size(), sliceOptions(),
                                        pugi::encoding_utf8) ||
             !sliceEndIntact(slice)) {

@@ -1,7 +1,8 @@
 #include "scope/AcquisitionWalk.h"
 
-#include <charconv>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "scope/AcquisitionFormat.h"
@@ -37,8 +38,9 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The first test settles every character that is not a blank, nearly every one a file holds.
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c <= ' ' && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
 }
 
 // A name that is not "P" and three digits: only the alias of channel 11 is a channel.
@@ -56,26 +58,36 @@ inline std::int32_t channelOf(const char* name) {
     return name[0] == 'P' ? otherChannelOf(name) : -1;
 }
 
-// A decimal integer of type T, blanks around it allowed, nothing else. The text ends at its
-// terminating zero, which the scan finds on its way.
+// A decimal integer of type T, blanks around it allowed, nothing else; the text ends at its
+// terminating zero. Worked out in one pass: a two-hour file holds most of a million of them,
+// and the general conversion of the standard library costs more than all the rest of a
+// sample's reading.
 template <class T>
 std::optional<T> decimal(const char* text) {
-    const char* begin = text;
-    while (isBlank(*begin))
-        ++begin;
-    const char* end = begin;
-    if (*end == '-')
-        ++end;
-    while (isDigit(*end))
-        ++end;
-    const char* rest = end;
-    while (isBlank(*rest))
-        ++rest;
-    T value{};
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (*rest != '\0' || begin == end || error != std::errc() || stop != end)
+    while (isBlank(*text))
+        ++text;
+    const bool negative = *text == '-';
+    if (negative && !std::is_signed_v<T>)
         return std::nullopt;
-    return value;
+    if (negative)
+        ++text;
+    if (!isDigit(*text))
+        return std::nullopt;
+    while (*text == '0')
+        ++text;
+    // Ten significant digits hold every 32-bit value and cannot overflow 64 bits.
+    std::int64_t magnitude = 0;
+    int digits = 0;
+    for (; isDigit(*text); ++text, ++digits)
+        magnitude = magnitude * 10 + (*text - '0');
+    while (isBlank(*text))
+        ++text;
+    if (*text != '\0' || digits > 10)
+        return std::nullopt;
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+        return std::nullopt;
+    return T(value);
 }
 
 bool isMarkerName(const char* name) {

@@ -111,6 +111,48 @@ TEST(AcquisitionReaderTest, ReadsTheRecordersGoldenFile) {
     EXPECT_EQ(result.model.series.size(), 11u);
 }
 
+struct NumberRow {
+    const char* time;
+    const char* value;
+    Error error;
+    std::int32_t expected;
+};
+
+class ReaderNumberTest : public testing::TestWithParam<NumberRow> {};
+
+// Times are unsigned 32-bit decimals and channel values signed ones; blanks may stand around
+// them, and nothing else.
+TEST_P(ReaderNumberTest, TakesThirtyTwoBitDecimalsWithBlanksAround) {
+    const NumberRow& row = GetParam();
+    const std::string text = std::string("<acquisitionData><time value=\"") + row.time +
+                             "\"><P001>" + row.value + "</P001></time><Series/></acquisitionData>";
+    const AcquisitionReadResult result = ReadAcquisition(text);
+    ASSERT_EQ(result.error, row.error) << result.reason;
+    if (row.error == Error::None) {
+        EXPECT_EQ(result.model.entriesOf(0)[0].value, row.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ReaderNumberTest,
+    testing::Values(NumberRow{"0", "0", Error::None, 0},
+                    NumberRow{"4294967295", "-0", Error::None, 0},
+                    NumberRow{" 7 ", " \t42\n ", Error::None, 42},
+                    NumberRow{"0000000000001", "0000000000000000000012", Error::None, 12},
+                    NumberRow{"1", "2147483647", Error::None, 2147483647},
+                    NumberRow{"1", "-2147483648", Error::None, -2147483647 - 1},
+                    NumberRow{"1", "2147483648", Error::BadChannelValue, 0},
+                    NumberRow{"1", "-2147483649", Error::BadChannelValue, 0},
+                    NumberRow{"1", "12345678901", Error::BadChannelValue, 0},
+                    NumberRow{"1", "+5", Error::BadChannelValue, 0},
+                    NumberRow{"1", "1 2", Error::BadChannelValue, 0},
+                    NumberRow{"1", "0x1", Error::BadChannelValue, 0},
+                    NumberRow{"1", "-", Error::BadChannelValue, 0},
+                    NumberRow{"1", "", Error::BadChannelValue, 0},
+                    NumberRow{"-0", "1", Error::BadTimeValue, 0},
+                    NumberRow{"4294967296", "1", Error::BadTimeValue, 0},
+                    NumberRow{"", "1", Error::BadTimeValue, 0}));
+
 TEST(AcquisitionReaderTest, EmptyAndBinaryBuffersAreNotWellFormed) {
     EXPECT_EQ(ReadAcquisition({}).error, Error::NotWellFormed);
     const char binary[] = {'\0', '\x01', '<', '\xff'};
