@@ -75,14 +75,17 @@ std::optional<T> decimal(const char* text) {
         return std::nullopt;
     while (*text == '0')
         ++text;
-    // Ten significant digits hold every 32-bit value and cannot overflow 64 bits.
+    // Ten significant digits hold every 32-bit value; stopping there keeps 64 bits from
+    // overflowing.
     std::int64_t magnitude = 0;
-    int digits = 0;
-    for (; isDigit(*text); ++text, ++digits)
+    for (int digits = 1; isDigit(*text); ++text, ++digits) {
+        if (digits > 10)
+            return std::nullopt;
         magnitude = magnitude * 10 + (*text - '0');
+    }
     while (isBlank(*text))
         ++text;
-    if (*text != '\0' || digits > 10)
+    if (*text != '\0')
         return std::nullopt;
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())

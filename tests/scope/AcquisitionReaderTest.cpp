@@ -118,6 +118,10 @@ struct NumberRow {
     std::int32_t expected;
 };
 
+void PrintTo(const NumberRow& row, std::ostream* out) {
+    *out << "time \"" << row.time << "\", value \"" << row.value << '"';
+}
+
 class ReaderNumberTest : public testing::TestWithParam<NumberRow> {};
 
 // Times are unsigned 32-bit decimals and channel values signed ones; blanks may stand around
@@ -144,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberRow{"1", "2147483648", Error::BadChannelValue, 0},
                     NumberRow{"1", "-2147483649", Error::BadChannelValue, 0},
                     NumberRow{"1", "12345678901", Error::BadChannelValue, 0},
+                    NumberRow{"1", "-99999999999999999999999", Error::BadChannelValue, 0},
                     NumberRow{"1", "+5", Error::BadChannelValue, 0},
                     NumberRow{"1", "1 2", Error::BadChannelValue, 0},
                     NumberRow{"1", "0x1", Error::BadChannelValue, 0},
