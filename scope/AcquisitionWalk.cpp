@@ -38,9 +38,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The first test settles every character that is not a blank, nearly every one a file holds.
 bool isBlank(char c) {
-    return c <= ' ' && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // A name that is not "P" and three digits: only the alias of channel 11 is a channel.
