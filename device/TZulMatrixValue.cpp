@@ -4,12 +4,7 @@
 bool TZulMatrix::GetData(std::span<double> values) {
     if (values.size() != FRawValues.size())
         return false;
-    BackupData();
-    const bool read = Reload();
-    if (read)
-        DiscardBackup();
-    else
-        RestoreBackup();
+    const bool read = ReloadOrRestore();
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = ConvertToUser(FRawValues[i]);
     return read;
@@ -18,12 +13,7 @@ bool TZulMatrix::GetData(std::span<double> values) {
 bool TZulMatrix::GetData(std::span<double> values, int row) {
     if (!inRange(row, 0) || values.size() != std::size_t(FColCount))
         return false;
-    BackupData();
-    const bool read = Reload();
-    if (read)
-        DiscardBackup();
-    else
-        RestoreBackup();
+    const bool read = ReloadOrRestore();
     const std::span<const std::int32_t> raw = rowOf(row);
     for (std::size_t c = 0; c < values.size(); ++c)
         values[c] = ConvertToUser(raw[c]);

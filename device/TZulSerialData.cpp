@@ -140,3 +140,13 @@ bool TZulSerialData::ForceReload() {
     FValid = false;
     return Reload();
 }
+
+bool TZulSerialData::ReloadOrRestore() {
+    BackupData();
+    const bool read = Reload();
+    if (read)
+        DiscardBackup();
+    else
+        RestoreBackup();
+    return read;
+}

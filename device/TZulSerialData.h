@@ -180,6 +180,8 @@ public:
     virtual void BackupData() = 0;
     virtual void DiscardBackup() = 0;
     virtual void RestoreBackup() = 0;
+    // Reloads from the module; when the read fails, the values held before it come back.
+    bool ReloadOrRestore();
 
     // Whether the value has its place in files: it takes part with both FileSection and
     // FileKeyName, stays out with neither (file operations answer true) and cannot be placed

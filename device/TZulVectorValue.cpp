@@ -4,12 +4,7 @@
 bool TZulVector::GetData(std::span<double> values) {
     if (values.size() != FRawValues.size())
         return false;
-    BackupData();
-    const bool read = Reload();
-    if (read)
-        DiscardBackup();
-    else
-        RestoreBackup();
+    const bool read = ReloadOrRestore();
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = ConvertToUserIndex(FRawValues[i], int(i));
     return read;
