@@ -45,11 +45,14 @@ void TZulRegistryData::SetIntegerDataList(const QStringList& lines) {
     }
 }
 
-bool TZulRegistryData::LoadData() {
+std::unique_ptr<platform::SettingsKey> TZulRegistryData::openKey() const {
     if (FKeyName.isEmpty())
-        return false;
-    const auto key =
-        platform::currentSettingsKeys().open(FKeyName, platform::KeyOpening::CreateIfMissing);
+        return nullptr;
+    return platform::currentSettingsKeys().open(FKeyName, platform::KeyOpening::CreateIfMissing);
+}
+
+bool TZulRegistryData::LoadData() {
+    const auto key = openKey();
     if (!key)
         return false;
 
@@ -86,10 +89,7 @@ bool TZulRegistryData::LoadData() {
 }
 
 bool TZulRegistryData::SaveData() {
-    if (FKeyName.isEmpty())
-        return false;
-    const auto key =
-        platform::currentSettingsKeys().open(FKeyName, platform::KeyOpening::CreateIfMissing);
+    const auto key = openKey();
     if (!key)
         return false;
 

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+#include "platform/SettingsKey.h"
 
 using TMissingIntegerValueEvent =
     std::function<void(QObject* Sender, const QString& ValueName, int& Default)>;
@@ -63,6 +66,8 @@ public:
 
 private:
     void deleteValue(QStringList& list, const QString& name, bool fromRegistry);
+    // The key, created when missing; nothing without a key name or when it cannot be opened.
+    std::unique_ptr<platform::SettingsKey> openKey() const;
 
     QString FKeyName;
     QStringList FStringList;
