@@ -84,43 +84,6 @@ INSTANTIATE_TEST_SUITE_P(WallClock, RecordingLimitTest,
 
 // ---- The save at the limit waits until the poll has released the lock ----------------------
 
-// Saves to a fixed path and notes, at the moment of asking, whether another thread could take
-// the connection lock.
-class LockProbingDialogs final : public platform::Dialogs {
-public:
-    LockProbingDialogs(device::ConnectionLock& lock, QString path)
-        : lock_(lock), path_(std::move(path)) {}
-
-    int asked = 0;
-    bool lockFree = false;
-
-    std::optional<platform::FileDialogResult> saveFile(
-        const platform::FileDialogRequest&) override {
-        ++asked;
-        std::thread([this] {
-            lockFree = lock_.try_lock();
-            if (lockFree)
-                lock_.unlock();
-        }).join();
-        return platform::FileDialogResult{path_, 1};
-    }
-    platform::MessageAnswer message(const platform::MessageRequest& request) override {
-        ADD_FAILURE() << "unexpected message: " << request.text.toStdString();
-        return platform::MessageAnswer::Ok;
-    }
-    std::optional<platform::FileDialogResult> openFile(
-        const platform::FileDialogRequest&) override {
-        ADD_FAILURE() << "unexpected open dialog";
-        return std::nullopt;
-    }
-    bool choosePrinter(QPrinter&) override { return false; }
-    std::optional<platform::TColor> chooseColour(platform::TColor) override { return std::nullopt; }
-
-private:
-    device::ConnectionLock& lock_;
-    QString path_;
-};
-
 TEST(RecordingLimitSaveTest, TheDialogRunsAfterThePollWithTheClosedDocument) {
     testing_support::TempDataFolder data;
     testing_support::FakeClock clock;
@@ -128,7 +91,14 @@ TEST(RecordingLimitSaveTest, TheDialogRunsAfterThePollWithTheClosedDocument) {
     AcquisitionRecorder recorder(module);
     testing_support::PollDouble poll(recorder);
     const QString path = data.filePath(QStringLiteral("two-hours.mlx"));
-    LockProbingDialogs dialogs(poll.lock, path);
+    bool lockFree = false;
+    testing_support::ProbingSaveDialog dialogs(path, [&] {
+        std::thread([&] {
+            lockFree = poll.lock.try_lock();
+            if (lockFree)
+                poll.lock.unlock();
+        }).join();
+    });
     platform::ScopedSeam<platform::Dialogs> installed(dialogs);
 
     recorder.ActionStartAcquisizioneExecute(nullptr);
@@ -146,7 +116,7 @@ TEST(RecordingLimitSaveTest, TheDialogRunsAfterThePollWithTheClosedDocument) {
 
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.asked, 1);
-    EXPECT_TRUE(dialogs.lockFree);
+    EXPECT_TRUE(lockFree);
     EXPECT_EQ(readAll(path).toStdString(), closed);
     const AcquisitionReadResult saved = ReadAcquisitionFile(path);
     ASSERT_TRUE(saved) << saved.reason;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "device/AcquisitionHook.h"
 #include "device/ConnectionLock.h"
+#include "platform/Dialogs.h"
 #include "platform/ScreenCursor.h"
 #include "scope/LiveView.h"
 #include "scope/RecordedModule.h"
@@ -54,6 +57,28 @@ public:
 
     bool Running() const override { return running; }
     void RefreshLiveView() override { ++refreshes; }
+};
+
+// Answers the save dialog with a fixed path and, at the moment it is asked, runs the test's
+// probe (whether the connection lock is free, say). Any other dialog fails the test.
+class ProbingSaveDialog final : public platform::Dialogs {
+public:
+    ProbingSaveDialog(QString path, std::function<void()> probe)
+        : path_(std::move(path)), probe_(std::move(probe)) {}
+
+    int asked = 0;
+
+    std::optional<platform::FileDialogResult> saveFile(
+        const platform::FileDialogRequest& request) override;
+    platform::MessageAnswer message(const platform::MessageRequest& request) override;
+    std::optional<platform::FileDialogResult> openFile(
+        const platform::FileDialogRequest& request) override;
+    bool choosePrinter(QPrinter& printer) override;
+    std::optional<platform::TColor> chooseColour(platform::TColor initial) override;
+
+private:
+    QString path_;
+    std::function<void()> probe_;
 };
 
 // Records every shape set on the cursor; installs itself while it lives.

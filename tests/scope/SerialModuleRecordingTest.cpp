@@ -13,6 +13,7 @@
 #include "scope/AcquisitionRecorder.h"
 #include "scope/SerialModuleRecording.h"
 #include "tests/device/DataModulesUnderTest.h"
+#include "tests/scope/RecorderDoubles.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
 namespace scope {
@@ -60,38 +61,6 @@ TEST(SerialModuleRecording, RealPollTicksRecordTheModulesLiveValues) {
     EXPECT_TRUE(modules.dialogs.shown().empty());
 }
 
-// Saves to a fixed path and notes whether the connection's lock was held when it was asked.
-class LockNotingSaveDialog final : public platform::Dialogs {
-public:
-    LockNotingSaveDialog(TZulConnection& connection, QString path)
-        : connection_(connection), path_(std::move(path)) {}
-
-    int asked = 0;
-    bool lockHeld = false;
-
-    std::optional<platform::FileDialogResult> saveFile(
-        const platform::FileDialogRequest&) override {
-        ++asked;
-        lockHeld = connection_.isLockHeld();
-        return platform::FileDialogResult{path_, 1};
-    }
-    platform::MessageAnswer message(const platform::MessageRequest& request) override {
-        ADD_FAILURE() << "unexpected message: " << request.text.toStdString();
-        return platform::MessageAnswer::Ok;
-    }
-    std::optional<platform::FileDialogResult> openFile(
-        const platform::FileDialogRequest&) override {
-        ADD_FAILURE() << "unexpected open dialog";
-        return std::nullopt;
-    }
-    bool choosePrinter(QPrinter&) override { return false; }
-    std::optional<platform::TColor> chooseColour(platform::TColor) override { return std::nullopt; }
-
-private:
-    TZulConnection& connection_;
-    QString path_;
-};
-
 // The real poll reaching two hours stops the recording inside its lock and asks where to save
 // only once it has let the lock go.
 TEST(SerialModuleRecording, ThePollAtTwoHoursSavesAfterReleasingTheConnection) {
@@ -104,7 +73,9 @@ TEST(SerialModuleRecording, ThePollAtTwoHoursSavesAfterReleasingTheConnection) {
     AcquisitionRecorder recorder(recorded, QStringLiteral("1.2.3.4"));
     serial.setAcquisitionHook(&recorder);
     const QString path = modules.dataFolder() + QStringLiteral("two-hours.mlx");
-    LockNotingSaveDialog dialog(serial.ZulConnection(), path);
+    bool lockHeld = false;
+    testing_support::ProbingSaveDialog dialog(
+        path, [&] { lockHeld = serial.ZulConnection().isLockHeld(); });
     platform::ScopedSeam<platform::Dialogs> installed(dialog);
     ASSERT_TRUE(serial.ConnectAndIdentify(5, nullptr));
     ASSERT_EQ(serial.ReadIdentification(), 0);
@@ -121,7 +92,7 @@ TEST(SerialModuleRecording, ThePollAtTwoHoursSavesAfterReleasingTheConnection) {
     QCoreApplication::processEvents();
     serial.setAcquisitionHook(nullptr);
     EXPECT_EQ(dialog.asked, 1);
-    EXPECT_FALSE(dialog.lockHeld);
+    EXPECT_FALSE(lockHeld);
     const AcquisitionReadResult saved = ReadAcquisitionFile(path);
     ASSERT_TRUE(saved) << saved.reason;
     EXPECT_EQ(saved.model.sampleCount(), 2u) << "one sample, then the closing one";
