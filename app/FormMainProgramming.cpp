@@ -17,6 +17,7 @@
 #include "device/TZulNumber.h"
 #include "device/TextNumbers.h"
 #include "device/ZulConnection.h"
+#include "device/protocol/CommandWord.h"
 #include "platform/Clock.h"
 
 namespace app {
@@ -31,7 +32,6 @@ constexpr int kTimingModule = 60;
 constexpr int kPressureEmulator = 89;
 constexpr int kLevelEmulator = 99;
 // The command word of an OBD emulator's customer code, and the address of the others'.
-constexpr std::uint32_t kObdCustomerCommand = 0x1100;
 constexpr std::uint32_t kCustomerCommand = 64;
 constexpr std::int32_t kCustomerAddress = 0;
 // A restarted module needs this long before it answers again.
@@ -223,8 +223,8 @@ int TFormMain::RestoreCustomerCode(int customerCode, bool obd) {
     const auto outcome = [](bool written) { return written ? kOk : kCustomerCodeNotWritten; };
     TZulConnection& connection = serial_.ZulConnection();
     if (obd)
-        return outcome(writeToModule(connection, [customerCode](ProtocolInstance& protocol) {
-            return protocol.WriteSingle(kObdCustomerCommand, customerCode);
+        return outcome(writeToModule(connection, [customerCode](ProtocolInstance& instance) {
+            return instance.WriteSingle(protocol::kObdCustomerCommand, customerCode);
         }));
     switch (serial_.Identity.DeviceType) {
         case kTimingModule:

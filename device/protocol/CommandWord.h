@@ -19,6 +19,9 @@ inline constexpr std::uint32_t kCountMask = 0xFFu << kCountShift;
 // The parameter code is 255 or more, in both forms.
 inline constexpr std::uint32_t kExtendedCodeBit = 1u << 28;
 
+// An OBD emulator's customer code travels alone under this word; programming writes it back.
+inline constexpr std::uint32_t kObdCustomerCommand = 0x1100;
+
 constexpr std::uint8_t codeByte(std::uint32_t cmd) {
     return std::uint8_t(cmd & kCodeByteMask);
 }

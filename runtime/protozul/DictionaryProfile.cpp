@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "device/dictionary/DeviceTypes.h"
+#include "device/protocol/CommandWord.h"
 #include "runtime/protozul/HeldEntries.h"
 
 namespace protozul {
@@ -30,8 +31,14 @@ constexpr InitialValue kInitialValues[] = {
 constexpr std::string_view kCustomerEntries[] = {"Cliente313N", "ClienteMicrochip",
                                                  "ClienteEmuPress", "ClienteEmuGalleggiante"};
 
+// Families 0 and 2 keep their memory at addresses; the US level emulator (family 4) keeps only
+// its customer code there, at address 0 of the EEPROM, where programming writes it back.
 bool usesByteImages(int family) {
-    return family == 0 || family == 2;
+    return family == 0 || family == 2 || family == 4;
+}
+
+bool isObdEmulator(int type) {
+    return dictionary::deviceType(type).ModuleKind == 1;
 }
 
 std::int32_t cellMask(const Entry& e) {
@@ -208,11 +215,22 @@ Profile dictionaryProfile(const Identity& identity) {
 }
 
 void placeCustomer(Profile& profile, std::uint8_t customer) {
+    bool placed = false;
     for (std::string_view name : kCustomerEntries) {
         const Entry* e = heldEntry(profile.identity.type, profile.identity.subType, name);
-        if (e && hasCells(profile, *e))
+        if (e && hasCells(profile, *e)) {
             place(profile, *e, 0, customer);
+            placed = true;
+        }
     }
+    if (placed)
+        return;
+    // Modules whose family has no customer entry keep it where programming writes it back.
+    if (isObdEmulator(profile.identity.type))
+        profile.parameters[protocol::unpagedCode(protocol::kObdCustomerCommand)] =
+            Parameter::scalar(1, customer);
+    else if (ByteImage* eeprom = profile.imageFor(kEepromCodes[0]))
+        eeprom->bytes[0] = customer;
 }
 
 std::optional<std::string> setEntryValues(Profile& profile, std::string_view entry,

@@ -23,11 +23,14 @@ namespace protozul {
 // - packet fields: the status packet (code 0), as long as its last field reaches; a boot loader
 //   sends none.
 // Memory starts at zero, then RisoluzioneGiri 28, RisoluzioneTimer 4000, RegistroFlag 16 and
-// the customer entry = the identity's customer byte, wherever the module holds them.
+// the customer code = the identity's customer byte, wherever the module holds them (see
+// placeCustomer).
 Profile dictionaryProfile(const Identity& identity);
 
 // Puts `customer` into the customer entry of the profile's module, when it holds one with its
-// cells; the identity's customer byte is left to the caller.
+// cells; a module without one keeps it where programming writes it back: an OBD emulator under
+// the command word of its customer code, any other module at address 0 of its EEPROM. The
+// identity's customer byte is left to the caller.
 void placeCustomer(Profile& profile, std::uint8_t customer);
 
 // Sets the first raw values of an entry the profile's module holds, element by element (vectors

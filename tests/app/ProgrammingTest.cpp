@@ -209,6 +209,61 @@ INSTANTIATE_TEST_SUITE_P(
                                    0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every firmware image the resource packs hold, programmed from a file of its own bytes on the
+// module it was made for (firmware 0, or 12 for type 60, as the packs' manifest says), and the
+// US level emulator, whose loader the packs hold, with an image of its type.
+struct PackedCase {
+    const char* name;
+    std::uint8_t type;
+    std::uint8_t subType;
+    int resource;  // 0: an image made for the type
+    const char* pack = "Resources";
+
+    friend void PrintTo(const PackedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PackedImage : public ::testing::TestWithParam<PackedCase> {};
+
+TEST_P(PackedImage, IsWrittenAndTheCustomerCodeGoesBack) {
+    const PackedCase& c = GetParam();
+    protozul::Profile profile = moduleProfile(c.type, c.subType);
+    profile.identity.firmware = c.type == 60 ? 12 : 0;
+    Programming p(std::move(profile));
+    const QString pack = QString::fromLatin1(c.pack);
+    QFile::copy(QStringLiteral(VELMOR_RESOURCE_PACK_DIR "/") + pack + QStringLiteral(".rcc"),
+                p.on.under.dataFolder() + pack + QStringLiteral(".rcc"));
+    QString path;
+    if (c.resource) {
+        DataBlock image;
+        ASSERT_TRUE(
+            p.on.serial().LoadEncryptedResource(c.resource, &image, pack + QStringLiteral(".dll")));
+        path = p.on.under.dataFolder() + QStringLiteral("File/packed.ktp");
+        ASSERT_TRUE(saveEncryptedFile(image.plain(), path));
+    } else {
+        path = p.imageFile({.type = c.type, .subType = c.subType, .version = 1});
+    }
+    p.window().show();
+    p.program(path);
+
+    EXPECT_TRUE(p.messages().empty()) << p.messages().front().toStdString();
+    EXPECT_EQ(p.window().ProgrammingResult, 0);
+    EXPECT_FALSE(p.writes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, PackedImage,
+    ::testing::Values(PackedCase{"Timing0", 60, 0, 20000}, PackedCase{"Timing1", 60, 1, 20001},
+                      PackedCase{"Timing2", 60, 2, 20002}, PackedCase{"Timing5", 60, 5, 20005},
+                      PackedCase{"Pressure1", 89, 1, 20008}, PackedCase{"Pressure2", 89, 2, 20009},
+                      PackedCase{"Level", 99, 0, 20010}, PackedCase{"Type40", 40, 0, 21001},
+                      PackedCase{"Type70", 70, 0, 21301}, PackedCase{"Type21", 21, 0, 21601},
+                      PackedCase{"Type47", 47, 0, 21901}, PackedCase{"Type76", 76, 0, 22201},
+                      PackedCase{"UsLevel", 95, 0, 0}, PackedCase{"Obd83", 83, 0, 22701, "Vivera"},
+                      PackedCase{"Obd82", 82, 0, 22801, "Vivera"},
+                      PackedCase{"Obd81", 81, 0, 22901, "Vivera"},
+                      PackedCase{"Obd84", 84, 0, 23001, "Vivera"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FailureCase {
     const char* name;
     protozul::Profile profile;
@@ -413,11 +468,8 @@ TEST_P(CustomerCode, GoesBackThroughTheWriteOfTheModuleKind) {
         EXPECT_EQ(writes.front().cmd, c.cmd);
 }
 
-// An OBD emulator that holds its customer code where the programming writes it back.
 protozul::Profile obdEmulator() {
-    protozul::Profile profile = moduleProfile(13, 0);
-    profile.parameters[protocol::unpagedCode(0x1100)] = protozul::Parameter::scalar(1, 0);
-    return profile;
+    return moduleProfile(13, 0);
 }
 
 constexpr Operation kSingle = Operation::WriteSingle;
