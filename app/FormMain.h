@@ -240,6 +240,8 @@ private:
     bool FormClose();
     void writeSettings();
     int readSetting(const QString& key, int defaultValue) const;
+    // Places the live-value window where the settings file says, as far as that is on the screen.
+    void placeLiveValueWindow();
     void StatusBarMainDrawPanel(QPainter& painter, int index, const QRect& rect);
     void StartUpdater();
     void showStop(const QString& text);
