@@ -18,6 +18,7 @@
 #include "app/StatusBarPanels.h"
 #include "app/VersionCaptions.h"
 #include "app/WindowGeometry.h"
+#include "controls/BuiltInTexts.h"
 #include "controls/ButtonImage.h"
 #include "controls/Translator.h"
 #include "device/MemIniData.h"
@@ -80,11 +81,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     selectSubPage313(component(QStringLiteral("TabSheetConf313N")));
     statusBarMain_->SetPanelOwnerDrawn(2, false);
 
-    const QString languages = serial_.DataFolder() + QStringLiteral("Languages.dll");
-    if (QFile::exists(platform::runtimeFilePath(languages))) {
-        translator_.SetDllName(languages);
-        translator_.LoadLanguageLibrary();
-    }
+    loadLanguages();
     barButtons_[13]->hide();
 
     if (!createFolders() || !openSettings())
@@ -172,6 +169,22 @@ void TFormMain::registerCallbacks() {
     level_.DebugTextCallback = debugText;
     // The data modules and the protocol library post their events to every registered form.
     platform::registerReceiverWindow(this);
+}
+
+void TFormMain::loadLanguages() {
+    const QString languages = serial_.DataFolder() + QStringLiteral("Languages.dll");
+    const QString file = platform::runtimeFilePath(languages);
+    if (!QFile::exists(file))
+        return;
+    translator_.SetDllName(languages);
+    if (translator_.LoadLanguageLibrary())
+        return;
+    // Without a readable file every caption and message would be blank; the program's own texts
+    // keep it usable, and the user learns which file to restore.
+    translator_.UseStandInTexts(controls::builtInTexts());
+    platform::showMessage(
+        translator_.GetComposedString(texts::mainWindow::kLanguageFileDamaged, file, 0),
+        windowTitle(), platform::MessageIcon::Exclamation);
 }
 
 bool TFormMain::createFolders() {

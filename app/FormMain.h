@@ -221,6 +221,9 @@ private:
     // Construction steps after the frame; false when a folder or the ini file failed.
     void placeBarButtons();
     void registerCallbacks();
+    // Loads the data folder's language library; one that cannot be read is replaced by the
+    // program's own texts, and the user is told.
+    void loadLanguages();
     bool createFolders();
     bool openSettings();
     void applyStoredGeometry();
