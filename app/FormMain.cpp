@@ -40,6 +40,11 @@ namespace {
 
 constexpr int kCustomerCodeCatalogue = 17;
 
+// A start-up failure names what could not be made, so that the user can look at it.
+QString withPath(const QString& message, const QString& path) {
+    return message + u'\n' + QDir::toNativeSeparators(path);
+}
+
 void hideAway(QWidget* widget) {
     widget->hide();
     widget->move(-20000, widget->y());
@@ -197,7 +202,7 @@ bool TFormMain::createFolders() {
     for (const auto& [folder, text] : folders) {
         if (QDir(folder).exists() || QDir().mkpath(folder))
             continue;
-        showStop(translator_.GetString(text, 0));
+        showStop(withPath(translator_.GetString(text, 0), folder));
         return false;
     }
     return true;
@@ -209,12 +214,12 @@ bool TFormMain::openSettings() {
     SettingsPath = serial_.DataFolder() + QStringLiteral("Velmor.ini");
     QFile file(SettingsPath);
     if (!file.exists() && !file.open(QIODevice::WriteOnly)) {
-        showStop(QString::fromLatin1(kIniCreationError));
+        showStop(withPath(QString::fromLatin1(kIniCreationError), SettingsPath));
         return false;
     }
     file.close();
     if (!file.open(QIODevice::ReadOnly)) {
-        showStop(QString::fromLatin1(kIniCreationError));
+        showStop(withPath(QString::fromLatin1(kIniCreationError), SettingsPath));
         return false;
     }
     settingsFile_ = std::make_unique<TMemIniData>(file);
