@@ -14,4 +14,17 @@ QString ConfigurationSaveName::path(bool truncate) const {
     return folder_ + (truncate ? name_.left(kMaxNameLength) : name_) + QStringLiteral(".tap");
 }
 
+QString proposedSaveName(const QString& configurationName) {
+    QString name;
+    name.reserve(configurationName.size());
+    for (const QChar c : configurationName) {
+        const bool separator = c == u'/' || c == u'\\';
+        name += separator || c.category() == QChar::Other_Control ? QChar(u'_') : c;
+    }
+    name.replace(QStringLiteral(".."), QStringLiteral("_"));
+    if (name == QStringLiteral("."))
+        return QStringLiteral("_");
+    return name;
+}
+
 }  // namespace app

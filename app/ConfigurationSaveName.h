@@ -25,4 +25,9 @@ private:
     QString name_;
 };
 
+// The module's configuration name as the save dialog proposes it: a name that comes from the
+// module must not lead the save outside the configuration folder, so folder separators, ".." and
+// control characters each become "_". What the user types in the dialog is not touched.
+QString proposedSaveName(const QString& configurationName);
+
 }  // namespace app

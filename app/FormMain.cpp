@@ -18,6 +18,7 @@
 #include "app/StatusBarPanels.h"
 #include "app/VersionCaptions.h"
 #include "app/WindowGeometry.h"
+#include "controls/BuiltInTexts.h"
 #include "controls/ButtonImage.h"
 #include "controls/Translator.h"
 #include "device/MemIniData.h"
@@ -38,6 +39,11 @@ namespace app {
 namespace {
 
 constexpr int kCustomerCodeCatalogue = 17;
+
+// A start-up failure names what could not be made, so that the user can look at it.
+QString withPath(const QString& message, const QString& path) {
+    return message + u'\n' + QDir::toNativeSeparators(path);
+}
 
 void hideAway(QWidget* widget) {
     widget->hide();
@@ -80,11 +86,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     selectSubPage313(component(QStringLiteral("TabSheetConf313N")));
     statusBarMain_->SetPanelOwnerDrawn(2, false);
 
-    const QString languages = serial_.DataFolder() + QStringLiteral("Languages.dll");
-    if (QFile::exists(platform::runtimeFilePath(languages))) {
-        translator_.SetDllName(languages);
-        translator_.LoadLanguageLibrary();
-    }
+    loadLanguages();
     barButtons_[13]->hide();
 
     if (!createFolders() || !openSettings())
@@ -174,6 +176,22 @@ void TFormMain::registerCallbacks() {
     platform::registerReceiverWindow(this);
 }
 
+void TFormMain::loadLanguages() {
+    const QString languages = serial_.DataFolder() + QStringLiteral("Languages.dll");
+    const QString file = platform::runtimeFilePath(languages);
+    if (!QFile::exists(file))
+        return;
+    translator_.SetDllName(languages);
+    if (translator_.LoadLanguageLibrary())
+        return;
+    // Without a readable file every caption and message would be blank; the program's own texts
+    // keep it usable, and the user learns which file to restore.
+    translator_.UseStandInTexts(controls::builtInTexts());
+    platform::showMessage(
+        translator_.GetComposedString(texts::mainWindow::kLanguageFileDamaged, file, 0),
+        windowTitle(), platform::MessageIcon::Exclamation);
+}
+
 bool TFormMain::createFolders() {
     const std::array<std::pair<QString, qint32>, 3> folders{{
         {serial_.DataFolder() + QStringLiteral("Configuration"),
@@ -184,7 +202,7 @@ bool TFormMain::createFolders() {
     for (const auto& [folder, text] : folders) {
         if (QDir(folder).exists() || QDir().mkpath(folder))
             continue;
-        showStop(translator_.GetString(text, 0));
+        showStop(withPath(translator_.GetString(text, 0), folder));
         return false;
     }
     return true;
@@ -196,12 +214,12 @@ bool TFormMain::openSettings() {
     SettingsPath = serial_.DataFolder() + QStringLiteral("Velmor.ini");
     QFile file(SettingsPath);
     if (!file.exists() && !file.open(QIODevice::WriteOnly)) {
-        showStop(QString::fromLatin1(kIniCreationError));
+        showStop(withPath(QString::fromLatin1(kIniCreationError), SettingsPath));
         return false;
     }
     file.close();
     if (!file.open(QIODevice::ReadOnly)) {
-        showStop(QString::fromLatin1(kIniCreationError));
+        showStop(withPath(QString::fromLatin1(kIniCreationError), SettingsPath));
         return false;
     }
     settingsFile_ = std::make_unique<TMemIniData>(file);

@@ -221,6 +221,9 @@ private:
     // Construction steps after the frame; false when a folder or the ini file failed.
     void placeBarButtons();
     void registerCallbacks();
+    // Loads the data folder's language library; one that cannot be read is replaced by the
+    // program's own texts, and the user is told.
+    void loadLanguages();
     bool createFolders();
     bool openSettings();
     void applyStoredGeometry();
@@ -240,6 +243,8 @@ private:
     bool FormClose();
     void writeSettings();
     int readSetting(const QString& key, int defaultValue) const;
+    // Places the live-value window where the settings file says, as far as that is on the screen.
+    void placeLiveValueWindow();
     void StatusBarMainDrawPanel(QPainter& painter, int index, const QRect& rect);
     void StartUpdater();
     void showStop(const QString& text);

@@ -221,9 +221,7 @@ void TFormMain::ActionShowRealTimeExecute(QObject* sender) {
         return;
     }
     realTime->setText(translator_.GetString(texts::mainWindow::kHideRealTimePanel, 0));
-    liveValueWindow_->PlaceOnScreen(
-        readSetting(QStringLiteral("ShowLeft"), liveValueWindow_->Left()),
-        readSetting(QStringLiteral("ShowTop"), liveValueWindow_->Top()));
+    placeLiveValueWindow();
     liveValueWindow_->Show();
 }
 

@@ -33,7 +33,7 @@ void TFormMain::ActionSalvaFileExecute(QObject*) {
     SaveDialogFile.filter = QString::fromLatin1(kConfigurationFilter);
     SaveDialogFile.defaultExtension = QStringLiteral("tap");
     SaveDialogFile.initialFolder = folder;
-    SaveDialogFile.fileName = serial_.ConfigurationName;
+    SaveDialogFile.fileName = proposedSaveName(serial_.ConfigurationName);
     const std::optional<platform::FileDialogResult> chosen =
         platform::Seam<platform::Dialogs>::get().saveFile(SaveDialogFile);
     if (!chosen)

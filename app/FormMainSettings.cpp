@@ -13,6 +13,7 @@
 #include "app/LiveValueWindowFrame.h"
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
+#include "app/WindowGeometry.h"
 #include "controls/ButtonImage.h"
 #include "device/MemIniData.h"
 #include "device/TDataModuleEmuLiv.h"
@@ -31,6 +32,14 @@ int TFormMain::readSetting(const QString& key, int defaultValue) const {
     if (!settingsFile_)
         return defaultValue;
     return settingsFile_->ReadInteger(QString::fromLatin1(kSettingsSection), key, defaultValue);
+}
+
+void TFormMain::placeLiveValueWindow() {
+    const QPoint stored = storedLiveValuePosition(
+        QPoint(liveValueWindow_->Left(), liveValueWindow_->Top()),
+        QGuiApplication::primaryScreen()->geometry().size(),
+        [this](const QString& key, int defaultValue) { return readSetting(key, defaultValue); });
+    liveValueWindow_->PlaceOnScreen(stored.x(), stored.y());
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -57,9 +66,7 @@ void TFormMain::FormShow() {
     if (pageHandlers_)
         pageHandlers_->CheckBoxCursoriClick();
     if (liveValueWindow_) {
-        liveValueWindow_->PlaceOnScreen(
-            readSetting(QStringLiteral("ShowLeft"), liveValueWindow_->Left()),
-            readSetting(QStringLiteral("ShowTop"), liveValueWindow_->Top()));
+        placeLiveValueWindow();
         liveValueWindow_->SetVerticalLayout(
             action(QStringLiteral("ActionVerticalPanel"))->isChecked());
     }

@@ -67,7 +67,12 @@ StartedProgram startUp(const QString& programFilePath) {
 
 std::optional<StartedProgram> startUpShowingErrors(const QString& programFilePath) {
     try {
-        return startUp(programFilePath);
+        StartedProgram program = startUp(programFilePath);
+        // The window has shown why it could not be built; a window without its settings,
+        // menus and languages cannot work, so the program ends as a failed start does.
+        if (!program.formMain->ConstructionComplete())
+            return std::nullopt;
+        return program;
     } catch (const std::exception& error) {
         platform::gui::Application::showException(error);
     } catch (...) {

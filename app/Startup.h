@@ -49,7 +49,9 @@ inline constexpr char kMissingFilesMessage[] =
 // missing or incomplete.
 StartedProgram startUp(const QString& programFilePath);
 
-// startUp(), showing what it throws as the application shows every error; nothing when it threw.
+// startUp(), showing what it throws as the application shows every error; nothing when it threw
+// or when the main window could not be built (its folders or settings file missing), after the
+// window's own message.
 std::optional<StartedProgram> startUpShowingErrors(const QString& programFilePath);
 
 }  // namespace app

@@ -27,6 +27,18 @@ function(velmor_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE velmor_options)
 endfunction()
 
+# velmor_compile_text_catalogue(<output>): compiles the text catalogue into a language library
+# file. Italian is language 0, the one a first start shows.
+function(velmor_compile_text_catalogue output)
+    set(catalogue "${PROJECT_SOURCE_DIR}/resources/texts/texts.json")
+    add_custom_command(
+        OUTPUT "${output}"
+        COMMAND mklang --languages ita,eng "${catalogue}" "${output}"
+        DEPENDS mklang "${catalogue}"
+        COMMENT "Compiling the text catalogue into ${output}"
+        VERBATIM)
+endfunction()
+
 # velmor_add_demo_data(<target> <file> [<sub-folder>]): copies a built file into the demo data
 # folder, or into a sub-folder of it.
 function(velmor_add_demo_data target file)

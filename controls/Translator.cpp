@@ -63,10 +63,10 @@ bool TTranslator::LoadLanguageLibrary() {
         const QString path = platform::runtimeFilePath(dllName_);
         platform::LanguageFileReadResult read = platform::readLanguageFile(path);
         if (read.file) {
-            library_ = std::move(read.file);
-            maxLanguages_ = qint8(library_->maxLanguages.value_or(1));
-            maxStrings_ = library_->maxStrings.value_or(1);
-        } else if (read.line > 0) {
+            takeLibrary(std::move(*read.file));
+            return true;
+        }
+        if (read.line > 0) {
             qWarning("Language library \"%ls\" is not valid, line %lld: %ls", qUtf16Printable(path),
                      qlonglong(read.line), qUtf16Printable(read.error));
         } else {
@@ -74,9 +74,24 @@ bool TTranslator::LoadLanguageLibrary() {
                      qUtf16Printable(read.error));
         }
     }
+    keepLanguageInRange();
+    return false;
+}
+
+void TTranslator::UseStandInTexts(const platform::LanguageFile& texts) {
+    takeLibrary(texts);
+}
+
+void TTranslator::takeLibrary(platform::LanguageFile library) {
+    library_ = std::move(library);
+    maxLanguages_ = qint8(library_->maxLanguages.value_or(1));
+    maxStrings_ = library_->maxStrings.value_or(1);
+    keepLanguageInRange();
+}
+
+void TTranslator::keepLanguageInRange() {
     if (currentLanguage_ >= maxLanguages_)
         currentLanguage_ = maxLanguages_ - 1;
-    return isLoaded();
 }
 
 void TTranslator::FreeLanguageLibrary() {

@@ -50,6 +50,9 @@ public:
     // library's languages.
     bool LoadLanguageLibrary();
     void FreeLanguageLibrary();
+    // Takes `texts` as the loaded library, in place of a library file that cannot be read. The
+    // name stays, so a later LoadLanguageLibrary tries the file again.
+    void UseStandInTexts(const platform::LanguageFile& texts);
 
     // Ignored outside 0 to MaxLanguages - 1. Takes the new language's charset and code page from
     // its texts 1 and 2 when they are numbers the system accepts.
@@ -88,6 +91,8 @@ public:
 
 private:
     bool isLoaded() const { return library_.has_value(); }
+    void takeLibrary(platform::LanguageFile library);
+    void keepLanguageInRange();
     qint64 resourceId(qint32 number, qint32 language) const;
     // The stored text of `id`, cut to `limit` - 1 units as the system's loaders do; empty on a
     // miss. `wide` false takes the 8-bit path.

@@ -63,6 +63,7 @@ inline constexpr qint32 kShowRealTimePanel = 252;
 inline constexpr qint32 kHideRealTimePanel = 253;
 inline constexpr qint32 kNothingToProgram = 281;
 inline constexpr qint32 kOlderFirmwareQuestion = 283;  // -235
+inline constexpr qint32 kLanguageFileDamaged = 407;
 }  // namespace mainWindow
 
 // Captions of the main window's bar, catalogue group and menus.
@@ -302,6 +303,7 @@ inline constexpr std::array kAll{
     mainWindow::kHideRealTimePanel,
     mainWindow::kNothingToProgram,
     mainWindow::kOlderFirmwareQuestion,
+    mainWindow::kLanguageFileDamaged,
 
     mainCaptions::kFileMenu,
     mainCaptions::kConnectionMenu,

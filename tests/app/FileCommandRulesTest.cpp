@@ -43,6 +43,31 @@ TEST(ConfigurationSaveName, DropsOneExtensionAndCountsTheNameWithoutIt) {
     }
 }
 
+TEST(ConfigurationSaveName, ProposesTheModulesNameOnlyAsAPlainFileName) {
+    const struct {
+        QString fromModule;
+        QString proposed;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("Standard 3"), QStringLiteral("Standard 3")},
+        {QStringLiteral("a.b.tap"), QStringLiteral("a.b.tap")},
+        {QStringLiteral(".hidden"), QStringLiteral(".hidden")},
+        {QStringLiteral("Città ü"), QStringLiteral("Città ü")},
+        {QStringLiteral("../../x"), QStringLiteral("____x")},
+        {QStringLiteral("/etc/passwd"), QStringLiteral("_etc_passwd")},
+        {QStringLiteral("..\\..\\x"), QStringLiteral("____x")},
+        {QStringLiteral("a/b"), QStringLiteral("a_b")},
+        {QStringLiteral(".."), QStringLiteral("_")},
+        {QStringLiteral("."), QStringLiteral("_")},
+        {QStringLiteral("..."), QStringLiteral("_.")},
+        {QStringLiteral("x..y"), QStringLiteral("x_y")},
+        {QStringLiteral("a\tb\nc") + QChar(u'\0') + QChar(0x7F) + QChar(0x9B),
+         QStringLiteral("a_b_c___")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::proposedSaveName(c.fromModule), c.proposed) << c.fromModule.toStdString();
+}
+
 TEST(FirmwareFilter, OpensOnTheFilterOfTheModuleKind) {
     const struct {
         int type, subType, index;

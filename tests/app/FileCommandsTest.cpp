@@ -114,6 +114,15 @@ TEST(SaveConfiguration, WithoutAKnownNameTheDialogProposesNone) {
     EXPECT_TRUE(on.under.dialogs.shown()[0].file.fileName.isEmpty());
 }
 
+TEST(SaveConfiguration, AModuleNameWithFoldersIsProposedAsAPlainName) {
+    FileCommands module;
+    module.on.serial().ConfigurationName = QStringLiteral("../../x");
+    module.on.under.dialogs.answerSaveFile(std::nullopt);
+    module.save();
+    ASSERT_EQ(module.on.under.dialogs.shown().size(), 1u);
+    EXPECT_EQ(module.on.under.dialogs.shown()[0].file.fileName, QStringLiteral("____x"));
+}
+
 struct LoadCase {
     const char* name;
     std::uint8_t type;

@@ -98,6 +98,7 @@ struct FolderFailure {
     const char* name;
     const char* blockedBy;  // a plain file where the folder should go
     const char* message;
+    const char* named;  // what the message names, in the data folder
 
     friend void PrintTo(const FolderFailure& c, std::ostream* os) { *os << c.name; }
 };
@@ -114,7 +115,8 @@ TEST_P(FolderFailureTest, ShowsItsTextAndOpensWithoutLanguagesOrMenus) {
     app::TFormMain& window = under.create(options);
 
     ASSERT_EQ(under.dialogs.shown().size(), 1u);
-    EXPECT_EQ(under.dialogs.shown()[0].text, QString::fromLatin1(c.message));
+    EXPECT_EQ(under.dialogs.shown()[0].text,
+              QString::fromLatin1(c.message) + u'\n' + under.dataFolder() + QLatin1String(c.named));
     EXPECT_EQ(under.dialogs.shown()[0].icon, platform::MessageIcon::Stop);
     EXPECT_FALSE(window.ConstructionComplete());
     EXPECT_EQ(window.SettingsFile(), nullptr);
@@ -130,11 +132,12 @@ TEST_P(FolderFailureTest, ShowsItsTextAndOpensWithoutLanguagesOrMenus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FolderFailureTest,
-    ::testing::Values(FolderFailure{"Configuration", "Configuration", "no Configuration folder"},
-                      FolderFailure{"File", "File", "no File folder"},
-                      FolderFailure{"Acquisitions", "Acquisitions", "no Acquisitions folder"},
-                      FolderFailure{"IniFile", "Velmor.ini/blocked",
-                                    "Error: It's impossible to create the ini file!"}),
+    ::testing::Values(
+        FolderFailure{"Configuration", "Configuration", "no Configuration folder", "Configuration"},
+        FolderFailure{"File", "File", "no File folder", "File"},
+        FolderFailure{"Acquisitions", "Acquisitions", "no Acquisitions folder", "Acquisitions"},
+        FolderFailure{"IniFile", "Velmor.ini/blocked",
+                      "Error: It's impossible to create the ini file!", "Velmor.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EditionCase {

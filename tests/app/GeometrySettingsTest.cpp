@@ -43,6 +43,30 @@ TEST(GeometrySettings, AnUnreadableNumberTakesItsDefaultAndFlagsReadAsNumbers) {
     EXPECT_TRUE(window.action(QStringLiteral("ActionVerticalPanel"))->isChecked());
 }
 
+TEST(GeometrySettings, StoredValuesOffTheScreenAreNeitherUsedNorWrittenBack) {
+    FormMainUnderTest under;
+    under.data.writeFile(QStringLiteral("Velmor.ini"),
+                         "[Configuration]\r\nMainLeft=-100000\r\nMainTop=-2147483648\r\n"
+                         "ShowLeft=-100000\r\nShowTop=2147483647\r\n");
+    app::TFormMain& window = under.create();
+    LiveValueWindowDouble live;
+    window.setLiveValueWindow(&live);
+    window.show();
+    EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+    EXPECT_GE(window.x(), 0);
+    EXPECT_GE(window.y(), 0);
+    ASSERT_EQ(live.placed.size(), 1u);
+    EXPECT_EQ(live.placed[0], QPoint(11, 22));
+    ASSERT_TRUE(window.close());
+
+    QFile file(under.iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TMemIniData ini(file);
+    const QString section = QStringLiteral("Configuration");
+    for (const char* key : {"MainLeft", "MainTop", "ShowLeft", "ShowTop"})
+        EXPECT_GE(ini.ReadInteger(section, QString::fromLatin1(key), -1), 0) << key;
+}
+
 TEST(GeometrySettings, ClosingWritesTheSevenKeysInOrder) {
     FormMainUnderTest under;
     under.data.writeFile(QStringLiteral("Velmor.ini"),

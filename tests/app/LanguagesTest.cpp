@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QToolButton>
 
+#include "controls/BuiltInTexts.h"
+#include "device/TextNumbers.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {
@@ -46,6 +49,51 @@ TEST(FormMainLanguages, BuildsMenuItemsAndButtonsForEveryLanguage) {
     klingon->click();
     EXPECT_TRUE(klingon->isChecked());
     EXPECT_FALSE(window.component<QToolButton>(QStringLiteral("ButtonLingua0"))->isChecked());
+}
+
+// The program's own catalogue cut in the middle of a line, as an interrupted copy leaves it.
+QByteArray truncatedCatalogue() {
+    const std::optional<QByteArray> whole =
+        platform::serializeLanguageFile(controls::builtInTexts());
+    qsizetype cut = whole->size() / 2;
+    while (whole->at(cut - 1) == '\n')
+        ++cut;
+    return whole->left(cut);
+}
+
+TEST(FormMainLanguages, ADamagedLanguageFileGivesTheBuiltInTextsAndIsNamedOnce) {
+    for (const QByteArray& content : {truncatedCatalogue(), QByteArray()}) {
+        SCOPED_TRACE(content.size());
+        FormMainUnderTest under;
+        under.data.writeFile(QStringLiteral("Languages.lng"), content);
+        under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+        app::TFormMain& window = under.create();
+
+        ASSERT_EQ(under.dialogs.shown().size(), 1u);
+        const auto& told = under.dialogs.shown()[0];
+        EXPECT_EQ(told.icon, platform::MessageIcon::Exclamation);
+        EXPECT_TRUE(told.text.startsWith(QStringLiteral("Il file delle lingue")))
+            << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(under.dataFolder() + QStringLiteral("Languages.lng")))
+            << told.text.toStdString();
+        EXPECT_TRUE(window.ConstructionComplete());
+        EXPECT_EQ(under.translator->GetString(texts::mainWindow::kConnected, 0),
+                  QStringLiteral("Connesso"));
+        const QList<QAction*> menu = window.MenuLingua().actions();
+        ASSERT_EQ(menu.size(), 2);
+        EXPECT_EQ(menu[1]->text(), QStringLiteral("&English"));
+
+        under.translator->SetLinguaCorrente(1);
+        EXPECT_EQ(under.translator->GetString(texts::mainWindow::kConnected, 0),
+                  QStringLiteral("Connected"));
+        // Showing the window tells nothing more.
+        window.show();
+        EXPECT_EQ(under.dialogs.shown().size(), 1u);
+        // The damaged file is the user's to restore: it is not rewritten.
+        QFile file(under.data.filePath(QStringLiteral("Languages.lng")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), content);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/Startup.h"
 #include "device/TDataModuleEmuLiv.h"
@@ -30,6 +31,34 @@ TEST_F(StartupTest, WithoutThePersonalisationLibraryShowsOnlyItsMessageAndCreate
     EXPECT_EQ(dialogs_.shown()[0].text, QString::fromLatin1(app::kMissingFilesMessage));
     EXPECT_EQ(dialogs_.shown()[0].icon, platform::MessageIcon::Stop);
     EXPECT_EQ(QDir(data_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// A window without its folders or settings file cannot work: after its message the program ends.
+TEST_F(StartupTest, AFolderOrSettingsFileThatCannotBeMadeEndsTheProgramAfterNamingIt) {
+    const struct {
+        const char* blockedBy;  // a plain file where a folder should go
+        const char* named;
+    } cases[] = {
+        {"Configuration", "Configuration"},
+        {"Acquisitions", "Acquisitions"},
+        {"Velmor.ini/blocked", "Velmor.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blockedBy);
+        testing_support::TempDataFolder data;
+        testing_support::ScriptedDialogs dialogs;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_PERSONALISATION_LIBRARY),
+                                data.filePath(QStringLiteral("RododoDiri.so"))));
+        data.writeFile(QString::fromLatin1(c.blockedBy), "in the way");
+        dialogs.answerMessage(platform::MessageAnswer::Ok);
+
+        EXPECT_FALSE(app::startUpShowingErrors(data.filePath(QStringLiteral("program/velmor"))));
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].icon, platform::MessageIcon::Stop);
+        EXPECT_TRUE(dialogs.shown()[0].text.endsWith(u'\n' + data.filePath(QLatin1String(c.named))))
+            << dialogs.shown()[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo(data.filePath(QStringLiteral("Velmor.ini"))).isFile());
+    }
 }
 
 TEST_F(StartupTest, CreatesBothDataModulesBeforeTheWindowWhichRegistersItsBusyPanel) {

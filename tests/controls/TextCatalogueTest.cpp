@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "controls/BuiltInTexts.h"
 #include "controls/Translator.h"
 #include "device/TextNumbers.h"
 #include "platform/LanguageFile.h"
@@ -65,6 +66,13 @@ TEST_F(TextCatalogue, HoldsNoTextForANumberTheProgramDoesNotUse) {
     ASSERT_TRUE(read.file) << read.error.toStdString();
     for (const auto& [id, text] : read.file->texts)
         EXPECT_TRUE(kListed.count(id % translator_.MaxStrings())) << "id " << id;
+}
+
+TEST_F(TextCatalogue, IsBuiltIntoTheProgramAsItIsShipped) {
+    const platform::LanguageFileReadResult read =
+        platform::readLanguageFile(QStringLiteral(VELMOR_LANGUAGES_FILE));
+    ASSERT_TRUE(read.file) << read.error.toStdString();
+    EXPECT_TRUE(controls::builtInTexts() == *read.file);
 }
 
 // A single "&" underlines the next letter, so it belongs only where the control takes an access
