@@ -2,13 +2,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,5 +191,56 @@ TEST(ConnectShortcut, ConnectsAfterTheConnessioneMenuWasOpenedAndClosed) {
     EXPECT_EQ(on.under.dialogs.shown().size(), 1u);
     EXPECT_EQ(warnings.messages.filter(QStringLiteral("Ambiguous")).join(u'\n').toStdString(), "");
 }
+
+struct FieldCase {
+    const char* name;
+    const char* subPage;
+    const char* field;
+
+    friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FocusedField : public ::testing::TestWithParam<FieldCase> {};
+
+// Ctrl+C connects however a field holds the focus; with connecting disabled the key copies the
+// field's text, as it does in any field.
+TEST_P(FocusedField, CtrlCConnectsAndCopiesOnlyWhileConnectIsDisabled) {
+    const FieldCase& c = GetParam();
+    WindowOnModule on(moduleProfile(60, 6, {}));
+    app::TFormMain& window = on.window();
+    activate(window);
+    window.PageControlModel().setCurrentWidget(window.component(QStringLiteral("TabSheet313")));
+    window.component<QTabWidget>(QStringLiteral("PageControlZul313N"))
+        ->setCurrentWidget(window.component(QString::fromLatin1(c.subPage)));
+    QWidget* field = window.component(QString::fromLatin1(c.field));
+    const auto typeInto = [&] {
+        field->setFocus();
+        QLineEdit* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit)
+            edit = field->findChild<QLineEdit*>();
+        edit->setText(QStringLiteral("1234"));
+        edit->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        typeControl(window, Qt::Key_C);
+    };
+
+    on.under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+    typeInto();
+    EXPECT_EQ(baudsTried(on.log()), kConnectTrace);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "before");
+
+    on.log().clear();
+    window.action(QStringLiteral("ActionConnect"))->setEnabled(false);
+    typeInto();
+    EXPECT_EQ(baudsTried(on.log()), std::vector<int>());
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1234");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, FocusedField,
+                         ::testing::Values(FieldCase{"Edit", "TabOscilloscopio", "EditResolution"},
+                                           FieldCase{"SpinBox", "TabSheetConf313N",
+                                                     "ZulValEditGiriEccitazioneRele"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
