@@ -23,31 +23,11 @@
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/WarningLog.h"
 
 namespace {
 
-// Collects the warnings Qt logs while it lives.
-class WarningLog {
-public:
-    WarningLog() : previous_(qInstallMessageHandler(&record)) { current_ = this; }
-    ~WarningLog() {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    WarningLog(const WarningLog&) = delete;
-    WarningLog& operator=(const WarningLog&) = delete;
-
-    QStringList messages;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtWarningMsg && current_)
-            current_->messages << message;
-    }
-
-    QtMessageHandler previous_;
-    static inline WarningLog* current_ = nullptr;
-};
+using testing_support::WarningLog;
 
 void activate(QWidget& window) {
     window.show();
@@ -160,13 +140,6 @@ TEST_F(StartedOnDemoData, NoKeyBelongsToTwoEnabledActionsOnceEveryMenuWasShown) 
 }
 
 // The connect command's trace on a module that answers at no speed: the three speeds it tried.
-std::vector<int> baudsTried(protozul::CallLog& log) {
-    std::vector<int> bauds;
-    for (const protozul::Call& call : log.of(protozul::Operation::SetBaudRate))
-        bauds.push_back(call.values.at(0));
-    return bauds;
-}
-
 const std::vector<int> kConnectTrace{4, 5, 7};
 
 // The user's way to the fault: the menu opened and closed with Escape leaves the menu bar with
