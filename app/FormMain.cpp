@@ -271,7 +271,6 @@ void TFormMain::applyLimits() {
 }
 
 void TFormMain::applyVisibility() {
-    action(QStringLiteral("PannelloRealTimeON2"))->setVisible(true);
     for (int tag : {8, 9, 10, 11, 4})
         barButtons_[tag - 1]->show();
     component(QStringLiteral("PanelEmulaResistenza"))->show();

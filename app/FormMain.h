@@ -79,7 +79,8 @@ public:
     T* component(const QString& name) const {
         return findChild<T*>(name);
     }
-    QAction* action(const QString& name) const { return findChild<QAction*>(name); }
+    // The action named `name`, or the one that a menu item named `name` offers; null for none.
+    QAction* action(const QString& name) const;
 
     // --- What later windows and pages plug in; not owned, null for none.
     void setPageHandlers(PageHandlers* handlers) { pageHandlers_ = handlers; }

@@ -185,6 +185,10 @@ void TFormMain::buildWaitPanel(QWidget& client) {
     panelAttesa_->hide();
 }
 
+QAction* TFormMain::action(const QString& name) const {
+    return actionNamed(*this, name);
+}
+
 void TFormMain::buildActionsAndMenus() {
     QAction& connect = newAction(*this, "ActionConnect", QStringLiteral("Connetti"),
                                  QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -255,7 +259,7 @@ void TFormMain::buildActionsAndMenus() {
     addActionItem(*popupMenu_, QStringLiteral("ForzaBaud9600"), connect9600);
     addActionItem(*popupMenu_, QStringLiteral("Disconnetti1"), disconnect);
     popupMenu_->addSeparator()->setVisible(false);
-    addActionItem(*popupMenu_, QStringLiteral("PannelloRealTimeON2"), realTime).setVisible(false);
+    addActionItem(*popupMenu_, QStringLiteral("PannelloRealTimeON2"), realTime);
     popupMenu_->addSeparator();
     setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

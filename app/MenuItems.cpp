@@ -2,25 +2,30 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStringList>
 
 namespace app {
 
-QAction& addActionItem(QMenu& menu, const QString& name, QAction& source) {
-    auto* item = menu.addAction(source.text());
-    item->setObjectName(name);
-    const auto follow = [item, &source] {
-        item->setText(source.text());
-        item->setEnabled(source.isEnabled());
-        item->setCheckable(source.isCheckable());
-        item->setChecked(source.isChecked());
-        item->setShortcut(source.shortcut());
-        // The window owns the short-cut; the item only shows it.
-        item->setShortcutContext(Qt::WidgetShortcut);
-    };
-    follow();
-    QObject::connect(&source, &QAction::changed, item, follow);
-    QObject::connect(item, &QAction::triggered, &source, [&source] { source.trigger(); });
-    return *item;
+namespace {
+
+constexpr char kItemNames[] = "menuItemNames";
+
+}  // namespace
+
+void addActionItem(QMenu& menu, const QString& name, QAction& action) {
+    menu.addAction(&action);
+    action.setProperty(kItemNames, action.property(kItemNames).toStringList() << name);
+}
+
+QAction* actionNamed(const QObject& owner, const QString& name) {
+    if (auto* action = owner.findChild<QAction*>(name))
+        return action;
+    const QList<QAction*> actions = owner.findChildren<QAction*>();
+    for (QAction* action : actions) {
+        if (action->property(kItemNames).toStringList().contains(name))
+            return action;
+    }
+    return nullptr;
 }
 
 }  // namespace app

@@ -4,11 +4,17 @@
 
 class QAction;
 class QMenu;
+class QObject;
 
 namespace app {
 
-// A menu item of its own name that runs `source` and follows its caption, enabled state, short-cut
-// and mark; its visibility stays its own, as a menu item bound to an action behaves.
-QAction& addActionItem(QMenu& menu, const QString& name, QAction& source);
+// Places the command `action` in `menu` as the item called `name`. The item is the action itself,
+// as in Qt's own way, so that a key sequence belongs to one action wherever the command is
+// offered; the item's name stays findable through actionNamed().
+void addActionItem(QMenu& menu, const QString& name, QAction& action);
+
+// The action of `owner` whose name, or the name of one of its menu items, is `name`; null when
+// there is none.
+QAction* actionNamed(const QObject& owner, const QString& name);
 
 }  // namespace app

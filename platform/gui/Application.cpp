@@ -1,10 +1,13 @@
 #include "platform/gui/Application.h"
 
 #include "platform/Dialogs.h"
+#include "platform/gui/WindowShortcuts.h"
 
 namespace platform::gui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    installEventFilter(new WindowShortcutPrecedence(this));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

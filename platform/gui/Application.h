@@ -6,7 +6,8 @@
 namespace platform::gui {
 
 // The program's application object. An exception that reaches the event loop is shown to the
-// user (stop icon, the application's name as caption) and the loop goes on.
+// user (stop icon, the application's name as caption) and the loop goes on. A window's enabled
+// action short-cuts win over the focused control (WindowShortcutPrecedence).
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
@@ -33,6 +35,37 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The window a dialog belongs to: the active one, else the program's main window, as the class
+// library gave every box an owner even while no window of the program was active (a box shown
+// while the main window is still coming up). When the dialog is gone the owner is activated
+// again, so that its short-cuts work without a click: without a window manager, or with one that
+// picks another window, nothing else does.
+class DialogOwner {
+public:
+    DialogOwner() : window_(ownerWindow()) {}
+    ~DialogOwner() {
+        if (window_ && window_->isVisible())
+            window_->activateWindow();
+    }
+    DialogOwner(const DialogOwner&) = delete;
+    DialogOwner& operator=(const DialogOwner&) = delete;
+
+    QWidget* window() const { return window_; }
+
+private:
+    static QWidget* ownerWindow() {
+        if (QWidget* active = QApplication::activeWindow())
+            return active;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto main = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+            return window->isVisible() && qobject_cast<const QMainWindow*>(window);
+        });
+        return main == windows.end() ? nullptr : *main;
+    }
+
+    QPointer<QWidget> window_;
+};
+
 struct ButtonChoice {
     QMessageBox::StandardButton button;
     MessageAnswer answer;
@@ -58,10 +91,9 @@ std::vector<ButtonChoice> buttonsOf(MessageButtons buttons) {
     return {{B::Ok, A::Ok}};
 }
 
-std::unique_ptr<QFileDialog> fileDialog(const FileDialogRequest& request,
+std::unique_ptr<QFileDialog> fileDialog(QWidget* owner, const FileDialogRequest& request,
                                         QFileDialog::AcceptMode mode) {
-    auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow(), request.caption,
-                                                request.initialFolder);
+    auto dialog = std::make_unique<QFileDialog>(owner, request.caption, request.initialFolder);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
@@ -80,7 +112,8 @@ std::unique_ptr<QFileDialog> fileDialog(const FileDialogRequest& request,
 
 std::optional<FileDialogResult> runFileDialog(const FileDialogRequest& request,
                                               QFileDialog::AcceptMode mode) {
-    const auto dialog = fileDialog(request, mode);
+    const DialogOwner owner;
+    const auto dialog = fileDialog(owner.window(), request, mode);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     const QStringList filters = dialog->nameFilters();
@@ -91,8 +124,9 @@ std::optional<FileDialogResult> runFileDialog(const FileDialogRequest& request,
 }  // namespace
 
 MessageAnswer QtDialogs::message(const MessageRequest& request) {
+    const DialogOwner owner;
     QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    owner.window());
     const auto choices = buttonsOf(request.buttons);
     for (const ButtonChoice& choice : choices)
         box.addButton(choice.button);
@@ -118,12 +152,14 @@ std::optional<FileDialogResult> QtDialogs::saveFile(const FileDialogRequest& req
 }
 
 bool QtDialogs::choosePrinter(QPrinter& printer) {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    const DialogOwner owner;
+    QPrintDialog dialog(&printer, owner.window());
     return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<TColor> QtDialogs::chooseColour(TColor initial) {
-    const QColor chosen = QColorDialog::getColor(toQColor(initial), QApplication::activeWindow());
+    const DialogOwner owner;
+    const QColor chosen = QColorDialog::getColor(toQColor(initial), owner.window());
     if (!chosen.isValid())
         return std::nullopt;
     return fromQColor(chosen);

@@ -4,7 +4,8 @@
 
 namespace platform::gui {
 
-// The dialogs of the program, shown over the active window.
+// The dialogs of the program, each owned by the active window (or the main window while none is
+// active), which is active again when the dialog closes.
 class QtDialogs final : public Dialogs {
 public:
     MessageAnswer message(const MessageRequest& request) override;

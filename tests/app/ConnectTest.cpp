@@ -28,13 +28,6 @@ void connect(app::TFormMain& window) {
     WindowOnModule::deliver();
 }
 
-std::vector<int> baudsTried(protozul::CallLog& log) {
-    std::vector<int> bauds;
-    for (const protozul::Call& call : log.of(Operation::SetBaudRate))
-        bauds.push_back(call.values.at(0));
-    return bauds;
-}
-
 std::size_t readsIn(const protozul::CallLog& log) {
     return std::count_if(log.calls().begin(), log.calls().end(), [](const protozul::Call& call) {
         return call.operation == Operation::ReadSingle ||

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/FormMain.h"
 #include "platform/WindowMessages.h"
@@ -51,4 +52,12 @@ inline protozul::Profile moduleProfile(std::uint8_t type, std::uint8_t subType,
     protozul::Profile profile = protozul::dictionaryProfile(identity);
     profile.bauds = std::move(bauds);
     return profile;
+}
+
+// The serial speed indexes the window tried, in order.
+inline std::vector<int> baudsTried(protozul::CallLog& log) {
+    std::vector<int> bauds;
+    for (const protozul::Call& call : log.of(protozul::Operation::SetBaudRate))
+        bauds.push_back(call.values.at(0));
+    return bauds;
 }

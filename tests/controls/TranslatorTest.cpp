@@ -10,38 +10,17 @@
 #include "controls/Translator.h"
 #include "platform/LanguageFile.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/WarningLog.h"
 
 namespace {
 
 using platform::LanguageFile;
+using testing_support::WarningLog;
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Collects the warnings logged while it lives.
-class WarningLog {
-public:
-    WarningLog() : previous_(qInstallMessageHandler(&record)) { current_ = this; }
-    ~WarningLog() {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    WarningLog(const WarningLog&) = delete;
-    WarningLog& operator=(const WarningLog&) = delete;
-
-    QStringList messages;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtWarningMsg && current_)
-            current_->messages << message;
-    }
-
-    QtMessageHandler previous_;
-    static inline WarningLog* current_ = nullptr;
-};
 
 // A handler that answers "missing <n>" and remembers every number it was asked for.
 struct MissingTexts {
