@@ -10,7 +10,7 @@ TPanelImage::TPanelImage(QWidget* parent) : QWidget(parent) {
     resize(80, 80);
 }
 
-void TPanelImage::SetPicture(PanelPiece piece, const TPicture& picture) {
+void TPanelImage::setPicture(PanelPiece piece, const TPicture& picture) {
     pictures_[int(piece)] = picture;
     update();
 }
@@ -92,7 +92,7 @@ void TPanelImage::drawPiecesBlended(QPainter& painter) const {
         return picture.GraphicKind() == TPicture::Kind::Bitmap;
     };
     if (singleImage_) {
-        const TPicture& whole = Picture(PanelPiece::TopCenter);
+        const TPicture& whole = PictureTopCenter();
         if (isBitmap(whole))
             whole.Draw(painter, rect(), alphaValue_);
         return;

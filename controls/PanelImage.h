@@ -20,8 +20,30 @@ class TPanelImage : public QWidget {
 public:
     explicit TPanelImage(QWidget* parent = nullptr);
 
-    const TPicture& Picture(PanelPiece piece) const { return pictures_[int(piece)]; }
-    void SetPicture(PanelPiece piece, const TPicture& picture);
+    // Corners are drawn at their natural size, edges stretched between them. Each setter copies
+    // the picture and repaints.
+    const TPicture& PictureTopLeft() const { return picture(PanelPiece::TopLeft); }
+    const TPicture& PictureTopCenter() const { return picture(PanelPiece::TopCenter); }
+    const TPicture& PictureTopRight() const { return picture(PanelPiece::TopRight); }
+    const TPicture& PictureCenterLeft() const { return picture(PanelPiece::CenterLeft); }
+    const TPicture& PictureCenterRight() const { return picture(PanelPiece::CenterRight); }
+    const TPicture& PictureBottomLeft() const { return picture(PanelPiece::BottomLeft); }
+    const TPicture& PictureBottomCenter() const { return picture(PanelPiece::BottomCenter); }
+    const TPicture& PictureBottomRight() const { return picture(PanelPiece::BottomRight); }
+    void SetPictureTopLeft(const TPicture& value) { setPicture(PanelPiece::TopLeft, value); }
+    void SetPictureTopCenter(const TPicture& value) { setPicture(PanelPiece::TopCenter, value); }
+    void SetPictureTopRight(const TPicture& value) { setPicture(PanelPiece::TopRight, value); }
+    void SetPictureCenterLeft(const TPicture& value) { setPicture(PanelPiece::CenterLeft, value); }
+    void SetPictureCenterRight(const TPicture& value) {
+        setPicture(PanelPiece::CenterRight, value);
+    }
+    void SetPictureBottomLeft(const TPicture& value) { setPicture(PanelPiece::BottomLeft, value); }
+    void SetPictureBottomCenter(const TPicture& value) {
+        setPicture(PanelPiece::BottomCenter, value);
+    }
+    void SetPictureBottomRight(const TPicture& value) {
+        setPicture(PanelPiece::BottomRight, value);
+    }
 
     // Opacity mode: only bitmap pieces are drawn, each with AlphaValue; pieces of other kinds
     // are kept for when the mode is switched off.
@@ -55,6 +77,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    const TPicture& picture(PanelPiece piece) const { return pictures_[int(piece)]; }
+    void setPicture(PanelPiece piece, const TPicture& picture);
     void drawOwnPainting(QPainter& painter) const;
     void drawPieces(QPainter& painter) const;
     void drawPiecesBlended(QPainter& painter) const;
