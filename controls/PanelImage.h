@@ -66,11 +66,16 @@ public:
 
     // Fits the panel to its visible children (largest right and bottom edge) whenever they are
     // added, removed, shown, hidden, moved or resized in a way that changes the sums of their
-    // widths and heights. Children stay where they are.
+    // widths and heights. Children stay where they are. Children placed by the panel's own
+    // layout are fitted at the size the layout asks for them. A fitted panel keeps its size in
+    // its parent's layout too.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
 
+    QSize sizeHint() const override;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +93,7 @@ private:
     void queueExtentCheck();
     void checkExtent();
     QList<QWidget*> visibleChildren() const;
+    void fit(QSize size);
 
     std::array<TPicture, kPanelPieceCount> pictures_;
     bool alphaBlend_ = false;
@@ -100,6 +106,9 @@ private:
     // (sum of widths, sum of heights) of the visible children: only a change of it refits.
     QSize extent_{0, 0};
     bool extentCheckQueued_ = false;
+    // The size of the last fit; invalid before the first.
+    QSize fitted_;
+    QSizePolicy policyBeforeAutoSize_;
 };
 
 }  // namespace controls

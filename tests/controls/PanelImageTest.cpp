@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
 #include <array>
 
 #include "controls/PanelImage.h"
@@ -191,6 +194,55 @@ TEST_F(AutoSizeTest, WithNoVisibleChildTheSizeStays) {
     first->hide();
     QApplication::processEvents();
     EXPECT_EQ(panel->size(), QSize(35, 25));
+}
+
+QLabel* pictureLabel(QSize size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    QPixmap picture(size);
+    picture.fill(Qt::darkGreen);
+    label->setPixmap(picture);
+    return label;
+}
+
+// Children placed by the panel's own layout follow the panel's size; fitting to their edges
+// shrank the panel step by step down to its margins.
+TEST_F(PanelImageTest, AutoSizeFitsPicturesPlacedByTheOwnLayout) {
+    panel->setGeometry(20, 20, 200, 100);
+    auto* column = new QVBoxLayout(panel);
+    column->addWidget(pictureLabel(QSize(60, 30), panel));
+    column->addWidget(pictureLabel(QSize(40, 20), panel));
+    host.show();
+    panel->SetAutoSize(true);
+    QApplication::processEvents();
+
+    const QMargins margins = column->contentsMargins();
+    const QSize pictures(60, 30 + column->spacing() + 20);
+    EXPECT_EQ(panel->size(), pictures.grownBy(margins));
+
+    // The layout shows a widget it takes in from the event loop, and only then counts it.
+    column->addWidget(pictureLabel(QSize(90, 10), panel));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->size(), QSize(90, 30 + 20 + 10 + 2 * column->spacing()).grownBy(margins));
+}
+
+// The parent's layout kept giving the panel its own choice of size.
+TEST_F(PanelImageTest, AutoSizeHoldsInsideTheParentsLayout) {
+    auto* column = new QVBoxLayout(&host);
+    column->addWidget(panel);
+    pictureLabel(QSize(70, 40), panel)->move(5, 6);
+    host.show();
+    panel->SetAutoSize(true);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->size(), QSize(75, 46));
+
+    host.resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->size(), QSize(75, 46)) << "a larger parent does not stretch it";
+
+    panel->SetAutoSize(false);
+    QApplication::processEvents();
+    EXPECT_GT(panel->width(), 75) << "without AutoSize the layout decides again";
 }
 
 }  // namespace
