@@ -40,7 +40,7 @@ constexpr unsigned kNoCylinderCount = 999;
 }  // namespace
 
 bool TFormMain::event(QEvent* event) {
-    switch (int(event->type())) {
+    switch (platform::WindowMessage::messageOf(*event)) {
         case platform::WM_DEVICE_EVENT:
             WMDeviceEvent(static_cast<const platform::WindowMessage&>(*event));
             return true;

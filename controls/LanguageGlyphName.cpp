@@ -1,11 +1,9 @@
 #include "controls/LanguageGlyphName.h"
 
-#include "platform/Windows1252Text.h"
-
 namespace controls {
 
 QString languageHint(const QString& languageName) {
-    QString hint = platform::decodeWindows1252(platform::encodeWindows1252(languageName));
+    QString hint = languageName;
     const qsizetype ampersand = hint.indexOf(u'&');
     if (ampersand >= 0)
         hint.remove(ampersand, 1);

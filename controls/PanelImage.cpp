@@ -10,7 +10,7 @@ TPanelImage::TPanelImage(QWidget* parent) : QWidget(parent) {
     resize(80, 80);
 }
 
-void TPanelImage::SetPicture(PanelPiece piece, const TPicture& picture) {
+void TPanelImage::setPicture(PanelPiece piece, const TPicture& picture) {
     pictures_[int(piece)] = picture;
     update();
 }
@@ -46,9 +46,30 @@ void TPanelImage::SetCaption(const QString& caption) {
 }
 
 void TPanelImage::SetAutoSize(bool autoSize) {
+    if (autoSize == autoSize_)
+        return;
     autoSize_ = autoSize;
-    if (autoSize_)
+    // A parent's layout would otherwise stretch or squeeze the panel away from its fit.
+    if (autoSize_) {
+        policyBeforeAutoSize_ = sizePolicy();
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         queueExtentCheck();
+    } else {
+        setSizePolicy(policyBeforeAutoSize_);
+    }
+}
+
+QSize TPanelImage::sizeHint() const {
+    if (!autoSize_)
+        return QWidget::sizeHint();
+    return fitted_.isValid() ? fitted_ : size();
+}
+
+bool TPanelImage::event(QEvent* event) {
+    // The own layout asks again when a child's wish changed, even if the child's size did not.
+    if (event->type() == QEvent::LayoutRequest)
+        queueExtentCheck();
+    return QWidget::event(event);
 }
 
 PanelPieceRects TPanelImage::pieceRects() const {
@@ -92,7 +113,7 @@ void TPanelImage::drawPiecesBlended(QPainter& painter) const {
         return picture.GraphicKind() == TPicture::Kind::Bitmap;
     };
     if (singleImage_) {
-        const TPicture& whole = Picture(PanelPiece::TopCenter);
+        const TPicture& whole = PictureTopCenter();
         if (isBitmap(whole))
             whole.Draw(painter, rect(), alphaValue_);
         return;
@@ -161,19 +182,34 @@ void TPanelImage::checkExtent() {
     QSize extent(0, 0);
     for (const QWidget* child : children)
         extent += child->size();
-    if (extent == extent_)
+    // The own layout sizes the children from the panel's size, so their edges would only
+    // follow the panel down to its margins; the layout's own wish does not move with it.
+    const bool laidOut = layout() != nullptr;
+    if (extent == extent_ && !laidOut)
         return;
     extent_ = extent;
 
     if (children.isEmpty())
         return;
+    if (laidOut) {
+        fit(QWidget::sizeHint());
+        return;
+    }
     int right = 0;
     int bottom = 0;
     for (const QWidget* child : children) {
         right = std::max(right, child->x() + child->width());
         bottom = std::max(bottom, child->y() + child->height());
     }
-    resize(right, bottom);
+    fit(QSize(right, bottom));
+}
+
+void TPanelImage::fit(QSize size) {
+    if (size != fitted_) {
+        fitted_ = size;
+        updateGeometry();
+    }
+    resize(size);
 }
 
 }  // namespace controls

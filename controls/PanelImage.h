@@ -20,8 +20,30 @@ class TPanelImage : public QWidget {
 public:
     explicit TPanelImage(QWidget* parent = nullptr);
 
-    const TPicture& Picture(PanelPiece piece) const { return pictures_[int(piece)]; }
-    void SetPicture(PanelPiece piece, const TPicture& picture);
+    // Corners are drawn at their natural size, edges stretched between them. Each setter copies
+    // the picture and repaints.
+    const TPicture& PictureTopLeft() const { return picture(PanelPiece::TopLeft); }
+    const TPicture& PictureTopCenter() const { return picture(PanelPiece::TopCenter); }
+    const TPicture& PictureTopRight() const { return picture(PanelPiece::TopRight); }
+    const TPicture& PictureCenterLeft() const { return picture(PanelPiece::CenterLeft); }
+    const TPicture& PictureCenterRight() const { return picture(PanelPiece::CenterRight); }
+    const TPicture& PictureBottomLeft() const { return picture(PanelPiece::BottomLeft); }
+    const TPicture& PictureBottomCenter() const { return picture(PanelPiece::BottomCenter); }
+    const TPicture& PictureBottomRight() const { return picture(PanelPiece::BottomRight); }
+    void SetPictureTopLeft(const TPicture& value) { setPicture(PanelPiece::TopLeft, value); }
+    void SetPictureTopCenter(const TPicture& value) { setPicture(PanelPiece::TopCenter, value); }
+    void SetPictureTopRight(const TPicture& value) { setPicture(PanelPiece::TopRight, value); }
+    void SetPictureCenterLeft(const TPicture& value) { setPicture(PanelPiece::CenterLeft, value); }
+    void SetPictureCenterRight(const TPicture& value) {
+        setPicture(PanelPiece::CenterRight, value);
+    }
+    void SetPictureBottomLeft(const TPicture& value) { setPicture(PanelPiece::BottomLeft, value); }
+    void SetPictureBottomCenter(const TPicture& value) {
+        setPicture(PanelPiece::BottomCenter, value);
+    }
+    void SetPictureBottomRight(const TPicture& value) {
+        setPicture(PanelPiece::BottomRight, value);
+    }
 
     // Opacity mode: only bitmap pieces are drawn, each with AlphaValue; pieces of other kinds
     // are kept for when the mode is switched off.
@@ -44,17 +66,24 @@ public:
 
     // Fits the panel to its visible children (largest right and bottom edge) whenever they are
     // added, removed, shown, hidden, moved or resized in a way that changes the sums of their
-    // widths and heights. Children stay where they are.
+    // widths and heights. Children stay where they are. Children placed by the panel's own
+    // layout are fitted at the size the layout asks for them. A fitted panel keeps its size in
+    // its parent's layout too.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
 
+    QSize sizeHint() const override;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    const TPicture& picture(PanelPiece piece) const { return pictures_[int(piece)]; }
+    void setPicture(PanelPiece piece, const TPicture& picture);
     void drawOwnPainting(QPainter& painter) const;
     void drawPieces(QPainter& painter) const;
     void drawPiecesBlended(QPainter& painter) const;
@@ -64,6 +93,7 @@ private:
     void queueExtentCheck();
     void checkExtent();
     QList<QWidget*> visibleChildren() const;
+    void fit(QSize size);
 
     std::array<TPicture, kPanelPieceCount> pictures_;
     bool alphaBlend_ = false;
@@ -76,6 +106,9 @@ private:
     // (sum of widths, sum of heights) of the visible children: only a change of it refits.
     QSize extent_{0, 0};
     bool extentCheckQueued_ = false;
+    // The size of the last fit; invalid before the first.
+    QSize fitted_;
+    QSizePolicy policyBeforeAutoSize_;
 };
 
 }  // namespace controls

@@ -1,7 +1,6 @@
 #include "controls/ProgramPictures.h"
 
 #include <QtDebug>
-#include <array>
 
 #include "controls/ButtonImage.h"
 #include "controls/PanelImage.h"
@@ -10,10 +9,21 @@ namespace controls {
 
 namespace {
 
-// Named in the order of PanelPiece.
-constexpr std::array<const char*, kPanelPieceCount> kPieceNames{
-    "top-left",     "top-right",     "top-center",  "bottom-left",
-    "bottom-right", "bottom-center", "center-left", "center-right"};
+// Each piece of a frame set: the picture's name and where the panel takes it.
+struct FramePiece {
+    const char* name;
+    void (TPanelImage::*set)(const TPicture&);
+};
+constexpr FramePiece kFramePieces[] = {
+    {"top-left", &TPanelImage::SetPictureTopLeft},
+    {"top-right", &TPanelImage::SetPictureTopRight},
+    {"top-center", &TPanelImage::SetPictureTopCenter},
+    {"bottom-left", &TPanelImage::SetPictureBottomLeft},
+    {"bottom-right", &TPanelImage::SetPictureBottomRight},
+    {"bottom-center", &TPanelImage::SetPictureBottomCenter},
+    {"center-left", &TPanelImage::SetPictureCenterLeft},
+    {"center-right", &TPanelImage::SetPictureCenterRight},
+};
 
 }  // namespace
 
@@ -36,11 +46,9 @@ void setButtonFaces(TButtonImage& button, const QString& family) {
 }
 
 void setPanelFrame(TPanelImage& panel, const QString& set, TPicture::Kind kind) {
-    for (int i = 0; i < kPanelPieceCount; ++i) {
-        panel.SetPicture(
-            PanelPiece(i),
-            programPicture(set + QLatin1Char('-') + QLatin1String(kPieceNames[i]), kind));
-    }
+    for (const FramePiece& piece : kFramePieces)
+        (panel.*
+         piece.set)(programPicture(set + QLatin1Char('-') + QLatin1String(piece.name), kind));
 }
 
 }  // namespace controls

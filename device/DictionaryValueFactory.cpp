@@ -14,9 +14,18 @@ namespace {
 
 using dictionary::Entry;
 using dictionary::ValueKind;
-using CoeffName = TZulSerialData::CoeffName;
-
-constexpr CoeffName kCoeffNames[] = {CoeffName::A, CoeffName::B, CoeffName::C, CoeffName::D};
+// The setters of each coefficient's source and transformation, in the order A to D of the
+// dictionary's coefficients.
+struct CoefficientSetters {
+    void (TZulSerialData::*source)(TZulSerialData*);
+    void (TZulSerialData::*transformation)(TBaseTransformation*);
+};
+constexpr CoefficientSetters kCoefficientSetters[] = {
+    {&TZulSerialData::SetExtCoeffA, &TZulSerialData::SetTransformationA},
+    {&TZulSerialData::SetExtCoeffB, &TZulSerialData::SetTransformationB},
+    {&TZulSerialData::SetExtCoeffC, &TZulSerialData::SetTransformationC},
+    {&TZulSerialData::SetExtCoeffD, &TZulSerialData::SetTransformationD},
+};
 
 QString text(std::string_view value) {
     return QString::fromUtf8(value.data(), qsizetype(value.size()));
@@ -133,14 +142,13 @@ TZulSerialData* createDictionaryValue(const Entry& entry, QObject* owner) {
 
 void resolveCoefficientSources(TZulSerialData& value, const Entry& entry,
                                const ComponentLookup& lookup) {
-    for (std::size_t i = 0; i < std::size(kCoeffNames); ++i) {
+    for (std::size_t i = 0; i < std::size(kCoefficientSetters); ++i) {
         const dictionary::Coefficient& coefficient = entry.conversion.Coeffs[i];
+        const CoefficientSetters& set = kCoefficientSetters[i];
         if (!coefficient.ExtCoeff.empty())
-            value.SetExtCoeff(kCoeffNames[i],
-                              qobject_cast<TZulSerialData*>(lookup(coefficient.ExtCoeff)));
+            (value.*set.source)(qobject_cast<TZulSerialData*>(lookup(coefficient.ExtCoeff)));
         if (!coefficient.CoeffTransformation.empty())
-            value.SetCoeffTransformation(
-                kCoeffNames[i],
+            (value.*set.transformation)(
                 qobject_cast<TBaseTransformation*>(lookup(coefficient.CoeffTransformation)));
     }
 }

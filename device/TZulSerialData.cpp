@@ -100,8 +100,36 @@ bool TZulSerialData::setConversionTable(std::vector<double> ecu, std::vector<dou
     return true;
 }
 
-TZulNumber* TZulSerialData::ExtCoeff(CoeffName which) const {
-    return FExtCoeffs[index(which)];
+TZulNumber* TZulSerialData::ExtCoeffA() const {
+    return FExtCoeffs[kA];
+}
+
+TZulNumber* TZulSerialData::ExtCoeffB() const {
+    return FExtCoeffs[kB];
+}
+
+TZulNumber* TZulSerialData::ExtCoeffC() const {
+    return FExtCoeffs[kC];
+}
+
+TZulNumber* TZulSerialData::ExtCoeffD() const {
+    return FExtCoeffs[kD];
+}
+
+TBaseTransformation* TZulSerialData::TransformationA() const {
+    return FTransformations[kA];
+}
+
+TBaseTransformation* TZulSerialData::TransformationB() const {
+    return FTransformations[kB];
+}
+
+TBaseTransformation* TZulSerialData::TransformationC() const {
+    return FTransformations[kC];
+}
+
+TBaseTransformation* TZulSerialData::TransformationD() const {
+    return FTransformations[kD];
 }
 
 bool TZulSerialData::dependsOn(const TZulSerialData* source) const {
@@ -112,11 +140,11 @@ bool TZulSerialData::dependsOn(const TZulSerialData* source) const {
     return false;
 }
 
-void TZulSerialData::SetExtCoeff(CoeffName which, TZulSerialData* value) {
+void TZulSerialData::setExtCoeff(std::size_t coefficient, TZulSerialData* value) {
     auto* number = qobject_cast<TZulNumber*>(value);
     if ((value && !number) || value == this || (number && number->dependsOn(this)))
         return;
-    QPointer<TZulNumber>& slot = FExtCoeffs[index(which)];
+    QPointer<TZulNumber>& slot = FExtCoeffs[coefficient];
     TZulNumber* old = slot;
     slot = number;
     // A source may feed several coefficients; it keeps this value as client while one does.
@@ -126,12 +154,8 @@ void TZulSerialData::SetExtCoeff(CoeffName which, TZulSerialData* value) {
         number->AddClient(this);
 }
 
-TBaseTransformation* TZulSerialData::CoeffTransformation(CoeffName which) const {
-    return FTransformations[index(which)];
-}
-
-void TZulSerialData::SetCoeffTransformation(CoeffName which, TBaseTransformation* value) {
-    FTransformations[index(which)] = value;
+void TZulSerialData::setTransformation(std::size_t coefficient, TBaseTransformation* value) {
+    FTransformations[coefficient] = value;
     if (value)
         ForceReload();
 }

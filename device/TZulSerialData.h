@@ -39,9 +39,6 @@ class TZulSerialData : public QObject, public platform::DataClient {
     Q_OBJECT
 
 public:
-    // The four conversion coefficients: user = (A·raw + B) / (C·raw + D).
-    enum class CoeffName { A, B, C, D };
-
     // Kinds of device values (FDataKind), tested by controls and data modules.
     static constexpr int dkNumber = 0;
     static constexpr int dkVector = 1;
@@ -89,8 +86,15 @@ public:
     // --- Conversion
     TransformationType Transformation() const { return FTransformation; }
     void SetTransformation(TransformationType value) { FTransformation = value; }
-    double Coeff(CoeffName which) const { return FCoeffs[index(which)]; }
-    void SetCoeff(CoeffName which, double value) { FCoeffs[index(which)] = value; }
+    // The four conversion coefficients: user = (A·raw + B) / (C·raw + D).
+    double CoeffA() const { return FCoeffs[kA]; }
+    double CoeffB() const { return FCoeffs[kB]; }
+    double CoeffC() const { return FCoeffs[kC]; }
+    double CoeffD() const { return FCoeffs[kD]; }
+    void SetCoeffA(double value) { FCoeffs[kA] = value; }
+    void SetCoeffB(double value) { FCoeffs[kB] = value; }
+    void SetCoeffC(double value) { FCoeffs[kC] = value; }
+    void SetCoeffD(double value) { FCoeffs[kD] = value; }
     void setCoeffs(double a, double b, double c, double d);
     // Device-side and user-side columns of equal length; empty columns remove the table.
     // Columns of different length are refused (false) and change nothing.
@@ -110,12 +114,24 @@ public:
     // A number whose user value replaces a coefficient. Ignored: anything but a number, the
     // value itself, and a number that already depends on this value, which would make
     // notices and conversions go round for ever.
-    TZulNumber* ExtCoeff(CoeffName which) const;
-    void SetExtCoeff(CoeffName which, TZulSerialData* value);
-    // The transformation an external coefficient passes through.
-    TBaseTransformation* CoeffTransformation(CoeffName which) const;
-    // A new transformation makes the value read itself again.
-    void SetCoeffTransformation(CoeffName which, TBaseTransformation* value);
+    TZulNumber* ExtCoeffA() const;
+    TZulNumber* ExtCoeffB() const;
+    TZulNumber* ExtCoeffC() const;
+    TZulNumber* ExtCoeffD() const;
+    void SetExtCoeffA(TZulSerialData* value) { setExtCoeff(kA, value); }
+    void SetExtCoeffB(TZulSerialData* value) { setExtCoeff(kB, value); }
+    void SetExtCoeffC(TZulSerialData* value) { setExtCoeff(kC, value); }
+    void SetExtCoeffD(TZulSerialData* value) { setExtCoeff(kD, value); }
+    // The transformation an external coefficient passes through; a new one makes the value
+    // read itself again.
+    TBaseTransformation* TransformationA() const;
+    TBaseTransformation* TransformationB() const;
+    TBaseTransformation* TransformationC() const;
+    TBaseTransformation* TransformationD() const;
+    void SetTransformationA(TBaseTransformation* value) { setTransformation(kA, value); }
+    void SetTransformationB(TBaseTransformation* value) { setTransformation(kB, value); }
+    void SetTransformationC(TBaseTransformation* value) { setTransformation(kC, value); }
+    void SetTransformationD(TBaseTransformation* value) { setTransformation(kD, value); }
 
     // User value of a raw value; the index form calls the index events of ttCustom.
     double ConvertToUser(int raw);
@@ -319,7 +335,14 @@ protected:
     bool FDefined = true;
 
 private:
-    static std::size_t index(CoeffName which) { return std::size_t(which); }
+    // Where each coefficient, its source and its transformation sit in their arrays.
+    static constexpr std::size_t kA = 0;
+    static constexpr std::size_t kB = 1;
+    static constexpr std::size_t kC = 2;
+    static constexpr std::size_t kD = 3;
+
+    void setExtCoeff(std::size_t coefficient, TZulSerialData* value);
+    void setTransformation(std::size_t coefficient, TBaseTransformation* value);
     EcuConversion convertUserToRaw(double user, std::optional<int> elementIndex, int& currentRaw);
     double convertRawToUser(int raw, std::optional<int> elementIndex);
     int signedRaw(int raw) const;

@@ -6,9 +6,6 @@
 
 namespace platform {
 
-// A device arrived or left.
-inline constexpr int WM_DEVICECHANGE = 0x0219;
-
 // Tells every receiver window (see WindowMessages.h) that devices came or went, by posting
 // WM_DEVICECHANGE. Serial adapters appear and disappear as device nodes.
 class DeviceChangeNotice {

@@ -29,6 +29,14 @@ ReceiverRegistry& registry() {
 WindowMessage::WindowMessage(int message, qint64 wParam, qint64 lParam)
     : QEvent(eventType(message)), wParam_(wParam), lParam_(lParam) {}
 
+int WindowMessage::messageOf(const QEvent& event) {
+    // Every event of a window passes here: the cheap test first.
+    if (event.type() < QEvent::User)
+        return 0;
+    const auto* message = dynamic_cast<const WindowMessage*>(&event);
+    return message ? message->message() : 0;
+}
+
 void postWindowMessage(QObject* receiver, int message, qint64 wParam, qint64 lParam) {
     if (receiver)
         QCoreApplication::postEvent(receiver, new WindowMessage(message, wParam, lParam));

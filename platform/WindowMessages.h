@@ -5,9 +5,13 @@
 #include <QtGlobal>
 #include <vector>
 
-// Messages between windows. Each message number is also its QEvent type, so a window tells
-// them apart by `event->type()`.
+// Messages between windows. A message travels as a QEvent of the user range, its number above
+// QEvent::User: the numbers themselves, WM_DEVICECHANGE among them, fall into Qt's own event
+// types. A window tells them apart by WindowMessage::messageOf().
 namespace platform {
+
+// A device arrived or left.
+inline constexpr int WM_DEVICECHANGE = 0x0219;
 
 // Data-change notices of device values to their clients.
 inline constexpr int WM_DATACHANGED = 0x8173;
@@ -30,9 +34,13 @@ class WindowMessage : public QEvent {
 public:
     WindowMessage(int message, qint64 wParam, qint64 lParam);
 
-    static QEvent::Type eventType(int message) { return QEvent::Type(message); }
+    static constexpr QEvent::Type eventType(int message) {
+        return QEvent::Type(QEvent::User + message);
+    }
+    // The message of a window message, 0 for any other event.
+    static int messageOf(const QEvent& event);
 
-    int message() const { return int(type()); }
+    int message() const { return int(type()) - QEvent::User; }
     qint64 wParam() const { return wParam_; }
     qint64 lParam() const { return lParam_; }
     // Device, progress and scope messages carry (code, value) as (second, first) parameter.

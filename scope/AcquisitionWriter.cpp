@@ -30,6 +30,16 @@ private:
     std::string& out_;
 };
 
+// A name read from a module may hold control characters, which XML 1.0 allows in no form,
+// not even as a character reference: a strict reader refuses the whole file.
+std::string withoutControlCharacters(std::string text) {
+    for (char& ch : text) {
+        if (static_cast<unsigned char>(ch) < 0x20)
+            ch = '?';
+    }
+    return text;
+}
+
 pugi::xml_node addTime(pugi::xml_node root, std::int64_t timeMs) {
     pugi::xml_node time = root.append_child(kTimeName);
     time.append_attribute(kTimeValueAttribute).set_value(Decimal(timeMs).c_str());
@@ -67,7 +77,8 @@ void AcquisitionWriter::Start(const std::string& dateTime, const AcquisitionConf
     AddValueNode(kFirmwareVersionName, Decimal(config.firmwareVersion).c_str(), nullptr,
                  configNode);
     AddValueNode(kDeviceTypeName, Decimal(config.deviceType).c_str(), nullptr, configNode);
-    AddValueNode(kConfigurationName, config.configurationName.c_str(), nullptr, configNode);
+    AddValueNode(kConfigurationName, withoutControlCharacters(config.configurationName).c_str(),
+                 nullptr, configNode);
 }
 
 void AcquisitionWriter::WriteSample(std::int64_t timeMs, const ChannelValues& values, bool marker) {

@@ -19,7 +19,7 @@ struct AcquisitionConfig {
     std::string programVersion;     // C007
     std::int32_t firmwareVersion;   // C008; -1 when the module answered from its boot loader
     std::int32_t deviceType;        // C001
-    std::string configurationName;  // C010, UTF-8, may be empty
+    std::string configurationName;  // C010, UTF-8, may be empty; control characters go as '?'
 };
 
 // Builds an acquisition document sample by sample. Only changes are written: a channel that

@@ -34,7 +34,7 @@ void buildCataloguePages(QTabWidget& pages, QWidget& treeHolder) {
                        QStringLiteral("Programma"))
         .setEnabled(false);
     place<QPushButton>(group, QStringLiteral("ButtonRefresh"), QRect(208, 160, 180, 40),
-                       QStringLiteral("Aggiorna"));
+                       QStringLiteral("Leggi"));
     auto& fontSize =
         place<QSpinBox>(group, QStringLiteral("SpinEditDimFont"), QRect(12, 216, 80, 26));
     fontSize.setRange(6, 30);

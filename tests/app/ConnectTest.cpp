@@ -47,7 +47,7 @@ public:
     ~EventProbe() override { window_.removeEventFilter(this); }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (int(event->type()) == platform::WM_DEVICE_EVENT)
+        if (platform::WindowMessage::messageOf(*event) == platform::WM_DEVICE_EVENT)
             onEvent_(static_cast<platform::WindowMessage*>(event)->code());
         return false;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 #include <QAction>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 
 #include "device/MemIniData.h"
 #include "device/TZulSerialData.h"
@@ -41,6 +43,17 @@ TEST(FormMainConstruction, CreatesTheSubFoldersAndTheSettingsFile) {
     EXPECT_EQ(window.PageControlModel().currentWidget()->objectName(),
               QStringLiteral("TabSheetInfo"));
     EXPECT_EQ(window.CustomerCode, 0);
+}
+
+TEST(FormMainConstruction, TheCatalogueButtonsCarryTheirCaptions) {
+    FormMainUnderTest under;
+    const app::TFormMain& window = under.create();
+    for (const auto& [name, caption] :
+         {std::pair{"ButtonRefresh", "Leggi"}, std::pair{"ButtonProgramma", "Programma"}}) {
+        const auto* button = window.component<QPushButton>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), QString::fromLatin1(caption)) << name;
+    }
 }
 
 TEST(FormMainConstruction, SetsTheModuleLimitsAndHidesWhatThisInstallationDoesNotUse) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(LanguageGlyphName, DropsTheFirstAmpersandOnlyAndGoesThroughEightBitText) {
+TEST(LanguageGlyphName, DropsTheFirstAmpersandOnlyAndKeepsEveryScript) {
     struct Case {
         QString name;
         const char16_t* hint;
@@ -14,7 +14,10 @@ TEST(LanguageGlyphName, DropsTheFirstAmpersandOnlyAndGoesThroughEightBitText) {
         {QStringLiteral("English"), u"English", u"ENGLISH"},
         {QStringLiteral("Fran&çais"), u"Français", u"FRANÇAIS"},
         {QStringLiteral("&&Dansk"), u"&Dansk", u"&DANSK"},
-        {QStringLiteral("&Ελληνικά"), u"????????", u"????????"},
+        {QStringLiteral("&Ελληνικά"), u"Ελληνικά", u"ΕΛΛΗΝΙΚΆ"},
+        {QStringLiteral("Рус&ский"), u"Русский", u"РУССКИЙ"},
+        {QStringLiteral("&中文"), u"中文", u"中文"},
+        {QStringLiteral("Polski &Ł"), u"Polski Ł", u"POLSKI Ł"},
         {QString(), u"", u""},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
 #include <array>
 
 #include "controls/PanelImage.h"
@@ -19,6 +22,14 @@ const std::array<QColor, 8> kPieceColours{
     QColor(200, 0, 0),   QColor(0, 200, 0),   QColor(0, 0, 200),  QColor(200, 200, 0),
     QColor(0, 200, 200), QColor(200, 0, 200), QColor(100, 50, 0), QColor(0, 50, 100)};
 
+// The setter of each piece, in the order of PanelPiece.
+using PieceSetter = void (TPanelImage::*)(const TPicture&);
+const std::array<PieceSetter, 8> kPieceSetters{
+    &TPanelImage::SetPictureTopLeft,     &TPanelImage::SetPictureTopRight,
+    &TPanelImage::SetPictureTopCenter,   &TPanelImage::SetPictureBottomLeft,
+    &TPanelImage::SetPictureBottomRight, &TPanelImage::SetPictureBottomCenter,
+    &TPanelImage::SetPictureCenterLeft,  &TPanelImage::SetPictureCenterRight};
+
 // Where each piece shows on a 100 x 60 panel of 12 x 12 pieces.
 const std::array<QPoint, 8> kPieceProbes{QPoint(5, 5),  QPoint(94, 5),  QPoint(50, 5),
                                          QPoint(5, 54), QPoint(94, 54), QPoint(50, 54),
@@ -33,7 +44,11 @@ protected:
 
     void givePieces(Kind kind) {
         for (int i = 0; i < 8; ++i)
-            panel->SetPicture(PanelPiece(i), solidPicture(QSize(12, 12), kPieceColours[i], kind));
+            setPiece(i, solidPicture(QSize(12, 12), kPieceColours[i], kind));
+    }
+
+    void setPiece(int piece, const TPicture& picture) {
+        (panel->*kPieceSetters[std::size_t(piece)])(picture);
     }
 
     QImage shown() { return host.grabUnder(*panel); }
@@ -56,6 +71,17 @@ TEST_F(PanelImageTest, DrawsEachPieceInItsPlaceAroundItsOwnColour) {
         EXPECT_TRUE(sameColour(image.pixel(kPieceProbes[i]), kPieceColours[i])) << "piece " << i;
     EXPECT_TRUE(sameColour(image.pixel(50, 30), Qt::white));
     EXPECT_TRUE(sameColour(image.pixel(12, 12), Qt::white)) << "pieces end where they should";
+}
+
+TEST_F(PanelImageTest, EachPieceReadsBackWhatItsSetterStored) {
+    for (int i = 0; i < 8; ++i)
+        setPiece(i, solidPicture(QSize(i + 1, 3), Qt::black, Kind::PngImage));
+    const std::array<const TPicture*, 8> read{
+        &panel->PictureTopLeft(),    &panel->PictureTopRight(),    &panel->PictureTopCenter(),
+        &panel->PictureBottomLeft(), &panel->PictureBottomRight(), &panel->PictureBottomCenter(),
+        &panel->PictureCenterLeft(), &panel->PictureCenterRight()};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(read[i]->Size(), QSize(i + 1, 3)) << "piece " << i;
 }
 
 TEST_F(PanelImageTest, AnOutOfRangeAlphaValueIsStoredAsOpaque) {
@@ -84,7 +110,7 @@ TEST_F(PanelImageTest, SingleImageCountsOnlyInTheOpacityMode) {
 
 TEST_F(PanelImageTest, TheOpacityModeBlendsBitmapPiecesAndSkipsOthers) {
     givePieces(Kind::Bitmap);
-    panel->SetPicture(PanelPiece::TopRight, solidPicture(QSize(12, 12), Qt::black, Kind::PngImage));
+    panel->SetPictureTopRight(solidPicture(QSize(12, 12), Qt::black, Kind::PngImage));
     panel->SetAlphaBlend(true);
     panel->SetAlphaValue(150);
     QImage image = shown();
@@ -93,7 +119,7 @@ TEST_F(PanelImageTest, TheOpacityModeBlendsBitmapPiecesAndSkipsOthers) {
     EXPECT_TRUE(sameColour(image.pixel(kPieceProbes[1]), Host::kColour)) << "PNG piece";
     EXPECT_TRUE(sameColour(image.pixel(50, 30), Host::kColour)) << "no fill of its own";
 
-    EXPECT_TRUE(panel->Picture(PanelPiece::TopRight).HasGraphic());
+    EXPECT_TRUE(panel->PictureTopRight().HasGraphic());
     panel->SetAlphaBlend(false);
     EXPECT_TRUE(sameColour(shown().pixel(kPieceProbes[1]), Qt::black));
 }
@@ -168,6 +194,55 @@ TEST_F(AutoSizeTest, WithNoVisibleChildTheSizeStays) {
     first->hide();
     QApplication::processEvents();
     EXPECT_EQ(panel->size(), QSize(35, 25));
+}
+
+QLabel* pictureLabel(QSize size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    QPixmap picture(size);
+    picture.fill(Qt::darkGreen);
+    label->setPixmap(picture);
+    return label;
+}
+
+// Children placed by the panel's own layout follow the panel's size; fitting to their edges
+// shrank the panel step by step down to its margins.
+TEST_F(PanelImageTest, AutoSizeFitsPicturesPlacedByTheOwnLayout) {
+    panel->setGeometry(20, 20, 200, 100);
+    auto* column = new QVBoxLayout(panel);
+    column->addWidget(pictureLabel(QSize(60, 30), panel));
+    column->addWidget(pictureLabel(QSize(40, 20), panel));
+    host.show();
+    panel->SetAutoSize(true);
+    QApplication::processEvents();
+
+    const QMargins margins = column->contentsMargins();
+    const QSize pictures(60, 30 + column->spacing() + 20);
+    EXPECT_EQ(panel->size(), pictures.grownBy(margins));
+
+    // The layout shows a widget it takes in from the event loop, and only then counts it.
+    column->addWidget(pictureLabel(QSize(90, 10), panel));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->size(), QSize(90, 30 + 20 + 10 + 2 * column->spacing()).grownBy(margins));
+}
+
+// The parent's layout kept giving the panel its own choice of size.
+TEST_F(PanelImageTest, AutoSizeHoldsInsideTheParentsLayout) {
+    auto* column = new QVBoxLayout(&host);
+    column->addWidget(panel);
+    pictureLabel(QSize(70, 40), panel)->move(5, 6);
+    host.show();
+    panel->SetAutoSize(true);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->size(), QSize(75, 46));
+
+    host.resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->size(), QSize(75, 46)) << "a larger parent does not stretch it";
+
+    panel->SetAutoSize(false);
+    QApplication::processEvents();
+    EXPECT_GT(panel->width(), 75) << "without AutoSize the layout decides again";
 }
 
 }  // namespace

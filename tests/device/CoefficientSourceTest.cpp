@@ -10,7 +10,6 @@
 
 namespace {
 
-using CoeffName = TZulSerialData::CoeffName;
 using Log = std::vector<std::string>;
 
 // A number without connection whose cache holds `raw` as current.
@@ -39,8 +38,8 @@ TEST(CoefficientSource, FeedsTheConversionThroughItsTransformation) {
     speed->SetTransformation(ttFormula);
     speed->setCoeffs(0, 0, 6, 0);
     speed->SetPrecision(1);
-    speed->SetExtCoeff(CoeffName::B, resolution.get());
-    speed->SetCoeffTransformation(CoeffName::B, &scale);
+    speed->SetExtCoeffB(resolution.get());
+    speed->SetTransformationB(&scale);
 
     EXPECT_EQ(speed->ConvertToUser(1556), 2999);
     EXPECT_EQ(speed->ConvertToUser(0), TZulSerialData::kNoConversion);
@@ -60,13 +59,13 @@ TEST(CoefficientSource, OnlyASuccessfulTransformationOfASourceReplacesTheValue) 
     TCustomTransformation withoutHandler;
 
     // Without a source a transformation has no effect.
-    value.SetCoeffTransformation(CoeffName::A, &doubling);
-    value.SetExtCoeff(CoeffName::B, source.get());
-    value.SetCoeffTransformation(CoeffName::B, &broken);
-    value.SetExtCoeff(CoeffName::C, source.get());
-    value.SetCoeffTransformation(CoeffName::C, &withoutHandler);
-    value.SetExtCoeff(CoeffName::D, source.get());
-    value.SetCoeffTransformation(CoeffName::D, &doubling);
+    value.SetTransformationA(&doubling);
+    value.SetExtCoeffB(source.get());
+    value.SetTransformationB(&broken);
+    value.SetExtCoeffC(source.get());
+    value.SetTransformationC(&withoutHandler);
+    value.SetExtCoeffD(source.get());
+    value.SetTransformationD(&doubling);
     double a, b, c, d;
     value.GetCoefficients(a, b, c, d);
     EXPECT_EQ(a, 1);
@@ -76,14 +75,14 @@ TEST(CoefficientSource, OnlyASuccessfulTransformationOfASourceReplacesTheValue) 
 
     source.reset();
     value.GetCoefficients(a, b, c, d);
-    EXPECT_EQ(value.ExtCoeff(CoeffName::B), nullptr);
+    EXPECT_EQ(value.ExtCoeffB(), nullptr);
     EXPECT_EQ(b, 2);
 }
 
 TEST(CoefficientSource, ClientsOfTheValueHearTheSourceChangeNamedAfterTheSource) {
     auto source = numberHolding("source", 28);
     auto value = numberHolding("value", 0);
-    value->SetExtCoeff(CoeffName::B, source.get());
+    value->SetExtCoeffB(source.get());
     EventRecorder recorder;
     recorder.watch(*value);
     recorder.name(*source);
@@ -106,21 +105,21 @@ TEST(CoefficientSource, ClientsOfTheValueHearTheSourceChangeNamedAfterTheSource)
 TEST(CoefficientSource, ASourceFeedingTwoCoefficientsStaysUntilBothLetGo) {
     auto source = numberHolding("source", 28);
     TZulNumber value;
-    value.SetExtCoeff(CoeffName::A, source.get());
-    value.SetExtCoeff(CoeffName::B, source.get());
-    value.SetExtCoeff(CoeffName::A, nullptr);
+    value.SetExtCoeffA(source.get());
+    value.SetExtCoeffB(source.get());
+    value.SetExtCoeffA(nullptr);
     EXPECT_TRUE(source->HasClient(&value));
-    value.SetExtCoeff(CoeffName::B, nullptr);
+    value.SetExtCoeffB(nullptr);
     EXPECT_FALSE(source->HasClient(&value));
 }
 
 TEST(CoefficientSource, RefusesAnythingButAnotherNumber) {
     TZulNumber value;
     StubValue notANumber;
-    value.SetExtCoeff(CoeffName::A, &value);
-    value.SetExtCoeff(CoeffName::B, &notANumber);
-    EXPECT_EQ(value.ExtCoeff(CoeffName::A), nullptr);
-    EXPECT_EQ(value.ExtCoeff(CoeffName::B), nullptr);
+    value.SetExtCoeffA(&value);
+    value.SetExtCoeffB(&notANumber);
+    EXPECT_EQ(value.ExtCoeffA(), nullptr);
+    EXPECT_EQ(value.ExtCoeffB(), nullptr);
     EXPECT_FALSE(value.HasClient(&value));
 }
 
@@ -135,9 +134,9 @@ TEST(CoefficientSource, RefusesTheLinkThatWouldCloseACycle) {
         }
         // Each uses the next one as its coefficient D.
         for (int i = 0; i + 1 < length; ++i)
-            chain[i]->SetExtCoeff(CoeffName::D, chain[i + 1].get());
-        chain.back()->SetExtCoeff(CoeffName::D, chain.front().get());
-        EXPECT_EQ(chain.back()->ExtCoeff(CoeffName::D), nullptr) << length;
+            chain[i]->SetExtCoeffD(chain[i + 1].get());
+        chain.back()->SetExtCoeffD(chain.front().get());
+        EXPECT_EQ(chain.back()->ExtCoeffD(), nullptr) << length;
 
         EventRecorder recorder;
         recorder.watch(*chain.front());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -152,13 +153,19 @@ TEST_F(DataModuleCreation, BuildsEveryValueAsItsRowSays) {
         EXPECT_EQ(value->Connection(), e.connected ? &serial->ZulConnection() : nullptr);
         EXPECT_EQ(bool(value->OnGetData), e.OnGetData != dictionary::Handler::none);
         EXPECT_EQ(bool(value->OnSetData), e.OnSetData != dictionary::Handler::none);
-        for (int i = 0; i < 4; ++i) {
-            const auto which = TZulSerialData::CoeffName(i);
-            const dictionary::Coefficient& c = e.conversion.Coeffs[std::size_t(i)];
-            EXPECT_EQ(value->Coeff(which), c.value);
-            const TZulNumber* source = value->ExtCoeff(which);
+        const std::array<double, 4> coeffs{value->CoeffA(), value->CoeffB(), value->CoeffC(),
+                                           value->CoeffD()};
+        const std::array<const TZulNumber*, 4> sources{value->ExtCoeffA(), value->ExtCoeffB(),
+                                                       value->ExtCoeffC(), value->ExtCoeffD()};
+        const std::array<const TBaseTransformation*, 4> transformations{
+            value->TransformationA(), value->TransformationB(), value->TransformationC(),
+            value->TransformationD()};
+        for (std::size_t i = 0; i < coeffs.size(); ++i) {
+            const dictionary::Coefficient& c = e.conversion.Coeffs[i];
+            EXPECT_EQ(coeffs[i], c.value);
+            const TZulNumber* source = sources[i];
             EXPECT_EQ(source ? source->objectName().toStdString() : std::string(), c.ExtCoeff);
-            const TBaseTransformation* through = value->CoeffTransformation(which);
+            const TBaseTransformation* through = transformations[i];
             EXPECT_EQ(through ? through->objectName().toStdString() : std::string(),
                       c.CoeffTransformation);
         }

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "device/TZulNumber.h"
 #include "device/Transformations.h"
 #include "tests/device/StubValue.h"
 
 namespace {
-
-using CoeffName = TZulSerialData::CoeffName;
 
 TEST(DataLength, TakesOnlyAChangeToOneOrTwoAndResetsMaskAndCache) {
     StubValue value;
@@ -118,16 +117,62 @@ TEST(CoeffTransformation, ANewOneMakesTheValueReadAgainAndADestroyedOneReadsAsNo
     StubValue value;
     value.markValid();
     auto* linear = new TLinearTransformation;
-    value.SetCoeffTransformation(CoeffName::B, linear);
+    value.SetTransformationB(linear);
     EXPECT_EQ(value.reads, 1);
-    EXPECT_EQ(value.CoeffTransformation(CoeffName::B), linear);
-    EXPECT_EQ(value.CoeffTransformation(CoeffName::A), nullptr);
+    EXPECT_EQ(value.TransformationB(), linear);
+    EXPECT_EQ(value.TransformationA(), nullptr);
 
-    value.SetCoeffTransformation(CoeffName::B, nullptr);
+    value.SetTransformationB(nullptr);
     EXPECT_EQ(value.reads, 1);
-    value.SetCoeffTransformation(CoeffName::B, linear);
+    value.SetTransformationB(linear);
     delete linear;
-    EXPECT_EQ(value.CoeffTransformation(CoeffName::B), nullptr);
+    EXPECT_EQ(value.TransformationB(), nullptr);
+}
+
+// Each coefficient's value, source and transformation: set through its own name, read back
+// through it, and nowhere else.
+TEST(Coefficients, EachLetterReachesItsOwnSlot) {
+    struct Letter {
+        void (TZulSerialData::*setCoeff)(double);
+        double (TZulSerialData::*coeff)() const;
+        void (TZulSerialData::*setSource)(TZulSerialData*);
+        TZulNumber* (TZulSerialData::*source)() const;
+        void (TZulSerialData::*setTransformation)(TBaseTransformation*);
+        TBaseTransformation* (TZulSerialData::*transformation)() const;
+    };
+    const Letter letters[] = {
+        {&TZulSerialData::SetCoeffA, &TZulSerialData::CoeffA, &TZulSerialData::SetExtCoeffA,
+         &TZulSerialData::ExtCoeffA, &TZulSerialData::SetTransformationA,
+         &TZulSerialData::TransformationA},
+        {&TZulSerialData::SetCoeffB, &TZulSerialData::CoeffB, &TZulSerialData::SetExtCoeffB,
+         &TZulSerialData::ExtCoeffB, &TZulSerialData::SetTransformationB,
+         &TZulSerialData::TransformationB},
+        {&TZulSerialData::SetCoeffC, &TZulSerialData::CoeffC, &TZulSerialData::SetExtCoeffC,
+         &TZulSerialData::ExtCoeffC, &TZulSerialData::SetTransformationC,
+         &TZulSerialData::TransformationC},
+        {&TZulSerialData::SetCoeffD, &TZulSerialData::CoeffD, &TZulSerialData::SetExtCoeffD,
+         &TZulSerialData::ExtCoeffD, &TZulSerialData::SetTransformationD,
+         &TZulSerialData::TransformationD},
+    };
+    for (std::size_t set = 0; set < std::size(letters); ++set) {
+        SCOPED_TRACE(set);
+        StubValue value;
+        TZulNumber source;
+        TLinearTransformation transformation;
+        value.setCoeffs(1, 2, 3, 4);
+        (value.*letters[set].setCoeff)(7);
+        (value.*letters[set].setSource)(&source);
+        (value.*letters[set].setTransformation)(&transformation);
+
+        const double before[] = {1, 2, 3, 4};
+        for (std::size_t read = 0; read < std::size(letters); ++read) {
+            const bool same = read == set;
+            EXPECT_EQ((value.*letters[read].coeff)(), same ? 7 : before[read]) << read;
+            EXPECT_EQ((value.*letters[read].source)(), same ? &source : nullptr) << read;
+            EXPECT_EQ((value.*letters[read].transformation)(), same ? &transformation : nullptr)
+                << read;
+        }
+    }
 }
 
 TEST(IsSerialData, AcceptsOnlyDeviceValues) {

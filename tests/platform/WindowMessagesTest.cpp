@@ -42,6 +42,7 @@ private:
 };
 
 TEST(WindowMessages, ConstantsKeepTheirNumbers) {
+    EXPECT_EQ(WM_DEVICECHANGE, 0x0219);
     EXPECT_EQ(WM_DATACHANGED, 0x8173);
     EXPECT_EQ(WM_CHANGEDATADIM, 0x8175);
     EXPECT_EQ(WM_ENDRESIZING, 0x8176);
@@ -51,6 +52,22 @@ TEST(WindowMessages, ConstantsKeepTheirNumbers) {
     EXPECT_EQ(WM_DEVICE_EVENT, 0x8190);
     EXPECT_EQ(WM_DEVICE_PROGRESS, 0x8191);
     EXPECT_EQ(WM_SCOPE_EVENT, 0x81C2);
+}
+
+TEST(WindowMessages, TravelAsUserEventsAndKeepTheirNumbers) {
+    for (const int message :
+         {WM_DEVICECHANGE, WM_DATACHANGED, WM_CHANGEDATADIM, WM_ENDRESIZING, WM_STARTRESIZING,
+          WM_DATAAVAILABLE, WM_COMERROR, WM_DEVICE_EVENT, WM_DEVICE_PROGRESS, WM_SCOPE_EVENT}) {
+        SCOPED_TRACE(message);
+        const WindowMessage event(message, 0, 0);
+        EXPECT_GE(event.type(), QEvent::User) << "Qt reserves the types below for itself";
+        EXPECT_LE(event.type(), QEvent::MaxUser);
+        EXPECT_EQ(event.message(), message);
+        EXPECT_EQ(WindowMessage::messageOf(event), message);
+        EXPECT_EQ(WindowMessage::messageOf(QEvent(event.type())), 0)
+            << "an event of the same type from elsewhere carries no message";
+    }
+    EXPECT_EQ(WindowMessage::messageOf(QEvent(QEvent::Type(WM_DEVICECHANGE))), 0);
 }
 
 TEST(WindowMessages, PostedToAllArrivesOnceAtEveryWindowInOrderAfterTheLoopRuns) {

@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "C001=34 C007- C008- C009- C010- | P001:1 P003:3 P005:5 | 0: 5=-3 M 1=900 "
                    "3=250 ; 120: ;"},
         FixtureRow{"c010-empty-element.mlx", Error::None, "C001=60 C007- C008- C009- C010= | |"},
+        // Written before control characters became "?": such files still open.
+        FixtureRow{"c010-control-references.mlx", Error::None,
+                   "C001=60 C007- C008- C009- C010=A\x01"
+                   "B\x1f | |"},
         FixtureRow{"c010-open-and-close.mlx", Error::None,
                    "C001=60 C007- C008- C009=Van C010= | |"},
         FixtureRow{"unknown-children.mlx", Error::None,

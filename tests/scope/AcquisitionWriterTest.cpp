@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <string>
 
 #include "scope/AcquisitionWriter.h"
@@ -68,6 +69,40 @@ TEST(AcquisitionWriterTest, ChannelsTwelveAndAboveDoNotReachOutOfTheTable) {
     writer.WriteChannelIfChanged(-1, 9, time);
     EXPECT_EQ(writer.lastChannelValue(12), 5);
     EXPECT_EQ(samples(*writer.document()), "[ P000=5 M000=7 ] ");
+}
+
+// What a conforming XML 1.0 reader makes of the saved text: the C010 text, or why it refused.
+std::string strictlyReadConfigurationName(const std::string& text) {
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    std::string name = "(no C010)";
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            reader.name() == QLatin1StringView(kConfigurationName))
+            name = reader.readElementText().toStdString();
+    }
+    return reader.hasError() ? "refused: " + reader.errorString().toStdString() : name;
+}
+
+TEST(AcquisitionWriterTest, AConfigurationNameWithControlCharactersStaysReadableXml) {
+    const struct {
+        std::string name;
+        std::string written;
+    } rows[] = {
+        {"Demo", "Demo"},
+        {std::string("A\x01") + "B", "A?B"},
+        {"\x1f\x08\x0b\x0c", "????"},
+        {"tab\tline\r\n", "tab?line??"},
+        {"Strada & Caf\xc3\xa9 <1>", "Strada & Caf\xc3\xa9 <1>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.written);
+        AcquisitionWriter writer;
+        AcquisitionConfig config = kConfig;
+        config.configurationName = row.name;
+        writer.Start("15012026100000", config);
+        writer.CloseAcquisition(0);
+        EXPECT_EQ(strictlyReadConfigurationName(AcquisitionText(*writer.document())), row.written);
+    }
 }
 
 TEST(AcquisitionWriterTest, SaveFailureKeepsTheTargetAndSaysWhy) {
