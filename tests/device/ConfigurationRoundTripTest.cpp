@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "device/EncryptedFile.h"
 #include "tests/device/ModulesOnSimulator.h"
@@ -48,17 +51,17 @@ std::vector<std::string> linesOf(const QString& path) {
 }
 
 // The lines whose value is a conversion's failure code rather than a value: such a file cannot
-// be loaded back.
-// MASSIMI GIRI takes its tooth count from a value that any connected module is asked for, and a
-// module of another family answers 0 for it; only a 307 or 308 module gives it a value.
+// be loaded back. MASSIMI GIRI takes its tooth count from a value that any connected module is
+// asked for, and a module of another family answers 0 for it: `teethKnown` says whether the
+// count is the module's own.
 std::vector<std::string> sentinelLines(const std::vector<std::string>& lines,
-                                       bool toothCountFromModule = true) {
+                                       bool teethKnown = true) {
     std::vector<std::string> found;
     for (const std::string& line : lines) {
         const std::string value = line.substr(line.find('=') + 1);
         const bool byTeeth = line.starts_with("MASSIMI GIRI PER RUOTE REGOLARI=");
         if ((value == "-10000001" || value == "-10000002" || value == "-1e+07") &&
-            (toothCountFromModule || !byTeeth))
+            (teethKnown || !byTeeth))
             found.push_back(line);
     }
     return found;
@@ -122,6 +125,18 @@ TEST_P(ConfigurationRoundTrip, FilesMadeWithoutAModuleLoadOnIt) {
         EXPECT_TRUE(on.serial().LoadConfiguration(nullptr, file, false));
         EXPECT_TRUE(on.modules.dialogs.shown().empty());
     }
+}
+
+// Without a module the defaults are what a file carries, and a load takes every value.
+TEST(ConfigurationRoundTripOffline, SavingALoadedFileGivesItBack) {
+    ModulesOnSimulator on(60, 1);
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Setup.tap"));
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(path, nullptr));
+    const std::vector<std::string> first = linesOf(path);
+    EXPECT_TRUE(on.serial().LoadConfiguration(nullptr, path, false));
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(path, nullptr));
+    EXPECT_EQ(linesOf(path), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFamily, ConfigurationRoundTrip, testing::ValuesIn(kModules),
