@@ -1,6 +1,7 @@
 #include "device/ConfigurationMigrations.h"
 
 #include "device/CustomIniFile.h"
+#include "device/dictionary/SerialModuleEntries.h"
 
 void migrateConfigurationKeys(TCustomIniFile& ini) {
     // Note the blank in this section's name and the underscore in the next one's: both
@@ -13,9 +14,9 @@ void migrateConfigurationKeys(TCustomIniFile& ini) {
 
     const QString advance = QStringLiteral("CONFIGURAZIONE_ANTICIPO");
     if (ini.ReadInteger(advance, QStringLiteral("GradiTraModificaAnticipo0"), 0) == 0) {
-        const int defaults[] = {40, 150, 10, 1};
-        for (int i = 0; i < 4; ++i)
-            ini.WriteInteger(advance, QStringLiteral("GradiTraModificaAnticipo%1").arg(i),
-                             defaults[i]);
+        int i = 0;
+        for (const double step : dictionary::kDefaultsGradiTraModificaAnticipo)
+            ini.WriteInteger(advance, QStringLiteral("GradiTraModificaAnticipo%1").arg(i++),
+                             int(step));
     }
 }

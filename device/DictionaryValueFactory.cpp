@@ -1,6 +1,8 @@
 #include "device/DictionaryValueFactory.h"
 
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "device/ModuleComponents.h"
@@ -44,6 +46,33 @@ void setConversion(TZulSerialData& value, const dictionary::Conversion& conversi
         user.push_back(point.user);
     }
     value.setConversionTable(std::move(ecu), std::move(user));
+}
+
+// What the value's cache holds, element by element.
+std::vector<std::int32_t> cachedRaw(TZulSerialData& value) {
+    if (auto* number = qobject_cast<TZulNumber*>(&value))
+        return {number->Raw()};
+    if (auto* vector = qobject_cast<TZulVector*>(&value))
+        return {vector->RawValues().begin(), vector->RawValues().end()};
+    if (auto* matrix = qobject_cast<TZulMatrix*>(&value))
+        return {matrix->RawValues().begin(), matrix->RawValues().end()};
+    return {};
+}
+
+bool convertsBothWays(TZulSerialData& value, std::int32_t raw) {
+    if (TZulSerialData::IsConversionError(raw))
+        return false;
+    const double user = value.ConvertToUser(raw);
+    return user != TZulSerialData::kNoTableMatch && user != TZulSerialData::kNoConversion;
+}
+
+// A default that does not convert would stay in the cache as a conversion's failure code, and a
+// file saved before the module was read would carry it where a value belongs.
+void refuseUnconvertibleDefault(TZulSerialData& value, const Entry& entry) {
+    for (const std::int32_t raw : cachedRaw(value)) {
+        if (!convertsBothWays(value, raw))
+            throw std::logic_error(std::string(entry.name) + ": its default cannot be converted");
+    }
 }
 
 // What every kind takes after its shape and before its defaults.
@@ -176,6 +205,8 @@ void completeDictionaryValues(std::span<const Entry> entries, const ModuleCompon
         if (!isSource(entry))
             valueOf(entry)->loaded();
     }
+    for (const Entry& entry : entries)
+        refuseUnconvertibleDefault(*valueOf(entry), entry);
     for (const Entry& entry : entries) {
         if (entry.connected)
             valueOf(entry)->SetConnection(connection);

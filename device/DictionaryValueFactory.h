@@ -32,5 +32,6 @@ void resolveCoefficientSources(TZulSerialData& value, const dictionary::Entry& e
 // others in list order, so that every default converts with its coefficients in place), and
 // only then the connection of those that reach the module. A value that ended its loading on a
 // connection could read its shared byte from the module to reset a partial mask.
+// Throws std::logic_error naming the first entry whose default cannot be converted.
 void completeDictionaryValues(std::span<const dictionary::Entry> entries,
                               const ModuleComponents& components, TZulConnection* connection);

@@ -209,6 +209,9 @@ private:
     void createComponents();
     void bindHandlers();
     void readIdentifyingValues();
+    // The date a type-60 module's configuration was named, into VettorePC; false when it did not
+    // take.
+    bool stampConfigurationDate(qint64 today);
     // Answers the sub-type question of pressure and level emulators' images.
     enum class SubTypeRule { Pass, PassWithoutVersions, Declined, Unsuitable };
     SubTypeRule subTypeRuleB(int imageSubType) const;

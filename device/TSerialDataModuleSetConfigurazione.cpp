@@ -27,6 +27,15 @@ std::vector<std::int32_t> configurationStamp(std::int32_t first, qint64 day) {
 
 }  // namespace
 
+bool TSerialDataModule::stampConfigurationDate(qint64 today) {
+    // Bit 0 of the first byte is the module's own record of changes not yet stored: it goes
+    // back as the module holds it now, so a cache that is not current cannot stand in for it.
+    auto* pc = ValueAs<TZulVector>(u"VettorePC");
+    if (!pc->ForceReload() || pc->RawValues().empty())
+        return false;
+    return pc->SetEcuData(configurationStamp(pc->RawValues()[0], today));
+}
+
 void TSerialDataModule::SetConfigurazione(const QString& name) {
     const QString shortName = device::configurationNameOf(name);
     const std::vector<std::int32_t> cells = cellsOf(device::configurationNameBytes(shortName));
@@ -41,12 +50,8 @@ void TSerialDataModule::SetConfigurazione(const QString& name) {
         switch (Identity.DeviceType) {
             case 60:
                 written = writeName(Value(u"NomeConfigurazione"));
-                if (written) {
-                    auto* pc = ValueAs<TZulVector>(u"VettorePC");
-                    const std::int32_t first = pc->RawValues().empty() ? 0 : pc->RawValues()[0];
-                    if (!pc->SetEcuData(configurationStamp(first, today)))
-                        postDeviceEventToAllForms(deConfigurationDateRefused, 0);
-                }
+                if (written && !stampConfigurationDate(today))
+                    postDeviceEventToAllForms(deConfigurationDateRefused, 0);
                 break;
             case 89:
                 written = writeName(Value(u"NomeConfigurazioneEmuPress"));

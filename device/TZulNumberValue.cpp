@@ -87,7 +87,11 @@ void TZulNumber::UpdateData(std::span<const std::uint8_t> buffer) {
 }
 
 bool TZulNumber::ResetDefault(bool Write) {
+    // The default is not the module's value: a partial mask's re-read must not leave it marked
+    // as current.
+    const bool wasValid = FValid;
     const EcuConversion converted = ConvertToEcuChecked(FDefaultValue, FRaw);
+    FValid = wasValid;
     if (Write && !converted.writable())
         return RefuseWrite();
     FRaw = converted.raw;

@@ -19,6 +19,9 @@ inline constexpr TablePoint kTableFRONTE_RIFERIMENTO[] = {{0, 0}, {32, 1}};
 
 inline constexpr double kDefaultsRifGiri[] = {500, 1000, 1500, 2000, 3000, 4000, 5000, 6000};
 inline constexpr double kDefaultsGiriAbilitaAnticipo[] = {600, 6000};
+// Also what a file without advance steps (0 in the first) loads: a file saved with the defaults
+// must not read as such a file.
+inline constexpr double kDefaultsGradiTraModificaAnticipo[] = {40, 150, 10, 1};
 inline constexpr double kDefaultsMsecTraModificaAnticipoFase[] = {20, 100};
 inline constexpr double kDefaultsRIFERIMENTI_TPS[] = {1, 2, 3};
 inline constexpr double kDefaultsRValues[] = {180, 150, 95, 55, 30, 15, 10};
@@ -394,7 +397,8 @@ inline constexpr Entry kSerialModuleEntries[] = {
      .FileSection = "CONFIGURAZIONE_ANTICIPO",
      .FileKeyName = "GradiTraModificaAnticipo",
      .SingleElementAccess = true,
-     .OnSetData = Handler::RiferimentoTrimmerSetData},
+     .OnSetData = Handler::RiferimentoTrimmerSetData,
+     .DefaultValues = kDefaultsGradiTraModificaAnticipo},
     {.name = "GradiBassoFase2",
      .kind = ValueKind::TZulMatrix,
      .Tag = 1,
@@ -724,7 +728,9 @@ inline constexpr Entry kSerialModuleEntries[] = {
      .FileSection = "CONFIGURAZIONE ZUL312N",
      .FileKeyName = "TIPO DI VARIATORE",
      .StoreUserValue = false,
-     .OnSetData = Handler::TIPO_VARIATORESetData},
+     .OnSetData = Handler::TIPO_VARIATORESetData,
+     // Raw 0, which the table shows as 6; 0 itself is not in the table.
+     .DefaultValue = 6},
     {.name = "RPMAdvanceEnable",
      .kind = ValueKind::TZulNumber,
      .Tag = 0,
@@ -988,7 +994,10 @@ inline constexpr Entry kSerialModuleEntries[] = {
      .ValueMax = 2000,
      .FileSection = "CONFIGURAZIONE_HW",
      .FileKeyName = "GiriPerEccitazioneRele",
-     .OnSetData = Handler::RiferimentoTrimmerSetData},
+     .OnSetData = Handler::RiferimentoTrimmerSetData,
+     // Within the limits: a load that fails resets the value with its limits lifted, and 0 rpm
+     // has no raw value.
+     .DefaultValue = 200},
     {.name = "DentiPerEccitaRele",
      .kind = ValueKind::TZulNumber,
      .Tag = 1,
@@ -1328,7 +1337,10 @@ inline constexpr Entry kSerialModuleEntries[] = {
      .ValueMin = 1,
      .ValueMax = 60,
      .FileSection = "CONFIGURAZIONE",
-     .FileKeyName = "NUMERO DI DENTI"},
+     .FileKeyName = "NUMERO DI DENTI",
+     // Within the limits: a load that fails resets the value with its limits lifted, and no
+     // teeth leave MASSIMI_GIRI_IMPOSTABILI without a value.
+     .DefaultValue = 1},
     {.name = "TIPO_VARIATORE307",
      .kind = ValueKind::TZulNumber,
      .Tag = 2,
@@ -1510,7 +1522,9 @@ inline constexpr Entry kSerialModuleEntries[] = {
      .DisableLimits = true,
      .FileSection = "ANTICIPI",
      .FileKeyName = "MASSIMI GIRI PER RUOTE REGOLARI",
-     .ReadOnly = true},
+     .ReadOnly = true,
+     // 0 rpm has no raw value; this is raw 100 with the default single tooth.
+     .DefaultValue = 600000},
     {.name = "TEMPO_DI_CALCOLO",
      .kind = ValueKind::TZulNumber,
      .Tag = 2,

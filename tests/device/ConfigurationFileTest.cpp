@@ -288,9 +288,9 @@ TEST_F(ConfigurationFile, OfflineEveryValueIsTakenWithoutWritesAndOnlineOnlyTheF
             if (value && !value->ReadOnly())
                 ++taken;
         }
-        // The level emulator's 16 values pause as well.
+        // The level emulator's 16 values pause as well, and TIPO_VARIATORE after its write.
         EXPECT_EQ(sleepsOf(on.modules.clock, std::chrono::milliseconds(10)),
-                  std::size_t(taken + 16));
+                  std::size_t(taken + 16 + 1));
         EXPECT_EQ(memoryOf(on, 60, 6), memory);
         EXPECT_TRUE(learned->ReadOnly());
         EXPECT_FALSE(on.serial().LoadingConfiguration);

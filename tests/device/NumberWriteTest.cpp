@@ -167,6 +167,19 @@ TEST_F(NumberWrite, ResetDefaultAnnouncesOnlyWhatTookAndLeavesValidityToTheWrite
     EXPECT_EQ(moduleByte(), 3);
 }
 
+// The default only fills the cache: with a partial mask the module's other bits are read to
+// merge it, but the value still has to come from the module when it is asked for.
+TEST_F(NumberWrite, PartialMaskDefaultIsNotTakenForTheModulesValue) {
+    auto n = number(test_module::kByte);
+    n->SetDataMask(0x0F);
+    n->SetDefaultValue(3);
+    ready(*n);
+    EXPECT_EQ(n->Raw(), 0xA3);
+    EXPECT_FALSE(n->Valid());
+    EXPECT_EQ(n->GetDouble(), 7);
+    EXPECT_EQ(transfers().size(), 1u);
+}
+
 TEST(NumberWithoutConnection, WritesKeepTheValueAndReportMinusOne) {
     TZulNumber n(nullptr, 0x40);
     n.setObjectName(QStringLiteral("n"));

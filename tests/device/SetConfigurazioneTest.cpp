@@ -100,6 +100,36 @@ TEST(SetConfigurazione, RefusedWritesAreAnnounced) {
     }
 }
 
+// Bit 0 of VettorePC's first byte belongs to the module (changes not yet stored): the stamp
+// must carry the module's bit as it is now, not one the program last saw.
+TEST(SetConfigurazione, TheStampKeepsTheModulesOwnFirstByte) {
+    {
+        SCOPED_TRACE("cache left behind by a failed read");
+        ConfigurationNaming naming(60);
+        ASSERT_TRUE(naming.on.module().setCell(24, 0, 0x03));
+        TZulSerialData* pc = naming.on.serial().Value(u"VettorePC");
+        ASSERT_TRUE(pc->ForceReload());
+        ASSERT_TRUE(naming.on.module().setCell(24, 0, 0x02));
+        naming.on.module().faults().failCode(24, protozul::Direction::Read, 1);
+        EXPECT_FALSE(pc->ForceReload());
+
+        EXPECT_EQ(naming.name(QStringLiteral("a.tap")), (Events{{deConfigurationName, kDay}}));
+        EXPECT_EQ(naming.on.module().entryValues("VettorePC")->front(), 0x00);
+    }
+    {
+        SCOPED_TRACE("first byte unreadable");
+        ConfigurationNaming naming(60);
+        ASSERT_TRUE(naming.on.module().setCell(24, 0, 0x03));
+        const Cells before = *naming.on.module().entryValues("VettorePC");
+        naming.on.module().faults().failCode(24, protozul::Direction::Read);
+
+        EXPECT_EQ(naming.name(QStringLiteral("a.tap")),
+                  (Events{{deConfigurationDateRefused, 0}, {deConfigurationName, kDay}}));
+        EXPECT_EQ(*naming.on.module().entryValues("VettorePC"), before);
+        EXPECT_EQ(naming.on.serial().ConfigurationName, QStringLiteral("a"));
+    }
+}
+
 TEST(SetConfigurazione, EachEmulatorWritesItsOwnNameVector) {
     const struct {
         std::uint8_t type;
