@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/FormMain.h"
 #include "app/PageHandlers.h"
@@ -213,7 +214,9 @@ void TFormMain::WMDeviceProgress(const platform::WindowMessage& message) {
 }
 
 void TFormMain::showProgress(qint64 position) {
-    progressBarLoad_->setValue(int(position));
+    // Qt's bar ignores a value outside its range; the program's bar always took it, clamped.
+    progressBarLoad_->setValue(int(
+        std::clamp<qint64>(position, progressBarLoad_->minimum(), progressBarLoad_->maximum())));
     labelLoad_->setText(translator_.GetString(texts::mainWindow::kProgress, 0) + QLatin1Char(' ') +
                         QString::number(progressBarLoad_->value()) + QLatin1Char('%'));
     // The operation that reports its progress blocks again as soon as the step is handled: the
