@@ -166,7 +166,8 @@ public:
     // Asks the module to store its working data in its EEPROM.
     void ButtonSaveInMemoryClick(QObject* sender);
     void ActionShowRealTimeExecute(QObject* sender);
-    // Repaints every window at once while a data module keeps the GUI thread busy.
+    // Paints at once, in every window, what update() marked: a data module keeps the GUI thread
+    // busy meanwhile.
     void PumpWindowCommands();
 
     // --- Identity

@@ -24,12 +24,14 @@ void TFormMain::ShowWaitPanel(const QString& text, bool showProgressLabel, bool 
     labelLoad_->setVisible(showProgressLabel);
     panelAttesa_->raise();
     panelAttesa_->show();
+    // The operation that shows the panel blocks right after: no event loop would paint it.
     panelAttesa_->repaint();
 }
 
 void TFormMain::ShowDebugText(const QString& text, bool visible) {
     labelDebug_->setVisible(visible);
     labelDebug_->setText(text);
+    // The data modules write their notes while they work, with no event loop to paint them.
     labelDebug_->repaint();
 }
 

@@ -113,6 +113,7 @@ void TFormMain::ActionConnectExecute(QObject* sender) {
     }
     if (!serial_.LinkIsOpen()) {
         statusBarMain_->SetPanelText(2, QString());
+        // The identification that follows blocks: the cleared panel shows before it.
         statusBarMain_->repaint();
     }
     const int rc = serial_.ReadIdentification();

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/FormMain.h"
 #include "app/PageHandlers.h"
@@ -37,6 +39,12 @@ const QColor kAdvancingColour(255, 0, 0);
 const QColor kIdleColour(128, 128, 128);
 constexpr unsigned kNoCylinderCount = 999;
 
+// Paints now, in the window and its children, only the areas that update() marked; a window
+// with nothing marked is not painted at all.
+void paintMarkedAreasNow(QWidget& window) {
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+}
+
 }  // namespace
 
 bool TFormMain::event(QEvent* event) {
@@ -58,7 +66,7 @@ bool TFormMain::event(QEvent* event) {
 void TFormMain::PumpWindowCommands() {
     for (QObject* window : platform::receiverWindows()) {
         if (auto* widget = qobject_cast<QWidget*>(window); widget && widget->isVisible())
-            widget->repaint();
+            paintMarkedAreasNow(*widget);
     }
 }
 
@@ -72,7 +80,6 @@ void TFormMain::WMDeviceEvent(const platform::WindowMessage& message) {
         case deConnected:
             statusBarMain_->SetPanelText(0,
                                          translator_.GetString(texts::mainWindow::kConnected, 0));
-            statusBarMain_->repaint();
             action(QStringLiteral("ActionConnect"))->setEnabled(false);
             action(QStringLiteral("ActionConnectZul313N"))->setEnabled(false);
             action(QStringLiteral("ActionDisconnect"))->setEnabled(true);
@@ -94,7 +101,6 @@ void TFormMain::WMDeviceEvent(const platform::WindowMessage& message) {
                 warning->hide();
             else if (value == 1 || value == 3)
                 warning->show();
-            statusBarMain_->repaint();
             break;
         }
         case deCylinderCount:
@@ -111,7 +117,8 @@ void TFormMain::WMDeviceEvent(const platform::WindowMessage& message) {
                      QLatin1Char(' ') + QString::number(message.code()));
             break;
     }
-    repaint();
+    // What the event changed is painted by the event loop, once for all the events it delivers
+    // in one pass: the status poll posts them every 100 ms.
 }
 
 void TFormMain::resetAfterDisconnection() {
@@ -144,7 +151,6 @@ void TFormMain::resetAfterDisconnection() {
     if (page == component(QStringLiteral("TabSheetEmuPress")))
         component<QComboBox>(QStringLiteral("ComboBoxFiltraEmuPress"))->setCurrentIndex(-1);
     statusBarMain_->SetPanelText(0, QString());
-    statusBarMain_->repaint();
     LastFlags = -1;
     LastStatusByte = 255;
     component(QStringLiteral("ButtonProgramma"))->setEnabled(false);
@@ -199,7 +205,6 @@ void TFormMain::showConfigurationName(qint64 value) {
                     QLatin1Char(')');
     }
     statusBarMain_->SetPanelText(2, text);
-    statusBarMain_->repaint();
 }
 
 void TFormMain::WMDeviceProgress(const platform::WindowMessage& message) {
@@ -209,10 +214,14 @@ void TFormMain::WMDeviceProgress(const platform::WindowMessage& message) {
 }
 
 void TFormMain::showProgress(qint64 position) {
-    progressBarLoad_->setValue(int(position));
+    // Qt's bar ignores a value outside its range; the program's bar always took it, clamped.
+    progressBarLoad_->setValue(int(
+        std::clamp<qint64>(position, progressBarLoad_->minimum(), progressBarLoad_->maximum())));
     labelLoad_->setText(translator_.GetString(texts::mainWindow::kProgress, 0) + QLatin1Char(' ') +
                         QString::number(progressBarLoad_->value()) + QLatin1Char('%'));
-    repaint();
+    // The operation that reports its progress blocks again as soon as the step is handled: the
+    // busy panel, all that a step changes, is painted before it does.
+    paintMarkedAreasNow(*this);
 }
 
 void TFormMain::WMDeviceChange() {

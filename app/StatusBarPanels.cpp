@@ -22,8 +22,11 @@ TStatusBarPanels::TStatusBarPanels(QWidget* parent) : QWidget(parent) {
 }
 
 void TStatusBarPanels::SetPanelText(int index, const QString& text) {
-    panels_.at(index).text = text;
-    update();
+    QString& shown = panels_.at(index).text;
+    if (shown == text)
+        return;
+    shown = text;
+    update(PanelRect(index).adjusted(-kFrame, -kFrame, kFrame, kFrame));
 }
 
 void TStatusBarPanels::SetPanelOwnerDrawn(int index, bool ownerDrawn) {

@@ -54,6 +54,17 @@ const QImage& TPicture::Image() const {
     return transparent_ && !hasAlpha_ ? keyed_ : image_;
 }
 
+const QImage& TPicture::ImageAtSize(QSize size) const {
+    const QImage& shown = Image();
+    if (size == shown.size())
+        return shown;
+    if (sized_.size() != size || sizedFrom_ != shown.cacheKey()) {
+        sized_ = shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        sizedFrom_ = shown.cacheKey();
+    }
+    return sized_;
+}
+
 TPicture TPicture::ToBitmap32() const {
     TPicture bitmap(Image(), Kind::Bitmap);
     bitmap.transparent_ = transparent_;
@@ -71,7 +82,7 @@ void TPicture::Draw(QPainter& painter, const QRect& target, int opacity) const {
     painter.setOpacity(painter.opacity() * std::clamp(opacity, 0, 255) / 255.0);
     if (target.size() != image_.size())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, Image());
+    painter.drawImage(target.topLeft(), ImageAtSize(target.size()));
 }
 
 void TPicture::Draw(QPainter& painter, const QPoint& topLeft, int opacity) const {

@@ -47,6 +47,10 @@ public:
 
     // The pixels as Draw shows them now (premultiplied ARGB32).
     const QImage& Image() const;
+    // Image() as Draw shows it stretched to `size`. Controls draw their pictures at the same size
+    // on every paint, so the scaled pixels are made once and kept until the size or the pixels
+    // change.
+    const QImage& ImageAtSize(QSize size) const;
     // The same look as a 32-bit bitmap, which can be drawn on.
     TPicture ToBitmap32() const;
     // The pixels of a 32-bit bitmap, to draw on. Null for every other graphic: only bitmaps are
@@ -60,6 +64,9 @@ private:
     QImage image_;
     // A 24-bit bitmap's look with its transparent colour cut out, made once on assignment.
     QImage keyed_;
+    // The last ImageAtSize() and the cache key of the pixels it was scaled from.
+    mutable QImage sized_;
+    mutable qint64 sizedFrom_ = 0;
 };
 
 }  // namespace controls

@@ -155,6 +155,31 @@ TEST(DeviceEvents, ReadProgressSetsTheBarAndItsLabel) {
               QStringLiteral("T13 40%"));
 }
 
+TEST(DeviceProgress, AStepOutsideTheBarIsClampedIntoIt) {
+    struct Step {
+        const char* what;
+        int message;
+        qint64 wParam, lParam;
+        int position;
+    };
+    const Step steps[] = {
+        {"read progress past 100", platform::WM_DEVICE_EVENT, 140, deReadProgress, 100},
+        {"read progress below 0", platform::WM_DEVICE_EVENT, -5, deReadProgress, 0},
+        {"library progress set", platform::WM_DEVICE_PROGRESS, 90, 0, 90},
+        {"library progress added past 100", platform::WM_DEVICE_PROGRESS, 30, 1, 100},
+        {"library progress set below 0", platform::WM_DEVICE_PROGRESS, -20, 0, 0}};
+    WindowOnModule on;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        platform::postWindowMessage(&on.window(), step.message, step.wParam, step.lParam);
+        WindowOnModule::deliver();
+        EXPECT_EQ(on.window().component<QProgressBar>(QStringLiteral("ProgressBarLoad"))->value(),
+                  step.position);
+        EXPECT_EQ(on.window().component<QLabel>(QStringLiteral("LabelLoad"))->text(),
+                  QStringLiteral("T13 %1%").arg(step.position));
+    }
+}
+
 TEST(DeviceProgress, SetsThenAddsItsSteps) {
     WindowOnModule on;
     on.postProgress(30, 0);

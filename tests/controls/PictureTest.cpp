@@ -78,6 +78,25 @@ TEST(Picture, StretchesIntoARectangleOrDrawsAtNaturalSize) {
     EXPECT_TRUE(sameColour(canvas.pixel(7, 7), kBackground));
 }
 
+TEST(Picture, IsScaledOnceForTheSizeItIsDrawnAtUntilItsPixelsChange) {
+    TPicture picture = solidPicture(QSize(2, 2), Qt::red, Kind::Bitmap);
+    const QRect target(0, 0, 6, 4);
+    QImage canvas = solidOpaqueImage(target.size(), kBackground);
+    QPainter painter(&canvas);
+    picture.Draw(painter, target);
+    const qint64 scaled = picture.ImageAtSize(target.size()).cacheKey();
+    picture.Draw(painter, target);
+    EXPECT_EQ(picture.ImageAtSize(target.size()).cacheKey(), scaled);
+    EXPECT_TRUE(sameColour(canvas.pixel(5, 3), Qt::red));
+
+    // A gauge draws its needle into its picture's pixels between paints.
+    picture.Canvas()->fill(Qt::blue);
+    picture.Draw(painter, target);
+    EXPECT_TRUE(sameColour(canvas.pixel(5, 3), Qt::blue));
+    EXPECT_EQ(picture.ImageAtSize(QSize(3, 3)).size(), QSize(3, 3));
+    EXPECT_EQ(picture.ImageAtSize(picture.Size()).cacheKey(), picture.Image().cacheKey());
+}
+
 TEST(Picture, LoadsAPngAsTheKindTheCallerNames) {
     QTemporaryDir folder;
     const QString opaque = folder.filePath(QStringLiteral("opaque.png"));

@@ -1,0 +1,114 @@
+// What a connected, idle program costs per status poll: the program as start-up builds it on a
+// copy of the demo data folder, its main window shown (offscreen), connected to the simulated
+// demo module, then 200 poll ticks, each delivered with everything it posts and paints. The
+// clock is a fake one, so the connection's pauses take no time and the ticks are fired here
+// instead of by the poll's own timer.
+//
+// "of_period" is the process CPU time per tick (every thread, Qt's worker pool included) over
+// the poll's 100 ms period; connected and idle, the program must stay below 0.02 of it.
+// "paints_per_tick" counts the paint events of all widgets. BM_StatusPollTick, the device side
+// alone, is the baseline the tick is compared with.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <ctime>
+
+#include "app/Startup.h"
+#include "bench/BenchRatio.h"
+#include "device/SingleShotTimer.h"
+#include "device/TSerialDataModule.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDataFolder.h"
+
+namespace {
+
+constexpr double kPeriodSeconds = 0.1;
+constexpr int kTicks = 200;
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+class PaintCounter final : public QObject {
+public:
+    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    long paints = 0;
+};
+
+bool copyDemoData(const testing_support::TempDataFolder& data) {
+    const QString from = QStringLiteral(VELMOR_DEMO_DATA_DIR);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    bool copied = false;
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = data.filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(source, target))
+            return false;
+        copied = true;
+    }
+    return copied;
+}
+
+// Lets the posted device events arrive, then the paints they asked for.
+void deliver() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void BM_ConnectedIdleWindowTick(benchmark::State& state) {
+    testing_support::TempDataFolder data;
+    testing_support::FakeClock clock;
+    if (!copyDemoData(data)) {
+        state.SkipWithError("the demo data folder cannot be copied; build the demo-data target");
+        return;
+    }
+    app::StartedProgram program = app::startUp(data.filePath(QStringLiteral("velmor")));
+    app::TFormMain& window = *program.formMain;
+    TSerialDataModule& serial = *program.serialDataModule;
+    window.show();
+    deliver();
+    window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
+    deliver();
+    if (!serial.LinkIsOpen() || !serial.RefreshEnabled()) {
+        state.SkipWithError("the demo module does not answer");
+        return;
+    }
+    // The ticks come from here: the poll's own timer would add ticks of its own.
+    serial.TimerRefresh().stop();
+    deliver();
+
+    PaintCounter counter;
+    long ticks = 0;
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        clock.advance(std::chrono::milliseconds(100));
+        serial.TimerRefreshTimer();
+        serial.TimerRefresh().stop();
+        deliver();
+        ++ticks;
+    }
+    const double cpuPerTick = (processCpuSeconds() - cpuBefore) / double(ticks);
+    state.counters["of_period"] = cpuPerTick / kPeriodSeconds;
+    state.counters["paints_per_tick"] = double(counter.paints) / double(ticks);
+    window.ActionDisconnectExecute(nullptr);
+    deliver();
+}
+BENCHMARK(BM_ConnectedIdleWindowTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+VELMOR_BENCH_RATIO("BM_ConnectedIdleWindowTick/iterations:200", "BM_StatusPollTick");
+
+}  // namespace

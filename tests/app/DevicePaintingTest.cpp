@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "app/StatusBarPanels.h"
+#include "device/DeviceEventCodes.h"
+#include "device/TZulPacketData.h"
+#include "tests/app/PaintRecorder.h"
+#include "tests/app/WindowOnModule.h"
+
+namespace {
+
+// The main window shown on the simulated module, with everything painted once.
+class DevicePainting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window().show();
+        deliverWithPaints();
+    }
+
+    app::TFormMain& window() { return on_.window(); }
+    QRect inWindow(const QWidget& widget, const QRect& rect) {
+        return rect.translated(widget.mapTo(&window(), QPoint(0, 0)));
+    }
+    void post(int code, qint64 value) {
+        platform::postWindowMessage(&window(), platform::WM_DEVICE_EVENT, value, code);
+        deliverWithPaints();
+    }
+
+    WindowOnModule on_;
+};
+
+TEST_F(DevicePainting, AnEventThatChangesNothingPaintsNothing) {
+    struct Row {
+        const char* what;
+        int code;
+        qint64 value;
+    };
+    const Row rows[] = {{"connected", deConnected, 0},
+                        {"flags", deFlagsChanged, 0},
+                        {"pending changes", dePendingState, 1},
+                        {"cylinder count", deCylinderCount, 5},
+                        {"configuration name", deConfigurationName, 0},
+                        {"serial text", 10, 0},
+                        {"time-advance mode", deTimeAdvanceMode, 1}};
+    on_.serial().ValueAs<TZulPacketData>(u"Flags")->InitData(0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        post(row.code, row.value);
+        const PaintRecorder recorder(window());
+        post(row.code, row.value);
+        EXPECT_EQ(recorder.paints, 0);
+    }
+}
+
+TEST_F(DevicePainting, ConnectedAndIdleThePollPaintsNothing) {
+    window().ActionConnectExecute(window().action(QStringLiteral("ActionConnect")));
+    deliverWithPaints();
+    ASSERT_TRUE(on_.serial().RefreshEnabled());
+    on_.under.serialTimer->fire();
+    deliverWithPaints();
+
+    const PaintRecorder recorder(window());
+    for (int tick = 0; tick < 10; ++tick) {
+        on_.under.serialTimer->fire();
+        deliverWithPaints();
+    }
+    EXPECT_EQ(recorder.paints, 0);
+}
+
+TEST_F(DevicePainting, AProgressStepPaintsTheBusyPanelAtOnceAndNothingElse) {
+    struct Row {
+        const char* what;
+        int message;
+        qint64 wParam, lParam;
+    };
+    const Row rows[] = {{"read progress", platform::WM_DEVICE_EVENT, 40, deReadProgress},
+                        {"library progress", platform::WM_DEVICE_PROGRESS, 30, 0}};
+    QWidget* panel = window().component(QStringLiteral("PanelAttesa"));
+    QWidget* label = window().component(QStringLiteral("LabelLoad"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        window().ShowWaitPanel(QStringLiteral("Reading"), true, true);
+        deliverWithPaints();
+        const PaintRecorder recorder(window());
+        // Sent, not posted: the operation that reports the step blocks again right afterwards,
+        // and no event loop runs before it ends.
+        platform::sendWindowMessage(&window(), row.message, row.wParam, row.lParam);
+        EXPECT_TRUE(recorder.painted.intersects(inWindow(*label, label->rect())));
+        EXPECT_TRUE((recorder.painted - inWindow(*panel, panel->rect())).isEmpty());
+        window().ShowWaitPanel(QString(), false, false);
+    }
+}
+
+TEST_F(DevicePainting, AStatusPanelIsPaintedAloneAndOnlyWhenItsTextChanges) {
+    app::TStatusBarPanels& bar = window().StatusBarMain();
+    bar.SetPanelText(2, QStringLiteral("Gas"));
+    deliverWithPaints();
+    const PaintRecorder recorder(window());
+    bar.SetPanelText(2, QStringLiteral("Gas"));
+    deliverWithPaints();
+    EXPECT_EQ(recorder.paints, 0);
+
+    bar.SetPanelText(2, QStringLiteral("Diesel"));
+    deliverWithPaints();
+    const QRect frame = inWindow(bar, bar.PanelRect(2).adjusted(-2, -2, 2, 2));
+    EXPECT_TRUE(recorder.painted.intersects(frame));
+    EXPECT_TRUE((recorder.painted - frame).isEmpty());
+}
+
+}  // namespace
