@@ -4,22 +4,8 @@
 
 #include "device/ZulConnection.h"
 #include "device/dictionary/DeviceTypes.h"
-#include "runtime/protozul/DictionaryProfile.h"
 
 namespace fuzzing {
-
-namespace {
-
-protozul::Profile profileOf(std::uint8_t type, std::uint8_t subType) {
-    protozul::Identity identity;
-    identity.customer = 5;
-    identity.type = type;
-    identity.subType = subType;
-    identity.firmware = 9;
-    return protozul::dictionaryProfile(identity);
-}
-
-}  // namespace
 
 class QuietProcess::NoPauses final : public platform::Clock {
 public:
@@ -53,7 +39,8 @@ QuietProcess::QuietProcess()
 
 QuietProcess::~QuietProcess() = default;
 
-QuietModules::QuietModules(ModuleType type) : library_(profileOf(type.type, type.subType)) {
+QuietModules::QuietModules(ModuleType type)
+    : library_(testing_support::profileOfType(type.type, type.subType)) {
     TSerialDataModule::Setup setup;
     setup.dataFolder = folder_.path() + QLatin1Char('/');
     setup.acquisitionsFolder = folder_.path();

@@ -44,6 +44,9 @@ private:
     int argc_ = 1;
     char name_[7] = "velmor";
     char* argv_[1] = {name_};
+    // The loads let pending messages run hundreds of times per input (once per value, then the
+    // level emulator's settle rounds); Qt's own loop does less per pass than the GLib one.
+    bool plainEventLoop_ = qputenv("QT_NO_GLIB", "1");
     QCoreApplication application_{argc_, argv_};
     std::unique_ptr<NoPauses> clock_;
     std::unique_ptr<platform::ScopedSeam<platform::Clock>> clockSeam_;
