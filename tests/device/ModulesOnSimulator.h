@@ -24,7 +24,7 @@
 class ModulesOnSimulator {
 public:
     explicit ModulesOnSimulator(std::uint8_t type = 60, std::uint8_t subType = 1)
-        : profile(profileOf(type, subType)), library(profile) {
+        : profile(testing_support::profileOfType(type, subType)), library(profile) {
         modules.create();
         library.attachTo(modules.serial->ZulConnection());
         EXPECT_TRUE(modules.serial->ZulConnection().LoadDll());
@@ -56,16 +56,6 @@ public:
     testing_support::SimulatedProtocolLibrary library;
     // Destroyed before the library its connection loaded.
     DataModulesUnderTest modules;
-
-private:
-    static protozul::Profile profileOf(std::uint8_t type, std::uint8_t subType) {
-        protozul::Identity identity;
-        identity.customer = 5;
-        identity.type = type;
-        identity.subType = subType;
-        identity.firmware = 9;
-        return protozul::dictionaryProfile(identity);
-    }
 };
 
 // The text a save of these modules writes, with `edit` applied.

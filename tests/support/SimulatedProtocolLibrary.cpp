@@ -1,6 +1,17 @@
 #include "tests/support/SimulatedProtocolLibrary.h"
 
+#include "runtime/protozul/DictionaryProfile.h"
+
 namespace testing_support {
+
+protozul::Profile profileOfType(std::uint8_t type, std::uint8_t subType) {
+    protozul::Identity identity;
+    identity.customer = 5;
+    identity.type = type;
+    identity.subType = subType;
+    identity.firmware = 9;
+    return protozul::dictionaryProfile(identity);
+}
 
 class SimulatedProtocolLibrary::Library final : public device::ProtocolLibrary {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -10,6 +11,10 @@
 #include "runtime/protozul/SimulatedModule.h"
 
 namespace testing_support {
+
+// What a simulated module of `type` holds wherever one is wanted without a profile of its own:
+// the entries the dictionary gives the type, customer 5, firmware 9.
+protozul::Profile profileOfType(std::uint8_t type, std::uint8_t subType);
 
 // The in-process simulated module as a protocol library: a connection loads it through its
 // usual loading steps, and the test reaches the module it created through the control API.
