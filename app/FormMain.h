@@ -221,6 +221,7 @@ private:
     // Construction steps after the frame; false when a folder or the ini file failed.
     void placeBarButtons();
     void registerCallbacks();
+    void clearCallbacks();
     bool createFolders();
     bool openSettings();
     void applyStoredGeometry();
