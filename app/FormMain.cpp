@@ -66,7 +66,6 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     registerCallbacks();
     connectCommands();
     platform::Seam<platform::DeviceChangeNotice>::get().start();
-    serial_.CustomerCodeSource = [this] { return CustomerCode; };
     qApp->installEventFilter(this);
 
     serial_.Identity.BaudIndex = 4;
@@ -140,7 +139,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
 TFormMain::~TFormMain() {
     platform::unregisterReceiverWindow(this);
     qApp->removeEventFilter(this);
-    serial_.CustomerCodeSource = nullptr;
+    clearCallbacks();
 }
 
 void TFormMain::placeBarButtons() {
@@ -172,8 +171,20 @@ void TFormMain::registerCallbacks() {
     };
     level_.WaitPanelCallback = waitPanel;
     level_.DebugTextCallback = debugText;
+    serial_.CustomerCodeSource = [this] { return CustomerCode; };
     // The data modules and the protocol library post their events to every registered form.
     platform::registerReceiverWindow(this);
+}
+
+// The data modules outlive the window.
+void TFormMain::clearCallbacks() {
+    serial_.StatusByteCallback = nullptr;
+    serial_.WaitPanelCallback = nullptr;
+    serial_.DebugTextCallback = nullptr;
+    serial_.CustomerCodeSource = nullptr;
+    level_.EmulatorStatusCallback = nullptr;
+    level_.WaitPanelCallback = nullptr;
+    level_.DebugTextCallback = nullptr;
 }
 
 void TFormMain::loadLanguages() {

@@ -223,6 +223,7 @@ private:
     // Construction steps after the frame; false when a folder or the ini file failed.
     void placeBarButtons();
     void registerCallbacks();
+    void clearCallbacks();
     // Loads the data folder's language library; one that cannot be read is replaced by the
     // program's own texts, and the user is told.
     void loadLanguages();

@@ -141,7 +141,6 @@ void TRefreshThread::arm() {
 void TRefreshThread::wake() {
     if (!enabled_)
         return;
-    Poll();
-    if (enabled_)
+    if (pass() && enabled_)
         arm();
 }

@@ -100,6 +100,8 @@ private:
     // The protocol instance a read may use; null once the library was unloaded.
     ProtocolInstance* protocol() const;
     bool ReadElement(ProtocolInstance& protocol, REFRESH_ELEMENT& element);
+    // False when a delivery destroyed the thread: the caller must not touch it any more.
+    bool pass();
     void wake();
     void arm();
 
@@ -112,4 +114,6 @@ private:
     TThreadPriority priority_;
     std::uint64_t nextSubscriberId_ = 1;
     std::unique_ptr<device::SingleShotTimer> timer_;
+    // Expires with the thread, so that a pass can tell whether a delivery destroyed it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

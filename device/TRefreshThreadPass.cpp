@@ -24,20 +24,6 @@ void deliver(QObject* target, std::span<const std::uint8_t> buffer) {
         client->dataAvailable(buffer);
 }
 
-// Sets a flag for its lifetime and puts back what it found, so that a pass started from a
-// delivery of another pass does not end the outer one's state.
-class FlagScope {
-public:
-    FlagScope(bool& flag, bool value) : flag_(flag), previous_(flag) { flag_ = value; }
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
-
 }  // namespace
 
 ProtocolInstance* TRefreshThread::protocol() const {
@@ -47,22 +33,30 @@ ProtocolInstance* TRefreshThread::protocol() const {
 }
 
 void TRefreshThread::ReloadAll() {
-    FlagScope reloadAll(reloadAll_, true);
-    Poll();
+    // A pass started from a delivery of another pass puts back the outer one's flag.
+    const bool outer = reloadAll_;
+    reloadAll_ = true;
+    if (pass())
+        reloadAll_ = outer;
 }
 
 void TRefreshThread::Poll() {
+    pass();
+}
+
+bool TRefreshThread::pass() {
     if (!enabled_)
-        return;
+        return true;
     ProtocolInstance* link = protocol();
     if (!link || !link->IsLinkOpen())
-        return;
+        return true;
     const bool reloadAll = reloadAll_;
     const std::int64_t now = platform::currentClock().tickCount();
 
-    // Deliveries run handlers that may subscribe, unsubscribe, destroy targets or start a pass
-    // of their own. The walk holds the elements it visits and finds each subscriber again by
-    // its identity after every delivery.
+    // Deliveries run handlers that may subscribe, unsubscribe, destroy targets, start a pass
+    // of their own or destroy the refresher. The walk holds the elements it visits, finds each
+    // subscriber again by its identity after every delivery and ends once the thread is gone.
+    const std::weak_ptr<const bool> alive = alive_;
     const auto elements = elements_;
     for (const auto& element : elements) {
         std::vector<std::uint64_t> ids;
@@ -85,6 +79,8 @@ void TRefreshThread::Poll() {
                 ProtocolInstance* reader = protocol();
                 read = reader && ReadElement(*reader, *element);
                 // The library's port hooks ran meanwhile; they may have changed the list.
+                if (alive.expired())
+                    return false;
                 subscriber = element->subscriberById(id);
                 if (!read || !subscriber)
                     continue;
@@ -92,8 +88,11 @@ void TRefreshThread::Poll() {
             subscriber->lastDelivery = now;
             const QPointer<QObject> target = subscriber->target;
             deliver(target, element->bytes());
+            if (alive.expired())
+                return false;
         }
     }
+    return true;
 }
 
 bool TRefreshThread::ReadElement(ProtocolInstance& link, REFRESH_ELEMENT& element) {

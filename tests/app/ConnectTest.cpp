@@ -16,6 +16,7 @@
 #include "device/ZulConnection.h"
 #include "platform/ScreenCursor.h"
 #include "runtime/protozul/DictionaryProfile.h"
+#include "tests/app/LiveValueWindowDouble.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/WindowOnModule.h"
 
@@ -319,6 +320,45 @@ TEST(BusyPanel, ShowsTheBarRisingThroughBothReadsAndHidesAfterwards) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(platform::Seam<platform::ScreenCursor>::get().shape(),
               platform::CursorShape::Default);
+}
+
+// Closing ends the program: no tick of the watchdog or of a poll may reach the module after.
+TEST(Closing, StopsTheWatchdogAndBothPolls) {
+    for (std::uint8_t type : {std::uint8_t(99), std::uint8_t(40)}) {
+        SCOPED_TRACE(int(type));
+        WindowOnModule on(moduleProfile(type, 0));
+        app::TFormMain& window = on.window();
+        LiveValueWindowDouble live;
+        window.setLiveValueWindow(&live);
+        window.show();
+        window.ActionConnectExecute(nullptr);
+        WindowOnModule::deliver();
+        ASSERT_TRUE(window.TimerConnectionVerify().isActive() || on.under.levelTimer->isActive());
+
+        ASSERT_TRUE(window.close());
+
+        EXPECT_FALSE(window.TimerConnectionVerify().isActive());
+        EXPECT_FALSE(on.under.serialTimer->isActive());
+        EXPECT_FALSE(on.under.levelTimer->isActive());
+        EXPECT_FALSE(on.serial().RefreshEnabled());
+        EXPECT_FALSE(on.under.level->RefreshEnabled());
+    }
+}
+
+// The configuration name of a module that is no longer there must not stay in the status bar
+// while another is being identified; an open link keeps it.
+TEST(Connect, ClearsTheConfigurationPanelOnlyWhenTheLinkIsNotOpen) {
+    WindowOnModule on(moduleProfile(40, 0));
+    app::TFormMain& window = on.window();
+    const QString stale = QStringLiteral("Old.tap");
+    for (bool linkOpen : {false, true}) {
+        SCOPED_TRACE(linkOpen);
+        ASSERT_EQ(on.serial().LinkIsOpen(), linkOpen);
+        window.StatusBarMain().SetPanelText(2, stale);
+        window.ActionConnectExecute(nullptr);
+        WindowOnModule::deliver();
+        EXPECT_EQ(window.StatusBarMain().PanelText(2), linkOpen ? stale : QString());
+    }
 }
 
 }  // namespace

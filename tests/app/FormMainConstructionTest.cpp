@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -54,6 +55,37 @@ TEST(FormMainConstruction, TheCatalogueButtonsCarryTheirCaptions) {
         ASSERT_NE(button, nullptr) << name;
         EXPECT_EQ(button->text(), QString::fromLatin1(caption)) << name;
     }
+}
+
+// As the data modules do: a callback runs only when it is set. Tells whether it was.
+template <class Callback, class... Arguments>
+bool fireIfSet(const Callback& callback, Arguments... arguments) {
+    if (callback)
+        callback(arguments...);
+    return bool(callback);
+}
+
+// The data modules outlive the window; what they call afterwards must not reach it.
+TEST(FormMainDestruction, LeavesNoCallbackIntoTheWindowInTheDataModules) {
+    FormMainUnderTest under;
+    under.create();
+    under.window.reset();
+    TSerialDataModule& serial = *under.serial;
+    TDataModuleEmuLiv& level = *under.level;
+    const QString text = QStringLiteral("x");
+    const std::pair<const char*, std::function<bool()>> callbacks[] = {
+        {"CustomerCodeSource", [&] { return fireIfSet(serial.CustomerCodeSource); }},
+        {"StatusByteCallback", [&] { return fireIfSet(serial.StatusByteCallback, 1); }},
+        {"WaitPanelCallback",
+         [&] { return fireIfSet(serial.WaitPanelCallback, text, true, true); }},
+        {"DebugTextCallback", [&] { return fireIfSet(serial.DebugTextCallback, text, true); }},
+        {"EmulatorStatusCallback", [&] { return fireIfSet(level.EmulatorStatusCallback, 1); }},
+        {"level WaitPanelCallback",
+         [&] { return fireIfSet(level.WaitPanelCallback, text, true, true); }},
+        {"level DebugTextCallback", [&] { return fireIfSet(level.DebugTextCallback, text, true); }},
+    };
+    for (const auto& [name, fire] : callbacks)
+        EXPECT_FALSE(fire()) << name;
 }
 
 TEST(FormMainConstruction, SetsTheModuleLimitsAndHidesWhatThisInstallationDoesNotUse) {

@@ -264,6 +264,66 @@ INSTANTIATE_TEST_SUITE_P(
                       PackedCase{"Obd84", 84, 0, 23001, "Vivera"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What keeps watching a module: both status polls and the connection watchdog.
+struct Watchers {
+    bool serialPoll;
+    bool levelPoll;
+    bool watchdog;
+    bool operator==(const Watchers&) const = default;
+    friend void PrintTo(const Watchers& w, std::ostream* os) {
+        *os << "serial poll " << w.serialPoll << ", level poll " << w.levelPoll << ", watchdog "
+            << w.watchdog;
+    }
+};
+
+struct WatchedCase {
+    const char* name;
+    protozul::Profile profile;
+    ImageFields image;
+
+    friend void PrintTo(const WatchedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProgrammingWatchedModule : public ::testing::TestWithParam<WatchedCase> {};
+
+// No poll tick or watchdog tick may reach the module in the middle of its writes.
+TEST_P(ProgrammingWatchedModule, NothingWatchesDuringTheWritesAndAllAsBeforeAfterwards) {
+    const WatchedCase& c = GetParam();
+    Programming p(c.profile);
+    p.window().show();
+    const auto watchers = [&p] {
+        return Watchers{p.on.under.serialTimer->isActive(), p.on.under.levelTimer->isActive(),
+                        p.window().TimerConnectionVerify().isActive()};
+    };
+    p.window().ActionConnectExecute(nullptr);
+    WindowOnModule::deliver();
+    const Watchers before = watchers();
+    ASSERT_TRUE(before.serialPoll);
+    std::vector<Watchers> duringWrites;
+    QObject::connect(p.window().component<QProgressBar>(QStringLiteral("ProgressBarLoad")),
+                     &QProgressBar::valueChanged, [&] {
+                         if (p.window().Busy)
+                             duringWrites.push_back(watchers());
+                     });
+
+    p.program(p.imageFile(c.image));
+
+    EXPECT_TRUE(p.messages().empty());
+    ASSERT_FALSE(p.log().of(Operation::ProgramFirmware).empty());
+    ASSERT_FALSE(duringWrites.empty());
+    for (const Watchers& during : duringWrites)
+        EXPECT_EQ(during, (Watchers{false, false, false}));
+    EXPECT_EQ(watchers(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, ProgrammingWatchedModule,
+    ::testing::Values(WatchedCase{"Timing", moduleProfile(60, 1),
+                                  ImageFields{.type = 60, .subType = 1, .version = 8}},
+                      WatchedCase{"Pressure", moduleProfile(89, 1),
+                                  ImageFields{.type = 89, .subType = 1, .version = 8}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FailureCase {
     const char* name;
     protozul::Profile profile;

@@ -228,6 +228,46 @@ TEST(ReadIdentification, ReadsTheIdentifyingValuesOfType60InOrderAndAnnouncesThe
     EXPECT_EQ(s.Identity.FirmwareSubVersion, 9);
 }
 
+TEST(ReadIdentification, ReadsTheIdentifyingValuesOfEachFamilyInOrder) {
+    struct Row {
+        std::uint8_t type;
+        std::vector<const char16_t*> reads;
+        int subVersion;
+    };
+    const std::vector<const char16_t*> customer = {u"ClienteMicrochip"};
+    const Row rows[] = {
+        {21, customer, 0},
+        {40, customer, 0},
+        {47, customer, 0},
+        {70, customer, 0},
+        {76, customer, 0},
+        {89, {u"SottoVersioneSW", u"NomeConfigurazioneEmuPress"}, 5},
+        {95, {u"NomeConfEmuLivelloUSA"}, 0},
+        {34, {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.type));
+        protozul::Profile profile = protozul::dictionaryProfile(identity(row.type, 1));
+        if (row.subVersion) {
+            const std::vector<std::int32_t> sub = {row.subVersion};
+            ASSERT_EQ(protozul::setEntryValues(profile, "SottoVersioneSW", sub), std::nullopt);
+        }
+        ModuleOnSimulator on(profile);
+        ASSERT_TRUE(on.serial().ConnectAndIdentify(5, nullptr));
+        on.log().clear();
+
+        EXPECT_EQ(on.serial().ReadIdentification(), 0);
+        std::vector<int> expected;
+        for (const char16_t* name : row.reads) {
+            TZulSerialData* value = on.serial().Value(name);
+            ASSERT_NE(value, nullptr);
+            expected.push_back(codeOf(value));
+        }
+        EXPECT_EQ(readCodes(on.log()), expected);
+        EXPECT_EQ(on.serial().Identity.FirmwareSubVersion, row.subVersion);
+    }
+}
+
 TEST(ReadIdentification, RefusedBootLoaderAndFailedReadsEndAsSpecified) {
     {
         SCOPED_TRACE("refused");

@@ -198,4 +198,41 @@ TEST_F(RefresherSubscription, ADeliveryMayStartAPassOfItsOwnOrSubscribeAgain) {
     EXPECT_EQ(other.deliveries.size(), 1u);
 }
 
+// A handler may close the window that owns the refresher; the pass that delivered then ends
+// without touching it again, however the pass was started.
+TEST_F(RefresherSubscription, ADeliveryMayDestroyTheRefresher) {
+    enum class Start { Timer, ReloadAll, NestedReloadAll };
+    for (Start start : {Start::Timer, Start::ReloadAll, Start::NestedReloadAll}) {
+        SCOPED_TRACE(int(start));
+        auto manual = std::make_unique<ManualTimer>();
+        ManualTimer& wake = *manual;
+        refresher = std::make_unique<TDataRefresher>(nullptr, std::move(manual));
+        refresher->SetConnection(&connection);
+        refresher->SetEnabled(true);
+        DeliveryTarget reloader;
+        DeliveryTarget destroyer;
+        DeliveryTarget sameCommand;
+        DeliveryTarget otherCommand;
+        if (start == Start::NestedReloadAll)
+            refresher->AddRefresh(&reloader, 1000, kByteCommand, -1);
+        refresher->AddRefresh(&destroyer, 1000, kByteCommand, -1);
+        refresher->AddRefresh(&sameCommand, 1000, kByteCommand, -1);
+        refresher->AddRefresh(&otherCommand, 1000, test_module::kSignedWord | protocol::kWideBit,
+                              -1);
+        reloader.onDelivery = [&] {
+            if (reloader.deliveries.size() == 1)
+                refresher->ReloadAll();
+        };
+        destroyer.onDelivery = [&] { refresher.reset(); };
+        if (start == Start::ReloadAll)
+            refresher->ReloadAll();
+        else
+            wake.fire();
+        EXPECT_EQ(refresher, nullptr);
+        EXPECT_EQ(destroyer.deliveries.size(), 1u);
+        EXPECT_TRUE(sameCommand.deliveries.empty());
+        EXPECT_TRUE(otherCommand.deliveries.empty());
+    }
+}
+
 }  // namespace

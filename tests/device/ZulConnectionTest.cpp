@@ -73,6 +73,23 @@ TEST(ZulConnection, TheSerialLibraryRuleComparesTheWholeNameAndTheMajorUnsigned)
     }
 }
 
+TEST(ZulConnection, ALibraryThatDoesNotTellItsVersionIsRefusedWithTheMessage) {
+    SimulatedConnection s;
+    s.library.refuseVersion();
+    ScriptedDialogs dialogs;
+    dialogs.answerMessage(platform::MessageAnswer::Ok);
+
+    EXPECT_FALSE(s.connection.LoadDll());
+
+    EXPECT_FALSE(s.connection.libLoaded());
+    EXPECT_EQ(s.connection.instance(), nullptr);
+    EXPECT_TRUE(s.library.log().of(Operation::Create).empty());
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Connection"));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("SER dll not found or out of date!"));
+    EXPECT_EQ(dialogs.shown()[0].icon, platform::MessageIcon::Stop);
+}
+
 TEST(ZulConnection, GetDllVersionAnswersOnlyForALoadedLibraryAndAGivenRecord) {
     SimulatedConnection s;
     s.library.setVersion({3, 2, 1, 0});

@@ -30,7 +30,7 @@ public:
                     delete module;
                 },
                 [&o](FILE_VERSION_DATA* version) {
-                    if (!version)
+                    if (!version || !o.versionAnswered_)
                         return false;
                     *version = o.version_;
                     return true;

@@ -33,6 +33,8 @@ public:
 
     // What _GetDLLVersion reports.
     void setVersion(FILE_VERSION_DATA version) { version_ = version; }
+    // Makes _GetDLLVersion answer false, as a broken library would.
+    void refuseVersion() { versionAnswered_ = false; }
 
     // The live instance; null when none has been created or it was destroyed.
     protozul::SimulatedModule* module() const { return module_; }
@@ -44,6 +46,7 @@ private:
 
     protozul::Profile profile_;
     FILE_VERSION_DATA version_{1, 0, 0, 0};
+    bool versionAnswered_ = true;
     std::shared_ptr<protozul::CallLog> log_ = std::make_shared<protozul::CallLog>();
     std::function<bool()> lockProbe_;
     protozul::SimulatedModule* module_ = nullptr;

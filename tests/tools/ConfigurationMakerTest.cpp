@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "device/DataBlock.h"
 #include "device/EncryptedFile.h"
 #include "device/MemIniData.h"
+#include "device/TSerialDataModule.h"
+#include "platform/SettingsStore.h"
+#include "tests/support/TempDataFolder.h"
 #include "tools/mkconfig/ConfigurationMaker.h"
 
 namespace {
@@ -42,6 +47,36 @@ TEST_F(ConfigurationMaker, AKeyThatFitsNoValueWritesNothing) {
                                              target(), error));
     EXPECT_TRUE(error.contains(QLatin1String("gradinessuno"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(target()));
+}
+
+// The build runs the maker: whoever builds keeps the settings they had.
+TEST_F(ConfigurationMaker, NeitherReadsNorWritesTheUsersSettings) {
+    const QByteArray stored = "[General]\nLanguage=3\nPersData=x\n";
+    for (bool hadSettings : {false, true}) {
+        SCOPED_TRACE(hadSettings);
+        testing_support::TempDataFolder folders;
+        const QString settings =
+            platform::settingsFilePath(QLatin1String(TSerialDataModule::kRegistryKeyName));
+        ASSERT_TRUE(settings.startsWith(folders.configPath()));
+        if (hadSettings) {
+            QDir().mkpath(QFileInfo(settings).absolutePath());
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(stored);
+        }
+        QString error;
+        ASSERT_TRUE(mkconfig::makeConfiguration({}, target(), error)) << error.toStdString();
+
+        const QStringList left =
+            QDir(folders.configPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (!hadSettings) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+            continue;
+        }
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), stored);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "device/TextSource.h"
 #include "device/ZipArchiverService.h"
 #include "device/ZulConnection.h"
+#include "platform/Seam.h"
+#include "platform/SettingsKey.h"
 
 namespace mkconfig {
 
@@ -22,6 +24,15 @@ class NumberedTexts final : public TextSource {
 public:
     QString GetString(qint32 number, qint32) override { return QString::number(number); }
     QString DllName() const override { return {}; }
+};
+
+// The data modules load their settings when created and save them when destroyed. The build
+// runs the maker: the settings of whoever builds neither shape the configurations nor change.
+class NoSettings final : public platform::SettingsKeys {
+public:
+    std::unique_ptr<platform::SettingsKey> open(const QString&, platform::KeyOpening) override {
+        return nullptr;
+    }
 };
 
 using Key = std::pair<QString, QString>;
@@ -71,6 +82,8 @@ bool applyChanges(const ModuleComponents& components, TMemIniData& changes,
 }  // namespace
 
 bool makeConfiguration(const QByteArray& changes, const QString& target, QString& error) {
+    NoSettings noSettings;
+    const platform::ScopedSeam<platform::SettingsKeys> settings(noSettings);
     QTemporaryDir folder;
     NumberedTexts texts;
     TSerialDataModule::Setup setup;
