@@ -7,6 +7,7 @@
 #include "controls/Translator.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
+#include "device/ZulConnection.h"
 
 namespace app {
 
@@ -49,6 +50,8 @@ void TFormMain::ActionSalvaFileExecute(QObject*) {
 }
 
 void TFormMain::ActionCaricaFileExecute(QObject*) {
+    // What follows the load reads the module too; a missing library is told once.
+    const TZulConnection::ReportOnce report(serial_.ZulConnection());
     OpenDialogFile.filter = QString::fromLatin1(kConfigurationFilter);
     OpenDialogFile.initialFolder = configurationFolder(serial_);
     const std::optional<platform::FileDialogResult> chosen =

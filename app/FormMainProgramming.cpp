@@ -104,6 +104,11 @@ bool writeToModule(TZulConnection& connection, Write write) {
 void TFormMain::ActionProgrammaExecute(QObject*) {
     if (Busy)
         return;
+    TZulConnection& connection = serial_.ZulConnection();
+    const TZulConnection::ReportOnce report(connection);
+    // Without its library no module was asked: the library's message is the only one.
+    if (!connection.LoadDll())
+        return;
     if (!OpenPortWithFallback()) {
         ShowResultMessage(kNoModuleAnswers);
         return;

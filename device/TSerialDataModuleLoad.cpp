@@ -15,6 +15,7 @@
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "device/ZipArchiverService.h"
+#include "device/ZulConnection.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
@@ -43,6 +44,8 @@ bool keepsLimits(const QString& name) {
 
 std::optional<DataBlock> TSerialDataModule::ObtainConfigurationBlock(const QString& name,
                                                                      bool fromArchive) {
+    if (!zulConnection_->LoadDll())
+        return std::nullopt;
     DataBlock block;
     bool decrypted = false;
     if (fromArchive) {
@@ -78,6 +81,7 @@ std::optional<DataBlock> TSerialDataModule::ObtainConfigurationBlock(const QStri
 
 bool TSerialDataModule::LoadConfiguration(QObject* mainWindow, const QString& name,
                                           bool fromArchive) {
+    const TZulConnection::ReportOnce report(*zulConnection_);
     std::optional<DataBlock> block = ObtainConfigurationBlock(name, fromArchive);
     return block && ApplyConfiguration(mainWindow, *block, name);
 }
