@@ -5,6 +5,7 @@
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
 #include "controls/Translator.h"
+#include "device/DataBlock.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
 #include "device/ZulConnection.h"
@@ -59,9 +60,13 @@ void TFormMain::ActionCaricaFileExecute(QObject*) {
     if (!chosen)
         return;
     OpenDialogFile.fileName = chosen->fileName;
+    // A file refused before it changed anything leaves nothing to show or to store.
+    std::optional<DataBlock> block = serial_.ObtainConfigurationBlock(chosen->fileName, false);
+    if (!block)
+        return;
     // The module reports a failed load itself; what the file may have changed is shown all the
     // same, since part of it may have reached the module.
-    serial_.LoadConfiguration(this, chosen->fileName, false);
+    serial_.ApplyConfiguration(this, *block, chosen->fileName);
     RefreshSubTypeLine();
     statusBarMain_->SetPanelText(3, QString());
     const int type = serial_.Identity.DeviceType;

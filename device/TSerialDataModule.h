@@ -170,7 +170,8 @@ public:
     // "Resources.zip", into the values and a connected module.
     bool LoadConfiguration(QObject* mainWindow, const QString& name, bool fromArchive);
     // The first half of a load: the decrypted block, or nothing once the failure was shown,
-    // before anything changed. It needs the protocol library.
+    // before anything changed. It needs the protocol library; a file that is not a configuration
+    // fails as one that cannot be decrypted.
     std::optional<DataBlock> ObtainConfigurationBlock(const QString& name, bool fromArchive);
     // The second half: checks the customer, applies the block's keys and names the module.
     bool ApplyConfiguration(QObject* mainWindow, DataBlock& block, const QString& name);
@@ -212,6 +213,8 @@ private:
     void createComponents();
     void bindHandlers();
     void readIdentifyingValues();
+    // Whether the block's text holds a section of the values a load would take now.
+    bool holdsSectionsToLoad(DataBlock& block) const;
     // Answers the sub-type question of pressure and level emulators' images.
     enum class SubTypeRule { Pass, PassWithoutVersions, Declined, Unsuitable };
     SubTypeRule subTypeRuleB(int imageSubType) const;

@@ -3,6 +3,7 @@
 
 #include "device/BulkOperation.h"
 #include "device/ConfigurationMigrations.h"
+#include "device/ConfigurationSections.h"
 #include "device/DataBlock.h"
 #include "device/EncryptedFile.h"
 #include "device/FamilyReload.h"
@@ -66,17 +67,26 @@ std::optional<DataBlock> TSerialDataModule::ObtainConfigurationBlock(const QStri
             showArchiveError("Standard configuration not present into the Resources.zip file!");
             return std::nullopt;
         }
-        decrypted = DecryptBuffer(*bytes, block);
+        decrypted = HasEncryptedFileMagic(*bytes) && DecryptBuffer(*bytes, block);
     } else {
-        decrypted = DecryptFileToMemory(name, block);
+        // Decryption takes any bytes behind any first 22: the magic tells a data file of ours.
+        decrypted = FileHasEncryptedFileMagic(name) && DecryptFileToMemory(name, block);
     }
-    if (!decrypted) {
+    if (!decrypted || !holdsSectionsToLoad(block)) {
         platform::showMessage(translator_->GetString(texts::dataModules::kFileNotWrittenOrRead, 0),
                               translator_->GetString(texts::dataModules::kFileErrorTitle, 0),
                               platform::MessageIcon::Stop);
         return std::nullopt;
     }
     return block;
+}
+
+bool TSerialDataModule::holdsSectionsToLoad(DataBlock& block) const {
+    const TMemIniData ini(block);
+    const bool open = LinkIsOpen();
+    const TDataModuleEmuLiv* level = LevelEmulator();
+    return holdsConfigurationSections(ini, components_, Identity, open) ||
+           (level && holdsConfigurationSections(ini, level->Components(), Identity, open));
 }
 
 bool TSerialDataModule::LoadConfiguration(QObject* mainWindow, const QString& name,

@@ -10,7 +10,10 @@
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
 #include "controls/Translator.h"
+#include "device/DataBlock.h"
+#include "device/MemIniData.h"
 #include "device/TSerialDataModule.h"
+#include "device/TZulPacketData.h"
 #include "device/TextNumbers.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"
@@ -61,6 +64,52 @@ TEST_F(DemoFileCommands, SavesAndLoadsAConfiguration) {
     window().action(QStringLiteral("ActionCaricaFile"))->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs_.shown().size(), 3u) << "the start-up's box and the two dialogs alone";
+}
+
+// The raw cache of every value of the module that a configuration holds.
+QStringList configurationText(TSerialDataModule& serial) {
+    DataBlock block = DataBlock::fromPlain({});
+    TMemIniData ini(block);
+    for (int i = 0; i < serial.Components().count(); ++i) {
+        TZulSerialData* value = serial.Components().valueAt(i);
+        if (value && !qobject_cast<TZulPacketData*>(value))
+            value->WriteToHCFFile(ini);
+    }
+    QStringList lines;
+    ini.GetStrings(lines);
+    return lines;
+}
+
+TEST_F(DemoFileCommands, AFileThatIsNoConfigurationIsRefusedBeforeAnythingChanges) {
+    TSerialDataModule& serial = *program_->serialDataModule;
+    const QString name = serial.ConfigurationName;
+    // What the module holds, as its values show it once read.
+    serial.ReadAllFromDevice(nullptr);
+    const QStringList values = configurationText(serial);
+    struct NotAConfiguration {
+        const char* source;
+        const char* renamed;
+    };
+    // A plain text file, and a data file of ours that holds something else.
+    for (const NotAConfiguration& file : {NotAConfiguration{"Languages.lng", "Languages.tap"},
+                                          NotAConfiguration{"File/Tap60-1_v12.ktp", "Image.tap"}}) {
+        SCOPED_TRACE(file.renamed);
+        const QString path = data_.filePath(QStringLiteral("Configuration/")) + file.renamed;
+        ASSERT_TRUE(QFile::copy(data_.filePath(QLatin1String(file.source)), path));
+        dialogs_.answerOpenFile(path).answerMessage(MessageAnswer::Ok);
+        window().action(QStringLiteral("ActionCaricaFile"))->trigger();
+        QCoreApplication::processEvents();
+
+        const auto& shown = dialogs_.shown().back();
+        EXPECT_EQ(shown.text,
+                  program_->translator->GetString(texts::mainWindow::kFileNotDecrypted, 0));
+        EXPECT_EQ(shown.caption,
+                  program_->translator->GetString(texts::mainWindow::kFileErrorTitle, 0));
+        EXPECT_EQ(serial.ConfigurationName, name);
+        EXPECT_EQ(configurationText(serial), values);
+    }
+    serial.ReadAllFromDevice(nullptr);
+    EXPECT_EQ(configurationText(serial), values);
 }
 
 TEST_F(DemoFileCommands, TheSameVersionIsWrittenOnlyOnYesAndTheNewerOneShowsItsVersion) {
