@@ -112,6 +112,16 @@ TEST_F(DemoFileCommands, AFileThatIsNoConfigurationIsRefusedBeforeAnythingChange
     EXPECT_EQ(configurationText(serial), values);
 }
 
+TEST_F(DemoFileCommands, AnOlderFirmwareIsRefusedWithItsMessage) {
+    program("Tap60-1_v13.ktp");
+    ASSERT_TRUE(identityLine().contains(QStringLiteral("V: 13")));
+    program("Tap60-1_v12.ktp", MessageAnswer::Ok);
+    EXPECT_EQ(dialogs_.shown().back().text,
+              program_->translator->GetString(texts::mainWindow::kOlderFirmwareRefused, 0));
+    EXPECT_EQ(dialogs_.shown().back().icon, platform::MessageIcon::Exclamation);
+    EXPECT_TRUE(identityLine().contains(QStringLiteral("V: 13"))) << identityLine().toStdString();
+}
+
 TEST_F(DemoFileCommands, TheSameVersionIsWrittenOnlyOnYesAndTheNewerOneShowsItsVersion) {
     const QString before = identityLine();
     ASSERT_TRUE(before.contains(QStringLiteral("V: 12")));
