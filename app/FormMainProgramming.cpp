@@ -140,7 +140,7 @@ void TFormMain::ActionProgrammaExecute(QObject*) {
         if (done && ProgrammingResult != kSameImage)
             ButtonRefreshClick(component<QPushButton>(QStringLiteral("ButtonRefresh")));
     }
-    ButtonDrevoClick(nullptr);
+    ShowModulePage();
 }
 
 bool TFormMain::ProgramFirmwareImage(DataBlock& image) {

@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTabWidget>
 
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
+#include "controls/ButtonImage.h"
 #include "controls/Translator.h"
 #include "device/DataBlock.h"
 #include "device/MemIniData.h"
@@ -120,6 +122,35 @@ TEST_F(DemoFileCommands, AnOlderFirmwareIsRefusedWithItsMessage) {
               program_->translator->GetString(texts::mainWindow::kOlderFirmwareRefused, 0));
     EXPECT_EQ(dialogs_.shown().back().icon, platform::MessageIcon::Exclamation);
     EXPECT_TRUE(identityLine().contains(QStringLiteral("V: 13"))) << identityLine().toStdString();
+}
+
+TEST_F(DemoFileCommands, TheModulesPageComesBackAfterTheProgrammingCommand) {
+    auto* pages = window().component<QTabWidget>(QStringLiteral("PageControlModel"));
+    QWidget* modulePage = window().component(QStringLiteral("TabSheet313"));
+    controls::TButtonImage* moduleButton = window().BarButtons()[9];
+    ASSERT_EQ(pages->currentWidget(), modulePage);
+    struct Ending {
+        const char* name;
+        std::optional<QString> file;
+        std::optional<MessageAnswer> answer;
+    };
+    for (const Ending& ending :
+         {Ending{"programmed", QStringLiteral("File/Tap60-1_v13.ktp"), std::nullopt},
+          Ending{"not again", QStringLiteral("File/Tap60-1_v13.ktp"), MessageAnswer::No},
+          Ending{"cancelled", std::nullopt, std::nullopt}}) {
+        SCOPED_TRACE(ending.name);
+        dialogs_.answerOpenFile(ending.file ? std::optional(data_.filePath(*ending.file))
+                                            : std::nullopt);
+        if (ending.answer)
+            dialogs_.answerMessage(*ending.answer);
+        window().action(QStringLiteral("ActionProgramma"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pages->currentWidget(), modulePage);
+        for (controls::TButtonImage* button : window().BarButtons())
+            EXPECT_EQ(button->Selected(), button == moduleButton)
+                << button->objectName().toStdString();
+        EXPECT_EQ(dialogs_.pendingAnswers(), 0u);
+    }
 }
 
 TEST_F(DemoFileCommands, TheSameVersionIsWrittenOnlyOnYesAndTheNewerOneShowsItsVersion) {
