@@ -7,23 +7,28 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <ostream>
+#include <string>
 
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
 #include "controls/ButtonImage.h"
 #include "controls/Translator.h"
 #include "device/DataBlock.h"
+#include "device/EncryptedFileWriter.h"
 #include "device/MemIniData.h"
 #include "device/TSerialDataModule.h"
 #include "device/TZulPacketData.h"
 #include "device/TextNumbers.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ProgrammingImages.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
 
 using platform::MessageAnswer;
+using testing_support::ImageFields;
 
 // The program as a new user starts it on the demo data folder, connected to its module.
 class DemoFileCommands : public ::testing::Test {
@@ -173,5 +178,58 @@ TEST_F(DemoFileCommands, TheSameVersionIsWrittenOnlyOnYesAndTheNewerOneShowsItsV
     ASSERT_FALSE(during.isNull());
     EXPECT_TRUE(during.save(QStringLiteral("ProgrammingWindow.png")));
 }
+
+struct ObdCase {
+    const char* name;
+    ImageFields image;
+    // The message that refuses the image.
+    qint32 refusal;
+
+    friend void PrintTo(const ObdCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr int kObdFirmware = 5;
+
+// An OBD emulator of type 11 as the folder's module, and the catalogue entry of its model
+// recorded as a catalogue run leaves it: the module itself passes that entry's comparison, so
+// only the file's header can refuse the file.
+class DemoObdFile : public DemoFileCommands, public ::testing::WithParamInterface<ObdCase> {
+protected:
+    void SetUp() override {
+        data_.writeFile(QStringLiteral("ProtoZulSim.json"),
+                        QByteArrayLiteral("{\"module\": {\"type\": 11, \"firmware\": 5}}"));
+        DemoFileCommands::SetUp();
+        TSerialDataModule& serial = *program_->serialDataModule;
+        ASSERT_EQ(serial.Identity.FirmwareVersion, kObdFirmware);
+        serial.ImageModelIndex = 2;
+        serial.ImageVersion = 9;
+        serial.ImageSubType = 0;
+    }
+};
+
+TEST_P(DemoObdFile, TheFilesHeaderIsComparedWithTheModule) {
+    const ObdCase& c = GetParam();
+    const QString file = data_.filePath(QStringLiteral("File/Tipo283_008.obd"));
+    ASSERT_TRUE(
+        saveEncryptedFile(QByteArray::fromStdString(testing_support::imageText(c.image)), file));
+    const std::size_t before = dialogs_.shown().size();
+    dialogs_.answerOpenFile(file).answerMessage(MessageAnswer::Ok);
+    window().action(QStringLiteral("ActionProgramma"))->trigger();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(dialogs_.shown().size(), before + 2u);
+    EXPECT_EQ(dialogs_.shown().back().text, program_->translator->GetString(c.refusal, 0));
+    EXPECT_EQ(program_->serialDataModule->Identity.FirmwareVersion, kObdFirmware)
+        << "nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, DemoObdFile,
+                         ::testing::Values(ObdCase{"ForAnotherType",
+                                                   {.type = 12, .version = 8},
+                                                   texts::mainWindow::kNoSuitableFirmware},
+                                           ObdCase{"Older",
+                                                   {.type = 11, .version = 3},
+                                                   texts::mainWindow::kOlderFirmwareRefused}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
