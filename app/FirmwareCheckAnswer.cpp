@@ -47,6 +47,9 @@ FirmwareCheckAnswer firmwareCheckAnswer(int code, TextSource& texts) {
         case result::kResourceImageUnreadable:
             return {Kind::Refuse, operationFailedText(code, texts), {}, MessageIcon::Stop};
         case result::kOlderImage:
+        // An older image of the module's own kind: the check spares a catalogue entry's
+        // configuration from the refusal, but a file has nothing else to offer.
+        case result::kNothingToProgram:
             return {Kind::Refuse, text(kOlderFirmwareRefused), text(kWarningTitle),
                     MessageIcon::Exclamation};
         case result::kOtherDeviceImage:

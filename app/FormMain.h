@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/Dialogs.h"
 
@@ -41,6 +42,7 @@ namespace app {
 
 class TStatusBarPanels;
 struct IdentityView;
+struct PageStep;
 
 // The program's main window: the picture-button bar along the top, the pages of the module
 // families, the catalogue pages and the information page behind it, the status bar, the busy
@@ -172,6 +174,9 @@ public:
 
     // --- Identity
     void ShowDeviceIdentity(bool catalogue, bool model);
+    // The bar without a marked button, then the identified module's own page with its button,
+    // as connecting shows it.
+    void ShowModulePage();
     void ShowEmuObdIdentity(bool catalogue);
     void ShowCustomerCode();
     // The type-34 line from the module's current sub-type.
@@ -259,6 +264,7 @@ private:
     // question cannot cancel what asked it.
     void offerToStorePendingChanges();
     void applyIdentityView(const IdentityView& view);
+    void applyPageSteps(const std::vector<PageStep>& pages);
     void showFlags();
     void showCylinderCount(qint64 value);
     void showConfigurationName(qint64 value);

@@ -19,6 +19,7 @@
 #include "device/TZulPacketData.h"
 #include "device/TZulVector.h"
 #include "device/TextNumbers.h"
+#include "device/ZulConnection.h"
 #include "platform/ScreenCursor.h"
 
 namespace app {
@@ -106,6 +107,11 @@ void TFormMain::ActionConnectExecute(QObject* sender) {
     // A bulk operation lets posted messages run: a connection started from one would identify
     // the module again in the middle of its transfers.
     if (Busy || bulkOperationRunning())
+        return;
+    TZulConnection& connection = serial_.ZulConnection();
+    const TZulConnection::ReportOnce report(connection);
+    // Without its library no module was asked: the library's message is the only one.
+    if (!connection.LoadDll())
         return;
     if (!OpenPortWithFallback()) {
         ShowResultMessage(deviceResult::kNoModuleAnswers);

@@ -23,6 +23,7 @@
 #include "device/TSerialDataModule.h"
 #include "device/TZulPacketData.h"
 #include "device/TextNumbers.h"
+#include "device/ZulConnection.h"
 #include "platform/DeviceChangeNotice.h"
 #include "platform/ScreenCursor.h"
 #include "platform/WindowMessages.h"
@@ -225,7 +226,10 @@ void TFormMain::showProgress(qint64 position) {
 }
 
 void TFormMain::WMDeviceChange() {
-    RefreshWirelessButton();
+    // Adapters come and go without the user asking for the library: loading it here would say
+    // again that it is missing at every plug, and bring back a library the watchdog released.
+    if (serial_.ZulConnection().libLoaded())
+        RefreshWirelessButton();
 }
 
 void TFormMain::ShowResultMessage(int code) {

@@ -5,8 +5,10 @@
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
 #include "controls/Translator.h"
+#include "device/DataBlock.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
+#include "device/ZulConnection.h"
 
 namespace app {
 
@@ -49,6 +51,8 @@ void TFormMain::ActionSalvaFileExecute(QObject*) {
 }
 
 void TFormMain::ActionCaricaFileExecute(QObject*) {
+    // What follows the load reads the module too; a missing library is told once.
+    const TZulConnection::ReportOnce report(serial_.ZulConnection());
     OpenDialogFile.filter = QString::fromLatin1(kConfigurationFilter);
     OpenDialogFile.initialFolder = configurationFolder(serial_);
     const std::optional<platform::FileDialogResult> chosen =
@@ -56,9 +60,13 @@ void TFormMain::ActionCaricaFileExecute(QObject*) {
     if (!chosen)
         return;
     OpenDialogFile.fileName = chosen->fileName;
+    // A file refused before it changed anything leaves nothing to show or to store.
+    std::optional<DataBlock> block = serial_.ObtainConfigurationBlock(chosen->fileName, false);
+    if (!block)
+        return;
     // The module reports a failed load itself; what the file may have changed is shown all the
     // same, since part of it may have reached the module.
-    serial_.LoadConfiguration(this, chosen->fileName, false);
+    serial_.ApplyConfiguration(this, *block, chosen->fileName);
     RefreshSubTypeLine();
     statusBarMain_->SetPanelText(3, QString());
     const int type = serial_.Identity.DeviceType;

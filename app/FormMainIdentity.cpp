@@ -91,7 +91,18 @@ void TFormMain::applyIdentityView(const IdentityView& view) {
         component(QStringLiteral("SchedaAlimentataDaGas"))->setEnabled(*view.gasSupplyEnabled);
     if (view.centralPoll)
         serial_.EnableRefresh(*view.centralPoll);
-    for (const PageStep& step : view.pages) {
+    applyPageSteps(view.pages);
+}
+
+void TFormMain::ShowModulePage() {
+    ButtonDrevoClick(nullptr);
+    // Only the page: the line and the controls stay as the last identification set them.
+    applyPageSteps(
+        deviceIdentityView({serial_.Identity, serial_.PersonalisationId(), 0, false, true}).pages);
+}
+
+void TFormMain::applyPageSteps(const std::vector<PageStep>& pages) {
+    for (const PageStep& step : pages) {
         switch (step.kind) {
             case PageStep::Kind::CatalogueTap:
                 ShowCatalogPage(component(QStringLiteral("TabSheetTAP")));

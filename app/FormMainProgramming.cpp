@@ -37,7 +37,7 @@ constexpr std::int32_t kCustomerAddress = 0;
 // A restarted module needs this long before it answers again.
 constexpr auto kRestartDelay = 500ms;
 
-// OBD emulators whose check compares the module with the last catalogue entry, not the image.
+// OBD emulators whose module is also compared with the last catalogue entry.
 bool checkedByCatalogue(int type) {
     return (type >= 11 && type <= 13) || (type >= 27 && type <= 29);
 }
@@ -104,6 +104,11 @@ bool writeToModule(TZulConnection& connection, Write write) {
 void TFormMain::ActionProgrammaExecute(QObject*) {
     if (Busy)
         return;
+    TZulConnection& connection = serial_.ZulConnection();
+    const TZulConnection::ReportOnce report(connection);
+    // Without its library no module was asked: the library's message is the only one.
+    if (!connection.LoadDll())
+        return;
     if (!OpenPortWithFallback()) {
         ShowResultMessage(kNoModuleAnswers);
         return;
@@ -135,13 +140,17 @@ void TFormMain::ActionProgrammaExecute(QObject*) {
         if (done && ProgrammingResult != kSameImage)
             ButtonRefreshClick(component<QPushButton>(QStringLiteral("ButtonRefresh")));
     }
-    ButtonDrevoClick(nullptr);
+    ShowModulePage();
 }
 
 bool TFormMain::ProgramFirmwareImage(DataBlock& image) {
     const int type = serial_.Identity.DeviceType;
-    ProgrammingResult = checkedByCatalogue(type) ? serial_.CheckFirmwareVersion(false)
-                                                 : serial_.CheckFirmwareImage(image, 0);
+    // Every image's header is compared with the module first: the catalogue entry's record says
+    // nothing of the file the user picked.
+    ProgrammingResult = serial_.CheckFirmwareImage(image, 0);
+    if (checkedByCatalogue(type) && firmwareCheckAnswer(ProgrammingResult, translator_).kind ==
+                                        FirmwareCheckAnswer::Kind::Program)
+        ProgrammingResult = serial_.CheckFirmwareVersion(false);
     const FirmwareCheckAnswer answer = firmwareCheckAnswer(ProgrammingResult, translator_);
     const QString caption = answer.caption.isEmpty() ? windowTitle() : answer.caption;
     switch (answer.kind) {

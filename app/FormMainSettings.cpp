@@ -56,6 +56,9 @@ void TFormMain::FormShow() {
         pageHandlers_->ApplyLanguage();
     auto* resolution = component<QLineEdit>(QStringLiteral("EditResolution"));
     component(QStringLiteral("LabelResolution"))->setFont(resolution->parentWidget()->font());
+    // The button and the standard configuration both need the library: one message says it is
+    // missing.
+    const TZulConnection::ReportOnce report(serial_.ZulConnection());
     RefreshWirelessButton();
     if (configurationLoader_)
         configurationLoader_->LoadConfiguration(this, QString::fromLatin1(kStandardConfiguration),

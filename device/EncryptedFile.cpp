@@ -98,6 +98,18 @@ EncryptionHeaderSource& EncryptionHeaderSource::headless() {
     return source;
 }
 
+bool HasEncryptedFileMagic(QByteArrayView image) {
+    return image.size() >= kEncryptedFileMagicSize &&
+           image.first(kEncryptedFileMagicSize)
+                   .compare(QByteArrayView(kEncryptedFileMagic), Qt::CaseInsensitive) == 0;
+}
+
+bool FileHasEncryptedFileMagic(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) &&
+           HasEncryptedFileMagic(file.read(kEncryptedFileMagicSize));
+}
+
 int DecryptStream(QIODevice* source, QIODevice* target) {
     if (!source || !target)
         return kCryptMissingStream;
@@ -105,9 +117,7 @@ int DecryptStream(QIODevice* source, QIODevice* target) {
     const qint64 got = readFully(*source, start.data(), qint64(start.size()));
     if (got < 0)
         return kCryptDecryptFailed;
-    if (got < qint64(start.size()) ||
-        QByteArrayView(start.data(), kEncryptedFileMagicSize)
-                .compare(QByteArrayView(kEncryptedFileMagic), Qt::CaseInsensitive) != 0)
+    if (got < qint64(start.size()) || !HasEncryptedFileMagic(QByteArrayView(start.data(), got)))
         return kCryptBadMagic;
     arcfour_ctx rc4 = cipherFor(headerOf(start.data()));
     return pump(*source, *target, rc4) ? kCryptOk : kCryptDecryptFailed;

@@ -51,6 +51,12 @@ enum CryptStreamResult : int {
     kCryptEncryptFailed = 8,  // the same, while encrypting
 };
 
+// Whether `image` begins with the magic, compared without regard to letter case as the stream
+// routines compare it.
+bool HasEncryptedFileMagic(QByteArrayView image);
+// The same for the start of the file `fileName`; false when it cannot be read.
+bool FileHasEncryptedFileMagic(const QString& fileName);
+
 // Decrypts the source from its current position to its end and appends the plain bytes at the
 // target's current position, leaving the target's position at their end. The magic is compared
 // without regard to letter case; a wrong or truncated header leaves the target untouched. After a

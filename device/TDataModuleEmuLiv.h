@@ -51,7 +51,8 @@ public:
     StatusPacket Packet;
     const std::vector<TZulPacketData*>& PacketList() const { return packetList_; }
 
-    // Reads every value of the module's family, with progress to `window`; always true.
+    // Reads every value of the module's family, with progress to `window`; false, with
+    // nothing read, when the protocol library cannot be loaded.
     bool ReadAllFromDevice(QObject* window);
     // This module's status poll's tick.
     void TimerRefreshDataTimer();

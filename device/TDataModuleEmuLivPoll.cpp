@@ -10,6 +10,10 @@
 
 bool TDataModuleEmuLiv::ReadAllFromDevice(QObject* window) {
     const BulkOperationScope bulk;
+    TZulConnection& connection = serial_.ZulConnection();
+    const TZulConnection::ReportOnce report(connection);
+    if (!connection.LoadDll())
+        return false;
     const WaitPanelScope panel(
         WaitPanelCallback,
         QStringLiteral("(1) ") +

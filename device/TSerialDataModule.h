@@ -148,7 +148,8 @@ public:
     bool LinkIsOpen() const;
 
     // --- Reading all and the status poll
-    // Reads every parameter of the module's family, with progress to `window`; always true.
+    // Reads every parameter of the module's family, with progress to `window`; false, with
+    // nothing read, when the protocol library cannot be loaded.
     bool ReadAllFromDevice(QObject* window);
     // The status poll's tick.
     void TimerRefreshTimer();
@@ -162,12 +163,15 @@ public:
 
     // --- Configuration files
     // Writes every value into an encrypted configuration file and names the configuration in
-    // the module. Progress goes to `mainWindow`.
+    // the module. Progress goes to `mainWindow`. Like the load, it needs the protocol library
+    // and stops before it starts when that cannot be loaded.
     bool SaveConfigurationFile(const QString& fileName, QObject* mainWindow);
     // Loads a configuration file, or with `fromArchive` the entry `name` of the data folder's
     // "Resources.zip", into the values and a connected module.
     bool LoadConfiguration(QObject* mainWindow, const QString& name, bool fromArchive);
-    // The first half of a load: the decrypted block, or nothing once the failure was shown.
+    // The first half of a load: the decrypted block, or nothing once the failure was shown,
+    // before anything changed. It needs the protocol library; a file that is not a configuration
+    // fails as one that cannot be decrypted.
     std::optional<DataBlock> ObtainConfigurationBlock(const QString& name, bool fromArchive);
     // The second half: checks the customer, applies the block's keys and names the module.
     bool ApplyConfiguration(QObject* mainWindow, DataBlock& block, const QString& name);
@@ -212,6 +216,8 @@ private:
     // The date a type-60 module's configuration was named, into VettorePC; false when it did not
     // take.
     bool stampConfigurationDate(qint64 today);
+    // Whether the block's text holds a section of the values a load would take now.
+    bool holdsSectionsToLoad(DataBlock& block) const;
     // Answers the sub-type question of pressure and level emulators' images.
     enum class SubTypeRule { Pass, PassWithoutVersions, Declined, Unsuitable };
     SubTypeRule subTypeRuleB(int imageSubType) const;

@@ -3,6 +3,7 @@
 
 #include "device/BulkOperation.h"
 #include "device/ConfigurationMigrations.h"
+#include "device/ConfigurationSections.h"
 #include "device/DataBlock.h"
 #include "device/EncryptedFile.h"
 #include "device/FamilyReload.h"
@@ -15,6 +16,7 @@
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "device/ZipArchiverService.h"
+#include "device/ZulConnection.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
@@ -43,6 +45,8 @@ bool keepsLimits(const QString& name) {
 
 std::optional<DataBlock> TSerialDataModule::ObtainConfigurationBlock(const QString& name,
                                                                      bool fromArchive) {
+    if (!zulConnection_->LoadDll())
+        return std::nullopt;
     DataBlock block;
     bool decrypted = false;
     if (fromArchive) {
@@ -63,11 +67,12 @@ std::optional<DataBlock> TSerialDataModule::ObtainConfigurationBlock(const QStri
             showArchiveError("Standard configuration not present into the Resources.zip file!");
             return std::nullopt;
         }
-        decrypted = DecryptBuffer(*bytes, block);
+        decrypted = HasEncryptedFileMagic(*bytes) && DecryptBuffer(*bytes, block);
     } else {
-        decrypted = DecryptFileToMemory(name, block);
+        // Decryption takes any bytes behind any first 22: the magic tells a data file of ours.
+        decrypted = FileHasEncryptedFileMagic(name) && DecryptFileToMemory(name, block);
     }
-    if (!decrypted) {
+    if (!decrypted || !holdsSectionsToLoad(block)) {
         platform::showMessage(translator_->GetString(texts::dataModules::kFileNotWrittenOrRead, 0),
                               translator_->GetString(texts::dataModules::kFileErrorTitle, 0),
                               platform::MessageIcon::Stop);
@@ -76,8 +81,17 @@ std::optional<DataBlock> TSerialDataModule::ObtainConfigurationBlock(const QStri
     return block;
 }
 
+bool TSerialDataModule::holdsSectionsToLoad(DataBlock& block) const {
+    const TMemIniData ini(block);
+    const bool open = LinkIsOpen();
+    const TDataModuleEmuLiv* level = LevelEmulator();
+    return holdsConfigurationSections(ini, components_, Identity, open) ||
+           (level && holdsConfigurationSections(ini, level->Components(), Identity, open));
+}
+
 bool TSerialDataModule::LoadConfiguration(QObject* mainWindow, const QString& name,
                                           bool fromArchive) {
+    const TZulConnection::ReportOnce report(*zulConnection_);
     std::optional<DataBlock> block = ObtainConfigurationBlock(name, fromArchive);
     return block && ApplyConfiguration(mainWindow, *block, name);
 }

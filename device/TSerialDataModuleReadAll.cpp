@@ -10,11 +10,15 @@
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "device/WaitPanelScope.h"
+#include "device/ZulConnection.h"
 #include "platform/ProgramVersion.h"
 #include "platform/WindowMessages.h"
 
 bool TSerialDataModule::ReadAllFromDevice(QObject* window) {
     const BulkOperationScope bulk;
+    const TZulConnection::ReportOnce report(*zulConnection_);
+    if (!zulConnection_->LoadDll())
+        return false;
     const WaitPanelScope panel(
         WaitPanelCallback,
         translator_->GetString(texts::dataModules::kTransferringAllParameters, 0));

@@ -9,6 +9,7 @@
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
+#include "device/ZulConnection.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -43,6 +44,9 @@ bool TSerialDataModule::WriteConfiguration(TCustomIniFile& ini, QString& failure
 bool TSerialDataModule::SaveConfigurationFile(const QString& fileName, QObject* mainWindow) {
     using namespace texts::dataModules;
     const auto text = [this](qint32 number) { return translator_->GetString(number, 0); };
+    const TZulConnection::ReportOnce report(*zulConnection_);
+    if (!zulConnection_->LoadDll())
+        return false;
     if (cannotReplace(fileName)) {
         platform::showMessage(text(kFileNotWrittenOrRead), text(kWarningTitle),
                               platform::MessageIcon::Stop);

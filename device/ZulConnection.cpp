@@ -19,6 +19,15 @@ TZulConnection::LockGuard::~LockGuard() {
     lock_.unlock();
 }
 
+TZulConnection::ReportOnce::ReportOnce(TZulConnection& connection) : connection_(connection) {
+    if (connection_.reportScopes_++ == 0)
+        connection_.reported_ = false;
+}
+
+TZulConnection::ReportOnce::~ReportOnce() {
+    --connection_.reportScopes_;
+}
+
 TZulConnection::TZulConnection(QObject* owner)
     : QObject(owner), loader_(&device::ProtocolLibraryLoader::platform()) {}
 
@@ -49,9 +58,18 @@ bool TZulConnection::LoadDll() {
     }
 
     releaseLibrary();
+    reportMissingLibrary();
+    return false;
+}
+
+void TZulConnection::reportMissingLibrary() {
+    if (reportScopes_ > 0) {
+        if (reported_)
+            return;
+        reported_ = true;
+    }
     platform::showMessage(QStringLiteral("SER dll not found or out of date!"),
                           QStringLiteral("Connection"), platform::MessageIcon::Stop);
-    return false;
 }
 
 void TZulConnection::UnloadDll() {

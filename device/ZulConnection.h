@@ -31,11 +31,26 @@ public:
         device::ConnectionLock& lock_;
     };
 
+    // For its lifetime a library that cannot be loaded is reported once, however many transfers
+    // try it: one user action or bulk operation shows one message, and the values inside it fail
+    // through their error path alone. Scopes nest; the outermost one starts a new report.
+    class ReportOnce {
+    public:
+        explicit ReportOnce(TZulConnection& connection);
+        ~ReportOnce();
+        ReportOnce(const ReportOnce&) = delete;
+        ReportOnce& operator=(const ReportOnce&) = delete;
+
+    private:
+        TZulConnection& connection_;
+    };
+
     explicit TZulConnection(QObject* owner = nullptr);
     ~TZulConnection() override;
 
     // Makes sure the library is loaded and its instance created. Every transfer calls it first,
-    // so a missing or outdated library shows its message again at each attempt.
+    // so outside a ReportOnce scope a missing or outdated library shows its message again at
+    // each attempt.
     bool LoadDll();
     // Closes the link or port, destroys the instance and releases the library.
     void UnloadDll();
@@ -66,6 +81,7 @@ public:
 
 private:
     void releaseLibrary();
+    void reportMissingLibrary();
 
     ProtocolInstance* FInstance = nullptr;
     bool FAutoLoadLibrary = false;
@@ -76,6 +92,8 @@ private:
     std::function<bool(FILE_VERSION_DATA*)> FGetVersion;
     std::unique_ptr<device::ProtocolLibrary> FLibHandle;
     device::ConnectionLock FLock;
+    int reportScopes_ = 0;
+    bool reported_ = false;
 
     device::ProtocolLibraryLoader* loader_;
     device::DeviceEventForwarder sink_;

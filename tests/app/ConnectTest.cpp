@@ -160,20 +160,17 @@ TEST(ConnectFallback, FromTheLastSpeedTheFirstIsTriedBetween) {
     EXPECT_EQ(baudsTried(on.log()), (std::vector<int>{7, 4, 7}));
 }
 
-TEST(ConnectFailure, WithoutTheProtocolLibraryEachSpeedSaysSoThenNoModuleAnswers) {
+TEST(ConnectFailure, WithoutTheProtocolLibraryItsMessageIsTheOnlyOne) {
     WindowOnModule on;
     app::TFormMain& window = on.window();
     on.serial().ZulConnection().setLibraryLoader(device::ProtocolLibraryLoader::platform());
-    for (int i = 0; i < 4; ++i)
-        on.under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+    const int baud = window.BaudCode;
+    on.under.dialogs.answerMessage(platform::MessageAnswer::Ok);
     connect(window);
     const auto& shown = on.under.dialogs.shown();
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[1].text, shown[0].text);
-    EXPECT_EQ(shown[2].text, shown[0].text);
-    EXPECT_NE(shown[0].text, QStringLiteral("T222"));
-    EXPECT_EQ(shown[3].text, QStringLiteral("T222"));
-    EXPECT_EQ(window.BaudCode, 4);
+    ASSERT_EQ(shown.size(), 1u) << "no speed was tried, so none says no module answers";
+    EXPECT_EQ(shown[0].text, QStringLiteral("SER dll not found or out of date!"));
+    EXPECT_EQ(window.BaudCode, baud);
 }
 
 TEST(ConnectFailure, ARefusedLinkReadsNothingAndLeavesTheWatchdogOff) {

@@ -6,19 +6,29 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTabWidget>
+#include <ostream>
+#include <string>
 
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
+#include "controls/ButtonImage.h"
 #include "controls/Translator.h"
+#include "device/DataBlock.h"
+#include "device/EncryptedFileWriter.h"
+#include "device/MemIniData.h"
 #include "device/TSerialDataModule.h"
+#include "device/TZulPacketData.h"
 #include "device/TextNumbers.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ProgrammingImages.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
 
 using platform::MessageAnswer;
+using testing_support::ImageFields;
 
 // The program as a new user starts it on the demo data folder, connected to its module.
 class DemoFileCommands : public ::testing::Test {
@@ -63,6 +73,91 @@ TEST_F(DemoFileCommands, SavesAndLoadsAConfiguration) {
     EXPECT_EQ(dialogs_.shown().size(), 3u) << "the start-up's box and the two dialogs alone";
 }
 
+// The raw cache of every value of the module that a configuration holds.
+QStringList configurationText(TSerialDataModule& serial) {
+    DataBlock block = DataBlock::fromPlain({});
+    TMemIniData ini(block);
+    for (int i = 0; i < serial.Components().count(); ++i) {
+        TZulSerialData* value = serial.Components().valueAt(i);
+        if (value && !qobject_cast<TZulPacketData*>(value))
+            value->WriteToHCFFile(ini);
+    }
+    QStringList lines;
+    ini.GetStrings(lines);
+    return lines;
+}
+
+TEST_F(DemoFileCommands, AFileThatIsNoConfigurationIsRefusedBeforeAnythingChanges) {
+    TSerialDataModule& serial = *program_->serialDataModule;
+    const QString name = serial.ConfigurationName;
+    // What the module holds, as its values show it once read.
+    serial.ReadAllFromDevice(nullptr);
+    const QStringList values = configurationText(serial);
+    struct NotAConfiguration {
+        const char* source;
+        const char* renamed;
+    };
+    // A plain text file, and a data file of ours that holds something else.
+    for (const NotAConfiguration& file : {NotAConfiguration{"Languages.lng", "Languages.tap"},
+                                          NotAConfiguration{"File/Tap60-1_v12.ktp", "Image.tap"}}) {
+        SCOPED_TRACE(file.renamed);
+        const QString path = data_.filePath(QStringLiteral("Configuration/")) + file.renamed;
+        ASSERT_TRUE(QFile::copy(data_.filePath(QLatin1String(file.source)), path));
+        dialogs_.answerOpenFile(path).answerMessage(MessageAnswer::Ok);
+        window().action(QStringLiteral("ActionCaricaFile"))->trigger();
+        QCoreApplication::processEvents();
+
+        const auto& shown = dialogs_.shown().back();
+        EXPECT_EQ(shown.text,
+                  program_->translator->GetString(texts::mainWindow::kFileNotDecrypted, 0));
+        EXPECT_EQ(shown.caption,
+                  program_->translator->GetString(texts::mainWindow::kFileErrorTitle, 0));
+        EXPECT_EQ(serial.ConfigurationName, name);
+        EXPECT_EQ(configurationText(serial), values);
+    }
+    serial.ReadAllFromDevice(nullptr);
+    EXPECT_EQ(configurationText(serial), values);
+}
+
+TEST_F(DemoFileCommands, AnOlderFirmwareIsRefusedWithItsMessage) {
+    program("Tap60-1_v13.ktp");
+    ASSERT_TRUE(identityLine().contains(QStringLiteral("V: 13")));
+    program("Tap60-1_v12.ktp", MessageAnswer::Ok);
+    EXPECT_EQ(dialogs_.shown().back().text,
+              program_->translator->GetString(texts::mainWindow::kOlderFirmwareRefused, 0));
+    EXPECT_EQ(dialogs_.shown().back().icon, platform::MessageIcon::Exclamation);
+    EXPECT_TRUE(identityLine().contains(QStringLiteral("V: 13"))) << identityLine().toStdString();
+}
+
+TEST_F(DemoFileCommands, TheModulesPageComesBackAfterTheProgrammingCommand) {
+    auto* pages = window().component<QTabWidget>(QStringLiteral("PageControlModel"));
+    QWidget* modulePage = window().component(QStringLiteral("TabSheet313"));
+    controls::TButtonImage* moduleButton = window().BarButtons()[9];
+    ASSERT_EQ(pages->currentWidget(), modulePage);
+    struct Ending {
+        const char* name;
+        std::optional<QString> file;
+        std::optional<MessageAnswer> answer;
+    };
+    for (const Ending& ending :
+         {Ending{"programmed", QStringLiteral("File/Tap60-1_v13.ktp"), std::nullopt},
+          Ending{"not again", QStringLiteral("File/Tap60-1_v13.ktp"), MessageAnswer::No},
+          Ending{"cancelled", std::nullopt, std::nullopt}}) {
+        SCOPED_TRACE(ending.name);
+        dialogs_.answerOpenFile(ending.file ? std::optional(data_.filePath(*ending.file))
+                                            : std::nullopt);
+        if (ending.answer)
+            dialogs_.answerMessage(*ending.answer);
+        window().action(QStringLiteral("ActionProgramma"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pages->currentWidget(), modulePage);
+        for (controls::TButtonImage* button : window().BarButtons())
+            EXPECT_EQ(button->Selected(), button == moduleButton)
+                << button->objectName().toStdString();
+        EXPECT_EQ(dialogs_.pendingAnswers(), 0u);
+    }
+}
+
 TEST_F(DemoFileCommands, TheSameVersionIsWrittenOnlyOnYesAndTheNewerOneShowsItsVersion) {
     const QString before = identityLine();
     ASSERT_TRUE(before.contains(QStringLiteral("V: 12")));
@@ -83,5 +178,58 @@ TEST_F(DemoFileCommands, TheSameVersionIsWrittenOnlyOnYesAndTheNewerOneShowsItsV
     ASSERT_FALSE(during.isNull());
     EXPECT_TRUE(during.save(QStringLiteral("ProgrammingWindow.png")));
 }
+
+struct ObdCase {
+    const char* name;
+    ImageFields image;
+    // The message that refuses the image.
+    qint32 refusal;
+
+    friend void PrintTo(const ObdCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr int kObdFirmware = 5;
+
+// An OBD emulator of type 11 as the folder's module, and the catalogue entry of its model
+// recorded as a catalogue run leaves it: the module itself passes that entry's comparison, so
+// only the file's header can refuse the file.
+class DemoObdFile : public DemoFileCommands, public ::testing::WithParamInterface<ObdCase> {
+protected:
+    void SetUp() override {
+        data_.writeFile(QStringLiteral("ProtoZulSim.json"),
+                        QByteArrayLiteral("{\"module\": {\"type\": 11, \"firmware\": 5}}"));
+        DemoFileCommands::SetUp();
+        TSerialDataModule& serial = *program_->serialDataModule;
+        ASSERT_EQ(serial.Identity.FirmwareVersion, kObdFirmware);
+        serial.ImageModelIndex = 2;
+        serial.ImageVersion = 9;
+        serial.ImageSubType = 0;
+    }
+};
+
+TEST_P(DemoObdFile, TheFilesHeaderIsComparedWithTheModule) {
+    const ObdCase& c = GetParam();
+    const QString file = data_.filePath(QStringLiteral("File/Tipo283_008.obd"));
+    ASSERT_TRUE(
+        saveEncryptedFile(QByteArray::fromStdString(testing_support::imageText(c.image)), file));
+    const std::size_t before = dialogs_.shown().size();
+    dialogs_.answerOpenFile(file).answerMessage(MessageAnswer::Ok);
+    window().action(QStringLiteral("ActionProgramma"))->trigger();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(dialogs_.shown().size(), before + 2u);
+    EXPECT_EQ(dialogs_.shown().back().text, program_->translator->GetString(c.refusal, 0));
+    EXPECT_EQ(program_->serialDataModule->Identity.FirmwareVersion, kObdFirmware)
+        << "nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, DemoObdFile,
+                         ::testing::Values(ObdCase{"ForAnotherType",
+                                                   {.type = 12, .version = 8},
+                                                   texts::mainWindow::kNoSuitableFirmware},
+                                           ObdCase{"Older",
+                                                   {.type = 11, .version = 3},
+                                                   texts::mainWindow::kOlderFirmwareRefused}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

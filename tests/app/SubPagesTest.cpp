@@ -28,6 +28,17 @@ TEST(DeviceChange, TheWirelessButtonFollowsTheAdapterWhenDevicesChange) {
     }
 }
 
+TEST(DeviceChange, ALibraryTheWatchdogReleasedStaysReleased) {
+    testing_support::DeviceChangeDouble changes;
+    WindowOnModule on;
+    on.window().show();
+    ASSERT_TRUE(on.serial().ZulConnection().libLoaded());
+    on.serial().Disconnect(true);
+    changes.fire();
+    WindowOnModule::deliver();
+    EXPECT_FALSE(on.serial().ZulConnection().libLoaded());
+}
+
 TEST(SubPages313, TheUsersOscilloscopeEnablesTheChartMenuAndKeepsThePopUpClosed) {
     WindowOnModule on;
     app::TFormMain& window = on.window();

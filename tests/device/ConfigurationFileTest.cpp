@@ -161,6 +161,35 @@ TEST_F(ConfigurationFile, SavingThenLoadingPutsTheModuleBackAsItWas) {
     EXPECT_TRUE(on.modules.dialogs.shown().empty());
 }
 
+TEST_F(ConfigurationFile, AFileWithoutTheModulesFamilyIsRefusedBeforeAnythingChanges) {
+    // A pressure emulator's section alone: a configuration of the program, not of this module.
+    ASSERT_TRUE(saveEncryptedFile("[EMU_PRESS]\r\nTempoRitardo=4\r\n", target()));
+    {
+        SCOPED_TRACE("link open");
+        ModulesOnSimulator on(60, 1);
+        ASSERT_TRUE(on.openLink());
+        const QString name = on.serial().ConfigurationName;
+        const auto memory = memoryOf(on, 60, 1);
+        on.library.log().clear();
+        on.modules.dialogs.answerMessage(MessageAnswer::Ok);
+
+        EXPECT_FALSE(on.serial().LoadConfiguration(nullptr, target(), false));
+
+        ASSERT_EQ(on.modules.dialogs.shown().size(), 1u);
+        EXPECT_EQ(on.modules.dialogs.shown()[0].text, t(kFileNotWrittenOrRead));
+        EXPECT_EQ(on.modules.dialogs.shown()[0].caption, t(kFileErrorTitle));
+        EXPECT_TRUE(writes(on.library.log()).empty());
+        EXPECT_EQ(memoryOf(on, 60, 1), memory);
+        EXPECT_EQ(on.serial().ConfigurationName, name);
+    }
+    {
+        SCOPED_TRACE("link closed: every family is taken");
+        ModulesOnSimulator on(60, 1);
+        on.serial().LoadConfiguration(nullptr, target(), false);
+        EXPECT_TRUE(on.modules.dialogs.shown().empty());
+    }
+}
+
 struct CustomerCase {
     const char* name;
     std::optional<int> fileCustomer;

@@ -1,0 +1,30 @@
+#include "device/ConfigurationSections.h"
+
+#include "device/CustomIniFile.h"
+#include "device/DeviceIdentity.h"
+#include "device/FamilyReload.h"
+#include "device/ModuleComponents.h"
+#include "device/TZulSerialData.h"
+
+namespace {
+
+// Where the packet fields stand: no file ever holds it.
+constexpr char kNeverSaved[] = "DontSave";
+
+}  // namespace
+
+bool holdsConfigurationSections(const TCustomIniFile& ini, const ModuleComponents& components,
+                                const DeviceIdentity& identity, bool linkOpen) {
+    for (int i = 0; i < components.count(); ++i) {
+        const TZulSerialData* value = components.valueAt(i);
+        if (!value || value->FileNames() != TZulSerialData::FilePlace::Complete)
+            continue;
+        if (linkOpen && !belongsToFamily(value->Tag(), identity))
+            continue;
+        const QString section = value->FileSection();
+        if (section.compare(QLatin1String(kNeverSaved), Qt::CaseInsensitive) != 0 &&
+            ini.SectionExists(section))
+            return true;
+    }
+    return false;
+}
