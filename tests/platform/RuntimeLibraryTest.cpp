@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <random>
+#include <vector>
 
 #include "platform/CodeLibrary.h"
 #include "platform/ResourceLibrary.h"
@@ -58,6 +60,48 @@ TEST(CodeLibrary, MissingFileOrSymbolGivesAClearError) {
     EXPECT_EQ(library.resolve("_GetPersFromGuid"), nullptr);
     EXPECT_TRUE(
         library.errorString().contains(QStringLiteral("no entry point \"_GetPersFromGuid\"")));
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// The demo libraries as a failed copy or a damaged disk leaves them: cut short inside what the
+// loader maps, or noise of the same length. Each is refused with a reason; none may bring the
+// program down.
+TEST(CodeLibrary, TruncatedAndRandomCopiesOfTheLibrariesAreRefused) {
+    testing_support::TempDataFolder data;
+    std::mt19937 random(20);
+    for (const char* original :
+         {VELMOR_TEST_PLUGIN, VELMOR_TEST_PROTOZUL_LIBRARY, VELMOR_TEST_PERSONALISATION_LIBRARY}) {
+        const QByteArray whole = contentOf(QString::fromLatin1(original));
+        ASSERT_GT(whole.size(), 8192);
+        std::vector<QByteArray> copies;
+        for (qsizetype size : {0, 4, 63, 64, 600, 4096, 8192})
+            copies.push_back(whole.left(size));
+        QByteArray noise(whole.size(), Qt::Uninitialized);
+        for (char& byte : noise)
+            byte = char(random());
+        copies.push_back(noise);
+        // Noise behind a valid header: the segments it names may lie anywhere.
+        copies.push_back(whole.left(64) + noise.mid(64));
+
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const QString name = QStringLiteral("Damaged%1.so").arg(i);
+            data.writeFile(name, copies[i]);
+            CodeLibrary library;
+            SCOPED_TRACE(testing::Message()
+                         << original << ", copy " << i << " of " << copies[i].size() << " bytes");
+            EXPECT_FALSE(library.load(data.filePath(name)));
+            EXPECT_TRUE(library.errorString().contains(data.filePath(name)));
+        }
+        const QString intact = QStringLiteral("Intact.so");
+        data.writeFile(intact, whole);
+        CodeLibrary library;
+        EXPECT_TRUE(library.load(data.filePath(intact))) << library.errorString().toStdString();
+    }
 }
 
 QByteArray fixture(const char* name) {
