@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -140,6 +141,52 @@ TEST(ResourceLibrary, UnloadingRemovesTheResources) {
     EXPECT_FALSE(library.resource(7).has_value());
     ASSERT_TRUE(library.load(QStringLiteral(VELMOR_TEST_RCC)));
     EXPECT_TRUE(library.resource(7).has_value());
+}
+
+void putNumber(QByteArray& pack, qsizetype offset, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        pack[offset + i] = char(value >> (24 - 8 * i));
+}
+
+quint32 numberAt(const QByteArray& pack, qsizetype offset) {
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | quint8(pack[offset + i]);
+    return value;
+}
+
+// The test pack damaged where the lookup trusts it; the root is the first node of the tree.
+TEST(ResourceLibrary, DamagedPacksAreRefusedBeforeAnyLookup) {
+    const QByteArray intact = contentOf(QStringLiteral(VELMOR_TEST_RCC));
+    const qsizetype tree = numberAt(intact, 8);
+    const qsizetype data = numberAt(intact, 12);
+    struct Damage {
+        const char* what;
+        std::function<void(QByteArray&)> apply;
+    };
+    const Damage damages[] = {
+        {"huge root count", [&](QByteArray& p) { putNumber(p, tree + 6, 0x7fffffff); }},
+        {"first child past the tree", [&](QByteArray& p) { putNumber(p, tree + 10, 0x10000000); }},
+        {"root that is its own child",
+         [&](QByteArray& p) {
+             putNumber(p, tree + 6, 1);
+             putNumber(p, tree + 10, 0);
+         }},
+        {"2 GB data length", [&](QByteArray& p) { putNumber(p, data, 0x7fffffff); }},
+        {"names past the end", [&](QByteArray& p) { putNumber(p, 16, quint32(p.size() - 2)); }},
+        {"cut short", [&](QByteArray& p) { p.chop(8); }},
+    };
+    testing_support::TempDataFolder data_;
+    for (const Damage& damage : damages) {
+        QByteArray pack = intact;
+        damage.apply(pack);
+        data_.writeFile(QStringLiteral("Resources.rcc"), pack);
+        ResourceLibrary library;
+        EXPECT_FALSE(library.load(data_.filePath(QStringLiteral("Resources.rcc")))) << damage.what;
+        EXPECT_TRUE(library.errorString().contains(QStringLiteral("damaged"))) << damage.what;
+        for (int number : {7, 8, 19997})
+            EXPECT_FALSE(library.resource(number).has_value()) << damage.what;
+    }
 }
 
 }  // namespace
