@@ -80,6 +80,10 @@ QString resourcePackProblem(QByteArrayView pack) {
     if (nodeCount == 0)
         return QStringLiteral("it has no root");
 
+    // The lookup reads the root's children without looking at its flags.
+    if ((in.number(tree + 4, 2) & kDirectoryFlag) == 0)
+        return QStringLiteral("its root is not a folder");
+
     std::vector<bool> reached(nodeCount, false);
     std::vector<std::uint64_t> pending{0};
     reached[0] = true;
