@@ -11,7 +11,7 @@ constexpr std::uint16_t kCompressedFlag = 0x01;
 constexpr std::uint16_t kDirectoryFlag = 0x02;
 constexpr std::uint16_t kZstdFlag = 0x04;
 // A compressed entry announces its size; nothing the program packs comes near this.
-constexpr std::uint32_t kMaxUncompressedSize = 256 * 1024 * 1024;
+constexpr std::uint32_t kMaxUncompressedSize = 16 * 1024 * 1024;
 
 // The format's numbers are big-endian.
 class Reader {
