@@ -19,6 +19,7 @@
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
 #include "device/ZulConnection.h"
+#include "platform/ExitReport.h"
 
 namespace app {
 
@@ -131,7 +132,7 @@ void TFormMain::writeSettings() {
     settingsFile_->WriteBool(section, QStringLiteral("VerticalPanel"),
                              action(QStringLiteral("ActionVerticalPanel"))->isChecked());
     if (const platform::FileWriteResult written = settingsFile_->SaveToFile(SettingsPath); !written)
-        showStop(written.error);
+        platform::reportAtExit(written.error);
     settingsFile_.reset();
 }
 

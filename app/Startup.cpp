@@ -37,8 +37,11 @@ StartedProgram startUp(const QString& programFilePath) {
     QString error;
     std::unique_ptr<PersonalisationLibrary> personalisation =
         PersonalisationLibrary::load(QString::fromLatin1(PersonalisationLibrary::kDllName), error);
-    if (!personalisation)
+    if (!personalisation) {
+        // The box's text is fixed; the reason is for whoever looks at the log.
+        qWarning().noquote() << error;
         throw std::runtime_error(kMissingFilesMessage);
+    }
 
     StartedProgram program;
     program.translator = std::make_unique<TTranslator>();

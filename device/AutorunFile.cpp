@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "device/personalisation/PersonalisationEntryPoints.h"
+#include "platform/BoundedFile.h"
 #include "platform/Windows1252Text.h"
 
 namespace {
@@ -39,11 +40,8 @@ std::optional<QString> readAutorunIdentifier(const QString& programFolder) {
     const QString path = autorunPath(programFolder);
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::BoundedFileRead content = platform::readBoundedFile(path, kMaxAutorunSize);
+    if (!content.bytes)
         return std::nullopt;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return autorunIdentifier(content);
+    return autorunIdentifier(*content.bytes);
 }

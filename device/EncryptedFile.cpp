@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/Seam.h"
 
 namespace {
@@ -151,13 +152,13 @@ bool DecryptBuffer(QByteArrayView image, DataBlock& block) {
 
 bool DecryptFileToMemory(const QString& fileName, DataBlock& block) {
     block = DataBlock();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // The largest block there can be bounds the read, so a huge or endless file is refused
+    // before it fills the memory.
+    const platform::BoundedFileRead image =
+        platform::readBoundedFile(fileName, kEncryptedFileDataOffset + DataBlock::kMaxPlainSize);
+    if (!image.bytes)
         return false;
-    const QByteArray image = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    return DecryptBuffer(image, block);
+    return DecryptBuffer(*image.bytes, block);
 }
 
 bool EncryptFileToFile(const QString& plainFile, const QString& targetFile) {

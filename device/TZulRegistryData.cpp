@@ -2,6 +2,7 @@
 
 #include "device/IniIntegerText.h"
 #include "device/NameValueLines.h"
+#include "platform/ExitReport.h"
 #include "platform/SettingsKey.h"
 
 namespace {
@@ -30,7 +31,11 @@ QStringList namesOf(const QStringList& lines) {
 TZulRegistryData::TZulRegistryData(QObject* owner) : QObject(owner) {}
 
 TZulRegistryData::~TZulRegistryData() {
-    SaveData();
+    // The program is ending: no window is left to report to.
+    QString unstored;
+    save(&unstored);
+    if (!unstored.isEmpty())
+        platform::reportAtExit(unstored);
 }
 
 void TZulRegistryData::SetStringDataList(const QStringList& lines) {
@@ -89,6 +94,10 @@ bool TZulRegistryData::LoadData() {
 }
 
 bool TZulRegistryData::SaveData() {
+    return save(nullptr);
+}
+
+bool TZulRegistryData::save(QString* commitError) {
     const auto key = openKey();
     if (!key)
         return false;
@@ -102,7 +111,10 @@ bool TZulRegistryData::SaveData() {
         else
             result = false;
     }
-    return key->commit() && result;
+    const bool committed = key->commit();
+    if (!committed && commitError)
+        *commitError = key->errorString();
+    return committed && result;
 }
 
 void TZulRegistryData::SetStringData(const QString& name, const QString& value) {

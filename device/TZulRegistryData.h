@@ -65,6 +65,8 @@ public:
     TMissingStringValueEvent OnMissingStringValue;
 
 private:
+    // SaveData; a failed commit's reason goes to `commitError` when given.
+    bool save(QString* commitError);
     void deleteValue(QStringList& list, const QString& name, bool fromRegistry);
     // The key, created when missing; nothing without a key name or when it cannot be opened.
     std::unique_ptr<platform::SettingsKey> openKey() const;

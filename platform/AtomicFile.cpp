@@ -1,8 +1,35 @@
 #include "platform/AtomicFile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QSaveFile>
 
 namespace platform {
+
+namespace {
+
+// QSaveFile keeps small content in its buffer until commit(), and commit() renames the temporary
+// file over the target even when flushing that buffer failed (a full disk turns the old file into
+// an empty one). So everything is pushed to the disk and checked while the write can still be
+// cancelled.
+QString unwrittenReason(QSaveFile& file) {
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        return file.errorString();
+    if (file.size() < file.pos())
+        return QStringLiteral("only %1 of %2 bytes reached the disk")
+            .arg(file.size())
+            .arg(file.pos());
+    // Some file systems (network, quota) report a lack of space only when the data are synced.
+    if (const int handle = file.handle();
+        handle >= 0 && ::fsync(handle) != 0 && errno != EINVAL && errno != EROFS)
+        return QString::fromLocal8Bit(strerror(errno));
+    return {};
+}
+
+}  // namespace
 
 FileWriteResult writeFileAtomically(const QString& path, const FileWriter& writer) {
     QSaveFile file(path);
@@ -15,8 +42,10 @@ FileWriteResult writeFileAtomically(const QString& path, const FileWriter& write
     QString why;
     if (!writer(file, why))
         return failure(why.isEmpty() ? file.errorString() : why);
-    if (!file.commit())
-        return failure(file.errorString());
+    if (const QString unwritten = unwrittenReason(file); !unwritten.isEmpty())
+        return failure(unwritten);
+    if (!file.commit() || file.error() != QFileDevice::NoError)
+        return {false, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString())};
     return {true, {}};
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "platform/ElfImage.h"
+
 namespace platform {
 
 bool CodeLibrary::load(const QString& path) {
@@ -10,6 +12,10 @@ bool CodeLibrary::load(const QString& path) {
     error_.clear();
     if (!QFileInfo(path).isFile()) {
         error_ = QStringLiteral("The library \"%1\" does not exist.").arg(path);
+        return false;
+    }
+    if (const QString problem = elfLoadProblem(path); !problem.isEmpty()) {
+        error_ = QStringLiteral("The library \"%1\" cannot be loaded: %2").arg(path, problem);
         return false;
     }
     library_.setFileName(QFileInfo(path).absoluteFilePath());

@@ -1,7 +1,8 @@
 #include "platform/LanguageFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
+
+#include "platform/BoundedFile.h"
 
 namespace platform {
 
@@ -203,14 +204,10 @@ LanguageFileReadResult parseLanguageFile(QByteArrayView bytes) {
 }
 
 LanguageFileReadResult readLanguageFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, 0, file.errorString()};
-    // One byte more than allowed is enough to tell an oversized file, however large it is.
-    const QByteArray bytes = file.read(LanguageFile::kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, 0, file.errorString()};
-    return parseLanguageFile(bytes);
+    const BoundedFileRead read = readBoundedFile(path, LanguageFile::kMaxFileSize);
+    if (!read.bytes)
+        return {std::nullopt, 0, read.error};
+    return parseLanguageFile(*read.bytes);
 }
 
 std::optional<QByteArray> serializeLanguageFile(const LanguageFile& file, QString* error) {

@@ -5,6 +5,9 @@
 #include <QResource>
 #include <atomic>
 
+#include "platform/BoundedFile.h"
+#include "platform/ResourcePack.h"
+
 namespace platform {
 
 namespace {
@@ -25,8 +28,21 @@ bool ResourceLibrary::load(const QString& path) {
         error_ = QStringLiteral("The resource file \"%1\" does not exist.").arg(path);
         return false;
     }
+    // The pack is checked and registered from one copy in memory, so the file cannot change
+    // between the check and the lookups.
+    BoundedFileRead read = readBoundedFile(path, kMaxPackSize);
+    if (!read.bytes) {
+        error_ = QStringLiteral("The resource file %1 cannot be read.").arg(read.error);
+        return false;
+    }
+    if (const QString problem = resourcePackProblem(*read.bytes); !problem.isEmpty()) {
+        error_ = QStringLiteral("The resource file \"%1\" is damaged: %2").arg(path, problem);
+        return false;
+    }
     const QString root = newRoot();
-    if (!QResource::registerResource(path_, root)) {
+    pack_ = std::move(*read.bytes);
+    if (!QResource::registerResource(packData(), root)) {
+        pack_.clear();
         error_ = QStringLiteral("The resource file \"%1\" is not a valid resource file.").arg(path);
         return false;
     }
@@ -37,8 +53,9 @@ bool ResourceLibrary::load(const QString& path) {
 void ResourceLibrary::unload() {
     if (root_.isEmpty())
         return;
-    QResource::unregisterResource(path_, root_);
+    QResource::unregisterResource(packData(), root_);
     root_.clear();
+    pack_.clear();
 }
 
 std::optional<QByteArray> ResourceLibrary::resource(int number, int type) {

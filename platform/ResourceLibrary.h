@@ -26,7 +26,13 @@ public:
 
     QString errorString() const { return error_; }
 
+    // Far more than the firmware images and configurations a pack holds.
+    static constexpr qint64 kMaxPackSize = 256 * 1024 * 1024;
+
 private:
+    const uchar* packData() const { return reinterpret_cast<const uchar*>(pack_.constData()); }
+
+    QByteArray pack_;
     QString path_;
     QString root_;
     QString error_;

@@ -24,6 +24,8 @@ public:
     virtual bool deleteValue(const QString& name) = 0;
     // Writes the changes out; false when they could not be stored.
     virtual bool commit() = 0;
+    // Why the last commit failed, naming where the key is kept; empty after a successful one.
+    virtual QString errorString() const = 0;
 };
 
 enum class KeyOpening { ExistingOnly, CreateIfMissing };

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
+
 namespace platform {
 
 namespace {
@@ -18,6 +21,27 @@ public:
         return std::make_unique<SettingsStore>(keyName);
     }
 };
+
+// Far more than any settings the program keeps.
+constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
+
+// Values as INI text keeps them: a number comes back as its text, a text with commas as a list.
+QString storedText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
+bool holdsTheSameValues(const QSettings& expected, const QSettings& actual) {
+    const QStringList keys = expected.allKeys();
+    if (actual.allKeys() != keys)
+        return false;
+    for (const QString& key : keys) {
+        if (storedText(actual.value(key)) != storedText(expected.value(key)))
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -36,13 +60,20 @@ SettingsKeys& SettingsKeys::headless() {
     return files;
 }
 
-SettingsStore::SettingsStore(const QString& registryKey)
-    : settings_(std::make_unique<QSettings>(settingsFilePath(registryKey), QSettings::IniFormat)) {}
+SettingsStore::SettingsStore(const QString& registryKey) : path_(settingsFilePath(registryKey)) {
+    const QString copy = scratch_.filePath(QStringLiteral("settings.conf"));
+    if (QFileInfo::exists(path_)) {
+        const BoundedFileRead stored = readBoundedFile(path_, kMaxSettingsFileSize);
+        if (!stored.bytes || !writeFileAtomically(copy, *stored.bytes))
+            error_ = QStringLiteral("The settings file %1 cannot be read.").arg(stored.error);
+    }
+    settings_ = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+}
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::filePath() const {
-    return settings_->fileName();
+    return path_;
 }
 
 std::optional<QString> SettingsStore::storedName(const QString& name) const {
@@ -61,12 +92,9 @@ QString SettingsStore::readText(const QString& name) const {
     const auto stored = storedName(name);
     if (!stored)
         return {};
-    const QVariant value = settings_->value(*stored);
     // A hand-written value with unquoted commas reads as a list; its items joined by commas are
     // the closest text to what was written.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u',');
-    return value.toString();
+    return storedText(settings_->value(*stored));
 }
 
 void SettingsStore::write(const QString& name, const QVariant& value) {
@@ -94,23 +122,34 @@ QStringList SettingsStore::names() const {
 }
 
 bool SettingsStore::commit() {
-    QDir().mkpath(QFileInfo(settings_->fileName()).absolutePath());
+    const auto failure = [this](const QString& why) {
+        error_ = QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(path_, why);
+        return false;
+    };
+    error_.clear();
+    if (!scratch_.isValid())
+        return failure(scratch_.errorString());
     settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    if (settings_->status() != QSettings::NoError)
+        return failure(QStringLiteral("its text cannot be made"));
+    const BoundedFileRead text = readBoundedFile(settings_->fileName(), kMaxSettingsFileSize);
+    if (!text.bytes)
+        return failure(text.error);
+    // QSettings shares what it parsed among all objects on one path, so the text is read back
+    // from a path of its own.
+    const QString check = scratch_.filePath(QStringLiteral("check-%1.conf").arg(++commits_));
+    if (const FileWriteResult copied = writeFileAtomically(check, *text.bytes); !copied)
+        return failure(copied.error);
+    if (!holdsTheSameValues(*settings_, QSettings(check, QSettings::IniFormat)))
+        return failure(QStringLiteral("its text was cut short"));
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    if (const FileWriteResult written = writeFileAtomically(path_, *text.bytes); !written)
+        return failure(written.error);
+    return true;
 }
 
 QString SettingsStore::errorString() const {
-    switch (settings_->status()) {
-        case QSettings::NoError:
-            return {};
-        case QSettings::AccessError:
-            return QStringLiteral("The settings file \"%1\" cannot be written.")
-                .arg(settings_->fileName());
-        case QSettings::FormatError:
-            return QStringLiteral("The settings file \"%1\" is damaged.")
-                .arg(settings_->fileName());
-    }
-    return {};
+    return error_;
 }
 
 }  // namespace platform

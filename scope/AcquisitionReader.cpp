@@ -1,9 +1,9 @@
 #include "scope/AcquisitionReader.h"
 
-#include <QFile>
 #include <new>
 #include <pugixml.hpp>
 
+#include "platform/BoundedFile.h"
 #include "scope/AcquisitionSlices.h"
 #include "scope/AcquisitionWalk.h"
 
@@ -58,14 +58,13 @@ AcquisitionReadResult ReadAcquisition(std::span<const char> bytes) noexcept {
 
 AcquisitionReadResult ReadAcquisitionFile(const QString& path) noexcept {
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return AcquisitionFailure(
-                AcquisitionReadError::Unreadable,
-                "cannot open \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+        const platform::BoundedFileRead file =
+            platform::readBoundedFile(path, kMaxAcquisitionFileSize);
+        if (!file.bytes) {
+            return AcquisitionFailure(AcquisitionReadError::Unreadable,
+                                      "cannot read " + file.error.toStdString());
         }
-        const QByteArray bytes = file.readAll();
-        return read(std::span(bytes.constData(), std::size_t(bytes.size())));
+        return read(std::span(file.bytes->constData(), std::size_t(file.bytes->size())));
     } catch (const std::bad_alloc&) {
         return AcquisitionFailure(AcquisitionReadError::Unreadable, "not enough memory to read it");
     }

@@ -84,6 +84,10 @@ struct AcquisitionReadResult {
     explicit operator bool() const { return error == AcquisitionReadError::None; }
 };
 
+// Two hours of samples of every channel stay far below this; a file must be a regular file of at
+// most this size.
+inline constexpr qint64 kMaxAcquisitionFileSize = 256 * 1024 * 1024;
+
 // Reads an acquisition from memory or from a file. Never throws: every failure is an error
 // with its reason, and the model is then meaningless.
 AcquisitionReadResult ReadAcquisition(std::span<const char> bytes) noexcept;

@@ -8,6 +8,7 @@
 #include "device/MemIniData.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/LiveValueWindowDouble.h"
+#include "tests/support/FileSizeBudget.h"
 
 namespace {
 
@@ -125,6 +126,31 @@ TEST(GeometrySettings, ACloseRefusedWhileBusyLeavesTheFileAsItWas) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(under.iniContent(), before);
     window.Busy = false;
+}
+
+TEST(GeometrySettings, ADiskFullAtCloseKeepsTheOldFileAndSaysSoOnStandardError) {
+    FormMainUnderTest under;
+    const QByteArray before =
+        "[Configuration]\r\nMainLeft=30\r\n[Notes]\r\nText=" + QByteArray(400, 'n') + "\r\n";
+    under.data.writeFile(QStringLiteral("Velmor.ini"), before);
+    app::TFormMain& window = under.create();
+    window.show();
+
+    testing::internal::CaptureStderr();
+    bool closed = false;
+    {
+        // Room for the report on standard error, which goes to a file here, but not for the
+        // seven keys.
+        const testing_support::FileSizeBudget full{rlim_t(before.size() + 10)};
+        closed = window.close();
+    }
+    const QString written = QString::fromStdString(testing::internal::GetCapturedStderr());
+
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(under.iniContent(), before);
+    EXPECT_TRUE(under.dialogs.shown().empty());
+    EXPECT_EQ(written.count(u'\n'), 1) << written.toStdString();
+    EXPECT_TRUE(written.contains(under.iniPath())) << written.toStdString();
 }
 
 }  // namespace

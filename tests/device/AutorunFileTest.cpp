@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "device/AutorunFile.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ TEST(AutorunFile, AFolderOfThatNameIsNoFile) {
     QTemporaryDir folder;
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Autorun.inf")));
     EXPECT_EQ(readAutorunIdentifier(folder.path()), std::nullopt);
+}
+
+TEST(AutorunFile, SpecialAndOversizedFilesGiveNoIdentifierAndNeverBlock) {
+    QTemporaryDir folder;
+    for (const auto& file : testing_support::makeHostileFiles(
+             folder.path(), QStringLiteral("AUTORUN.INF"), kMaxAutorunSize)) {
+        EXPECT_EQ(readAutorunIdentifier(QFileInfo(file.path).path()), std::nullopt) << file.kind;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "device/EncryptedFile.h"
 #include "tests/device/EncryptedStreams.h"
 #include "tests/device/FixedHeaderSource.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -265,6 +266,17 @@ TEST(EncryptedFileFormat, OnlyTheStreamReaderChecksTheMagicAndIgnoresItsCase) {
     DataBlock block;
     ASSERT_TRUE(DecryptBuffer(wrongMagic, block));
     EXPECT_EQ(block.plain().toByteArray(), kKnownAnswerPlain);
+}
+
+TEST(DecryptFileToMemory, SpecialAndOversizedFilesAreRefusedBeforeTheyAreRead) {
+    QTemporaryDir folder;
+    for (const auto& file :
+         testing_support::makeHostileFiles(folder.path(), QStringLiteral("Standard.tap"),
+                                           kEncryptedFileDataOffset + DataBlock::kMaxPlainSize)) {
+        DataBlock block;
+        EXPECT_FALSE(DecryptFileToMemory(file.path, block)) << file.kind;
+        EXPECT_TRUE(block.isNull()) << file.kind;
+    }
 }
 
 }  // namespace

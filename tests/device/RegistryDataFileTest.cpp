@@ -7,6 +7,7 @@
 
 #include "device/TZulRegistryData.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/FileSizeBudget.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -74,6 +75,33 @@ TEST_F(RegistryDataFile, IntegersAreStoredInDecimal) {
     data.SetIntData(QStringLiteral("Language"), 3);
     EXPECT_TRUE(data.SaveData());
     EXPECT_TRUE(fileText().contains(QStringLiteral("\nLanguage=3\n"))) << fileText().toStdString();
+}
+
+TEST_F(RegistryDataFile, ADiskFullAtExitKeepsTheOldFileAndSaysSoOnStandardError) {
+    {
+        TZulRegistryData data;
+        data.SetKeyName(kKey);
+        data.SetIntData(QStringLiteral("Language"), 1);
+    }
+    const QString before = fileText();
+    ASSERT_FALSE(before.isEmpty());
+
+    testing::internal::CaptureStderr();
+    {
+        // Room for the report on standard error, which goes to a file here, but not for the
+        // settings.
+        const testing_support::FileSizeBudget full{600};
+        // The settings are written as the object goes, the way they are when the program ends.
+        TZulRegistryData data;
+        data.SetKeyName(kKey);
+        data.SetIntData(QStringLiteral("Language"), 2);
+        data.SetStringData(QStringLiteral("PersData"), QString(1000, u'x'));
+    }
+    const QString written = QString::fromStdString(testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(written.count(u'\n'), 1) << written.toStdString();
+    EXPECT_TRUE(written.contains(platform::settingsFilePath(kKey))) << written.toStdString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "platform/AtomicFile.h"
+#include "tests/support/FileSizeBudget.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -65,6 +66,53 @@ TEST(AtomicFile, AReadOnlyFolderKeepsTheOldFile) {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(result);
     EXPECT_EQ(contentOf(folder + QStringLiteral("/file.tap")), QByteArray("old"));
+}
+
+QByteArray patterned(qsizetype size, char seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(seed + i % 61);
+    return bytes;
+}
+
+struct FillingDiskCase {
+    const char* name;
+    QByteArray old;
+    QByteArray next;
+};
+
+class AtomicFileOnAFillingDisk : public testing::TestWithParam<FillingDiskCase> {};
+
+// Content under Qt's 16 KiB write buffer reaches the disk only while committing; larger content
+// is written at once.
+INSTANTIATE_TEST_SUITE_P(
+    SmallAndLarge, AtomicFileOnAFillingDisk,
+    testing::Values(FillingDiskCase{"small", QByteArray("[Configuration]\r\nMainLeft=10\r\n"),
+                                    patterned(300, 'a')},
+                    FillingDiskCase{"large", patterned(30000, 'A'), patterned(30000, 'a')}),
+    [](const testing::TestParamInfo<FillingDiskCase>& info) { return info.param.name; });
+
+TEST_P(AtomicFileOnAFillingDisk, KeepsEitherTheOldOrTheNewFileWholeWhereverTheDiskFills) {
+    const FillingDiskCase& c = GetParam();
+    testing_support::TempDataFolder data;
+    const QString path = data.filePath(QStringLiteral("Velmor.ini"));
+    data.writeFile(QStringLiteral("Velmor.ini"), c.old);
+    for (qsizetype budget = 0; budget <= c.next.size(); ++budget) {
+        SCOPED_TRACE(testing::Message() << "disk full after " << budget << " bytes");
+        FileWriteResult result;
+        {
+            const testing_support::FileSizeBudget full{rlim_t(budget)};
+            result = writeFileAtomically(path, c.next);
+        }
+        EXPECT_EQ(contentOf(path), result ? c.next : c.old);
+        EXPECT_EQ(result.ok, budget == c.next.size());
+        EXPECT_EQ(result.error.isEmpty(), result.ok);
+        ASSERT_EQ(QDir(data.path()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("Velmor.ini")});
+        // Rewritten only when changed: rewriting a file costs a disk flush on some systems.
+        if (contentOf(path) != c.old)
+            data.writeFile(QStringLiteral("Velmor.ini"), c.old);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "platform/LanguageFile.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -112,6 +113,16 @@ TEST(LanguageFile, ContentOutsideTheFormatIsNotWritten) {
     }
     EXPECT_EQ(QDir(data.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("Languages.lng")});
+}
+
+TEST(LanguageFile, SpecialAndOversizedFilesAreRefusedBeforeTheyAreRead) {
+    testing_support::TempDataFolder data;
+    for (const auto& file : testing_support::makeHostileFiles(
+             data.path(), QStringLiteral("Languages.lng"), LanguageFile::kMaxFileSize)) {
+        const LanguageFileReadResult result = readLanguageFile(file.path);
+        EXPECT_FALSE(result.file) << file.kind;
+        EXPECT_TRUE(result.error.contains(file.path)) << result.error.toStdString();
+    }
 }
 
 }  // namespace

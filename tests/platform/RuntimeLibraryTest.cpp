@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include "platform/CodeLibrary.h"
 #include "platform/ResourceLibrary.h"
@@ -60,6 +63,48 @@ TEST(CodeLibrary, MissingFileOrSymbolGivesAClearError) {
         library.errorString().contains(QStringLiteral("no entry point \"_GetPersFromGuid\"")));
 }
 
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// The demo libraries as a failed copy or a damaged disk leaves them: cut short inside what the
+// loader maps, or noise of the same length. Each is refused with a reason; none may bring the
+// program down.
+TEST(CodeLibrary, TruncatedAndRandomCopiesOfTheLibrariesAreRefused) {
+    testing_support::TempDataFolder data;
+    std::mt19937 random(20);
+    for (const char* original :
+         {VELMOR_TEST_PLUGIN, VELMOR_TEST_PROTOZUL_LIBRARY, VELMOR_TEST_PERSONALISATION_LIBRARY}) {
+        const QByteArray whole = contentOf(QString::fromLatin1(original));
+        ASSERT_GT(whole.size(), 8192);
+        std::vector<QByteArray> copies;
+        for (qsizetype size : {0, 4, 63, 64, 600, 4096, 8192})
+            copies.push_back(whole.left(size));
+        QByteArray noise(whole.size(), Qt::Uninitialized);
+        for (char& byte : noise)
+            byte = char(random());
+        copies.push_back(noise);
+        // Noise behind a valid header: the segments it names may lie anywhere.
+        copies.push_back(whole.left(64) + noise.mid(64));
+
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const QString name = QStringLiteral("Damaged%1.so").arg(i);
+            data.writeFile(name, copies[i]);
+            CodeLibrary library;
+            SCOPED_TRACE(testing::Message()
+                         << original << ", copy " << i << " of " << copies[i].size() << " bytes");
+            EXPECT_FALSE(library.load(data.filePath(name)));
+            EXPECT_TRUE(library.errorString().contains(data.filePath(name)));
+        }
+        const QString intact = QStringLiteral("Intact.so");
+        data.writeFile(intact, whole);
+        CodeLibrary library;
+        EXPECT_TRUE(library.load(data.filePath(intact))) << library.errorString().toStdString();
+    }
+}
+
 QByteArray fixture(const char* name) {
     QFile file(QStringLiteral(VELMOR_TEST_FIXTURES "/") + QLatin1StringView(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -96,6 +141,52 @@ TEST(ResourceLibrary, UnloadingRemovesTheResources) {
     EXPECT_FALSE(library.resource(7).has_value());
     ASSERT_TRUE(library.load(QStringLiteral(VELMOR_TEST_RCC)));
     EXPECT_TRUE(library.resource(7).has_value());
+}
+
+void putNumber(QByteArray& pack, qsizetype offset, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        pack[offset + i] = char(value >> (24 - 8 * i));
+}
+
+quint32 numberAt(const QByteArray& pack, qsizetype offset) {
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | quint8(pack[offset + i]);
+    return value;
+}
+
+// The test pack damaged where the lookup trusts it; the root is the first node of the tree.
+TEST(ResourceLibrary, DamagedPacksAreRefusedBeforeAnyLookup) {
+    const QByteArray intact = contentOf(QStringLiteral(VELMOR_TEST_RCC));
+    const qsizetype tree = numberAt(intact, 8);
+    const qsizetype data = numberAt(intact, 12);
+    struct Damage {
+        const char* what;
+        std::function<void(QByteArray&)> apply;
+    };
+    const Damage damages[] = {
+        {"huge root count", [&](QByteArray& p) { putNumber(p, tree + 6, 0x7fffffff); }},
+        {"first child past the tree", [&](QByteArray& p) { putNumber(p, tree + 10, 0x10000000); }},
+        {"root that is its own child",
+         [&](QByteArray& p) {
+             putNumber(p, tree + 6, 1);
+             putNumber(p, tree + 10, 0);
+         }},
+        {"2 GB data length", [&](QByteArray& p) { putNumber(p, data, 0x7fffffff); }},
+        {"names past the end", [&](QByteArray& p) { putNumber(p, 16, quint32(p.size() - 2)); }},
+        {"cut short", [&](QByteArray& p) { p.chop(8); }},
+    };
+    testing_support::TempDataFolder data_;
+    for (const Damage& damage : damages) {
+        QByteArray pack = intact;
+        damage.apply(pack);
+        data_.writeFile(QStringLiteral("Resources.rcc"), pack);
+        ResourceLibrary library;
+        EXPECT_FALSE(library.load(data_.filePath(QStringLiteral("Resources.rcc")))) << damage.what;
+        EXPECT_TRUE(library.errorString().contains(QStringLiteral("damaged"))) << damage.what;
+        for (int number : {7, 8, 19997})
+            EXPECT_FALSE(library.resource(number).has_value()) << damage.what;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "scope/AcquisitionFormat.h"
 #include "scope/AcquisitionReader.h"
+#include "tests/support/HostileFiles.h"
 
 namespace scope {
 namespace {
@@ -169,4 +170,14 @@ TEST(AcquisitionReaderTest, EmptyAndBinaryBuffersAreNotWellFormed) {
 }
 
 }  // namespace
+TEST(AcquisitionReader, SpecialAndOversizedFilesAreRefusedBeforeTheyAreRead) {
+    QTemporaryDir folder;
+    for (const auto& file : testing_support::makeHostileFiles(
+             folder.path(), QStringLiteral("Recording.mlx"), kMaxAcquisitionFileSize)) {
+        const AcquisitionReadResult result = ReadAcquisitionFile(file.path);
+        EXPECT_EQ(result.error, AcquisitionReadError::Unreadable) << file.kind;
+        EXPECT_NE(result.reason.find(file.path.toStdString()), std::string::npos) << result.reason;
+    }
+}
+
 }  // namespace scope

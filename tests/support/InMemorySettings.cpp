@@ -31,16 +31,22 @@ public:
     }
     bool deleteValue(const QString& name) override { return working_.values.remove(folded(name)); }
     bool commit() override {
-        if (owner_.failCommits_)
+        if (owner_.failCommits_) {
+            error_ = QStringLiteral("The settings key \"%1\" cannot be written.").arg(keyName_);
             return false;
+        }
+        error_.clear();
         owner_.keys_[folded(keyName_)] = working_;
         ++owner_.commits_;
         return true;
     }
 
+    QString errorString() const override { return error_; }
+
 private:
     InMemorySettings& owner_;
     QString keyName_;
+    QString error_;
     StoredKey working_;
 };
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// A failure met while the program ends, when no window is left to show it: one line on standard
+// error, where whoever started the program can still find it.
+void reportAtExit(const QString& failure);
+
+}  // namespace platform
