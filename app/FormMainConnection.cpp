@@ -15,11 +15,11 @@
 #include "device/MemIniData.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulNumber.h"
-#include "device/TZulPacketData.h"
-#include "device/TZulVector.h"
 #include "device/TextNumbers.h"
 #include "device/ZulConnection.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
 #include "platform/ScreenCursor.h"
 
 namespace app {

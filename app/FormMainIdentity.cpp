@@ -9,8 +9,8 @@
 #include "controls/ButtonImage.h"
 #include "controls/Translator.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulNumber.h"
 #include "device/TextNumbers.h"
+#include "device/values/TZulNumber.h"
 
 namespace app {
 

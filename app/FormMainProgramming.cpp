@@ -14,10 +14,10 @@
 #include "device/OnExit.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulNumber.h"
 #include "device/TextNumbers.h"
 #include "device/ZulConnection.h"
 #include "device/protocol/CommandWord.h"
+#include "device/values/TZulNumber.h"
 #include "platform/Clock.h"
 
 namespace app {

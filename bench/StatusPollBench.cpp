@@ -15,9 +15,9 @@
 
 #include "device/AcquisitionHook.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulPacketData.h"
 #include "device/TextSource.h"
 #include "device/ZipArchiverService.h"
+#include "device/values/TZulPacketData.h"
 #include "platform/DataClient.h"
 #include "platform/WindowMessages.h"
 #include "tests/support/LiveValueWindowRecorder.h"

@@ -4,7 +4,7 @@
 #include "device/DeviceIdentity.h"
 #include "device/FamilyReload.h"
 #include "device/ModuleComponents.h"
-#include "device/TZulSerialData.h"
+#include "device/values/TZulSerialData.h"
 
 namespace {
 

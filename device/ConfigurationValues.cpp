@@ -2,7 +2,7 @@
 
 #include "device/ModuleComponents.h"
 #include "device/PendingMessages.h"
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 
 bool writeValuesToIni(const ModuleComponents& components, TCustomIniFile& ini, QString& failures,
                       QObject* progressWindow) {

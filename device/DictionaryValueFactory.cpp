@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "device/ModuleComponents.h"
-#include "device/TZulMatrix.h"
-#include "device/TZulNumber.h"
-#include "device/TZulPacketData.h"
-#include "device/TZulVector.h"
-#include "device/Transformations.h"
+#include "device/values/TZulMatrix.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
+#include "device/values/Transformations.h"
 
 namespace {
 

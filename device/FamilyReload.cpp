@@ -6,7 +6,7 @@
 #include "device/DeviceIdentity.h"
 #include "device/ModuleComponents.h"
 #include "device/PendingMessages.h"
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/TZulSerialData.h"
+#include "device/values/TZulSerialData.h"
 
 void ModuleComponents::add(const QString& name, QObject* object) {
     components_.push_back({name, object});

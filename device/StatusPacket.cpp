@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "device/TZulPacketData.h"
 #include "device/protocol/ProtocolInstance.h"
+#include "device/values/TZulPacketData.h"
 
 bool StatusPacket::read(ProtocolInstance& protocol) {
     PacketLength = kSize;

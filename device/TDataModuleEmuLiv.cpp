@@ -2,8 +2,8 @@
 
 #include "device/DictionaryValueFactory.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulPacketData.h"
 #include "device/dictionary/LevelEmulatorEntries.h"
+#include "device/values/TZulPacketData.h"
 
 TDataModuleEmuLiv::TDataModuleEmuLiv(TSerialDataModule& serial,
                                      std::unique_ptr<device::SingleShotTimer> timer, QObject* owner)

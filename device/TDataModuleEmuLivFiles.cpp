@@ -3,10 +3,10 @@
 #include "device/PendingMessages.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulPacketData.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "device/ZulConnection.h"
+#include "device/values/TZulPacketData.h"
 #include "platform/Clock.h"
 
 namespace {

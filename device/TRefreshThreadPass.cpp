@@ -2,9 +2,9 @@
 #include <bit>
 
 #include "device/TRefreshThread.h"
-#include "device/TZulSerialData.h"
 #include "device/ZulConnection.h"
 #include "device/protocol/CommandWord.h"
+#include "device/values/TZulSerialData.h"
 #include "platform/Clock.h"
 #include "platform/DataClient.h"
 

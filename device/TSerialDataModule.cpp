@@ -5,12 +5,12 @@
 #include "device/DictionaryValueFactory.h"
 #include "device/RegistryPersData.h"
 #include "device/TDataModuleEmuLiv.h"
-#include "device/TZulPacketData.h"
 #include "device/TZulRegistryData.h"
-#include "device/Transformations.h"
 #include "device/ZipArchiverService.h"
 #include "device/ZulConnection.h"
 #include "device/dictionary/SerialModuleEntries.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/Transformations.h"
 #include "platform/ProgramVersion.h"
 
 namespace {

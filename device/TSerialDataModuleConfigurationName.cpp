@@ -5,7 +5,7 @@
 #include "device/PendingMessages.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulVector.h"
 #include "platform/Clock.h"
 #include "platform/Windows1252Text.h"
 

@@ -1,12 +1,12 @@
 #include "device/DeviceEventCodes.h"
 #include "device/IdentityDecoding.h"
-#include "device/RawRounding.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulNumber.h"
-#include "device/TZulPacketData.h"
-#include "device/TZulVector.h"
 #include "device/ZulConnection.h"
+#include "device/values/RawRounding.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
 #include "platform/WindowMessages.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "device/DeviceEventCodes.h"
 #include "device/LiveValueWindow.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulNumber.h"
-#include "device/TZulPacketData.h"
-#include "device/TZulVector.h"
 #include "device/dictionary/SerialModuleEntries.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
 

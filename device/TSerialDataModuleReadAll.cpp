@@ -6,11 +6,11 @@
 #include "device/FamilyReload.h"
 #include "device/RefreshPause.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulSerialData.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "device/WaitPanelScope.h"
 #include "device/ZulConnection.h"
+#include "device/values/TZulSerialData.h"
 #include "platform/ProgramVersion.h"
 #include "platform/WindowMessages.h"
 

@@ -4,7 +4,7 @@
 #include "device/DeviceEventCodes.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulVector.h"
 #include "platform/Clock.h"
 
 namespace {

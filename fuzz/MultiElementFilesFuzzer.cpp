@@ -7,8 +7,8 @@
 
 #include "device/DataBlock.h"
 #include "device/MemIniData.h"
-#include "device/TZulMatrix.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulMatrix.h"
+#include "device/values/TZulVector.h"
 
 namespace {
 

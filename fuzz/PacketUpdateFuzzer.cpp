@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "device/DataBlock.h"
 #include "device/MemIniData.h"
-#include "device/TZulNumber.h"
-#include "device/ValueText.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/ValueText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "scope/SerialModuleRecording.h"
 
 #include "device/TSerialDataModule.h"
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 
 namespace scope {
 

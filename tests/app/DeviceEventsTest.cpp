@@ -16,7 +16,7 @@
 #include "device/ConfigurationName.h"
 #include "device/DeviceEventCodes.h"
 #include "device/TDataModuleEmuLiv.h"
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 #include "tests/app/LiveValueWindowDouble.h"
 #include "tests/app/WindowOnModule.h"
 

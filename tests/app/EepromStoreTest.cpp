@@ -6,7 +6,7 @@
 
 #include "app/StatusBarPanels.h"
 #include "device/DeviceEventCodes.h"
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 #include "tests/app/LiveValueWindowDouble.h"
 #include "tests/app/WindowOnModule.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/StatusBarPanels.h"
-#include "device/TZulNumber.h"
+#include "device/values/TZulNumber.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/WindowOnModule.h"
 

@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 #include "device/MemIniData.h"
-#include "device/TZulSerialData.h"
+#include "device/values/TZulSerialData.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "device/DataBlock.h"
 #include "device/EncryptedFileWriter.h"
 #include "device/TDataModuleEmuLiv.h"
-#include "device/TZulNumber.h"
 #include "device/protocol/CommandWord.h"
+#include "device/values/TZulNumber.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/ProgrammingImages.h"
 

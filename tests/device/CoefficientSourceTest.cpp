@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "device/TZulNumber.h"
-#include "device/Transformations.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/Transformations.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/StubValue.h"
 

@@ -7,8 +7,8 @@
 
 #include "device/DeviceEventCodes.h"
 #include "device/EncryptedFile.h"
-#include "device/TZulSerialData.h"
 #include "device/TextNumbers.h"
+#include "device/values/TZulSerialData.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "device/DeviceEventCodes.h"
-#include "device/TZulNumber.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulVector.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/ModuleOnSimulator.h"

@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "device/TZulMatrix.h"
-#include "device/TZulNumber.h"
-#include "device/TZulPacketData.h"
 #include "device/TZulRegistryData.h"
-#include "device/TZulVector.h"
-#include "device/Transformations.h"
 #include "device/ZulConnection.h"
 #include "device/dictionary/Dictionary.h"
+#include "device/values/TZulMatrix.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
+#include "device/values/Transformations.h"
 #include "platform/WindowMessages.h"
 #include "tests/device/DataModulesUnderTest.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "device/TZulMatrix.h"
-#include "device/TZulNumber.h"
-#include "device/TZulPacketData.h"
-#include "device/TZulVector.h"
 #include "device/ZulConnection.h"
 #include "device/dictionary/Dictionary.h"
+#include "device/values/TZulMatrix.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "device/DeviceEventCodes.h"
-#include "device/TZulMatrix.h"
-#include "device/TZulPacketData.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulMatrix.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "runtime/protozul/PacketSweep.h"
 #include "tests/device/ModuleOnSimulator.h"

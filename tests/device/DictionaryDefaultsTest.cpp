@@ -5,7 +5,7 @@
 
 #include "device/DictionaryValueFactory.h"
 #include "device/ModuleComponents.h"
-#include "device/TZulSerialData.h"
+#include "device/values/TZulSerialData.h"
 #include "tests/device/DataModulesUnderTest.h"
 
 namespace {

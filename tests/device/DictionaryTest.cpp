@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "device/TZulSerialData.h"
 #include "device/dictionary/Dictionary.h"
+#include "device/values/TZulSerialData.h"
 
 using namespace dictionary;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/TZulSerialData.h"
+#include "device/values/TZulSerialData.h"
 #include "platform/DataClient.h"
 
 class TZulConnection;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/TZulNumber.h"
+#include "device/values/TZulNumber.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/TZulMatrix.h"
+#include "device/values/TZulMatrix.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/NumberOnModule.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <ostream>
 
-#include "device/MeasureUnit.h"
+#include "device/values/MeasureUnit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "device/DataBlock.h"
 #include "device/MemIniData.h"
-#include "device/TZulMatrix.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulMatrix.h"
+#include "device/values/TZulVector.h"
 #include "platform/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "device/TZulMatrix.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulMatrix.h"
+#include "device/values/TZulVector.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/NumberOnModule.h"

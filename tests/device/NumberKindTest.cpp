@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "device/TZulNumber.h"
+#include "device/values/TZulNumber.h"
 
 namespace {
 

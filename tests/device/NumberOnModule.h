@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "device/TZulNumber.h"
 #include "device/ZulConnection.h"
+#include "device/values/TZulNumber.h"
 #include "runtime/protozul/CallLog.h"
 #include "runtime/protozul/Profile.h"
 #include "tests/support/SimulatedProtocolLibrary.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <ostream>
 
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 #include "tests/device/EventRecorder.h"
 
 namespace {

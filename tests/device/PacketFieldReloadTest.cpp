@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/RefresherOnModule.h"
 

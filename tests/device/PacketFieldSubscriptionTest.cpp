@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "device/TZulPacketData.h"
 #include "device/protocol/CommandWord.h"
+#include "device/values/TZulPacketData.h"
 #include "tests/device/RefresherOnModule.h"
 
 namespace {

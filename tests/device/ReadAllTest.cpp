@@ -7,7 +7,7 @@
 
 #include "device/BulkOperation.h"
 #include "device/DeviceEventCodes.h"
-#include "device/TZulPacketData.h"
+#include "device/values/TZulPacketData.h"
 #include "platform/ProgramVersion.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"

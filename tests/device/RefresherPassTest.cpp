@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "device/TZulNumber.h"
-#include "device/TZulVector.h"
 #include "device/protocol/CommandWord.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulVector.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/RefresherOnModule.h"
 

@@ -5,7 +5,7 @@
 
 #include "device/ConfigurationName.h"
 #include "device/DeviceEventCodes.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulVector.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {

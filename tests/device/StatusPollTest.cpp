@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "device/DeviceEventCodes.h"
-#include "device/TZulNumber.h"
-#include "device/TZulPacketData.h"
-#include "device/TZulVector.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
 #include "platform/FormatSettings.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "device/TZulSerialData.h"
+#include "device/values/TZulSerialData.h"
 
 // A device value whose "module" is two fields: what a read brings and whether it succeeds. It
 // lets the base's own rules (setters, command word, conversions, merge, notices) be checked

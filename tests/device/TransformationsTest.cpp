@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "device/Transformations.h"
+#include "device/values/Transformations.h"
 
 namespace {
 

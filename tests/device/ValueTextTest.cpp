@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "device/RawRounding.h"
-#include "device/ValueText.h"
+#include "device/values/RawRounding.h"
+#include "device/values/ValueText.h"
 #include "platform/FormatSettings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/TVirtualZulNumber.h"
+#include "device/values/TVirtualZulNumber.h"
 #include "tests/device/EventRecorder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "device/TZulPacketData.h"
 #include "device/ZulConnection.h"
+#include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "scope/AcquisitionReader.h"

@@ -9,10 +9,10 @@
 #include "device/MemIniData.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/TZulPacketData.h"
 #include "device/TextSource.h"
 #include "device/ZipArchiverService.h"
 #include "device/ZulConnection.h"
+#include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"
 #include "platform/SettingsKey.h"
 
