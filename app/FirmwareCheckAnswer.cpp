@@ -1,8 +1,8 @@
 #include "app/FirmwareCheckAnswer.h"
 
-#include "device/DeviceEventCodes.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
+#include "device/link/DeviceEventCodes.h"
 
 namespace app {
 

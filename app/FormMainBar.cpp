@@ -5,7 +5,7 @@
 #include "app/StatusBarPanels.h"
 #include "controls/ButtonImage.h"
 #include "device/TSerialDataModule.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 
 namespace app {
 

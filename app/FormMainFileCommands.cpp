@@ -8,7 +8,7 @@
 #include "device/DataBlock.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 
 namespace app {
 

@@ -18,7 +18,7 @@
 #include "device/MemIniData.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "platform/ExitReport.h"
 
 namespace app {

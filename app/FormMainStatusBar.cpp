@@ -3,7 +3,7 @@
 #include "app/FormMain.h"
 #include "app/StatusBarPanels.h"
 #include "device/TSerialDataModule.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 
 namespace app {
 

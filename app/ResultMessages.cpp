@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "device/DeviceEventCodes.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
+#include "device/link/DeviceEventCodes.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "controls/TrafficLogText.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 
 namespace controls {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "device/DataBlock.h"
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "device/DeviceEventCodes.h"
 #include "device/DeviceIdentity.h"
 #include "device/ModuleComponents.h"
 #include "device/PendingMessages.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Clock.h"
 

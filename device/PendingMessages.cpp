@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 
 void processPendingMessages() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 #include "device/values/TZulPacketData.h"
 
 bool StatusPacket::read(ProtocolInstance& protocol) {

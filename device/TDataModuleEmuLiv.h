@@ -7,8 +7,8 @@
 
 #include "device/ModuleCallbacks.h"
 #include "device/ModuleComponents.h"
-#include "device/SingleShotTimer.h"
 #include "device/StatusPacket.h"
+#include "device/link/SingleShotTimer.h"
 
 class TCustomIniFile;
 class TSerialDataModule;

@@ -5,7 +5,7 @@
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Clock.h"
 

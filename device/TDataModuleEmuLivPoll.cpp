@@ -6,7 +6,7 @@
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "device/WaitPanelScope.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 
 bool TDataModuleEmuLiv::ReadAllFromDevice(QObject* window) {
     const BulkOperationScope bulk;

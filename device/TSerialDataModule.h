@@ -15,8 +15,8 @@
 #include "device/ModuleCallbacks.h"
 #include "device/ModuleComponents.h"
 #include "device/Personalisation.h"
-#include "device/SingleShotTimer.h"
 #include "device/StatusPacket.h"
+#include "device/link/SingleShotTimer.h"
 
 namespace device {
 class AcquisitionHook;

@@ -1,10 +1,10 @@
 #include <QByteArray>
 #include <chrono>
 
-#include "device/DeviceEventCodes.h"
 #include "device/PendingMessages.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulVector.h"
 #include "platform/Clock.h"
 #include "platform/Windows1252Text.h"

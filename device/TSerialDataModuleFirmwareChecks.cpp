@@ -1,11 +1,11 @@
 #include <string_view>
 
 #include "device/DataBlock.h"
-#include "device/DeviceEventCodes.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
-#include "device/protocol/FirmwareImage.h"
+#include "device/link/DeviceEventCodes.h"
+#include "device/link/protocol/FirmwareImage.h"
 #include "platform/Dialogs.h"
 
 using namespace deviceResult;

@@ -1,9 +1,9 @@
 #include <chrono>
 
-#include "device/DeviceEventCodes.h"
 #include "device/LiveValueWindow.h"
 #include "device/TSerialDataModule.h"
 #include "device/dictionary/SerialModuleEntries.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"

@@ -15,7 +15,7 @@
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "device/ZipArchiverService.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

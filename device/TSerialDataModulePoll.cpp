@@ -1,6 +1,6 @@
 #include "device/AcquisitionHook.h"
 #include "device/TSerialDataModule.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 
 void TSerialDataModule::TimerRefreshTimer() {
     if (!LinkIsOpen()) {

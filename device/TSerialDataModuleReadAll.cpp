@@ -9,7 +9,7 @@
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
 #include "device/WaitPanelScope.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulSerialData.h"
 #include "platform/ProgramVersion.h"
 #include "platform/WindowMessages.h"

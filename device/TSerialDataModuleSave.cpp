@@ -9,7 +9,7 @@
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "platform/Dialogs.h"
 
 namespace {

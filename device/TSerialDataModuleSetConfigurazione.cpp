@@ -1,9 +1,9 @@
 #include <vector>
 
 #include "device/ConfigurationName.h"
-#include "device/DeviceEventCodes.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulVector.h"
 #include "platform/Clock.h"
 

@@ -11,7 +11,7 @@
 
 #include "device/DataBlock.h"
 #include "device/EncryptedImageRecord.h"
-#include "device/protocol/FirmwareImage.h"
+#include "device/link/protocol/FirmwareImage.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "runtime/protozul/SimulatedModule.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 #include "runtime/protozul/Scenario.h"
 #include "runtime/protozul/SimulatedModule.h"
 

@@ -1,7 +1,7 @@
 #include "device/values/PagedTransfer.h"
 
-#include "device/protocol/CommandWord.h"
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/CommandWord.h"
+#include "device/link/protocol/ProtocolInstance.h"
 #include "device/values/TZulSerialData.h"
 
 namespace device {

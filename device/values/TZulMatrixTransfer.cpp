@@ -1,4 +1,4 @@
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/PagedTransfer.h"
 #include "device/values/TZulMatrix.h"
 

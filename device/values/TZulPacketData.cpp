@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "device/TDataRefresher.h"
-#include "device/ZulConnection.h"
+#include "device/link/TDataRefresher.h"
+#include "device/link/ZulConnection.h"
 #include "platform/NumberText.h"
 #include "platform/WindowMessages.h"
 

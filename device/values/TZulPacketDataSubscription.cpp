@@ -1,5 +1,5 @@
-#include "device/TDataRefresher.h"
-#include "device/protocol/CommandWord.h"
+#include "device/link/TDataRefresher.h"
+#include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulPacketData.h"
 
 TZulPacketData::~TZulPacketData() {

@@ -1,4 +1,4 @@
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulSerialData.h"
 
 namespace {

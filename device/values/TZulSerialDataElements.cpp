@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "device/CustomIniFile.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulSerialData.h"
 #include "device/values/ValueText.h"
 #include "platform/NumberText.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "device/ZulConnection.h"
 #include "device/dictionary/DeviceTypes.h"
+#include "device/link/ZulConnection.h"
 
 namespace fuzzing {
 

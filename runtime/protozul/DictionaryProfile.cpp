@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "device/dictionary/DeviceTypes.h"
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 #include "runtime/protozul/HeldEntries.h"
 
 namespace protozul {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <tuple>
 
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 
 namespace protozul {
 

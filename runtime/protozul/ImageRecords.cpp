@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/protocol/FirmwareImage.h"
+#include "device/link/protocol/FirmwareImage.h"
 
 namespace protozul {
 

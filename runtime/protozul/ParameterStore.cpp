@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 
 namespace protozul {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 
 namespace protozul {
 

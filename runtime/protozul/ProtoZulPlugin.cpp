@@ -10,7 +10,7 @@
 #include <sstream>
 #include <variant>
 
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 #include "platform/ProgramVersion.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "runtime/protozul/Scenario.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/PacketSweep.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/protocol/FirmwareImage.h"
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/FirmwareImage.h"
+#include "device/link/protocol/ProtocolInstance.h"
 #include "runtime/protozul/CallLog.h"
 #include "runtime/protozul/FaultPlan.h"
 #include "runtime/protozul/ParameterStore.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "app/StatusBarPanels.h"
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
 #include "tests/app/PaintRecorder.h"
 #include "tests/app/WindowOnModule.h"

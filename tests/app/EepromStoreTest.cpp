@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/StatusBarPanels.h"
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
 #include "tests/app/LiveValueWindowDouble.h"
 #include "tests/app/WindowOnModule.h"

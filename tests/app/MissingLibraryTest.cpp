@@ -10,7 +10,7 @@
 
 #include "app/Startup.h"
 #include "device/TSerialDataModule.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/DeviceChangeDouble.h"
 #include "tests/support/FakeClock.h"

@@ -18,7 +18,7 @@
 #include "device/DataBlock.h"
 #include "device/EncryptedFileWriter.h"
 #include "device/TDataModuleEmuLiv.h"
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulNumber.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/ProgrammingImages.h"

@@ -4,7 +4,7 @@
 #include <QTabWidget>
 
 #include "controls/ButtonImage.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/DeviceChangeDouble.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/TZulRichEdit.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 

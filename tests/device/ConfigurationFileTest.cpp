@@ -12,12 +12,12 @@
 
 #include "device/ConfigurationMigrations.h"
 #include "device/DataBlock.h"
-#include "device/DeviceEventCodes.h"
 #include "device/EncryptedFile.h"
 #include "device/EncryptedFileWriter.h"
 #include "device/MemIniData.h"
 #include "device/TextNumbers.h"
 #include "device/dictionary/SerialModuleEntries.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "device/DeviceEventCodes.h"
 #include "device/EncryptedFile.h"
 #include "device/TextNumbers.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulSerialData.h"
 #include "tests/device/ModulesOnSimulator.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "platform/WindowMessages.h"
 #include "tests/support/ProgrammingImages.h"
 #include "tests/support/SimulatedProtocolLibrary.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "device/ConnectionLock.h"
+#include "device/link/ConnectionLock.h"
 
 namespace {
 

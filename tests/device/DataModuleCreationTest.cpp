@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "device/TZulRegistryData.h"
-#include "device/ZulConnection.h"
 #include "device/dictionary/Dictionary.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"

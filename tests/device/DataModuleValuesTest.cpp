@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"

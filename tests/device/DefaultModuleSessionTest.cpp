@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"

@@ -1,6 +1,6 @@
 #include "tests/device/EventRecorder.h"
 
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "platform/WindowMessages.h"
 
 namespace {

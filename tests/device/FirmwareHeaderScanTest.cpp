@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "device/protocol/FirmwareImage.h"
+#include "device/link/protocol/FirmwareImage.h"
 #include "tools/fwimage/FirmwareImageMaker.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "device/DataBlock.h"
-#include "device/DeviceEventCodes.h"
 #include "device/TextNumbers.h"
+#include "device/link/DeviceEventCodes.h"
 #include "tests/device/ModulesOnSimulator.h"
 #include "tests/support/ProgrammingImages.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/CallLog.h"
 #include "tests/device/DataModulesUnderTest.h"

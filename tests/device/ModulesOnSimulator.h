@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "device/MemIniData.h"
-#include "device/ZulConnection.h"
 #include "device/dictionary/DeviceTypes.h"
+#include "device/link/ZulConnection.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"

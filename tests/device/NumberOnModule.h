@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulNumber.h"
 #include "runtime/protozul/CallLog.h"
 #include "runtime/protozul/Profile.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/NumberOnModule.h"

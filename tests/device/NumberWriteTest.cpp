@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/NumberOnModule.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulPacketData.h"
 #include "tests/device/RefresherOnModule.h"
 

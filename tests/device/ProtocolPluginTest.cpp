@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "device/ZulConnection.h"
-#include "device/protocol/CommandWord.h"
+#include "device/link/ZulConnection.h"
+#include "device/link/protocol/CommandWord.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"
 

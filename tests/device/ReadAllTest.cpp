@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/BulkOperation.h"
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/ProgramVersion.h"
 #include "runtime/protozul/DictionaryProfile.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "device/TDataRefresher.h"
+#include "device/link/TDataRefresher.h"
 #include "platform/DataClient.h"
 #include "tests/device/NumberOnModule.h"
 #include "tests/support/FakeClock.h"

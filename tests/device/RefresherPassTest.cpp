@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulVector.h"
 #include "tests/device/EventRecorder.h"

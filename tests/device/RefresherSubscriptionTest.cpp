@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "device/ZulConnection.h"
-#include "device/protocol/CommandWord.h"
+#include "device/link/ZulConnection.h"
+#include "device/link/protocol/CommandWord.h"
 #include "tests/device/RefresherOnModule.h"
 
 namespace {

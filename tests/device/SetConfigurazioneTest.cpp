@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "device/ConfigurationName.h"
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulVector.h"
 #include "tests/device/ModulesOnSimulator.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"

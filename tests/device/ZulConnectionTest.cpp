@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "device/ZulConnection.h"
-#include "device/protocol/CommandWord.h"
+#include "device/link/ZulConnection.h"
+#include "device/link/protocol/CommandWord.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/AcquisitionHook.h"
-#include "device/ConnectionLock.h"
+#include "device/link/ConnectionLock.h"
 #include "platform/Dialogs.h"
 #include "platform/ScreenCursor.h"
 #include "scope/LiveView.h"

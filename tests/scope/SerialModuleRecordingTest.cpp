@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"
 #include "runtime/protozul/DefaultScenario.h"

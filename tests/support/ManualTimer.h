@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "device/SingleShotTimer.h"
+#include "device/link/SingleShotTimer.h"
 
 // A single-shot timer that fires only when the test says so, and remembers how it was armed.
 class ManualTimer final : public device::SingleShotTimer {

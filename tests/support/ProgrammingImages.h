@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/protocol/FirmwareImage.h"
+#include "device/link/protocol/FirmwareImage.h"
 #include "tools/fwimage/FirmwareImageMaker.h"
 
 namespace testing_support {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "device/ProtocolLibraryLoader.h"
-#include "device/ZulConnection.h"
+#include "device/link/ProtocolLibraryLoader.h"
+#include "device/link/ZulConnection.h"
 #include "runtime/protozul/CallLog.h"
 #include "runtime/protozul/Profile.h"
 #include "runtime/protozul/SimulatedModule.h"

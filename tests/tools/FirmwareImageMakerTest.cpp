@@ -6,7 +6,7 @@
 
 #include "device/DataBlock.h"
 #include "device/EncryptedFile.h"
-#include "device/protocol/FirmwareImage.h"
+#include "device/link/protocol/FirmwareImage.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/fwimage/FirmwareImageMaker.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/protocol/FirmwareImage.h"
+#include "device/link/protocol/FirmwareImage.h"
 
 namespace fwimage {
 

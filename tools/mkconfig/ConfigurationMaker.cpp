@@ -11,7 +11,7 @@
 #include "device/TSerialDataModule.h"
 #include "device/TextSource.h"
 #include "device/ZipArchiverService.h"
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"
 #include "platform/SettingsKey.h"

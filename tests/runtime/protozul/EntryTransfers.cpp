@@ -1,6 +1,6 @@
 #include "tests/runtime/protozul/EntryTransfers.h"
 
-#include "device/protocol/CommandWord.h"
+#include "device/link/protocol/CommandWord.h"
 
 namespace simulator_testing {
 

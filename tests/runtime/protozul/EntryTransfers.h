@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/dictionary/DictionaryEntry.h"
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 
 namespace simulator_testing {
 

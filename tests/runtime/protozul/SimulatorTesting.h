@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "device/protocol/CommandWord.h"
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/CommandWord.h"
+#include "device/link/protocol/ProtocolInstance.h"
 #include "runtime/protozul/SimulatedModule.h"
 
 namespace simulator_testing {

@@ -6,7 +6,7 @@
 #include "device/DataBlock.h"
 #include "device/EncryptedFile.h"
 #include "device/dictionary/DeviceTypes.h"
-#include "device/protocol/FirmwareImage.h"
+#include "device/link/protocol/FirmwareImage.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/RuntimeLibraryNames.h"
 #include "runtime/protozul/DefaultScenario.h"

@@ -1,4 +1,4 @@
-#include "device/DeviceEventForwarder.h"
+#include "device/link/DeviceEventForwarder.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 
 namespace device {
 

@@ -1,9 +1,9 @@
-#include "device/TRefreshThread.h"
+#include "device/link/TRefreshThread.h"
 
 #include <algorithm>
 
-#include "device/ZulConnection.h"
-#include "device/protocol/CommandWord.h"
+#include "device/link/ZulConnection.h"
+#include "device/link/protocol/CommandWord.h"
 
 std::span<std::uint8_t> REFRESH_ELEMENT::bytes() {
     return {reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size() * sizeof(std::int32_t)};

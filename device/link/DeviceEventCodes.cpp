@@ -1,4 +1,4 @@
-#include "device/DeviceEventCodes.h"
+#include "device/link/DeviceEventCodes.h"
 
 #include "platform/WindowMessages.h"
 

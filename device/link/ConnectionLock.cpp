@@ -1,4 +1,4 @@
-#include "device/ConnectionLock.h"
+#include "device/link/ConnectionLock.h"
 
 namespace device {
 

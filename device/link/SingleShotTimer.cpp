@@ -1,4 +1,4 @@
-#include "device/SingleShotTimer.h"
+#include "device/link/SingleShotTimer.h"
 
 #include <QTimer>
 

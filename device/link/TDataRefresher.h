@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "device/SingleShotTimer.h"
-#include "device/TRefreshThread.h"
+#include "device/link/SingleShotTimer.h"
+#include "device/link/TRefreshThread.h"
 
 class TZulConnection;
 

@@ -1,6 +1,6 @@
-#include "device/TDataRefresher.h"
+#include "device/link/TDataRefresher.h"
 
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 
 TDataRefresher::TDataRefresher(QObject* owner, std::unique_ptr<device::SingleShotTimer> timer)
     : QObject(owner),

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "device/SingleShotTimer.h"
+#include "device/link/SingleShotTimer.h"
 
 class ProtocolInstance;
 class TZulConnection;

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "device/TRefreshThread.h"
-#include "device/ZulConnection.h"
-#include "device/protocol/CommandWord.h"
+#include "device/link/TRefreshThread.h"
+#include "device/link/ZulConnection.h"
+#include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulSerialData.h"
 #include "platform/Clock.h"
 #include "platform/DataClient.h"

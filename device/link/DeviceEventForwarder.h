@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/protocol/ProtocolInstance.h"
 
 namespace device {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "device/ConnectionLock.h"
-#include "device/DeviceEventForwarder.h"
-#include "device/ProtocolLibraryLoader.h"
-#include "device/protocol/ProtocolInstance.h"
+#include "device/link/ConnectionLock.h"
+#include "device/link/DeviceEventForwarder.h"
+#include "device/link/ProtocolLibraryLoader.h"
+#include "device/link/protocol/ProtocolInstance.h"
 
 // The connection to the protocol library: it loads the library on first use, checks its
 // version, owns the protocol instance the library creates, and owns the lock that serialises

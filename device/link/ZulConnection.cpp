@@ -1,4 +1,4 @@
-#include "device/ZulConnection.h"
+#include "device/link/ZulConnection.h"
 
 #include "platform/Dialogs.h"
 

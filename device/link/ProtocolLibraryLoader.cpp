@@ -1,4 +1,4 @@
-#include "device/ProtocolLibraryLoader.h"
+#include "device/link/ProtocolLibraryLoader.h"
 
 #include <QDebug>
 
