@@ -5,9 +5,9 @@
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
 #include "controls/Translator.h"
-#include "device/DataBlock.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
+#include "device/files/DataBlock.h"
 #include "device/link/ZulConnection.h"
 
 namespace app {

@@ -15,9 +15,9 @@
 #include "app/StatusBarPanels.h"
 #include "app/WindowGeometry.h"
 #include "controls/ButtonImage.h"
-#include "device/MemIniData.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
+#include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "platform/ExitReport.h"
 

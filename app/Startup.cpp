@@ -7,7 +7,7 @@
 #include "device/PersonalisationLibrary.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
-#include "device/ZipArchiverService.h"
+#include "device/files/ZipArchiverService.h"
 #include "platform/Folders.h"
 #include "platform/gui/Application.h"
 #include "scope/AcquisitionRecorder.h"

@@ -16,7 +16,7 @@
 #include "device/AcquisitionHook.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextSource.h"
-#include "device/ZipArchiverService.h"
+#include "device/files/ZipArchiverService.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/DataClient.h"
 #include "platform/WindowMessages.h"

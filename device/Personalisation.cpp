@@ -1,7 +1,7 @@
 #include "device/Personalisation.h"
 
-#include "device/AutorunFile.h"
 #include "device/TarnvelProgram.h"
+#include "device/files/AutorunFile.h"
 #include "platform/Windows1252Text.h"
 
 std::optional<personalisation::MaskedIdentifier> maskedPersData(const QString& persData) {

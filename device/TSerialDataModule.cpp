@@ -3,11 +3,11 @@
 #include <QFileInfo>
 
 #include "device/DictionaryValueFactory.h"
-#include "device/RegistryPersData.h"
 #include "device/TDataModuleEmuLiv.h"
-#include "device/TZulRegistryData.h"
-#include "device/ZipArchiverService.h"
 #include "device/dictionary/SerialModuleEntries.h"
+#include "device/files/RegistryPersData.h"
+#include "device/files/TZulRegistryData.h"
+#include "device/files/ZipArchiverService.h"
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/Transformations.h"

@@ -1,9 +1,9 @@
 #include <string_view>
 
-#include "device/DataBlock.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
+#include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "platform/Dialogs.h"

@@ -1,14 +1,14 @@
 #include <QFileInfo>
 
 #include "device/BulkOperation.h"
-#include "device/ConfigurationValues.h"
-#include "device/EncryptedFileWriter.h"
-#include "device/MemIniData.h"
 #include "device/OnExit.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextNumbers.h"
 #include "device/TextSource.h"
+#include "device/files/ConfigurationValues.h"
+#include "device/files/EncryptedFileWriter.h"
+#include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "platform/Dialogs.h"
 

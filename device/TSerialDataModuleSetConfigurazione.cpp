@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "device/ConfigurationName.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
+#include "device/files/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulVector.h"
 #include "platform/Clock.h"

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "device/DataBlock.h"
-#include "device/EncryptedFile.h"
+#include "device/files/DataBlock.h"
+#include "device/files/EncryptedFile.h"
 #include "fuzz/support/QuietModules.h"
 
 namespace {

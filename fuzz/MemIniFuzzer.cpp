@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/MemIniData.h"
+#include "device/files/MemIniData.h"
 
 namespace {
 

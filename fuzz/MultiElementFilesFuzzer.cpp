@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/DataBlock.h"
-#include "device/MemIniData.h"
+#include "device/files/DataBlock.h"
+#include "device/files/MemIniData.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulVector.h"
 

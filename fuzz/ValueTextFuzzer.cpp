@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/DataBlock.h"
-#include "device/MemIniData.h"
+#include "device/files/DataBlock.h"
+#include "device/files/MemIniData.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/ValueText.h"
 

@@ -1,4 +1,4 @@
-#include "device/CustomIniFile.h"
+#include "device/files/CustomIniFile.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/ValueText.h"
 #include "platform/NumberText.h"

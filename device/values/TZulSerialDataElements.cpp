@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "device/CustomIniFile.h"
+#include "device/files/CustomIniFile.h"
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulSerialData.h"
 #include "device/values/ValueText.h"

@@ -10,7 +10,7 @@
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextSource.h"
-#include "device/ZipArchiverService.h"
+#include "device/files/ZipArchiverService.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Seam.h"

@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "device/MemIniData.h"
+#include "device/files/MemIniData.h"
 #include "device/values/TZulSerialData.h"
 #include "tests/app/FormMainUnderTest.h"
 

@@ -5,7 +5,7 @@
 
 #include "device/PersonalisationLibrary.h"
 #include "device/TextNumbers.h"
-#include "device/ZipArchiverService.h"
+#include "device/files/ZipArchiverService.h"
 
 namespace {
 

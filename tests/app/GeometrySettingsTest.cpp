@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "device/MemIniData.h"
+#include "device/files/MemIniData.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/LiveValueWindowDouble.h"
 #include "tests/support/FileSizeBudget.h"

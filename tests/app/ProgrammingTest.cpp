@@ -15,9 +15,9 @@
 
 #include "app/StatusBarPanels.h"
 #include "controls/ButtonImage.h"
-#include "device/DataBlock.h"
-#include "device/EncryptedFileWriter.h"
 #include "device/TDataModuleEmuLiv.h"
+#include "device/files/DataBlock.h"
+#include "device/files/EncryptedFileWriter.h"
 #include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulNumber.h"
 #include "tests/app/WindowOnModule.h"

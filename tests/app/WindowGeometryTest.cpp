@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "app/WindowGeometry.h"
-#include "device/MemIniData.h"
+#include "device/files/MemIniData.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "device/AutorunFile.h"
+#include "device/files/AutorunFile.h"
 #include "tests/support/HostileFiles.h"
 
 namespace {

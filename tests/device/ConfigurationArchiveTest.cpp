@@ -2,8 +2,8 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "device/EncryptedFile.h"
 #include "device/TextNumbers.h"
+#include "device/files/EncryptedFile.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "device/ConfigurationMigrations.h"
-#include "device/DataBlock.h"
-#include "device/EncryptedFile.h"
-#include "device/EncryptedFileWriter.h"
-#include "device/MemIniData.h"
 #include "device/TextNumbers.h"
 #include "device/dictionary/SerialModuleEntries.h"
+#include "device/files/ConfigurationMigrations.h"
+#include "device/files/DataBlock.h"
+#include "device/files/EncryptedFile.h"
+#include "device/files/EncryptedFileWriter.h"
+#include "device/files/MemIniData.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"

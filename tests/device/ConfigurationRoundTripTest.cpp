@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/EncryptedFile.h"
+#include "device/files/EncryptedFile.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "device/EncryptedFile.h"
 #include "device/TextNumbers.h"
+#include "device/files/EncryptedFile.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulSerialData.h"
 #include "tests/device/ModulesOnSimulator.h"

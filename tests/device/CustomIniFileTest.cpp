@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/MemIniData.h"
+#include "device/files/MemIniData.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "device/DataBlock.h"
+#include "device/files/DataBlock.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/TZulRegistryData.h"
 #include "device/dictionary/Dictionary.h"
+#include "device/files/TZulRegistryData.h"
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"

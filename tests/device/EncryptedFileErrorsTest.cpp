@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "device/EncryptedFile.h"
+#include "device/files/EncryptedFile.h"
 #include "tests/device/EncryptedStreams.h"
 #include "tests/device/FixedHeaderSource.h"
 #include "tests/support/TempDataFolder.h"

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <utility>
 
-#include "device/EncryptedFile.h"
+#include "device/files/EncryptedFile.h"
 #include "tests/device/EncryptedStreams.h"
 #include "tests/device/FixedHeaderSource.h"
 #include "tests/support/HostileFiles.h"

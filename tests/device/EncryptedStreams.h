@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include "device/EncryptedFile.h"
+#include "device/files/EncryptedFile.h"
 
 namespace testing_support {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "device/DataBlock.h"
 #include "device/TextNumbers.h"
+#include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "tests/device/DataModulesUnderTest.h"
 #include "tests/support/ProgrammingImages.h"

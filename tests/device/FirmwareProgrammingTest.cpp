@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "device/DataBlock.h"
 #include "device/TextNumbers.h"
+#include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "tests/device/ModulesOnSimulator.h"
 #include "tests/support/ProgrammingImages.h"

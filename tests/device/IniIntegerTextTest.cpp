@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "device/IniIntegerText.h"
+#include "device/files/IniIntegerText.h"
 
 namespace {
 

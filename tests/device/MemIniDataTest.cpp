@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "device/MemIniData.h"
+#include "device/files/MemIniData.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {

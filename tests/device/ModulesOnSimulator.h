@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "device/MemIniData.h"
 #include "device/dictionary/DeviceTypes.h"
+#include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"

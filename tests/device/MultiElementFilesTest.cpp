@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "device/DataBlock.h"
-#include "device/MemIniData.h"
+#include "device/files/DataBlock.h"
+#include "device/files/MemIniData.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulVector.h"
 #include "platform/FormatSettings.h"

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "device/DataBlock.h"
-#include "device/MemIniData.h"
+#include "device/files/DataBlock.h"
+#include "device/files/MemIniData.h"
 #include "platform/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"

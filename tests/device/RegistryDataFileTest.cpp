@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "device/TZulRegistryData.h"
+#include "device/files/TZulRegistryData.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/FileSizeBudget.h"
 #include "tests/support/TempDataFolder.h"

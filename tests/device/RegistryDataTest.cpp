@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "device/TZulRegistryData.h"
+#include "device/files/TZulRegistryData.h"
 #include "tests/support/InMemorySettings.h"
 
 namespace {

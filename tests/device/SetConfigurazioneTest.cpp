@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "device/ConfigurationName.h"
+#include "device/files/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulVector.h"
 #include "tests/device/ModulesOnSimulator.h"

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "device/ZipArchiverService.h"
+#include "device/files/ZipArchiverService.h"
 
 namespace testing_support {
 

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "device/DataBlock.h"
-#include "device/EncryptedFile.h"
-#include "device/MemIniData.h"
 #include "device/TSerialDataModule.h"
+#include "device/files/DataBlock.h"
+#include "device/files/EncryptedFile.h"
+#include "device/files/MemIniData.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/mkconfig/ConfigurationMaker.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "device/EncryptedFile.h"
+#include "device/files/EncryptedFile.h"
 #include "platform/AtomicFile.h"
 
 namespace fwimage {

@@ -4,13 +4,13 @@
 #include <memory>
 #include <set>
 
-#include "device/DataBlock.h"
-#include "device/EncryptedFileWriter.h"
-#include "device/MemIniData.h"
 #include "device/TDataModuleEmuLiv.h"
 #include "device/TSerialDataModule.h"
 #include "device/TextSource.h"
-#include "device/ZipArchiverService.h"
+#include "device/files/DataBlock.h"
+#include "device/files/EncryptedFileWriter.h"
+#include "device/files/MemIniData.h"
+#include "device/files/ZipArchiverService.h"
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"

@@ -6,9 +6,9 @@
 
 #include "controls/LanguageGlyphName.h"
 #include "controls/Translator.h"
-#include "device/AutorunFile.h"
 #include "device/Personalisation.h"
 #include "device/PersonalisationLibrary.h"
+#include "device/files/AutorunFile.h"
 #include "runtime/personalisation/DemoBrands.h"
 #include "runtime/personalisation/Editions.h"
 #include "tests/support/TempDataFolder.h"

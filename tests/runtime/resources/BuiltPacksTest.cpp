@@ -3,9 +3,9 @@
 #include <QFile>
 #include <string_view>
 
-#include "device/DataBlock.h"
-#include "device/EncryptedFile.h"
 #include "device/dictionary/DeviceTypes.h"
+#include "device/files/DataBlock.h"
+#include "device/files/EncryptedFile.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/RuntimeLibraryNames.h"

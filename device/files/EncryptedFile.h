@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "device/DataBlock.h"
+#include "device/files/DataBlock.h"
 
 // The container of every data file that users are not meant to read: configurations, firmware
 // images, catalogues and trace settings. Layout, compatible with files of earlier versions:

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "device/CustomIniFile.h"
-#include "device/DataBlock.h"
+#include "device/files/CustomIniFile.h"
+#include "device/files/DataBlock.h"
 #include "platform/AtomicFile.h"
 
 // Ini data held entirely in memory, so that a decrypted configuration is read with the usual ini

@@ -1,7 +1,7 @@
-#include "device/TZulRegistryData.h"
+#include "device/files/TZulRegistryData.h"
 
-#include "device/IniIntegerText.h"
-#include "device/NameValueLines.h"
+#include "device/files/IniIntegerText.h"
+#include "device/files/NameValueLines.h"
 #include "platform/ExitReport.h"
 #include "platform/SettingsKey.h"
 

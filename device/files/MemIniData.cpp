@@ -1,4 +1,4 @@
-#include "device/MemIniData.h"
+#include "device/files/MemIniData.h"
 
 #include "platform/Windows1252Text.h"
 

@@ -1,4 +1,4 @@
-#include "device/NameValueLines.h"
+#include "device/files/NameValueLines.h"
 
 namespace nameValueLines {
 

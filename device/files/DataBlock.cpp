@@ -1,4 +1,4 @@
-#include "device/DataBlock.h"
+#include "device/files/DataBlock.h"
 
 #include <QtEndian>
 #include <cstring>

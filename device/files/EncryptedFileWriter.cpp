@@ -1,8 +1,8 @@
-#include "device/EncryptedFileWriter.h"
+#include "device/files/EncryptedFileWriter.h"
 
 #include <QBuffer>
 
-#include "device/EncryptedFile.h"
+#include "device/files/EncryptedFile.h"
 
 platform::FileWriteResult saveEncryptedFile(QByteArrayView plain, const QString& path) {
     return platform::writeFileAtomically(path, [plain](QIODevice& target, QString& error) {

@@ -1,4 +1,4 @@
-#include "device/ConfigurationValues.h"
+#include "device/files/ConfigurationValues.h"
 
 #include "device/ModuleComponents.h"
 #include "device/PendingMessages.h"

@@ -1,6 +1,6 @@
-#include "device/RegistryPersData.h"
+#include "device/files/RegistryPersData.h"
 
-#include "device/TZulRegistryData.h"
+#include "device/files/TZulRegistryData.h"
 
 namespace {
 const QString kPersData = QStringLiteral("PersData");

@@ -1,4 +1,4 @@
-#include "device/IniIntegerText.h"
+#include "device/files/IniIntegerText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "device/CustomIniFile.h"
+#include "device/files/CustomIniFile.h"
 
-#include "device/IniIntegerText.h"
+#include "device/files/IniIntegerText.h"
 
 qint32 TCustomIniFile::ReadInteger(const QString& section, const QString& ident,
                                    qint32 defaultValue) const {

@@ -1,10 +1,10 @@
-#include "device/EncryptedImageRecord.h"
+#include "device/files/EncryptedImageRecord.h"
 
 #include <cctype>
 #include <cstring>
 #include <string_view>
 
-#include "device/DataBlock.h"
+#include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 
 namespace {

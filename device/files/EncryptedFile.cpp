@@ -1,4 +1,4 @@
-#include "device/EncryptedFile.h"
+#include "device/files/EncryptedFile.h"
 
 #include <nettle/arcfour.h>
 #include <nettle/md5.h>

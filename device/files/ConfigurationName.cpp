@@ -1,4 +1,4 @@
-#include "device/ConfigurationName.h"
+#include "device/files/ConfigurationName.h"
 
 #include "platform/Windows1252Text.h"
 

@@ -1,4 +1,4 @@
-#include "device/AutorunFile.h"
+#include "device/files/AutorunFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "device/ConfigurationSections.h"
+#include "device/files/ConfigurationSections.h"
 
-#include "device/CustomIniFile.h"
 #include "device/DeviceIdentity.h"
 #include "device/FamilyReload.h"
 #include "device/ModuleComponents.h"
+#include "device/files/CustomIniFile.h"
 #include "device/values/TZulSerialData.h"
 
 namespace {
