@@ -1,8 +1,8 @@
 #include "app/FirmwareCheckAnswer.h"
 
-#include "device/TextNumbers.h"
-#include "device/TextSource.h"
 #include "device/link/DeviceEventCodes.h"
+#include "device/modules/TextNumbers.h"
+#include "device/modules/TextSource.h"
 
 namespace app {
 

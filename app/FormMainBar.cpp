@@ -4,8 +4,8 @@
 #include "app/FormMain.h"
 #include "app/StatusBarPanels.h"
 #include "controls/ButtonImage.h"
-#include "device/TSerialDataModule.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/TSerialDataModule.h"
 
 namespace app {
 

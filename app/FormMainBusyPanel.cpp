@@ -4,7 +4,7 @@
 
 #include "app/FormMain.h"
 #include "controls/Translator.h"
-#include "device/TextNumbers.h"
+#include "device/modules/TextNumbers.h"
 #include "platform/ScreenCursor.h"
 
 namespace app {

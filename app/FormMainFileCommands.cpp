@@ -5,10 +5,10 @@
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
 #include "controls/Translator.h"
-#include "device/TSerialDataModule.h"
-#include "device/TextNumbers.h"
 #include "device/files/DataBlock.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/TSerialDataModule.h"
+#include "device/modules/TextNumbers.h"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 #include "app/StatusBarPanels.h"
 #include "controls/ButtonImage.h"
 #include "controls/Translator.h"
-#include "device/TSerialDataModule.h"
-#include "device/TextNumbers.h"
+#include "device/modules/TSerialDataModule.h"
+#include "device/modules/TextNumbers.h"
 #include "device/values/TZulNumber.h"
 
 namespace app {

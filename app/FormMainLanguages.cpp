@@ -7,7 +7,7 @@
 #include "app/FormMain.h"
 #include "controls/LanguageGlyphName.h"
 #include "controls/Translator.h"
-#include "device/PersonalisationLibrary.h"
+#include "device/modules/PersonalisationLibrary.h"
 #include "platform/Beep.h"
 
 namespace app {

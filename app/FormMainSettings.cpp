@@ -15,10 +15,10 @@
 #include "app/StatusBarPanels.h"
 #include "app/WindowGeometry.h"
 #include "controls/ButtonImage.h"
-#include "device/TDataModuleEmuLiv.h"
-#include "device/TSerialDataModule.h"
 #include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/TSerialDataModule.h"
 #include "platform/ExitReport.h"
 
 namespace app {

@@ -2,8 +2,8 @@
 
 #include "app/FormMain.h"
 #include "app/StatusBarPanels.h"
-#include "device/TSerialDataModule.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/TSerialDataModule.h"
 
 namespace app {
 

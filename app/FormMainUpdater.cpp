@@ -2,7 +2,7 @@
 #include <csignal>
 
 #include "app/FormMain.h"
-#include "device/TSerialDataModule.h"
+#include "device/modules/TSerialDataModule.h"
 #include "platform/Clock.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "device/DeviceIdentity.h"
+#include "device/modules/DeviceIdentity.h"
 
 namespace app {
 

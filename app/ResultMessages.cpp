@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "device/TextNumbers.h"
-#include "device/TextSource.h"
 #include "device/link/DeviceEventCodes.h"
+#include "device/modules/TextNumbers.h"
+#include "device/modules/TextSource.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "device/TSerialDataModule.h"
+#include "device/modules/TSerialDataModule.h"
 
 namespace app {
 

@@ -4,10 +4,10 @@
 
 #include "app/SerialConfigurationLoader.h"
 #include "controls/Translator.h"
-#include "device/PersonalisationLibrary.h"
-#include "device/TDataModuleEmuLiv.h"
-#include "device/TSerialDataModule.h"
 #include "device/files/ZipArchiverService.h"
+#include "device/modules/PersonalisationLibrary.h"
+#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/TSerialDataModule.h"
 #include "platform/Folders.h"
 #include "platform/gui/Application.h"
 #include "scope/AcquisitionRecorder.h"

@@ -20,8 +20,8 @@
 
 #include "app/Startup.h"
 #include "bench/BenchRatio.h"
-#include "device/TSerialDataModule.h"
 #include "device/link/SingleShotTimer.h"
+#include "device/modules/TSerialDataModule.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDataFolder.h"
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "device/AcquisitionHook.h"
-#include "device/TSerialDataModule.h"
-#include "device/TextSource.h"
 #include "device/files/ZipArchiverService.h"
+#include "device/modules/AcquisitionHook.h"
+#include "device/modules/TSerialDataModule.h"
+#include "device/modules/TextSource.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/DataClient.h"
 #include "platform/WindowMessages.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "device/TextNumbers.h"
+#include "device/modules/TextNumbers.h"
 #include "platform/CodePages.h"
 #include "platform/RuntimeLibraryNames.h"
 #include "platform/Windows1252Text.h"

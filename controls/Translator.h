@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "device/TextSource.h"
+#include "device/modules/TextSource.h"
 #include "platform/LanguageFile.h"
 
 class TTranslator;

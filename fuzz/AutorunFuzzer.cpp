@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/Personalisation.h"
 #include "device/files/AutorunFile.h"
+#include "device/modules/Personalisation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "device/AcquisitionHook.h"
+#include "device/modules/AcquisitionHook.h"
 #include "platform/ProgramVersion.h"
 #include "scope/AcquisitionWriter.h"
 #include "scope/LiveView.h"

@@ -1,6 +1,6 @@
 #include "scope/SerialModuleRecording.h"
 
-#include "device/TSerialDataModule.h"
+#include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 
 namespace scope {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "device/personalisation/PersonalisationEntryPoints.h"
+#include "device/modules/personalisation/PersonalisationEntryPoints.h"
 #include "platform/BoundedFile.h"
 #include "platform/Windows1252Text.h"
 

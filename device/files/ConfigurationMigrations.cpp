@@ -1,7 +1,7 @@
 #include "device/files/ConfigurationMigrations.h"
 
-#include "device/dictionary/SerialModuleEntries.h"
 #include "device/files/CustomIniFile.h"
+#include "device/modules/dictionary/SerialModuleEntries.h"
 
 void migrateConfigurationKeys(TCustomIniFile& ini) {
     // Note the blank in this section's name and the underscore in the next one's: both

@@ -1,9 +1,9 @@
 #include "device/files/ConfigurationSections.h"
 
-#include "device/DeviceIdentity.h"
-#include "device/FamilyReload.h"
-#include "device/ModuleComponents.h"
 #include "device/files/CustomIniFile.h"
+#include "device/modules/DeviceIdentity.h"
+#include "device/modules/FamilyReload.h"
+#include "device/modules/ModuleComponents.h"
 #include "device/values/TZulSerialData.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "device/files/ConfigurationValues.h"
 
-#include "device/ModuleComponents.h"
-#include "device/PendingMessages.h"
+#include "device/modules/ModuleComponents.h"
+#include "device/modules/PendingMessages.h"
 #include "device/values/TZulPacketData.h"
 
 bool writeValuesToIni(const ModuleComponents& components, TCustomIniFile& ini, QString& failures,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/Personalisation.h"
+#include "device/modules/Personalisation.h"
 
 class TZulRegistryData;
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "device/PendingMessages.h"
+#include "device/modules/PendingMessages.h"
 #include "platform/WindowMessages.h"
 
 namespace device {

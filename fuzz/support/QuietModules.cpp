@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "device/dictionary/DeviceTypes.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/dictionary/DeviceTypes.h"
 
 namespace fuzzing {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "device/TDataModuleEmuLiv.h"
-#include "device/TSerialDataModule.h"
-#include "device/TextSource.h"
 #include "device/files/ZipArchiverService.h"
+#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/TSerialDataModule.h"
+#include "device/modules/TextSource.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Seam.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "device/personalisation/PersonalisationEntryPoints.h"
+#include "device/modules/personalisation/PersonalisationEntryPoints.h"
 #include "runtime/personalisation/Editions.h"
 #include "runtime/personalisation/EmbeddedBitmaps.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "device/dictionary/DeviceTypes.h"
 #include "device/link/protocol/CommandWord.h"
+#include "device/modules/dictionary/DeviceTypes.h"
 #include "runtime/protozul/HeldEntries.h"
 
 namespace protozul {

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "device/dictionary/Dictionary.h"
+#include "device/modules/dictionary/Dictionary.h"
 
 namespace protozul {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/dictionary/DictionaryEntry.h"
+#include "device/modules/dictionary/DictionaryEntry.h"
 
 namespace protozul {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/dictionary/Dictionary.h"
+#include "device/modules/dictionary/Dictionary.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"
 

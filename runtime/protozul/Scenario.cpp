@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-#include "device/dictionary/DeviceTypes.h"
+#include "device/modules/dictionary/DeviceTypes.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"
 #include "runtime/protozul/JsonTree.h"

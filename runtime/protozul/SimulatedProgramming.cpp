@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "device/dictionary/DeviceTypes.h"
+#include "device/modules/dictionary/DeviceTypes.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "runtime/protozul/SimulatedModule.h"

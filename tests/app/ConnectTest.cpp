@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/StatusBarPanels.h"
-#include "device/TDataModuleEmuLiv.h"
 #include "device/link/ProtocolLibraryLoader.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/TDataModuleEmuLiv.h"
 #include "platform/ScreenCursor.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "tests/app/LiveValueWindowDouble.h"

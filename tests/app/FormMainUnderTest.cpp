@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "device/PersonalisationLibrary.h"
-#include "device/TextNumbers.h"
 #include "device/files/ZipArchiverService.h"
+#include "device/modules/PersonalisationLibrary.h"
+#include "device/modules/TextNumbers.h"
 
 namespace {
 

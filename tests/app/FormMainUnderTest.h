@@ -5,8 +5,8 @@
 
 #include "app/FormMain.h"
 #include "controls/Translator.h"
-#include "device/TDataModuleEmuLiv.h"
-#include "device/TSerialDataModule.h"
+#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/TSerialDataModule.h"
 #include "platform/LanguageFile.h"
 #include "tests/support/BeepRecorder.h"
 #include "tests/support/FakeClock.h"

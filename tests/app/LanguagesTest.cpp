@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "controls/BuiltInTexts.h"
-#include "device/TextNumbers.h"
+#include "device/modules/TextNumbers.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/Startup.h"
-#include "device/TSerialDataModule.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/TSerialDataModule.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/DeviceChangeDouble.h"
 #include "tests/support/FakeClock.h"

@@ -15,10 +15,10 @@
 
 #include "app/StatusBarPanels.h"
 #include "controls/ButtonImage.h"
-#include "device/TDataModuleEmuLiv.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/link/protocol/CommandWord.h"
+#include "device/modules/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/ProgrammingImages.h"

@@ -8,7 +8,7 @@
 
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
-#include "device/TSerialDataModule.h"
+#include "device/modules/TSerialDataModule.h"
 #include "scope/AcquisitionRecorder.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "app/Startup.h"
-#include "device/TDataModuleEmuLiv.h"
-#include "device/TSerialDataModule.h"
+#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/TSerialDataModule.h"
 #include "platform/ScreenCursor.h"
 #include "tests/support/InMemorySettings.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -6,7 +6,7 @@
 
 #include "controls/BuiltInTexts.h"
 #include "controls/Translator.h"
-#include "device/TextNumbers.h"
+#include "device/modules/TextNumbers.h"
 #include "platform/LanguageFile.h"
 
 // The language library built from the catalogue, as the program reads it.

@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <set>
 
-#include "device/TextNumbers.h"
+#include "device/modules/TextNumbers.h"
 
-// Texts are fetched by the names of device/TextNumbers.h, so that the catalogue check sees every
-// number the program uses.
+// Texts are fetched by the names of device/modules/TextNumbers.h, so that the catalogue check sees
+// every number the program uses.
 namespace {
 
 const QString kSourceDir = QStringLiteral(VELMOR_SOURCE_DIR);
@@ -63,7 +63,7 @@ TEST(TextNumberUse, NoFetchInTheProgramUsesALiteralNumber) {
 }
 
 TEST(TextNumberUse, EveryNamedNumberIsInTheList) {
-    const QString header = contentOf(kSourceDir + QStringLiteral("/device/TextNumbers.h"));
+    const QString header = contentOf(kSourceDir + QStringLiteral("/device/modules/TextNumbers.h"));
     static const QRegularExpression constant(QStringLiteral(R"(constexpr qint32 (k\w+) = (\d+);)"));
     const std::set<qint32> listed(texts::kAll.begin(), texts::kAll.end());
     int named = 0;

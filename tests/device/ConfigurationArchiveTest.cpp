@@ -2,8 +2,8 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "device/TextNumbers.h"
 #include "device/files/EncryptedFile.h"
+#include "device/modules/TextNumbers.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "device/TextNumbers.h"
-#include "device/dictionary/SerialModuleEntries.h"
 #include "device/files/ConfigurationMigrations.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFile.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/files/MemIniData.h"
 #include "device/link/DeviceEventCodes.h"
+#include "device/modules/TextNumbers.h"
+#include "device/modules/dictionary/SerialModuleEntries.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"

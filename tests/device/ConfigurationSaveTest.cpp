@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "device/TextNumbers.h"
 #include "device/files/EncryptedFile.h"
 #include "device/link/DeviceEventCodes.h"
+#include "device/modules/TextNumbers.h"
 #include "device/values/TZulSerialData.h"
 #include "tests/device/ModulesOnSimulator.h"
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "device/dictionary/Dictionary.h"
 #include "device/files/TZulRegistryData.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/dictionary/Dictionary.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"

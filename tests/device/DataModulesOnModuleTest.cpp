@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "device/dictionary/Dictionary.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/dictionary/Dictionary.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "device/dictionary/DeviceTypes.h"
+#include "device/modules/dictionary/DeviceTypes.h"
 
 using namespace dictionary;
 

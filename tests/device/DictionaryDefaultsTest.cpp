@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "device/DictionaryValueFactory.h"
-#include "device/ModuleComponents.h"
+#include "device/modules/DictionaryValueFactory.h"
+#include "device/modules/ModuleComponents.h"
 #include "device/values/TZulSerialData.h"
 #include "tests/device/DataModulesUnderTest.h"
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "device/dictionary/Dictionary.h"
+#include "device/modules/dictionary/Dictionary.h"
 #include "device/values/TZulSerialData.h"
 
 using namespace dictionary;

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "device/TextNumbers.h"
 #include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
+#include "device/modules/TextNumbers.h"
 #include "tests/device/DataModulesUnderTest.h"
 #include "tests/support/ProgrammingImages.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "device/TextNumbers.h"
 #include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
+#include "device/modules/TextNumbers.h"
 #include "tests/device/ModulesOnSimulator.h"
 #include "tests/support/ProgrammingImages.h"
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "device/dictionary/DeviceTypes.h"
 #include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/dictionary/DeviceTypes.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"

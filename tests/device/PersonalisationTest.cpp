@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "device/Personalisation.h"
-#include "device/TarnvelProgram.h"
+#include "device/modules/Personalisation.h"
+#include "device/modules/TarnvelProgram.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "device/BulkOperation.h"
 #include "device/link/DeviceEventCodes.h"
+#include "device/modules/BulkOperation.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/ProgramVersion.h"
 #include "runtime/protozul/DictionaryProfile.h"

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "device/AcquisitionHook.h"
 #include "device/link/ConnectionLock.h"
+#include "device/modules/AcquisitionHook.h"
 #include "platform/Dialogs.h"
 #include "platform/ScreenCursor.h"
 #include "scope/LiveView.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "device/AcquisitionHook.h"
+#include "device/modules/AcquisitionHook.h"
 
 namespace testing_support {
 

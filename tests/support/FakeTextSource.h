@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "device/TextSource.h"
+#include "device/modules/TextSource.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "device/LiveValueWindow.h"
+#include "device/modules/LiveValueWindow.h"
 
 namespace testing_support {
 

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "device/TSerialDataModule.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFile.h"
 #include "device/files/MemIniData.h"
+#include "device/modules/TSerialDataModule.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/mkconfig/ConfigurationMaker.h"

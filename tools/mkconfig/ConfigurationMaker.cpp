@@ -4,14 +4,14 @@
 #include <memory>
 #include <set>
 
-#include "device/TDataModuleEmuLiv.h"
-#include "device/TSerialDataModule.h"
-#include "device/TextSource.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/files/MemIniData.h"
 #include "device/files/ZipArchiverService.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/TSerialDataModule.h"
+#include "device/modules/TextSource.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"
 #include "platform/SettingsKey.h"

@@ -6,9 +6,9 @@
 
 #include "controls/LanguageGlyphName.h"
 #include "controls/Translator.h"
-#include "device/Personalisation.h"
-#include "device/PersonalisationLibrary.h"
 #include "device/files/AutorunFile.h"
+#include "device/modules/Personalisation.h"
+#include "device/modules/PersonalisationLibrary.h"
 #include "runtime/personalisation/DemoBrands.h"
 #include "runtime/personalisation/Editions.h"
 #include "tests/support/TempDataFolder.h"

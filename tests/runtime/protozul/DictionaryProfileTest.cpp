@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "device/dictionary/Dictionary.h"
+#include "device/modules/dictionary/Dictionary.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"
 #include "runtime/protozul/SimulatedModule.h"

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "device/dictionary/DictionaryEntry.h"
 #include "device/link/protocol/ProtocolInstance.h"
+#include "device/modules/dictionary/DictionaryEntry.h"
 
 namespace simulator_testing {
 

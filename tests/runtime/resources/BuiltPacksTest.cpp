@@ -3,10 +3,10 @@
 #include <QFile>
 #include <string_view>
 
-#include "device/dictionary/DeviceTypes.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFile.h"
 #include "device/link/protocol/FirmwareImage.h"
+#include "device/modules/dictionary/DeviceTypes.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/RuntimeLibraryNames.h"
 #include "runtime/protozul/DefaultScenario.h"

@@ -1,8 +1,0 @@
-#pragma once
-
-// The parameter dictionary shared by the data modules and the simulated module: the device values
-// of both modules and the device types that decide which of them a module holds.
-
-#include "device/dictionary/DeviceTypes.h"
-#include "device/dictionary/LevelEmulatorEntries.h"
-#include "device/dictionary/SerialModuleEntries.h"

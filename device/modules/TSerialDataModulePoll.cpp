@@ -1,0 +1,22 @@
+#include "device/link/ZulConnection.h"
+#include "device/modules/AcquisitionHook.h"
+#include "device/modules/TSerialDataModule.h"
+
+void TSerialDataModule::TimerRefreshTimer() {
+    if (!LinkIsOpen()) {
+        // Ticks without effect until the link opens.
+        if (refreshEnabled_)
+            timerRefresh_->start(kRefreshInterval);
+        return;
+    }
+    EnableRefresh(false);
+    {
+        const TZulConnection::LockGuard lock(*zulConnection_);
+        if (Packet.read(*zulConnection_->instance()))
+            Packet.decode(packetList_);
+        if (acquisitionHook_)
+            acquisitionHook_->StatusPolled();
+    }
+    // The period runs from here, so a slow read stretches it instead of queuing ticks.
+    EnableRefresh(true);
+}
