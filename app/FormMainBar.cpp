@@ -3,7 +3,7 @@
 
 #include "app/FormMain.h"
 #include "app/StatusBarPanels.h"
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/TSerialDataModule.h"
 

@@ -15,8 +15,8 @@
 #include "app/MenuItems.h"
 #include "app/StatusBarPanels.h"
 #include "app/pages/PageBuilders.h"
-#include "controls/ButtonImage.h"
-#include "controls/ProgramPictures.h"
+#include "controls/painted/ButtonImage.h"
+#include "controls/painted/ProgramPictures.h"
 
 namespace app {
 

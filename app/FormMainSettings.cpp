@@ -14,7 +14,7 @@
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
 #include "app/WindowGeometry.h"
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/TDataModuleEmuLiv.h"

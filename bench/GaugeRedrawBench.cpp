@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "bench/BenchRatio.h"
-#include "controls/ProgramPictures.h"
-#include "controls/ZulGauge.h"
+#include "controls/painted/ProgramPictures.h"
+#include "controls/painted/ZulGauge.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageWidgets.h"
-#include "controls/ButtonImage.h"
-#include "controls/ProgramPictures.h"
+#include "controls/painted/ButtonImage.h"
+#include "controls/painted/ProgramPictures.h"
 
 namespace app::pages {
 

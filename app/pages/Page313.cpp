@@ -15,8 +15,8 @@
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageWidgets.h"
 #include "app/pages/WorkingPointMap.h"
-#include "controls/ButtonImage.h"
-#include "controls/ProgramPictures.h"
+#include "controls/painted/ButtonImage.h"
+#include "controls/painted/ProgramPictures.h"
 
 namespace app::pages {
 

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {

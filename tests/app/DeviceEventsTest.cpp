@@ -12,7 +12,7 @@
 
 #include "app/StatusBarPanels.h"
 #include "app/pages/WorkingPointMap.h"
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "device/files/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/TDataModuleEmuLiv.h"

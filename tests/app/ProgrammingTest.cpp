@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/StatusBarPanels.h"
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/link/protocol/CommandWord.h"

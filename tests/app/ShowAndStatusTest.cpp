@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "app/StatusBarPanels.h"
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/LiveValueWindowDouble.h"
 #include "tests/app/RecordingHandlers.h"

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "device/link/ZulConnection.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/WindowOnModule.h"

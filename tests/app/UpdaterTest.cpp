@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/ButtonFace.h"
+#include "controls/painted/ButtonFace.h"
 
 namespace {
 

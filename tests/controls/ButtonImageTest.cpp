@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 #include "tests/controls/PaintingFixtures.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-#include "controls/Colors.h"
+#include "controls/painted/Colors.h"
 
 namespace {
 

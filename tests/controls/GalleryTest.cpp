@@ -10,10 +10,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "controls/ButtonImage.h"
-#include "controls/PanelImage.h"
-#include "controls/ProgramPictures.h"
-#include "controls/ZulGauge.h"
+#include "controls/painted/ButtonImage.h"
+#include "controls/painted/PanelImage.h"
+#include "controls/painted/ProgramPictures.h"
+#include "controls/painted/ZulGauge.h"
 #include "tests/controls/PaintingFixtures.h"
 
 namespace {

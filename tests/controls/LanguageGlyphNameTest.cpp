@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/LanguageGlyphName.h"
+#include "controls/painted/LanguageGlyphName.h"
 
 namespace {
 

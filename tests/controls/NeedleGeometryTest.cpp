@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "controls/NeedleGeometry.h"
+#include "controls/painted/NeedleGeometry.h"
 
 namespace {
 

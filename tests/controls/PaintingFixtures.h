@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "controls/Picture.h"
+#include "controls/painted/Picture.h"
 
 // What the painted-widget tests share: a host window of a known colour to put widgets on, solid
 // pictures whose colours say which one was drawn, and pixel comparisons that name both colours.

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "controls/PanelImage.h"
+#include "controls/painted/PanelImage.h"
 #include "tests/controls/PaintingFixtures.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/PanelPieces.h"
+#include "controls/painted/PanelPieces.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "controls/Picture.h"
+#include "controls/painted/Picture.h"
 #include "tests/controls/PaintingFixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "controls/PixelCanvas.h"
+#include "controls/painted/PixelCanvas.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QColor>
 
-#include "controls/NeedleGeometry.h"
-#include "controls/ProgramPictures.h"
+#include "controls/painted/NeedleGeometry.h"
+#include "controls/painted/ProgramPictures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <functional>
 
-#include "controls/ZulGauge.h"
+#include "controls/painted/ZulGauge.h"
 #include "tests/controls/PaintingFixtures.h"
 
 namespace {

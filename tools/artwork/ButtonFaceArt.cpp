@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "controls/Colors.h"
+#include "controls/painted/Colors.h"
 #include "tools/artwork/ArtOutput.h"
 
 namespace artwork {

@@ -6,7 +6,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 
-#include "controls/NeedleGeometry.h"
+#include "controls/painted/NeedleGeometry.h"
 #include "tools/artwork/ArtOutput.h"
 
 namespace artwork {

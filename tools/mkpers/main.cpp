@@ -10,8 +10,8 @@
 #include <QImageWriter>
 #include <cstdio>
 
-#include "controls/LanguageGlyphName.h"
 #include "controls/Translator.h"
+#include "controls/painted/LanguageGlyphName.h"
 #include "platform/AtomicFile.h"
 #include "runtime/personalisation/DemoBrands.h"
 #include "runtime/personalisation/Editions.h"

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <string>
 
-#include "controls/LanguageGlyphName.h"
 #include "controls/Translator.h"
+#include "controls/painted/LanguageGlyphName.h"
 #include "device/files/AutorunFile.h"
 #include "device/modules/Personalisation.h"
 #include "device/modules/PersonalisationLibrary.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "controls/Picture.h"
+#include "controls/painted/Picture.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "controls/PanelImage.h"
+#include "controls/painted/PanelImage.h"
 
 #include <QChildEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "controls/ZulGauge.h"
+#include "controls/painted/ZulGauge.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include <QString>
 #include <functional>
 
-#include "controls/ButtonFace.h"
-#include "controls/Colors.h"
-#include "controls/Picture.h"
+#include "controls/painted/ButtonFace.h"
+#include "controls/painted/Colors.h"
+#include "controls/painted/Picture.h"
 
 namespace controls {
 

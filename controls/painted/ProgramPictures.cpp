@@ -1,9 +1,9 @@
-#include "controls/ProgramPictures.h"
+#include "controls/painted/ProgramPictures.h"
 
 #include <QtDebug>
 
-#include "controls/ButtonImage.h"
-#include "controls/PanelImage.h"
+#include "controls/painted/ButtonImage.h"
+#include "controls/painted/PanelImage.h"
 
 namespace controls {
 

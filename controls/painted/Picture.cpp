@@ -1,10 +1,10 @@
-#include "controls/Picture.h"
+#include "controls/painted/Picture.h"
 
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 
-#include "controls/PainterStateGuard.h"
+#include "controls/painted/PainterStateGuard.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "controls/ButtonFace.h"
+#include "controls/painted/ButtonFace.h"
 
 namespace controls {
 

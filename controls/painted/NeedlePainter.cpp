@@ -1,9 +1,9 @@
-#include "controls/NeedlePainter.h"
+#include "controls/painted/NeedlePainter.h"
 
 #include <QPainter>
 #include <algorithm>
 
-#include "controls/PixelCanvas.h"
+#include "controls/painted/PixelCanvas.h"
 
 namespace controls {
 

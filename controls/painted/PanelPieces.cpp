@@ -1,4 +1,4 @@
-#include "controls/PanelPieces.h"
+#include "controls/painted/PanelPieces.h"
 
 namespace controls {
 

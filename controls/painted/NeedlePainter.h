@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "controls/NeedleGeometry.h"
+#include "controls/painted/NeedleGeometry.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "controls/NeedleGeometry.h"
+#include "controls/painted/NeedleGeometry.h"
 
 #include <algorithm>
 #include <cmath>

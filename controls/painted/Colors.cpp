@@ -1,4 +1,4 @@
-#include "controls/Colors.h"
+#include "controls/painted/Colors.h"
 
 #include "platform/gui/ColourConversion.h"
 

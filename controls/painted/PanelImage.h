@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <array>
 
-#include "controls/Colors.h"
-#include "controls/PanelPieces.h"
-#include "controls/Picture.h"
+#include "controls/painted/Colors.h"
+#include "controls/painted/PanelPieces.h"
+#include "controls/painted/Picture.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "controls/LanguageGlyphName.h"
+#include "controls/painted/LanguageGlyphName.h"
 
 namespace controls {
 

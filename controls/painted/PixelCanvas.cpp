@@ -1,4 +1,4 @@
-#include "controls/PixelCanvas.h"
+#include "controls/painted/PixelCanvas.h"
 
 #include <algorithm>
 #include <cmath>

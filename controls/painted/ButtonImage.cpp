@@ -1,4 +1,4 @@
-#include "controls/ButtonImage.h"
+#include "controls/painted/ButtonImage.h"
 
 #include <QKeyEvent>
 #include <QPainter>

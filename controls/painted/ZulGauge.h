@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-#include "controls/Colors.h"
-#include "controls/NeedleGeometry.h"
-#include "controls/NeedlePainter.h"
-#include "controls/Picture.h"
+#include "controls/painted/Colors.h"
+#include "controls/painted/NeedleGeometry.h"
+#include "controls/painted/NeedlePainter.h"
+#include "controls/painted/Picture.h"
 
 namespace controls {
 
