@@ -3,7 +3,7 @@
 #include <QProgressBar>
 
 #include "app/FormMain.h"
-#include "controls/Translator.h"
+#include "controls/text/Translator.h"
 #include "device/modules/TextNumbers.h"
 #include "platform/ScreenCursor.h"
 

@@ -9,7 +9,7 @@
 #include "app/LiveValueWindowFrame.h"
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
-#include "controls/Translator.h"
+#include "controls/text/Translator.h"
 #include "device/files/MemIniData.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/ZulConnection.h"

@@ -4,7 +4,7 @@
 #include "app/FormMain.h"
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
-#include "controls/Translator.h"
+#include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/TSerialDataModule.h"

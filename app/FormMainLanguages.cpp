@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "app/FormMain.h"
-#include "controls/Translator.h"
 #include "controls/painted/LanguageGlyphName.h"
+#include "controls/text/Translator.h"
 #include "device/modules/PersonalisationLibrary.h"
 #include "platform/Beep.h"
 

@@ -7,7 +7,7 @@
 #include "app/FirmwareFilter.h"
 #include "app/FormMain.h"
 #include "app/StatusBarPanels.h"
-#include "controls/Translator.h"
+#include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFile.h"
 #include "device/link/DeviceEventCodes.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/SerialConfigurationLoader.h"
-#include "controls/Translator.h"
+#include "controls/text/Translator.h"
 #include "device/files/ZipArchiverService.h"
 #include "device/modules/PersonalisationLibrary.h"
 #include "device/modules/TDataModuleEmuLiv.h"

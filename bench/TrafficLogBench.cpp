@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "bench/BenchRatio.h"
-#include "controls/TZulRichEdit.h"
+#include "controls/text/TZulRichEdit.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
-#include "controls/Translator.h"
 #include "controls/painted/ButtonImage.h"
+#include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/files/MemIniData.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/FormMain.h"
-#include "controls/Translator.h"
+#include "controls/text/Translator.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
 #include "platform/LanguageFile.h"

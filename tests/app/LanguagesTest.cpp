@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "controls/BuiltInTexts.h"
+#include "controls/text/BuiltInTexts.h"
 #include "device/modules/TextNumbers.h"
 #include "tests/app/FormMainUnderTest.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "controls/BuiltInTexts.h"
-#include "controls/Translator.h"
+#include "controls/text/BuiltInTexts.h"
+#include "controls/text/Translator.h"
 #include "device/modules/TextNumbers.h"
 #include "platform/LanguageFile.h"
 

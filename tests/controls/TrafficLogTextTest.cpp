@@ -3,7 +3,7 @@
 #include <variant>
 #include <vector>
 
-#include "controls/TrafficLogText.h"
+#include "controls/text/TrafficLogText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <vector>
 
-#include "controls/Translator.h"
+#include "controls/text/Translator.h"
 #include "platform/LanguageFile.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/WarningLog.h"

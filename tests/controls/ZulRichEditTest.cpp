@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "controls/TZulRichEdit.h"
+#include "controls/text/TZulRichEdit.h"
 #include "device/link/ZulConnection.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SimulatedProtocolLibrary.h"

@@ -10,8 +10,8 @@
 #include <QImageWriter>
 #include <cstdio>
 
-#include "controls/Translator.h"
 #include "controls/painted/LanguageGlyphName.h"
+#include "controls/text/Translator.h"
 #include "platform/AtomicFile.h"
 #include "runtime/personalisation/DemoBrands.h"
 #include "runtime/personalisation/Editions.h"

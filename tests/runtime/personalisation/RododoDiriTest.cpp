@@ -4,8 +4,8 @@
 #include <QImage>
 #include <string>
 
-#include "controls/Translator.h"
 #include "controls/painted/LanguageGlyphName.h"
+#include "controls/text/Translator.h"
 #include "device/files/AutorunFile.h"
 #include "device/modules/Personalisation.h"
 #include "device/modules/PersonalisationLibrary.h"

@@ -1,4 +1,4 @@
-#include "controls/TZulRichEdit.h"
+#include "controls/text/TZulRichEdit.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "controls/Translator.h"
+#include "controls/text/Translator.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "controls/TrafficLogText.h"
+#include "controls/text/TrafficLogText.h"
 #include "device/link/ZulConnection.h"
 
 namespace controls {

@@ -1,4 +1,4 @@
-#include "controls/TrafficLogText.h"
+#include "controls/text/TrafficLogText.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "controls/BuiltInTexts.h"
+#include "controls/text/BuiltInTexts.h"
 
 #include <QFile>
 
