@@ -10,8 +10,6 @@ namespace {
 constexpr std::uint16_t kCompressedFlag = 0x01;
 constexpr std::uint16_t kDirectoryFlag = 0x02;
 constexpr std::uint16_t kZstdFlag = 0x04;
-// A compressed entry announces its size; nothing the program packs comes near this.
-constexpr std::uint32_t kMaxUncompressedSize = 16 * 1024 * 1024;
 
 // The format's numbers are big-endian.
 class Reader {
@@ -28,37 +26,23 @@ public:
             value = (value << 8) | std::uint8_t(bytes_[qsizetype(offset) + i]);
         return value;
     }
-    std::uint64_t littleEndian(std::uint64_t offset, int size) const {
-        std::uint64_t value = 0;
-        for (int i = size - 1; i >= 0; --i)
-            value = (value << 8) | std::uint8_t(bytes_[qsizetype(offset) + i]);
-        return value;
-    }
     std::uint64_t size() const { return std::uint64_t(bytes_.size()); }
 
 private:
     QByteArrayView bytes_;
 };
 
-// The content size a zstd frame announces decides what the lookup allocates; a frame that does
-// not announce one is unpacked as it streams.
-bool zstdSizeAcceptable(const Reader& in, std::uint64_t frame, std::uint64_t length) {
-    constexpr std::uint32_t kZstdMagic = 0xFD2FB528;
-    if (length < 5 || in.littleEndian(frame, 4) != kZstdMagic)
-        return false;
-    const std::uint8_t descriptor = std::uint8_t(in.number(frame + 4, 1));
-    const bool singleSegment = (descriptor & 0x20) != 0;
-    const int sizeBytes[] = {singleSegment ? 1 : 0, 2, 4, 8};
-    const int dictionaryBytes[] = {0, 1, 2, 4};
-    const int fieldSize = sizeBytes[descriptor >> 6];
-    const std::uint64_t field =
-        frame + 5 + (singleSegment ? 0 : 1) + std::uint64_t(dictionaryBytes[descriptor & 3]);
-    if (fieldSize == 0)
-        return true;
-    if (field + fieldSize > frame + length)
-        return false;
-    const std::uint64_t announced = in.littleEndian(field, fieldSize) + (fieldSize == 2 ? 256 : 0);
-    return announced <= kMaxUncompressedSize;
+// A name that a path reaches by itself alone: a lookup or a listing that meets "", ".", ".."
+// or a name with a slash in it would go back up the tree or round in a circle.
+bool isPlainName(const Reader& in, std::uint64_t chars, std::uint64_t length) {
+    std::uint64_t dots = 0;
+    for (std::uint64_t i = 0; i < length; ++i) {
+        const std::uint32_t c = in.number(chars + 2 * i, 2);
+        if (c == '/' || c == '\\')
+            return false;
+        dots += c == '.' ? 1 : 0;
+    }
+    return length > 0 && !(length <= 2 && dots == length);
 }
 
 }  // namespace
@@ -91,8 +75,11 @@ QString resourcePackProblem(QByteArrayView pack) {
         const std::uint64_t node = tree + pending.back() * nodeSize;
         pending.pop_back();
         const std::uint64_t name = names + in.number(node, 4);
-        if (!in.has(name, 6) || !in.has(name + 6, std::uint64_t(in.number(name, 2)) * 2))
+        const std::uint64_t length = in.has(name, 6) ? in.number(name, 2) : 0;
+        if (!in.has(name, 6) || !in.has(name + 6, length * 2))
             return QStringLiteral("a name lies outside the file");
+        if (node != tree && !isPlainName(in, name + 6, length))
+            return QStringLiteral("a name is not a plain file name");
         const auto flags = std::uint16_t(in.number(node + 4, 2));
         if (flags & kDirectoryFlag) {
             const std::uint64_t count = in.number(node + 6, 4);
@@ -110,11 +97,10 @@ QString resourcePackProblem(QByteArrayView pack) {
         const std::uint64_t entry = data + in.number(node + 10, 4);
         if (!in.has(entry, 4) || !in.has(entry + 4, in.number(entry, 4)))
             return QStringLiteral("an entry's data lie outside the file");
-        if ((flags & kZstdFlag) != 0 && !zstdSizeAcceptable(in, entry + 4, in.number(entry, 4)))
-            return QStringLiteral("a compressed entry announces an impossible size");
-        if ((flags & kCompressedFlag) != 0 &&
-            (in.number(entry, 4) < 4 || in.number(entry + 4, 4) > kMaxUncompressedSize))
-            return QStringLiteral("a compressed entry announces an impossible size");
+        // The program's packs are built uncompressed. A compressed entry could unpack to any
+        // size (a zstd frame need not even announce one), so none is taken.
+        if ((flags & (kCompressedFlag | kZstdFlag)) != 0)
+            return QStringLiteral("an entry is compressed");
     }
     return {};
 }

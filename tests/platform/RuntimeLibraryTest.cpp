@@ -160,6 +160,25 @@ TEST(ResourceLibrary, DamagedPacksAreRefusedBeforeAnyLookup) {
     const QByteArray intact = contentOf(QStringLiteral(VELMOR_TEST_RCC));
     const qsizetype tree = numberAt(intact, 8);
     const qsizetype data = numberAt(intact, 12);
+    const qsizetype nodeSize = numberAt(intact, 4) >= 2 ? 22 : 14;
+    const qsizetype names = numberAt(intact, 16);
+    // The first node that is not a folder; the low byte of its flags, and its name.
+    const auto firstEntry = [&](const QByteArray& p) {
+        qsizetype node = tree + nodeSize;
+        while ((quint8(p[node + 5]) & 0x02) != 0)
+            node += nodeSize;
+        return node;
+    };
+    const auto entryFlags = [&](QByteArray& p) -> char& { return p[firstEntry(p) + 5]; };
+    const auto nameEntry = [&](QByteArray& p, QByteArrayView name) {
+        const qsizetype at = names + numberAt(p, firstEntry(p));
+        p[at] = 0;
+        p[at + 1] = char(name.size());
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            p[at + 6 + 2 * i] = 0;
+            p[at + 7 + 2 * i] = name[i];
+        }
+    };
     struct Damage {
         const char* what;
         std::function<void(QByteArray&)> apply;
@@ -175,6 +194,12 @@ TEST(ResourceLibrary, DamagedPacksAreRefusedBeforeAnyLookup) {
         {"2 GB data length", [&](QByteArray& p) { putNumber(p, data, 0x7fffffff); }},
         {"names past the end", [&](QByteArray& p) { putNumber(p, 16, quint32(p.size() - 2)); }},
         {"cut short", [&](QByteArray& p) { p.chop(8); }},
+        {"zlib-compressed entry", [&](QByteArray& p) { entryFlags(p) |= 0x01; }},
+        {"zstd-compressed entry", [&](QByteArray& p) { entryFlags(p) |= 0x04; }},
+        // A listing would go round in circles or climb out of the pack.
+        {"entry named ..", [&](QByteArray& p) { nameEntry(p, ".."); }},
+        {"entry with an empty name", [&](QByteArray& p) { nameEntry(p, ""); }},
+        {"entry name with a slash", [&](QByteArray& p) { nameEntry(p, "a/"); }},
     };
     testing_support::TempDataFolder data_;
     for (const Damage& damage : damages) {
