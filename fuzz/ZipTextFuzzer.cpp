@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 
@@ -69,14 +68,8 @@ void checkMatcher(const QByteArray& bytes) {
 }
 
 void decode(const QByteArray& bytes) {
-    QByteArray input = bytes;
-    QBuffer in(&input);
-    in.open(QIODevice::ReadOnly);
-    QByteArray output;
-    QBuffer out(&output);
-    out.open(QIODevice::WriteOnly);
     const qint32 region = bytes.isEmpty() ? 0 : qint32(quint8(bytes[0]) % 2 ? 0 : bytes.size());
-    zip::UnpackLZ77(out, in, region);
+    zip::UnpackLZ77(bytes, region);
 }
 
 }  // namespace

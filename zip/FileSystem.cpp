@@ -1,8 +1,6 @@
 #include "zip/FileSystem.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -20,35 +18,17 @@ QByteArray ReadHandle::read(qint64 count) {
 
 namespace {
 
-class PosixReadHandle final : public ReadHandle {
+class FileReadHandle final : public ReadHandle {
 public:
-    explicit PosixReadHandle(int fd) : fd_(fd) {}
-    ~PosixReadHandle() override { ::close(fd_); }
-    PosixReadHandle(const PosixReadHandle&) = delete;
-    PosixReadHandle& operator=(const PosixReadHandle&) = delete;
+    explicit FileReadHandle(const QString& path) : file_(path) {}
+    bool open() { return file_.open(QIODevice::ReadOnly); }
 
-    qint64 read(char* buffer, qint64 count) override {
-        qint64 total = 0;
-        while (total < count) {
-            const ssize_t got = ::read(fd_, buffer + total, static_cast<size_t>(count - total));
-            if (got < 0)
-                return -1;
-            if (got == 0)
-                break;
-            total += got;
-        }
-        return total;
-    }
-    bool seek(qint64 position) override {
-        return position >= 0 && ::lseek(fd_, position, SEEK_SET) == position;
-    }
-    qint64 size() override {
-        struct stat info {};
-        return ::fstat(fd_, &info) == 0 ? info.st_size : -1;
-    }
+    qint64 read(char* buffer, qint64 count) override { return file_.read(buffer, count); }
+    bool seek(qint64 position) override { return position >= 0 && file_.seek(position); }
+    qint64 size() override { return file_.size(); }
 
 private:
-    int fd_;
+    QFile file_;
 };
 
 // The block device behind `device` says whether its medium can be taken out; a partition
@@ -71,10 +51,10 @@ bool isRemovableDevice(const QString& device) {
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<ReadHandle> openRead(const QString& path) override {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        auto handle = std::make_unique<FileReadHandle>(path);
+        if (!handle->open())
             return nullptr;
-        return std::make_unique<PosixReadHandle>(fd);
+        return handle;
     }
     FileStatus status(const QString& path) override {
         struct stat info {};

@@ -1,6 +1,6 @@
 #include "zip/ResourceDecoder.h"
 
-#include <QIODevice>
+#include <QBuffer>
 #include <QtEndian>
 #include <array>
 #include <limits>
@@ -98,6 +98,17 @@ qint32 UnpackLZ77(QIODevice& output, QIODevice& input, qint32 regionSize) {
     if (!regionUsedUp && !inputUsedUp)
         return -1;
     return written == expandedSize ? 0 : -2;
+}
+
+Unpacked UnpackLZ77(const QByteArray& input, qint32 regionSize) {
+    QByteArray source = input;
+    QBuffer in(&source);
+    in.open(QIODevice::ReadOnly);
+    Unpacked unpacked{0, {}};
+    QBuffer out(&unpacked.bytes);
+    out.open(QIODevice::WriteOnly);
+    unpacked.result = UnpackLZ77(out, in, regionSize);
+    return unpacked;
 }
 
 }  // namespace zip

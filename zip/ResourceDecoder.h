@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 class QIODevice;
@@ -12,5 +13,12 @@ namespace zip {
 // but the expanded size differs; -1 when the input ended early. A region size of 0 reads to the
 // end of the input.
 qint32 UnpackLZ77(QIODevice& output, QIODevice& input, qint32 regionSize);
+
+struct Unpacked {
+    qint32 result;
+    QByteArray bytes;
+};
+// The same over bytes in memory.
+Unpacked UnpackLZ77(const QByteArray& input, qint32 regionSize);
 
 }  // namespace zip

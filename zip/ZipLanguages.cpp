@@ -1,6 +1,5 @@
 #include "zip/ZipLanguages.h"
 
-#include <QBuffer>
 #include <QLocale>
 #include <QtEndian>
 
@@ -92,15 +91,10 @@ QByteArray readLanguageResource() {
 }
 
 std::optional<QByteArray> expandBlock(const QByteArray& block) {
-    QByteArray input = block;
-    QBuffer in(&input);
-    in.open(QIODevice::ReadOnly);
-    QByteArray image;
-    QBuffer out(&image);
-    out.open(QIODevice::WriteOnly);
-    if (UnpackLZ77(out, in, static_cast<qint32>(block.size())) != 0 ||
-        image.size() >= kLargestImage)
+    Unpacked unpacked = UnpackLZ77(block, static_cast<qint32>(block.size()));
+    if (unpacked.result != 0 || unpacked.bytes.size() >= kLargestImage)
         return std::nullopt;
+    QByteArray& image = unpacked.bytes;
     // Room for a final empty string and an end mark past the last table.
     image.append('\0').append('\xFF').append('\xFF');
     return image;

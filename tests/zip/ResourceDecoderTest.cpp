@@ -2,27 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-
 #include "tests/zip/Lz77TestEncoder.h"
 
 namespace {
-
-struct Unpacked {
-    qint32 result;
-    QByteArray output;
-};
-
-Unpacked unpack(const QByteArray& stream, qint32 region) {
-    QByteArray input = stream;
-    QBuffer in(&input);
-    in.open(QIODevice::ReadOnly);
-    QByteArray output;
-    QBuffer out(&output);
-    out.open(QIODevice::WriteOnly);
-    const qint32 result = zip::UnpackLZ77(out, in, region);
-    return {result, output};
-}
 
 QByteArray bytes(std::initializer_list<int> values) {
     QByteArray result;
@@ -58,9 +40,9 @@ TEST(ResourceDecoder, HandMadeStreams) {
          "abc"},
     };
     for (const Row& row : rows) {
-        const Unpacked unpacked = unpack(row.stream, row.region);
+        const zip::Unpacked unpacked = zip::UnpackLZ77(row.stream, row.region);
         EXPECT_EQ(unpacked.result, row.result) << row.what;
-        EXPECT_EQ(unpacked.output, row.output) << row.what;
+        EXPECT_EQ(unpacked.bytes, row.output) << row.what;
     }
 }
 
@@ -71,16 +53,16 @@ TEST(ResourceDecoder, ExpandsWhatTheTestEncoderPacked) {
     const QByteArray packed = testing_support::packLz77(text);
     ASSERT_LT(packed.size(), text.size() / 3);
     for (const qint32 region : {static_cast<qint32>(packed.size()), 0}) {
-        const Unpacked unpacked = unpack(packed + "trailing bytes", region);
+        const zip::Unpacked unpacked = zip::UnpackLZ77(packed + "trailing bytes", region);
         if (region == 0) {
             EXPECT_EQ(unpacked.result, -2);
         } else {
             EXPECT_EQ(unpacked.result, 0);
-            EXPECT_EQ(unpacked.output, text);
+            EXPECT_EQ(unpacked.bytes, text);
         }
     }
-    EXPECT_EQ(unpack(packed, 0).result, 0);
-    EXPECT_EQ(unpack(packed, 0).output, text);
+    EXPECT_EQ(zip::UnpackLZ77(packed, 0).result, 0);
+    EXPECT_EQ(zip::UnpackLZ77(packed, 0).bytes, text);
 }
 
 }  // namespace
