@@ -31,6 +31,19 @@ QByteArray zip64Tail() {
     return archive.left(archive.size() - 22) + locator + endRecord(end);
 }
 
+// A directory whose Zip64 offset field is missing.
+QByteArray damagedZip64Directory() {
+    const QByteArray local = localHeader("a.txt", "hello");
+    CentralFields central;
+    central.versionNeeded = 45;
+    central.localOffset = 0xFFFFFFFF;
+    const QByteArray directory = centralHeader("a.txt", central);
+    EndFields end;
+    end.directorySize = static_cast<quint32>(directory.size());
+    end.directoryOffset = static_cast<quint32>(local.size());
+    return local + directory + endRecord(end);
+}
+
 TEST_F(FileProbes, QueryZipOnAssembledFiles) {
     struct Row {
         const char* what;
@@ -53,6 +66,7 @@ TEST_F(FileProbes, QueryZipOnAssembledFiles) {
         {"a Zip64 locator", zip64Tail(), false, 0x2 | 0x10 | 0x80 | 0x100 | 0x800},
         {"a directory offset that leads nowhere",
          plain.left(plain.size() - 6) + le32(5000) + le16(0), false, 0x2 | 0x80 | 0x800},
+        {"a damaged Zip64 field adds nothing", damagedZip64Directory(), false, 0x2 | 0x80 | 0x800},
         {"no end record", plain.left(plain.size() - 22), false, 0x2},
         {"a central header first", centralHeader("a", {}), false, 0x8},
         {"a spanning marker first", le32(0x08074B50) + QByteArray(30, '\0'), false, 0x4},
