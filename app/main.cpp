@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/Startup.h"
+#include "controls/zip/QtZipDialogPresenter.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/QtSeams.h"
 
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Zul"));
     QApplication::setApplicationName(QStringLiteral("Velmor"));
     platform::gui::QtSeams seams;
+    QtZipDialogPresenter zipDialogs;
+    platform::ScopedSeam<zip::ZipDialogPresenter> zipDialogSeam(zipDialogs);
     std::optional<app::StartedProgram> program =
         app::startUpShowingErrors(QCoreApplication::applicationFilePath());
     if (!program)

@@ -3,10 +3,11 @@
 #include "platform/gui/Application.h"
 
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedZipDialogs.h"
 
 // Tests of widgets: one application object for the whole run (the offscreen platform unless the
-// test runs on an X server), and a dialog script that fails any test that shows a dialog it did
-// not announce.
+// test runs on an X server), and dialog scripts that fail any test that shows a dialog it did not
+// announce.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests must work without a display.
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     platform::gui::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmor"));
     testing_support::ScriptedDialogs noDialogsExpected;
+    testing_support::ScriptedZipDialogs noZipDialogsExpected;
     return RUN_ALL_TESTS();
 }
