@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <ostream>
 
 #include "device/files/CatalogFile.h"
 #include "device/files/EncryptedFileWriter.h"
@@ -163,6 +164,8 @@ struct TapCase {
     // Written by address where a family-0 module keeps its cylinders.
     std::vector<std::int32_t> cylinders;
     std::vector<QString> messages;
+
+    friend void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TapRoad : public ::testing::TestWithParam<TapCase> {};
@@ -275,6 +278,8 @@ struct EmulatorCase {
     std::size_t imageWrites;
     const char16_t* customer;
     std::vector<QString> messages;
+
+    friend void PrintTo(const EmulatorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EmulatorRoad : public ::testing::TestWithParam<EmulatorCase> {};
