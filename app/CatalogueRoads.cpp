@@ -7,15 +7,12 @@
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "device/modules/DeviceIdentity.h"
-#include "device/modules/TextNumbers.h"
-#include "device/modules/TextSource.h"
 
 namespace app {
 
 namespace {
 
 using Kind = FirmwareCheckAnswer::Kind;
-using platform::MessageIcon;
 namespace result = deviceResult;
 
 constexpr int kVersionDigits = 3;
@@ -129,34 +126,15 @@ int obdFileHeaderCode(const DataBlock& image, const DeviceIdentity& id) {
 }
 
 FirmwareCheckAnswer catalogueCheckAnswer(int code, bool obdRoad, TextSource& texts) {
-    const auto text = [&texts](qint32 number) { return texts.GetString(number, 0); };
-    switch (code) {
-        case result::kNotUpdatable:
-        case -230:
-        case result::kModelOf307Or308:
-            if (obdRoad)
-                return {};
-            return {Kind::Refuse, QString::fromLatin1(kContactZul), {}, MessageIcon::Stop};
-        case -218:
-        case result::kImageHeaderMissing:
-        case result::kOtherCustomerImage:
-        case result::kResourceImageUnreadable:
-            return {Kind::Refuse, operationFailedText(code, texts), {}, MessageIcon::Stop};
-        case result::kOlderImage:
-            return {Kind::Refuse, text(texts::mainWindow::kOlderFirmwareRefused),
-                    text(texts::mainWindow::kWarningTitle), MessageIcon::Exclamation};
-        case result::kOtherDeviceImage:
-            return {
-                Kind::Refuse, text(texts::mainWindow::kNoSuitableFirmware), {}, MessageIcon::Stop};
-        // The sequence would report success without writing a byte.
-        case result::kProgramTooOld:
-            return {Kind::Refuse, programmingFailedText(code, texts), {}, MessageIcon::Stop};
-        // The user kept the module's sub-type: the entry, meant for another, is not applied.
-        case result::kSubTypeChangeDeclined:
-            return {Kind::Skip, {}, {}, MessageIcon::None};
-        default:
-            return {};
-    }
+    // The roads skip or ask about their own codes before this: whatever else the file road
+    // refuses, a catalogue run refuses alike, except that an OBD emulator's run programs the
+    // modules that only their maker may update otherwise.
+    const FirmwareCheckAnswer answer = firmwareCheckAnswer(code, texts);
+    const bool makersOnly =
+        code == result::kNotUpdatable || code == -230 || code == result::kModelOf307Or308;
+    if (answer.kind == Kind::Ask || code == result::kNothingToProgram || (obdRoad && makersOnly))
+        return {};
+    return answer;
 }
 
 }  // namespace app
