@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <ostream>
@@ -264,6 +267,27 @@ TEST(CatalogueRun, AnImageForANewerProgramIsRefusedNotReportedAsWritten) {
     run.expectWindowRestored();
 }
 
+TEST(CatalogueRun, EnterAndADoubleClickOnAnEntryProgramIt) {
+    for (const bool enter : {true, false}) {
+        CatalogueRun run(module(60, 1), "TabSheetTAP", "HeaderTAP.clf", kTapCatalogue);
+        QTreeWidgetItem* entry =
+            run.tree()
+                .findItems(QStringLiteral("T plain"), Qt::MatchStartsWith | Qt::MatchRecursive)
+                .value(0);
+        ASSERT_TRUE(entry);
+        run.tree().setCurrentItem(entry);
+        if (enter) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(&run.tree(), &press);
+        } else {
+            emit run.tree().itemDoubleClicked(entry, 0);
+        }
+        WindowOnModule::deliver();
+        EXPECT_EQ(run.window().CatalogResource, 20000) << enter;
+        EXPECT_EQ(run.imageWrites(), 1u) << enter;
+    }
+}
+
 const char kGaugeCatalogue[] = "[Estrava]\nE level=741300009\nE plain=999\n";
 const char kPressureCatalogue[] = "[Darnsey]\nD one=741367000\nD two=741300007\nD plain=999\n";
 
@@ -429,6 +453,8 @@ TEST(ObdRoad, TheNewestFileIsProgrammedAndTheOlderDeleted) {
     run.firmwareFile(QStringLiteral("TipoZ13_003.obd"), {.type = 13, .version = 3});
     run.firmwareFile(QStringLiteral("TipoZ13_005.obd"), {.type = 13, .version = 5});
     run.firmwareFile(QStringLiteral("TipoZ14_001.obd"), {.type = 13, .version = 1});
+    const QString older = run.under.dataFolder() + QStringLiteral("File/TipoZ13_003.obd");
+    QFile::setPermissions(older, QFileDevice::ReadOwner);
     run.program(QStringLiteral("F 1.9"));
     EXPECT_TRUE(run.messages().empty());
     EXPECT_EQ(run.firmwareFiles(), QStringList({"TipoZ13_005.obd", "TipoZ14_001.obd"}));
@@ -436,6 +462,24 @@ TEST(ObdRoad, TheNewestFileIsProgrammedAndTheOlderDeleted) {
     EXPECT_EQ(run.serial().ImageModelIndex, 0);
     EXPECT_EQ(run.serial().ImageSubType, 1);
     EXPECT_GE(run.imageWrites(), 1u);
+    run.expectWindowRestored();
+}
+
+TEST(ObdRoad, AnOlderFileThatCannotBeDeletedStopsTheRun) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser deletes from a read-only folder";
+    CatalogueRun run(module(13, 0, 1), "TabSheetEmuOBD", "Header.clf", kObdCatalogue);
+    run.firmwareFile(QStringLiteral("TipoZ13_003.obd"), {.type = 13, .version = 3});
+    run.firmwareFile(QStringLiteral("TipoZ13_005.obd"), {.type = 13, .version = 5});
+    const QString folder = run.under.dataFolder() + QStringLiteral("File");
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    run.under.dialogs.answerMessage(MessageAnswer::Ok);
+    run.program(QStringLiteral("F 1.9"));
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(run.messages(), std::vector<QString>{"T56"});
+    EXPECT_EQ(run.imageWrites(), 0u);
+    EXPECT_EQ(run.firmwareFiles().size(), 2);
     run.expectWindowRestored();
 }
 
