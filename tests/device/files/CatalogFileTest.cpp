@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QtEndian>
 #include <map>
+#include <ostream>
 
 #include "device/files/CatalogFile.h"
 #include "device/files/MemIniData.h"
@@ -59,6 +60,8 @@ struct TreeCase {
     int customer;
     int edition;
     QStringList expected;
+
+    friend void PrintTo(const TreeCase& row, std::ostream* os) { *os << row.what; }
 };
 
 class CatalogTreeTest : public testing::TestWithParam<TreeCase> {};
@@ -107,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"customer sections, an empty brand and a filtered-out brand are left out",
                  "[FILES ZUL]\nZul313N=Z\n[PELLA VISTO]\nZul313N=P\n[TXV]\nZul313N=T\n"
                  "[QUARNEL]\nZul313N=Q\n[Empty]\n[Corvel]\nc=Zul307N\n[Alvora]\na=Zul313N\n"
-                 "[files zul]\nx=Zul313N\n",
+                 "[FILES ZUL 2]\nx=Zul313N\n",
                  CatalogKind::Tap,
                  3,
                  0,
                  0,
-                 {"Alvora", entry("a", "Zul313N"), "files zul", entry("x", "Zul313N")}},
+                 {"Alvora", entry("a", "Zul313N"), "FILES ZUL 2", entry("x", "Zul313N")}},
         TreeCase{"Zul315N hides the -3H entries; the reference is not seen, the hidden part is",
                  kFilterFile,
                  CatalogKind::Tap,
