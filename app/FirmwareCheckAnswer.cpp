@@ -13,8 +13,6 @@ using platform::MessageIcon;
 using namespace texts::mainWindow;
 namespace result = deviceResult;
 
-constexpr char kContactZul[] = "Warning: to update this device, you must contact Zul directly";
-
 }  // namespace
 
 QString operationFailedText(int code, TextSource& texts) {

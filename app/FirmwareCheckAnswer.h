@@ -30,6 +30,10 @@ struct FirmwareCheckAnswer {
 
 FirmwareCheckAnswer firmwareCheckAnswer(int code, TextSource& texts);
 
+// The refusal of a module that only its maker may update.
+inline constexpr char kContactZul[] =
+    "Warning: to update this device, you must contact Zul directly";
+
 // "<failure> <code>": a refusal, or a customer code that did not go back into the module.
 QString operationFailedText(int code, TextSource& texts);
 // "<failure> , code (<code>)": a write that did not go through.

@@ -65,6 +65,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     placeBarButtons();
     registerCallbacks();
     connectCommands();
+    connectCatalogue();
     platform::Seam<platform::DeviceChangeNotice>::get().start();
     qApp->installEventFilter(this);
 
@@ -255,6 +256,8 @@ void TFormMain::applyEditionLists(int edition) {
         auto* combo = component<QComboBox>(QString::fromLatin1(name));
         combo->clear();
         combo->addItems(items);
+        // Filling an empty combo selects its first item; no model is chosen yet.
+        combo->setCurrentIndex(-1);
     };
     refill("ComboBoxFiltraEmuOBD", {QStringLiteral("LQE52"), QStringLiteral("LQE53"),
                                     QStringLiteral("LQE54"), QStringLiteral("Zul285")});

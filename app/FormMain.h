@@ -4,11 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Dialogs.h"
 
+enum class CatalogKind : int;
+struct CatalogValue;
 class ConfigurationLoader;
 class DataBlock;
 class LiveValueWindowFrame;
@@ -139,7 +143,8 @@ public:
     // --- Handlers
     // The bar's click handler; also called with no sender.
     void ButtonDrevoClick(QObject* sender);
-    // Makes a catalogue page current and selects its button.
+    // Makes a catalogue page current with the tree and its group, selects its button, and
+    // reloads the tree when it comes from another page or the module chose another model.
     void ShowCatalogPage(QWidget* page);
     void ActionEsciExecute();
     void ActionVerticalPanelExecute();
@@ -210,6 +215,29 @@ public:
     // Writes the customer code that the module had before programming: 0, -201 or -232.
     int RestoreCustomerCode(int customerCode, bool obd);
 
+    // --- Firmware catalogues
+    // The catalogue of a kind, in the data folder.
+    QString catalogFile(CatalogKind kind) const;
+    // Rebuilds the tree from a catalogue; model index -1 lists every entry. A missing or
+    // undecryptable file is reported and leaves the tree as it was.
+    bool LoadCatalog(const QString& path, CatalogKind kind, int modelIndex);
+    // The catalogue's ini for programming: a missing file is reported, one that does not
+    // decrypt is not; false for both.
+    bool LoadCatalogIni(const QString& path, std::unique_ptr<TMemIniData>& ini);
+    // The user chose a model filter.
+    void ComboBoxFiltraTAPChange(QObject* sender);
+    // Places the group and the tree on whichever page holds them.
+    void TabSheetEmuOBDResize();
+    void SpinEditDimFontChange();
+    void TreeViewVettureChange();
+    void TreeViewVettureDblClick();
+    // Enter and Return on the tree; true when consumed.
+    bool TreeViewVettureKeyDown(int key);
+    // Programs the module from the tree's entry.
+    void ButtonProgrammaClick(QObject* sender);
+    // The resource number of the last catalogue run's image; 0 for none.
+    int CatalogResource = 0;
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -243,6 +271,37 @@ private:
     void applyCaptions(int edition);
     void applyEditionLogo(int edition);
     void parkCatalogueTree();
+    void connectCatalogue();
+    // The tree's keys and the resize of the page holding it.
+    bool catalogueEvent(QObject* watched, QEvent* event);
+    // False, with the message, for a missing file; otherwise `ini` is null when the file does
+    // not decrypt.
+    bool readCatalog(const QString& path, std::unique_ptr<TMemIniData>& ini);
+    // Programming from the catalogue: one road per catalogue page, true when the module was
+    // programmed or nothing was to be written, false after a refusal or failure, each reported.
+    bool ProgramGaugeFromCatalog();
+    bool ProgramPressureFromCatalog();
+    bool ProgramTapFromCatalog();
+    bool ProgramObdFromCatalog();
+    struct CatalogueRun;
+    // How a road goes on after finding its image.
+    enum class CatalogueStep { Check, Done, Failed };
+    // Resets the run's record and reads the selected entry; false when the catalogue does not
+    // read. Without a selected entry the code is -213.
+    bool startCatalogueRun(CatalogKind kind, CatalogueRun& run);
+    bool loadCatalogueResource(int resource, const char* library, std::optional<DataBlock>& image);
+    void loadCatalogueReference(const QString& reference);
+    // The module keeps its firmware: the entry's configuration still applies.
+    void skipCatalogueImage(const QString& reference, bool tap);
+    // Answers the check, writes the image if any, restores the customer code and runs what
+    // the entry carries besides.
+    bool programCatalogueImage(std::optional<DataBlock>& image, bool obd,
+                               const std::function<void()>& afterProgramming);
+    bool finishEmulatorRun(std::optional<DataBlock>& image, const QString& reference);
+    bool askSameObdFirmware();
+    CatalogueStep obdImageFromResource(const CatalogValue& value, std::optional<DataBlock>& image);
+    CatalogueStep obdImageFromFile(const TMemIniData& ini, const CatalogValue& value,
+                                   std::optional<DataBlock>& image);
     // Centres the information page's texts and sizes the oscilloscope page's chart.
     void layoutPageContents();
     void sizeOscilloscopeChart();
@@ -304,6 +363,9 @@ private:
     QTimer* timerRepeatButton_ = nullptr;
     // Keeps the catalogue tree, hidden, while no catalogue page holds it.
     QWidget* treeHolder_ = nullptr;
+    QWidget* treeViewVetture_ = nullptr;
+    // The customer code the module had when the catalogue run began.
+    int customerCodeToRestore_ = 0;
 };
 
 }  // namespace app

@@ -94,18 +94,6 @@ void TFormMain::ButtonDrevoClick(QObject* sender) {
     }
 }
 
-void TFormMain::ShowCatalogPage(QWidget* page) {
-    ButtonDrevoClick(nullptr);
-    const std::array<std::pair<const char*, int>, 4> buttons{{{"TabSheetEmuOBD", 1},
-                                                              {"TabSheetTAP", 2},
-                                                              {"TabSheetEmuPressList", 3},
-                                                              {"TabSheetEmuGalList", 4}}};
-    for (const auto& [name, tag] : buttons)
-        if (page == component(QString::fromLatin1(name)))
-            barButtons_[tag - 1]->SetSelected(true);
-    pageControlModel_->setCurrentWidget(page);
-}
-
 void TFormMain::ActionEsciExecute() {
     close();
 }

@@ -154,6 +154,7 @@ void TFormMain::buildPages(QWidget& client) {
     treeHolder_->hide();
     pages::buildInfoPage(*pageControlModel_);
     pages::buildCataloguePages(*pageControlModel_, *treeHolder_);
+    treeViewVetture_ = component(QStringLiteral("TreeViewVetture"));
     pages::buildPage307(*pageControlModel_);
     pages::buildPage312(*pageControlModel_);
     pages::buildPage313(*pageControlModel_);

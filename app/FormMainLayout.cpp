@@ -73,6 +73,8 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (catalogueEvent(watched, event))
+        return true;
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {

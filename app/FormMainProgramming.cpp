@@ -6,6 +6,7 @@
 #include "app/FirmwareCheckAnswer.h"
 #include "app/FirmwareFilter.h"
 #include "app/FormMain.h"
+#include "app/ProgrammingGuards.h"
 #include "app/StatusBarPanels.h"
 #include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"
@@ -45,50 +46,6 @@ bool checkedByCatalogue(int type) {
 bool isObdEmulator(int type) {
     return checkedByCatalogue(type) || (type >= 81 && type <= 84);
 }
-
-// Pauses both status polls and gives them back the state they had on every way out; the
-// connection watchdog then runs exactly when the central poll does not.
-class PollPause {
-public:
-    PollPause(TSerialDataModule& serial, TDataModuleEmuLiv& level, QTimer& watchdog)
-        : serial_(serial),
-          level_(level),
-          watchdog_(watchdog),
-          serialWas_(serial.RefreshEnabled()),
-          levelWas_(level.RefreshEnabled()) {
-        serial_.EnableRefresh(false);
-        level_.EnableRefresh(false);
-    }
-    ~PollPause() {
-        serial_.EnableRefresh(serialWas_);
-        level_.EnableRefresh(levelWas_);
-        if (serial_.RefreshEnabled())
-            watchdog_.stop();
-        else
-            watchdog_.start();
-    }
-    PollPause(const PollPause&) = delete;
-    PollPause& operator=(const PollPause&) = delete;
-
-private:
-    TSerialDataModule& serial_;
-    TDataModuleEmuLiv& level_;
-    QTimer& watchdog_;
-    bool serialWas_;
-    bool levelWas_;
-};
-
-// Keeps the window busy for a scope.
-class BusyScope {
-public:
-    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& busy_;
-};
 
 // Runs `write` on the protocol object under the connection's lock; false without a library.
 template <class Write>

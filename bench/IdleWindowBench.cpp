@@ -12,14 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <ctime>
 
 #include "app/Startup.h"
 #include "bench/BenchRatio.h"
+#include "bench/DemoDataCopy.h"
 #include "device/link/SingleShotTimer.h"
 #include "device/modules/TSerialDataModule.h"
 #include "tests/support/FakeClock.h"
@@ -49,31 +46,18 @@ public:
     long paints = 0;
 };
 
-bool copyDemoData(const testing_support::TempDataFolder& data) {
-    const QString from = QStringLiteral(VELMOR_DEMO_DATA_DIR);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    bool copied = false;
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = data.filePath(QDir(from).relativeFilePath(source));
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-        copied = true;
-    }
-    return copied;
-}
-
 // Lets the posted device events arrive, then the paints they asked for.
 void deliver() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
 
-void BM_ConnectedIdleWindowTick(benchmark::State& state) {
+// With `cataloguePage` the TAP catalogue page is current while the ticks run: a page that
+// shows no live value must add nothing to a tick.
+void idleTicks(benchmark::State& state, bool cataloguePage) {
     testing_support::TempDataFolder data;
     testing_support::FakeClock clock;
-    if (!copyDemoData(data)) {
+    if (!bench::copyDemoData(data)) {
         state.SkipWithError("the demo data folder cannot be copied; build the demo-data target");
         return;
     }
@@ -87,6 +71,10 @@ void BM_ConnectedIdleWindowTick(benchmark::State& state) {
     if (!serial.LinkIsOpen() || !serial.RefreshEnabled()) {
         state.SkipWithError("the demo module does not answer");
         return;
+    }
+    if (cataloguePage) {
+        window.ShowCatalogPage(window.component(QStringLiteral("TabSheetTAP")));
+        deliver();
     }
     // The ticks come from here: the poll's own timer would add ticks of its own.
     serial.TimerRefresh().stop();
@@ -108,7 +96,15 @@ void BM_ConnectedIdleWindowTick(benchmark::State& state) {
     window.ActionDisconnectExecute(nullptr);
     deliver();
 }
+void BM_ConnectedIdleWindowTick(benchmark::State& state) {
+    idleTicks(state, false);
+}
 BENCHMARK(BM_ConnectedIdleWindowTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+
+void BM_ConnectedIdleCataloguePageTick(benchmark::State& state) {
+    idleTicks(state, true);
+}
+BENCHMARK(BM_ConnectedIdleCataloguePageTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 VELMOR_BENCH_RATIO("BM_ConnectedIdleWindowTick/iterations:200", "BM_StatusPollTick");
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "tests/app/FormMainUnderTest.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
+#include "device/files/EncryptedFile.h"
 #include "device/files/ZipArchiverService.h"
 #include "device/modules/PersonalisationLibrary.h"
 #include "device/modules/TextNumbers.h"
@@ -42,6 +44,15 @@ platform::LanguageFile threeLanguageCatalogue() {
     return file;
 }
 
+bool writeCatalogue(const QString& path, const QByteArray& plainText) {
+    QByteArray plain = plainText;
+    QBuffer source(&plain);
+    source.open(QIODevice::ReadOnly);
+    QFile target(path);
+    return target.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           EncryptStream(&source, &target) == kCryptOk;
+}
+
 FormMainUnderTest::FormMainUnderTest() {
     QFile::copy(QStringLiteral(VELMOR_TEST_PERSONALISATION_LIBRARY),
                 data.filePath(QStringLiteral("RododoDiri.so")));
@@ -68,6 +79,9 @@ app::TFormMain& FormMainUnderTest::create(const Options& options) {
     if (options.languages)
         platform::writeLanguageFile(dataFolder_ + QStringLiteral("Languages.lng"),
                                     *options.languages);
+    if (options.emptyCatalogues)
+        for (const char* name : {"Header.clf", "HeaderTAP.clf", "HeaderEMU.clf", "HeaderGal.clf"})
+            writeCatalogue(dataFolder_ + QString::fromLatin1(name), QByteArray());
     if (options.edition != 0)
         settings.setText(kRegistryKey, QStringLiteral("PersData"), QString(36, u'7'));
     QString error;
@@ -82,6 +96,15 @@ app::TFormMain& FormMainUnderTest::create(const Options& options) {
         return edition;
     };
     setup.translator = translator.get();
+    archiver = nullptr;
+    if (options.archiveEntries) {
+        const QString archivePath = dataFolder_ + QStringLiteral("Resources.zip");
+        QFile(archivePath).open(QIODevice::WriteOnly);
+        auto zip = std::make_unique<testing_support::InMemoryZipArchiver>();
+        zip->addArchive(archivePath, *options.archiveEntries, QStringLiteral("_qorv@n"));
+        archiver = zip.get();
+        setup.zipArchiver = std::move(zip);
+    }
     setup.makeTimer = [this] {
         auto timer = std::make_unique<ManualTimer>();
         serialTimer = timer.get();

@@ -11,6 +11,7 @@
 #include "tests/support/BeepRecorder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/InMemorySettings.h"
+#include "tests/support/InMemoryZipArchiver.h"
 #include "tests/support/ManualTimer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
@@ -32,6 +33,12 @@ public:
         QString dataFolderName;
         // The simulated module; the built-in profile's when none is given.
         std::optional<protozul::Profile> profile;
+        // The four firmware catalogues in the data folder, each listing nothing: showing a
+        // catalogue page then asks nothing of the test.
+        bool emptyCatalogues = true;
+        // Standard configurations as entries of the archive double, with an empty
+        // "Resources.zip" on disk; none without.
+        std::optional<QMap<QString, QByteArray>> archiveEntries;
     };
 
     FormMainUnderTest();
@@ -63,10 +70,15 @@ public:
     // The status polls' timers: they fire when the test says so.
     ManualTimer* serialTimer = nullptr;
     ManualTimer* levelTimer = nullptr;
+    // The archive double, when the options asked for one.
+    testing_support::InMemoryZipArchiver* archiver = nullptr;
 
 private:
     QString dataFolder_;
 };
+
+// Writes `plainText` as an encrypted catalogue file; false when it cannot be written.
+bool writeCatalogue(const QString& path, const QByteArray& plainText);
 
 // One language whose text n reads "T<n>" for every number the window uses.
 platform::LanguageFile numberedCatalogue();
