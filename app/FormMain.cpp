@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -29,6 +31,7 @@
 #include "device/modules/TarnvelProgram.h"
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulSerialData.h"
+#include "platform/BoundedFile.h"
 #include "platform/DeviceChangeNotice.h"
 #include "platform/ProgramVersion.h"
 #include "platform/RuntimeLibraryNames.h"
@@ -230,11 +233,17 @@ bool TFormMain::openSettings() {
         return false;
     }
     file.close();
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read whole at start-up, before any window shows: a FIFO under this name would hang the
+    // start and a link to a device would fill the memory.
+    platform::BoundedFileRead text = platform::readBoundedFile(SettingsPath, kMaxSettingsFileSize);
+    if (!text.bytes) {
+        qWarning().noquote() << text.error;
         showStop(withPath(QString::fromLatin1(kIniCreationError), SettingsPath));
         return false;
     }
-    settingsFile_ = std::make_unique<TMemIniData>(file);
+    QBuffer stream(&*text.bytes);
+    stream.open(QIODevice::ReadOnly);
+    settingsFile_ = std::make_unique<TMemIniData>(stream);
     return true;
 }
 

@@ -76,6 +76,8 @@ public:
     static constexpr int kWaitPanelHeight = 128;
     static constexpr char kIniCreationError[] = "Error: It's impossible to create the ini file!";
     static constexpr char kSettingsSection[] = "Configuration";
+    // "Velmor.ini" holds a handful of window positions; a megabyte is far beyond any it grows to.
+    static constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
 
     explicit TFormMain(Context context, QWidget* parent = nullptr);
     ~TFormMain() override;

@@ -16,36 +16,59 @@ QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-}  // namespace
-
-BoundedFileRead readBoundedFile(const QString& path, qint64 cap) {
-    const auto failure = [&](const QString& why) {
-        return BoundedFileRead{std::nullopt, QStringLiteral("\"%1\": %2").arg(path, why)};
-    };
+// Opens `path` for reading into `file` when it is a regular file; otherwise says why.
+QString openRegularFile(const QString& path, QFile& file, qint64& size) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     const int handle =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (handle < 0)
-        return failure(systemError());
-    QFile file;
+        return systemError();
     if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(handle);
-        return failure(file.errorString());
+        return file.errorString();
     }
     struct stat status {};
     if (::fstat(handle, &status) != 0)
-        return failure(systemError());
+        return systemError();
     if (!S_ISREG(status.st_mode))
-        return failure(QStringLiteral("not a regular file"));
-    const auto tooLarge = [&] { return failure(QStringLiteral("larger than %1 bytes").arg(cap)); };
-    if (status.st_size > cap)
+        return QStringLiteral("not a regular file");
+    size = status.st_size;
+    return {};
+}
+
+BoundedFileRead failed(const QString& path, const QString& why) {
+    return {std::nullopt, QStringLiteral("\"%1\": %2").arg(path, why)};
+}
+
+}  // namespace
+
+BoundedFileRead readBoundedFile(const QString& path, qint64 cap) {
+    QFile file;
+    qint64 size = 0;
+    if (const QString why = openRegularFile(path, file, size); !why.isEmpty())
+        return failed(path, why);
+    const auto tooLarge = [&] {
+        return failed(path, QStringLiteral("larger than %1 bytes").arg(cap));
+    };
+    if (size > cap)
         return tooLarge();
     // The file may grow while it is read.
     QByteArray bytes = file.read(cap + 1);
     if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
+        return failed(path, file.errorString());
     if (bytes.size() > cap)
         return tooLarge();
+    return {std::move(bytes), {}};
+}
+
+BoundedFileRead readFileStart(const QString& path, qint64 count) {
+    QFile file;
+    qint64 size = 0;
+    if (const QString why = openRegularFile(path, file, size); !why.isEmpty())
+        return failed(path, why);
+    QByteArray bytes = file.read(count);
+    if (file.error() != QFileDevice::NoError)
+        return failed(path, file.errorString());
     return {std::move(bytes), {}};
 }
 

@@ -17,4 +17,8 @@ struct BoundedFileRead {
 // never more than one byte past the cap.
 BoundedFileRead readBoundedFile(const QString& path, qint64 cap);
 
+// The first `count` bytes of the file at `path` (fewer when it is shorter), under the same rule:
+// a regular file, opened without waiting for a writer.
+BoundedFileRead readFileStart(const QString& path, qint64 count);
+
 }  // namespace platform

@@ -144,10 +144,18 @@ QString fileFloatToText(double value, int significantDigits) {
 }
 
 std::optional<double> fileTextToFloat(QStringView text) {
-    const QString trimmed = trimmedOfBlanks(text);
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    std::string ascii = trimmed.toStdString();
+    // Taken straight into a short string: a load parses a number for every element it reads.
+    // Nothing beyond ASCII belongs to a number.
+    std::string ascii;
+    ascii.reserve(std::size_t(trimmed.size()));
+    for (const QChar c : trimmed) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+        ascii.push_back(char(c.unicode()));
+    }
     // from_chars takes no plus sign, but would take a minus left behind by dropping one.
     if (ascii.front() == '+') {
         ascii.erase(0, 1);

@@ -2,9 +2,14 @@
 
 #include "device/files/IniIntegerText.h"
 
+QString TCustomIniFile::ReadString(const QString& section, const QString& ident,
+                                   const QString& defaultValue) const {
+    return ReadValue(section, ident).value_or(defaultValue);
+}
+
 qint32 TCustomIniFile::ReadInteger(const QString& section, const QString& ident,
                                    qint32 defaultValue) const {
-    return iniTextToInteger(ReadString(section, ident, QString())).value_or(defaultValue);
+    return iniTextToInteger(ReadValue(section, ident).value_or(QString())).value_or(defaultValue);
 }
 
 void TCustomIniFile::WriteInteger(const QString& section, const QString& ident, qint32 value) {
@@ -27,8 +32,5 @@ bool TCustomIniFile::SectionExists(const QString& section) const {
 }
 
 bool TCustomIniFile::ValueExists(const QString& section, const QString& ident) const {
-    // A missing key returns whichever default it is given; a present one returns its own text
-    // at least once. This keeps the implementation's own matching rules and its hashed lookups.
-    return ReadString(section, ident, QStringLiteral("0")) != QStringLiteral("0") ||
-           ReadString(section, ident, QStringLiteral("1")) != QStringLiteral("1");
+    return ReadValue(section, ident).has_value();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 #include <utility>
 
 // The ini interface that every configuration-file form reads and writes through, whatever holds
@@ -18,10 +19,12 @@ public:
     // Empty for ini data that lives only in memory.
     const QString& FileName() const { return fileName_; }
 
-    // The text after the first "=" of the key's line; `defaultValue` when section or key is
-    // missing.
-    virtual QString ReadString(const QString& section, const QString& ident,
-                               const QString& defaultValue) const = 0;
+    // The text after the first "=" of the key's line; none when section or key is missing.
+    virtual std::optional<QString> ReadValue(const QString& section,
+                                             const QString& ident) const = 0;
+    // ReadValue, or `defaultValue` when section or key is missing.
+    QString ReadString(const QString& section, const QString& ident,
+                       const QString& defaultValue) const;
     virtual void WriteString(const QString& section, const QString& ident,
                              const QString& value) = 0;
     // Replaces `strings` with the names of the section's lines, in order.

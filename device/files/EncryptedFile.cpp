@@ -106,9 +106,10 @@ bool HasEncryptedFileMagic(QByteArrayView image) {
 }
 
 bool FileHasEncryptedFileMagic(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) &&
-           HasEncryptedFileMagic(file.read(kEncryptedFileMagicSize));
+    // The user may pick any file: a FIFO must not hang the program.
+    const platform::BoundedFileRead start =
+        platform::readFileStart(fileName, kEncryptedFileMagicSize);
+    return start.bytes && HasEncryptedFileMagic(*start.bytes);
 }
 
 int DecryptStream(QIODevice* source, QIODevice* target) {

@@ -1,5 +1,7 @@
 #include "device/files/MemIniData.h"
 
+#include <array>
+
 #include "platform/Windows1252Text.h"
 
 namespace {
@@ -14,24 +16,24 @@ QStringView trimmed(QStringView text) {
     return text;
 }
 
-// Lines break at CR LF, CR or LF; the text ends at a zero character.
-QStringList splitLines(QStringView text) {
+// Lines break at CR LF, CR or LF; the text ends at a zero character. The lines are handed on as
+// views of the text: a load reads every line once and keeps only what it stores.
+template <class LineVisitor>
+void forEachLine(QStringView text, LineVisitor visit) {
     const qsizetype zero = text.indexOf(QChar(0));
     if (zero >= 0)
         text = text.first(zero);
-    QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r' && text[i] != u'\n')
             continue;
-        lines.append(text.sliced(start, i - start).toString());
+        visit(text.sliced(start, i - start));
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines.append(text.sliced(start).toString());
-    return lines;
+        visit(text.sliced(start));
 }
 
 QString keyLine(QStringView name, QStringView value) {
@@ -53,14 +55,13 @@ TMemIniData::TMemIniData(QIODevice& stream) : TCustomIniFile(QString()), block_(
     LoadValues();
 }
 
-QString TMemIniData::ReadString(const QString& section, const QString& ident,
-                                const QString& defaultValue) const {
+std::optional<QString> TMemIniData::ReadValue(const QString& section, const QString& ident) const {
     const qsizetype s = findSection(section);
     if (s < 0)
-        return defaultValue;
+        return std::nullopt;
     const qsizetype line = findLine(sections_[std::size_t(s)], ident);
     if (line < 0)
-        return defaultValue;
+        return std::nullopt;
     const QString& text = sections_[std::size_t(s)].lines[line];
     return text.sliced(text.indexOf(u'=') + 1);
 }
@@ -134,27 +135,33 @@ void TMemIniData::LoadValues() {
         Clear();
         return;
     }
-    SetStrings(splitLines(platform::decodeWindows1252(block_.plain())));
+    Clear();
+    qsizetype current = -1;
+    forEachLine(platform::decodeWindows1252(block_.plain()),
+                [&](QStringView line) { parseLine(line, current); });
 }
 
 void TMemIniData::SetStrings(const QStringList& lines) {
     Clear();
     qsizetype current = -1;
-    for (const QString& raw : lines) {
-        const QStringView line = trimmed(raw);
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            current = AddSection(trimmed(line.sliced(1, line.size() - 2)).toString());
-            continue;
-        }
-        if (current < 0)
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        appendLine(sections_[std::size_t(current)],
-                   equals < 0 ? line.toString()
-                              : keyLine(trimmed(line.first(equals)), line.sliced(equals + 1)));
+    for (const QString& line : lines)
+        parseLine(line, current);
+}
+
+void TMemIniData::parseLine(QStringView raw, qsizetype& current) {
+    const QStringView line = trimmed(raw);
+    if (line.isEmpty() || line.startsWith(u';'))
+        return;
+    if (line.startsWith(u'[') && line.endsWith(u']')) {
+        current = AddSection(trimmed(line.sliced(1, line.size() - 2)).toString());
+        return;
     }
+    if (current < 0)
+        return;
+    const qsizetype equals = line.indexOf(u'=');
+    appendLine(sections_[std::size_t(current)],
+               equals < 0 ? line.toString()
+                          : keyLine(trimmed(line.first(equals)), line.sliced(equals + 1)));
 }
 
 void TMemIniData::Clear() {
@@ -188,12 +195,32 @@ QString TMemIniData::matchKey(QStringView text) const {
     return caseSensitive_ ? text.toString() : text.toString().toCaseFolded();
 }
 
+qsizetype TMemIniData::find(const QHash<QString, qsizetype>& index, const QString& name) const {
+    if (caseSensitive_)
+        return index.value(name, -1);
+    // A load looks up every element of every value by section and key, all plain ASCII names:
+    // those are folded on the stack and looked up without a copy of their own. Folding ASCII is
+    // lowering A to Z, as the full folding does.
+    constexpr qsizetype kFoldedOnStack = 128;
+    std::array<char16_t, kFoldedOnStack> folded;
+    if (name.size() > kFoldedOnStack)
+        return index.value(matchKey(name), -1);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80)
+            return index.value(matchKey(name), -1);
+        folded[std::size_t(i)] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    return index.value(
+        QString::fromRawData(reinterpret_cast<const QChar*>(folded.data()), name.size()), -1);
+}
+
 qsizetype TMemIniData::findSection(const QString& name) const {
-    return firstSectionOfName_.value(matchKey(name), -1);
+    return find(firstSectionOfName_, name);
 }
 
 qsizetype TMemIniData::findLine(const Section& section, const QString& ident) const {
-    return section.firstLineOfName.value(matchKey(ident), -1);
+    return find(section.firstLineOfName, ident);
 }
 
 qsizetype TMemIniData::AddSection(const QString& name) {

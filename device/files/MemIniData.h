@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "device/files/CustomIniFile.h"
@@ -27,8 +28,7 @@ public:
     // of the object's own.
     explicit TMemIniData(QIODevice& stream);
 
-    QString ReadString(const QString& section, const QString& ident,
-                       const QString& defaultValue) const override;
+    std::optional<QString> ReadValue(const QString& section, const QString& ident) const override;
     // Replaces the key's line in place, or appends it to its section, or appends a new section.
     void WriteString(const QString& section, const QString& ident, const QString& value) override;
     // A line without "=" gives an empty name.
@@ -64,7 +64,12 @@ private:
         QHash<QString, qsizetype> firstLineOfName;
     };
 
+    // Adds one line of ini text; `current` is the section that the lines go to, -1 before the
+    // first header.
+    void parseLine(QStringView raw, qsizetype& current);
     QString matchKey(QStringView text) const;
+    // The entry of `name` in an index of sections or lines, -1 when there is none.
+    qsizetype find(const QHash<QString, qsizetype>& index, const QString& name) const;
     qsizetype findSection(const QString& name) const;
     qsizetype findLine(const Section& section, const QString& ident) const;
     qsizetype AddSection(const QString& name);

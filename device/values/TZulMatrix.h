@@ -120,7 +120,7 @@ private:
     }
     // Clears the values for new counts and announces them.
     void resize(int cols, int rows);
-    QString fileKey(int index) const;
+    void fileKey(int index, QString& key) const;
 
     bool readFromModule(ProtocolInstance& protocol);
     bool readByAddress(ProtocolInstance& protocol);

@@ -11,30 +11,33 @@ constexpr int kTokensBeforeCounts = 3;
 
 }  // namespace
 
-QString TZulMatrix::fileKey(int index) const {
+void TZulMatrix::fileKey(int index, QString& key) const {
     const int row = index / FColCount;
     const int col = index % FColCount;
     switch (shape()) {
         case Shape::Single:
-            return FileKeyName();
+            key = FileKeyName();
+            return;
         case Shape::Row:
-            return device::ElementKey(FileKeyName(), col);
+            device::SetElementKey(key, FileKeyName(), col);
+            return;
         case Shape::Column:
-            return device::ElementKey(FileKeyName(), row);
+            device::SetElementKey(key, FileKeyName(), row);
+            return;
         case Shape::Full:
             break;
     }
-    return device::ElementKey(FileKeyName(), row, col);
+    device::SetElementKey(key, FileKeyName(), row, col);
 }
 
 bool TZulMatrix::WriteToFile(TCustomIniFile& ini) {
     return WriteElementsToFile(
-        ini, FRawValues, [this](int i) { return fileKey(i); }, false);
+        ini, FRawValues, [this](int i, QString& key) { fileKey(i, key); }, false);
 }
 
 bool TZulMatrix::ReadFromFile(TCustomIniFile& ini) {
     return ReadElementsFromFile(
-        ini, FRawValues, [this](int i) { return fileKey(i); }, false,
+        ini, FRawValues, [this](int i, QString& key) { fileKey(i, key); }, false,
         [this](auto raw) { return SetEcuData(raw); });
 }
 

@@ -1,4 +1,5 @@
 #include "device/files/CustomIniFile.h"
+#include "device/files/IniIntegerText.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/ValueText.h"
 #include "platform/NumberText.h"
@@ -47,13 +48,13 @@ bool TZulNumber::WriteToFile(TCustomIniFile& ini) {
 bool TZulNumber::ReadFromFile(TCustomIniFile& ini) {
     if (FileNames() != FilePlace::Complete)
         return FileNames() == FilePlace::None;
-    const QString key = fileKey();
-    if (!ini.ValueExists(FileSection(), key))
+    const std::optional<QString> text = ini.ReadValue(FileSection(), fileKey());
+    if (!text)
         return false;
 
     if (StoreUserValue()) {
         double value = 0;
-        if (!TryParseUserFloat(ini.ReadString(FileSection(), key, QString()), value))
+        if (!TryParseUserFloat(*text, value))
             return false;
         if (OldReadFileMode()) {
             FRaw = ConvertToEcu(value, FRaw);
@@ -63,16 +64,15 @@ bool TZulNumber::ReadFromFile(TCustomIniFile& ini) {
         return redisplayUnless(SetData(value));
     }
 
-    // An integer read with two defaults: different answers mean the text is no integer.
-    int raw = ini.ReadInteger(FileSection(), key, 0);
-    if (raw != ini.ReadInteger(FileSection(), key, 1))
+    const std::optional<std::int32_t> raw = iniTextToInteger(*text);
+    if (!raw)
         return false;
     if (OldReadFileMode()) {
-        FRaw = raw;
+        FRaw = *raw;
         redisplay();
         return true;
     }
-    return redisplayUnless(SetEcuData(raw));
+    return redisplayUnless(SetEcuData(*raw));
 }
 
 bool TZulNumber::WriteToHCFFile(TCustomIniFile& ini) {

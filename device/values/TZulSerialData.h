@@ -280,7 +280,8 @@ protected:
     // give ttCustom handlers the element's index; otherwise the plain ones apply.
     using ElementTransfer = std::function<bool(ProtocolInstance& protocol)>;
     using ElementWrite = std::function<bool(std::span<const std::int32_t> raw)>;
-    using KeyOfElement = std::function<QString(int index)>;
+    // Writes the file key of element `index` over `key`.
+    using KeyOfElement = std::function<void(int index, QString& key)>;
 
     double ElementToUser(int raw, int index, bool indexed);
     EcuConversion ElementToEcu(double user, int index, int& currentRaw, bool indexed);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "device/files/CustomIniFile.h"
+#include "device/files/IniIntegerText.h"
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulSerialData.h"
 #include "device/values/ValueText.h"
@@ -151,8 +152,9 @@ bool TZulSerialData::WriteElementsToFile(TCustomIniFile& ini, std::span<const st
                                          const KeyOfElement& key, bool indexed) {
     if (FileNames() != FilePlace::Complete)
         return FileNames() == FilePlace::None;
+    QString name;
     for (std::size_t i = 0; i < cache.size(); ++i) {
-        const QString name = key(int(i));
+        key(int(i), name);
         if (FStoreUserValue)
             ini.WriteString(FFileSection, name,
                             platform::fileFloatToText(ElementToUser(cache[i], int(i), indexed)));
@@ -169,30 +171,31 @@ bool TZulSerialData::ReadElementsFromFile(TCustomIniFile& ini, std::span<std::in
         return FileNames() == FilePlace::None;
     std::vector<std::int32_t> values(cache.begin(), cache.end());
     bool writable = true;
+    QString name;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const QString name = key(int(i));
-        if (!ini.ValueExists(FFileSection, name))
+        key(int(i), name);
+        const std::optional<QString> text = ini.ReadValue(FFileSection, name);
+        if (!text)
             continue;
         if (FStoreUserValue) {
             double user = 0;
-            if (!TryParseUserFloat(ini.ReadString(FFileSection, name, QString()), user))
+            if (!TryParseUserFloat(*text, user))
                 continue;
             const EcuConversion converted = ElementToEcu(user, int(i), cache[i], indexed);
             values[i] = converted.raw;
             writable = writable && converted.writable();
             continue;
         }
-        // An integer read with two defaults: different answers mean the text is no integer.
-        const std::int32_t raw = ini.ReadInteger(FFileSection, name, 0);
-        if (raw != ini.ReadInteger(FFileSection, name, 1))
+        const std::optional<std::int32_t> raw = iniTextToInteger(*text);
+        if (!raw)
             continue;
         if (FDataMask == FullMask()) {
-            values[i] = raw;
+            values[i] = *raw;
             continue;
         }
         // Merging over a stale cache would clear the bits of the neighbouring values.
         writable = writable && Reload();
-        values[i] = (cache[i] & ~FDataMask) | (raw & FDataMask);
+        values[i] = (cache[i] & ~FDataMask) | (*raw & FDataMask);
     }
 
     if (FOldReadFileMode) {

@@ -96,7 +96,7 @@ protected:
 private:
     bool inRange(int index) const { return index >= 0 && index < FColCount; }
     std::int32_t addressOf(int index) const { return FAddress + index * DataLength(); }
-    QString fileKey(int index) const;
+    void fileKey(int index, QString& key) const;
     bool readFromModule(ProtocolInstance& protocol);
     bool readElementByElement(ProtocolInstance& protocol);
     bool writeToModule(ProtocolInstance& protocol, std::span<const std::int32_t> raw);

@@ -11,26 +11,28 @@ constexpr int kHeaderTokens = 5;
 
 }  // namespace
 
-QString TZulVector::fileKey(int index) const {
+void TZulVector::fileKey(int index, QString& key) const {
     switch (Type()) {
         case vtSingle:
             break;
         case vtMatrixRow:
-            return device::ElementKey(FileKeyName(), RowIndex(), index);
+            device::SetElementKey(key, FileKeyName(), RowIndex(), index);
+            return;
         case vtMatrixCol:
-            return device::ElementKey(FileKeyName(), index, ColIndex());
+            device::SetElementKey(key, FileKeyName(), index, ColIndex());
+            return;
     }
-    return device::ElementKey(FileKeyName(), index);
+    device::SetElementKey(key, FileKeyName(), index);
 }
 
 bool TZulVector::WriteToFile(TCustomIniFile& ini) {
     return WriteElementsToFile(
-        ini, FRawValues, [this](int i) { return fileKey(i); }, true);
+        ini, FRawValues, [this](int i, QString& key) { fileKey(i, key); }, true);
 }
 
 bool TZulVector::ReadFromFile(TCustomIniFile& ini) {
     return ReadElementsFromFile(
-        ini, FRawValues, [this](int i) { return fileKey(i); }, true,
+        ini, FRawValues, [this](int i, QString& key) { fileKey(i, key); }, true,
         [this](auto raw) { return SetEcuData(raw); });
 }
 

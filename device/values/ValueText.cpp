@@ -1,10 +1,36 @@
 #include "device/values/ValueText.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include "platform/NumberText.h"
 
 namespace {
+
+// Decimal digits of an int, with its sign.
+constexpr int kMaxIndexDigits = 11;
+
+void appendIndex(QString& key, int index) {
+    char16_t digits[kMaxIndexDigits];
+    int start = kMaxIndexDigits;
+    // Counted in the negative range, which holds the lowest int too.
+    int rest = index < 0 ? index : -index;
+    do {
+        digits[--start] = char16_t(u'0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (index < 0)
+        digits[--start] = u'-';
+    key.append(QStringView(digits + start, kMaxIndexDigits - start));
+}
+
+// Empties `key`, keeping room for `size` characters. Qt reallocates on a reserve of the present
+// capacity, so the room is asked for only when it is missing.
+void emptyWithRoom(QString& key, qsizetype size) {
+    if (key.capacity() < size)
+        key.reserve(size);
+    key.resize(0);
+}
 
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
@@ -74,23 +100,43 @@ bool TakeHcfValues(QStringView& rest, std::span<int> values) {
 }
 
 QString ElementKey(const QString& keyName, int index) {
-    return keyName + QString::number(index);
+    QString key;
+    SetElementKey(key, keyName, index);
+    return key;
 }
 
 QString ElementKey(const QString& keyName, int first, int second) {
-    return keyName + QString::number(first) + u'_' + QString::number(second);
+    QString key;
+    SetElementKey(key, keyName, first, second);
+    return key;
+}
+
+void SetElementKey(QString& key, const QString& keyName, int index) {
+    emptyWithRoom(key, keyName.size() + kMaxIndexDigits);
+    key.append(keyName);
+    appendIndex(key, index);
+}
+
+void SetElementKey(QString& key, const QString& keyName, int first, int second) {
+    emptyWithRoom(key, keyName.size() + 2 * kMaxIndexDigits + 1);
+    key.append(keyName);
+    appendIndex(key, first);
+    key.append(u'_');
+    appendIndex(key, second);
 }
 
 }  // namespace device
 
 bool TryParseUserFloat(QStringView text, double& value) {
-    QString normalised = text.toString();
+    // Copied on the stack: a load parses a number for every element it reads.
+    QVarLengthArray<QChar, 32> normalised(text.begin(), text.end());
     for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
-        const qsizetype at = normalised.indexOf(separator);
+        const qsizetype at = QStringView(normalised.data(), normalised.size()).indexOf(separator);
         if (at >= 0)
             normalised[at] = u'.';
     }
-    const auto parsed = platform::fileTextToFloat(normalised);
+    const auto parsed =
+        platform::fileTextToFloat(QStringView(normalised.data(), normalised.size()));
     if (!parsed)
         return false;
     value = *parsed;

@@ -43,5 +43,9 @@ bool TakeHcfValues(QStringView& rest, std::span<int> values);
 // by its two indices joined by "_" ("RifGiri", 3 gives "RifGiri3"; "MAP", 2, 5 gives "MAP2_5").
 QString ElementKey(const QString& keyName, int index);
 QString ElementKey(const QString& keyName, int first, int second);
+// The same key written over `key`. A load makes a key for every element of every value: one key
+// reused for the elements of a value keeps its room, where a new key each time allocates.
+void SetElementKey(QString& key, const QString& keyName, int index);
+void SetElementKey(QString& key, const QString& keyName, int first, int second);
 
 }  // namespace device

@@ -5,15 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <variant>
 
 #include "device/link/protocol/ProtocolInstance.h"
 #include "platform/ProgramVersion.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/ScenarioFile.h"
 #include "runtime/protozul/SimulatedModule.h"
 
 #define PROTOZUL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -40,12 +39,11 @@ std::unique_ptr<protozul::SimulatedModule> moduleFromScenario() {
     if (!std::filesystem::exists(file, ignored))
         return std::make_unique<protozul::SimulatedModule>(protozul::defaultProfile());
 
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::variant<std::string, protozul::ScenarioError> text = protozul::readScenarioFile(file);
     std::variant<protozul::Profile, protozul::ScenarioError> scenario =
-        in ? protozul::parseScenario(text.str())
-           : protozul::ScenarioError{0, "the file cannot be read"};
+        std::holds_alternative<std::string>(text)
+            ? protozul::parseScenario(std::get<std::string>(text))
+            : std::get<protozul::ScenarioError>(std::move(text));
     if (auto* profile = std::get_if<protozul::Profile>(&scenario))
         return std::make_unique<protozul::SimulatedModule>(std::move(*profile));
 

@@ -16,6 +16,7 @@
 #include "device/files/MemIniData.h"
 #include "device/values/TZulSerialData.h"
 #include "tests/app/FormMainUnderTest.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -184,6 +185,33 @@ INSTANTIATE_TEST_SUITE_P(
         FolderFailure{"IniFile", "Velmor.ini/blocked",
                       "Error: It's impossible to create the ini file!", "Velmor.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormMainConstruction, ASpecialOrHugeSettingsFileStopsTheStartAndStaysAsItWas) {
+    FormMainUnderTest under;
+    for (const auto& file :
+         testing_support::makeHostileFiles(under.data.path(), QStringLiteral("Velmor.ini"),
+                                           app::TFormMain::kMaxSettingsFileSize)) {
+        SCOPED_TRACE(file.kind);
+        const QFileInfo before(file.path);
+        const std::size_t earlier = under.dialogs.shown().size();
+        under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+        Options options;
+        options.dataFolderName = QString::fromLatin1(file.kind);
+        app::TFormMain& window = under.create(options);
+
+        ASSERT_EQ(under.dialogs.shown().size(), earlier + 1);
+        EXPECT_EQ(under.dialogs.shown()[earlier].text,
+                  QStringLiteral("Error: It's impossible to create the ini file!\n") + file.path);
+        EXPECT_EQ(under.dialogs.shown()[earlier].icon, platform::MessageIcon::Stop);
+        EXPECT_FALSE(window.ConstructionComplete());
+        EXPECT_EQ(window.SettingsFile(), nullptr);
+        window.show();
+        EXPECT_TRUE(window.close());
+        const QFileInfo after(file.path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.size(), before.size());
+    }
+}
 
 struct EditionCase {
     const char* name;

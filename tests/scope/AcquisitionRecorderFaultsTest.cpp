@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <thread>
 
 #include "scope/AcquisitionReader.h"
 #include "scope/AcquisitionRecorder.h"
 #include "tests/scope/RecorderDoubles.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileSizeBudget.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -133,6 +135,8 @@ struct SaveFailureRow {
     bool refusedOnlyToOthersThanRoot;
     // Prepares the folder and returns the path the user chooses.
     QString (*prepare)(const QTemporaryDir& folder);
+    // The bytes a file may take while the save runs, as on a disk that fills; none without.
+    std::optional<rlim_t> diskBudget = std::nullopt;
 };
 
 void PrintTo(const SaveFailureRow& row, std::ostream* out) {
@@ -142,6 +146,14 @@ void PrintTo(const SaveFailureRow& row, std::ostream* out) {
 class SaveFailureTest : public testing::TestWithParam<SaveFailureRow> {};
 
 constexpr char kOldContent[] = "an older acquisition";
+
+QString olderFile(const QTemporaryDir& folder) {
+    const QString target = folder.filePath(QStringLiteral("old.mlx"));
+    QFile file(target);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(kOldContent);
+    return target;
+}
 
 TEST_P(SaveFailureTest, ShowsTheReasonAndKeepsTheDocumentAndTheTarget) {
     if (GetParam().refusedOnlyToOthersThanRoot && geteuid() == 0)
@@ -160,7 +172,12 @@ TEST_P(SaveFailureTest, ShowsTheReasonAndKeepsTheDocumentAndTheTarget) {
     recorder.ActionStopAcquisizioneExecute(nullptr);
 
     dialogs.answerSaveFile(target).answerMessage(platform::MessageAnswer::Ok);
-    recorder.ActionSaveXLMExecute(recorder.ActionSaveXLM);
+    {
+        std::optional<testing_support::FileSizeBudget> full;
+        if (GetParam().diskBudget)
+            full.emplace(*GetParam().diskBudget);
+        recorder.ActionSaveXLMExecute(recorder.ActionSaveXLM);
+    }
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     ASSERT_EQ(dialogs.shown().size(), 2u);
@@ -182,15 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, SaveFailureTest,
     testing::Values(SaveFailureRow{"unwritable_folder_with_an_older_file", true,
                                    [](const QTemporaryDir& folder) {
-                                       const QString target =
-                                           folder.filePath(QStringLiteral("old.mlx"));
-                                       QFile file(target);
-                                       if (file.open(QIODevice::WriteOnly))
-                                           file.write(kOldContent);
+                                       const QString target = olderFile(folder);
                                        QFile::setPermissions(folder.path(),
                                                              QFile::ReadOwner | QFile::ExeOwner);
                                        return target;
                                    }},
+                    SaveFailureRow{"full_disk_with_an_older_file", false, olderFile, 64},
                     SaveFailureRow{"folder_that_is_a_file", false,
                                    [](const QTemporaryDir& folder) {
                                        QFile file(folder.filePath(QStringLiteral("plain")));

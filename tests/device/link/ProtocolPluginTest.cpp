@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "device/link/ZulConnection.h"
 #include "device/link/protocol/CommandWord.h"
+#include "runtime/protozul/ScenarioFile.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -237,6 +240,30 @@ TEST_F(ProtoZulPlugin, AMalformedScenarioSaysWhyOnceAndNoModuleAnswers) {
     DeviceIdentification id{};
     EXPECT_FALSE(connection.instance()->IdentifyOnPort(id, 2, 2));
     EXPECT_FALSE(connection.instance()->OpenLink());
+}
+
+TEST(ProtoZulPluginFiles, ASpecialOrHugeScenarioFileIsRefusedWithoutHangingTheLoad) {
+    TempDataFolder data;
+    for (const auto& file : testing_support::makeHostileFiles(
+             data.path(), QStringLiteral("ProtoZulSim.json"), protozul::kMaxScenarioFileSize)) {
+        SCOPED_TRACE(file.kind);
+        const QString folder = QFileInfo(file.path).path() + u'/';
+        const QString library = folder + QStringLiteral("ProtoZul.so");
+        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(VELMOR_PROTOZUL_PLUGIN), library));
+        TZulConnection connection;
+        connection.SetDllName(folder + QStringLiteral("ProtoZul.dll"));
+        testing::internal::CaptureStderr();
+        const bool loaded = connection.LoadDll();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(loaded);
+        EXPECT_NE(printed.find(file.path.toStdString()), std::string::npos) << printed;
+        ProtocolInstance* instance = connection.instance();
+        for (int baud = 0; baud <= 9; ++baud) {
+            instance->SetBaudRate(baud);
+            DeviceIdentification id{};
+            EXPECT_FALSE(instance->Identify(id)) << baud;
+        }
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "device/values/TZulVector.h"
 #include "runtime/protozul/HeldEntries.h"
 #include "tests/device/ModulesOnSimulator.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -187,6 +188,27 @@ TEST_F(ConfigurationFile, AFileWithoutTheModulesFamilyIsRefusedBeforeAnythingCha
         ModulesOnSimulator on(60, 1);
         on.serial().LoadConfiguration(nullptr, target(), false);
         EXPECT_TRUE(on.modules.dialogs.shown().empty());
+    }
+}
+
+TEST_F(ConfigurationFile, ASpecialOrHugeFileIsRefusedWithoutHangingOrChangingTheModule) {
+    ModulesOnSimulator on(60, 1);
+    ASSERT_TRUE(on.openLink());
+    const auto memory = memoryOf(on, 60, 1);
+    for (const auto& file :
+         testing_support::makeHostileFiles(folder.path(), QStringLiteral("My.tap"),
+                                           kEncryptedFileDataOffset + DataBlock::kMaxPlainSize)) {
+        SCOPED_TRACE(file.kind);
+        on.library.log().clear();
+        const std::size_t earlier = on.modules.dialogs.shown().size();
+        on.modules.dialogs.answerMessage(MessageAnswer::Ok);
+
+        EXPECT_FALSE(on.serial().LoadConfiguration(nullptr, file.path, false));
+
+        ASSERT_EQ(on.modules.dialogs.shown().size(), earlier + 1);
+        EXPECT_EQ(on.modules.dialogs.shown()[earlier].text, t(kFileNotWrittenOrRead));
+        EXPECT_TRUE(writes(on.library.log()).empty());
+        EXPECT_EQ(memoryOf(on, 60, 1), memory);
     }
 }
 

@@ -138,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Rests, HcfValues,
 TEST(ElementKeys, AppendIndicesWithoutLeadingZeros) {
     EXPECT_EQ(ElementKey(QStringLiteral("RifGiri"), 7), QStringLiteral("RifGiri7"));
     EXPECT_EQ(ElementKey(QStringLiteral("MAP"), 10, 0), QStringLiteral("MAP10_0"));
+    EXPECT_EQ(ElementKey(QStringLiteral("M"), std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max()),
+              QStringLiteral("M-2147483648_2147483647"));
 }
 
 TEST(UserRounding, GoesHalfAwayFromZeroAndStaysInRange) {
