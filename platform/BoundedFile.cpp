@@ -37,7 +37,11 @@ BoundedFileRead readBoundedFile(const QString& path, qint64 cap) {
         return failure(systemError());
     if (!S_ISREG(status.st_mode))
         return failure(QStringLiteral("not a regular file"));
-    const auto tooLarge = [&] { return failure(QStringLiteral("larger than %1 bytes").arg(cap)); };
+    const auto tooLarge = [&] {
+        BoundedFileRead result = failure(QStringLiteral("larger than %1 bytes").arg(cap));
+        result.tooLarge = true;
+        return result;
+    };
     if (status.st_size > cap)
         return tooLarge();
     // The file may grow while it is read.
