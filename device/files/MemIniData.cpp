@@ -1,18 +1,9 @@
 #include "device/files/MemIniData.h"
 
+#include "device/files/IniBlanks.h"
 #include "platform/Windows1252Text.h"
 
 namespace {
-
-// Tabs and other control characters go with the blanks, so that stray bytes around a line never
-// become part of a name.
-QStringView trimmed(QStringView text) {
-    while (!text.isEmpty() && text.front().unicode() <= 32)
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back().unicode() <= 32)
-        text.chop(1);
-    return text;
-}
 
 // Lines break at CR LF, CR or LF; the text ends at a zero character.
 QStringList splitLines(QStringView text) {
@@ -141,19 +132,20 @@ void TMemIniData::SetStrings(const QStringList& lines) {
     Clear();
     qsizetype current = -1;
     for (const QString& raw : lines) {
-        const QStringView line = trimmed(raw);
+        const QStringView line = withoutIniBlanks(raw);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            current = AddSection(trimmed(line.sliced(1, line.size() - 2)).toString());
+            current = AddSection(withoutIniBlanks(line.sliced(1, line.size() - 2)).toString());
             continue;
         }
         if (current < 0)
             continue;
         const qsizetype equals = line.indexOf(u'=');
         appendLine(sections_[std::size_t(current)],
-                   equals < 0 ? line.toString()
-                              : keyLine(trimmed(line.first(equals)), line.sliced(equals + 1)));
+                   equals < 0
+                       ? line.toString()
+                       : keyLine(withoutIniBlanks(line.first(equals)), line.sliced(equals + 1)));
     }
 }
 
