@@ -8,12 +8,15 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
+#include <vector>
 
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/ZulGauge.h"
+#include "controls/text/TranslatorExt.h"
 #include "tests/controls/PaintingFixtures.h"
 
 namespace {
@@ -116,6 +119,25 @@ TEST(Gallery, ButtonsInEveryState) {
     bar[2]->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     save(surface, QStringLiteral("buttons.png"));
+}
+
+// The language menu as the extended translator builds it from the catalogue, with the access keys
+// a user presses.
+TEST(Gallery, LanguageMenuOfTheCatalogue) {
+    TTranslatorExt translator;
+    translator.SetTranslatorType(TranslatorTypeJsonResource);
+    translator.SetResName(QStringLiteral("TEXTS"));
+    const std::vector<t_LanguageCode> table{{QStringLiteral("ita"), true},
+                                            {QStringLiteral("eng"), true}};
+    ASSERT_TRUE(translator.LoadLanguageLibrary(table));
+    const std::unique_ptr<QMenu> menu = translator.CreatePopupMenu({});
+    menu->setFont(painting_fixtures::testFont());
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const QStringList texts = {menu->actions().at(0)->text(), menu->actions().at(1)->text()};
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Italiano"), QStringLiteral("&English")}));
+    save(*menu, QStringLiteral("translator-ext-menu.png"));
+    menu->hide();
 }
 
 TEST(Gallery, FramedPanelsInBothModes) {

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <vector>
+
+#include "controls/text/Translator.h"
+#include "controls/text/TranslatorExt.h"
+#include "device/modules/TextNumbers.h"
+
+// The catalogue built into the program as a JSON text resource gives the texts of the language
+// library compiled from it.
+namespace {
+
+TEST(TranslatorExtCatalogue, GivesTheLanguageLibrarysTexts) {
+    TTranslator library;
+    library.SetDllName(QFileInfo(QStringLiteral(VELMOR_LANGUAGES_FILE)).absolutePath() +
+                       QStringLiteral("/Languages.dll"));
+    ASSERT_TRUE(library.LoadLanguageLibrary());
+
+    TTranslatorExt translator;
+    translator.SetTranslatorType(TranslatorTypeJsonResource);
+    translator.SetResName(QStringLiteral("TEXTS"));
+    const std::vector<t_LanguageCode> table{{QStringLiteral("ita"), true},
+                                            {QStringLiteral("eng"), true}};
+    ASSERT_TRUE(translator.LoadLanguageLibrary(table));
+    ASSERT_EQ(translator.MaxLanguages(), library.MaxLanguages());
+
+    for (qint32 language = 0; language < translator.MaxLanguages(); ++language) {
+        library.SetLinguaCorrente(language);
+        translator.SetCurrentLanguage(language);
+        for (const qint32 number : texts::kAll)
+            EXPECT_EQ(translator.GetString(number, 0), library.GetString(number, 0))
+                << "text " << number << " of language " << language;
+        EXPECT_EQ(translator.GetFirstString(language), library.GetFirstString(language));
+    }
+}
+
+}  // namespace
