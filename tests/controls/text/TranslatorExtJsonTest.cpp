@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "controls/text/JsonTextTable.h"
 #include "controls/text/TranslatorExt.h"
 
 // The extended translator on JSON text resources: the test's own under :/rcdata/, named after
@@ -105,6 +106,17 @@ TEST(TranslatorExtJson, TheFirstLblCountsAndNothingAfterAZeroByte) {
         translator.SetCurrentLanguage(1);
         EXPECT_EQ(translator.GetString(0, 0), QLatin1StringView(expected)) << resource;
     }
+}
+
+TEST(TranslatorExtJson, NestingFarBeyondTheTextsIsRefusedWithoutExhaustingTheStack) {
+    const auto nested = [](int levels) {
+        return QByteArray("{\"LBL\": [{\"0\": \"default\", \"x\": ") + QByteArray(levels, '[') +
+               QByteArray(levels, ']') + QByteArray("}]}");
+    };
+    const std::unique_ptr<JsonTextTable> deep = JsonTextTable::parse(nested(250));
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->text(0, QStringLiteral("x")), QStringLiteral("default"));
+    EXPECT_EQ(JsonTextTable::parse(nested(1'000'000)), nullptr);
 }
 
 TEST(TranslatorExtJson, TheCatalogueIsBuiltIntoTheProgram) {
