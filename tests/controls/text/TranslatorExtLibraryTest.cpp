@@ -109,6 +109,21 @@ TEST_F(TranslatorExtLibrary, ANewNameTakesEffectAtTheNextLoad) {
     EXPECT_EQ(translator_.GetString(1, 0), QStringLiteral("second"));
 }
 
+// Lookups follow the type as it is when they are made, and find no source of the new type.
+TEST_F(TranslatorExtLibrary, ATypeChangedAfterTheLoadFindsNoSourceOfItsKind) {
+    ASSERT_TRUE(load(library(QStringLiteral("a"), {2, 10, {{1, QStringLiteral("one")}}})));
+    translator_.SetTranslatorType(TranslatorTypeJsonResource);
+    EXPECT_EQ(translator_.GetString(1, QStringLiteral("default"), 0), QString());
+    EXPECT_EQ(translator_.GetFirstString(0), QString());
+
+    translator_.SetResName(QStringLiteral("ENTRIES"));
+    ASSERT_TRUE(translator_.LoadLanguageLibrary(
+        std::vector<t_LanguageCode>{{QStringLiteral("ita"), true}}));
+    translator_.SetTranslatorType(TranslatorTypeDll);
+    EXPECT_EQ(translator_.GetString(1, QStringLiteral("default"), 3), QStringLiteral("default"));
+    EXPECT_EQ(translator_.GetFirstString(0), QString());
+}
+
 TEST_F(TranslatorExtLibrary, AFileThatIsNoLibraryLoadsNothingAndIsReported) {
     const QString name = library(QStringLiteral("a"), {1, 10, {{1, QStringLiteral("first")}}});
     ASSERT_TRUE(load(name));
