@@ -10,14 +10,13 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
-#include <vector>
 
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/ZulGauge.h"
-#include "controls/text/TranslatorExt.h"
 #include "tests/controls/PaintingFixtures.h"
+#include "tests/controls/text/CatalogueResource.h"
 
 namespace {
 
@@ -125,11 +124,7 @@ TEST(Gallery, ButtonsInEveryState) {
 // a user presses.
 TEST(Gallery, LanguageMenuOfTheCatalogue) {
     TTranslatorExt translator;
-    translator.SetTranslatorType(TranslatorTypeJsonResource);
-    translator.SetResName(QStringLiteral("TEXTS"));
-    const std::vector<t_LanguageCode> table{{QStringLiteral("ita"), true},
-                                            {QStringLiteral("eng"), true}};
-    ASSERT_TRUE(translator.LoadLanguageLibrary(table));
+    ASSERT_TRUE(catalogue_resource::load(translator));
     const std::unique_ptr<QMenu> menu = translator.CreatePopupMenu({});
     menu->setFont(painting_fixtures::testFont());
     menu->popup(QPoint(0, 0));

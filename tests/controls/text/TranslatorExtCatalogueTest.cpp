@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <vector>
 
 #include "controls/text/Translator.h"
-#include "controls/text/TranslatorExt.h"
 #include "device/modules/TextNumbers.h"
+#include "tests/controls/text/CatalogueResource.h"
 
 // The catalogue built into the program as a JSON text resource gives the texts of the language
 // library compiled from it.
@@ -18,11 +17,7 @@ TEST(TranslatorExtCatalogue, GivesTheLanguageLibrarysTexts) {
     ASSERT_TRUE(library.LoadLanguageLibrary());
 
     TTranslatorExt translator;
-    translator.SetTranslatorType(TranslatorTypeJsonResource);
-    translator.SetResName(QStringLiteral("TEXTS"));
-    const std::vector<t_LanguageCode> table{{QStringLiteral("ita"), true},
-                                            {QStringLiteral("eng"), true}};
-    ASSERT_TRUE(translator.LoadLanguageLibrary(table));
+    ASSERT_TRUE(catalogue_resource::load(translator));
     ASSERT_EQ(translator.MaxLanguages(), library.MaxLanguages());
 
     for (qint32 language = 0; language < translator.MaxLanguages(); ++language) {
