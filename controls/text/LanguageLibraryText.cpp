@@ -6,12 +6,6 @@
 
 namespace controls {
 
-namespace {
-
-constexpr qint64 kLastResourceId = 65535;
-
-}  // namespace
-
 std::optional<platform::LanguageFile> loadLanguageLibrary(const QString& dllName) {
     if (dllName.isEmpty())
         return std::nullopt;
@@ -35,6 +29,10 @@ QString leftUnits(const QString& text, qsizetype count) {
     if (count > 0 && text.at(count - 1).isHighSurrogate() && text.at(count).isLowSurrogate())
         --count;
     return text.left(count);
+}
+
+QString cutToMaxLen(const QString& text, qint32 maxLen) {
+    return maxLen > 0 ? leftUnits(text, maxLen) : text;
 }
 
 QString libraryText(const platform::LanguageFile& library, qint64 id, qsizetype maxUnits) {

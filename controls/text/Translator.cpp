@@ -16,14 +16,9 @@ namespace {
 // The system's loaders fill buffers of these sizes, terminator included.
 constexpr qsizetype kTextBufferSize = 2000;
 constexpr qsizetype kNameBufferSize = 255;
-constexpr qint64 kLastResourceId = 65535;
 
 constexpr std::array<qint32, 19> kFontCharsets{0,   1,   2,   77,  128, 129, 130, 134, 136, 161,
                                                162, 163, 177, 178, 186, 204, 222, 238, 255};
-
-QString cutToMaxLen(const QString& text, qint32 maxLen) {
-    return maxLen > 0 ? controls::leftUnits(text, maxLen) : text;
-}
 
 QString insertAtFirstPlaceholder(QString text, const QString& insert) {
     const qsizetype at = text.indexOf(QLatin1StringView("%s"));
@@ -98,13 +93,13 @@ QString TTranslator::GetString(qint32 number, qint32 maxLen) {
     QString text = readResource(resourceId(number, currentLanguage_), kTextBufferSize, isUnicode_);
     if (text.isEmpty())
         text = DoMissingString(number);
-    return cutToMaxLen(text, maxLen);
+    return controls::cutToMaxLen(text, maxLen);
 }
 
 QString TTranslator::GetString(qint32 number, const QString& defaultString, qint32 maxLen) {
     const QString text =
         readResource(resourceId(number, currentLanguage_), kTextBufferSize, isUnicode_);
-    return cutToMaxLen(text.isEmpty() ? defaultString : text, maxLen);
+    return controls::cutToMaxLen(text.isEmpty() ? defaultString : text, maxLen);
 }
 
 QString TTranslator::GetFirstString(qint32 language) {
@@ -210,7 +205,7 @@ QByteArray TTranslator::toCodePage(const QString& text) const {
 
 // Works on the file as it is now, not on the copy loaded earlier, so that no other text changes.
 bool TTranslator::rewriteResource(qint64 id, const QString& text) const {
-    if (id < 0 || id > kLastResourceId)
+    if (id < 0 || id > controls::kLastResourceId)
         return false;
     const QString path = platform::runtimeFilePath(dllName_);
     platform::LanguageFileReadResult read = platform::readLanguageFile(path);

@@ -13,7 +13,7 @@
 
 namespace {
 
-// The system's string loader fills buffers of these sizes, terminator included.
+// The most units the system's string loader gives, its buffers' terminators aside.
 constexpr qsizetype kTextUnits = 1999;
 constexpr qsizetype kNameUnits = 254;
 
@@ -22,10 +22,6 @@ const QString kMissingMarker = QStringLiteral("__|_*__!?---");
 
 // The program's RT_RCDATA resources, whose names were matched without regard to case.
 constexpr QLatin1StringView kResourceFolder(":/rcdata/");
-
-QString cutToMaxLen(const QString& text, qint32 maxLen) {
-    return maxLen > 0 ? controls::leftUnits(text, maxLen) : text;
-}
 
 }  // namespace
 
@@ -132,7 +128,7 @@ QString TTranslatorExt::GetString(qint32 number, const QString& defaultString, q
     } else if (isJsonSource()) {
         result = _json_get_string(number, codeOf(currentLanguage_));
     }
-    return cutToMaxLen(result, maxLen);
+    return controls::cutToMaxLen(result, maxLen);
 }
 
 QString TTranslatorExt::GetString(qint32 number, qint32 maxLen) {

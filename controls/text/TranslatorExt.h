@@ -68,7 +68,7 @@ public:
 
     TExtMissingStringEvent OnMissingString;
 
-    // Not checked when set: a language outside 0 to MaxLanguages - 1 gives every default.
+    // Stored unchecked: outside 0 to MaxLanguages - 1 every lookup gives its default.
     qint32 CurrentLanguage() const { return currentLanguage_; }
     void SetCurrentLanguage(qint32 language) { currentLanguage_ = language; }
     qint8 MaxLanguages() const { return maxLanguages_; }
