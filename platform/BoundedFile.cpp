@@ -48,7 +48,9 @@ BoundedFileRead readBoundedFile(const QString& path, qint64 cap) {
     if (const QString why = openRegularFile(path, file, size); !why.isEmpty())
         return failed(path, why);
     const auto tooLarge = [&] {
-        return failed(path, QStringLiteral("larger than %1 bytes").arg(cap));
+        BoundedFileRead result = failed(path, QStringLiteral("larger than %1 bytes").arg(cap));
+        result.tooLarge = true;
+        return result;
     };
     if (size > cap)
         return tooLarge();

@@ -9,6 +9,8 @@ namespace platform {
 struct BoundedFileRead {
     std::optional<QByteArray> bytes;
     QString error;  // why there are no bytes; empty when the file was read
+    // A file above the cap is a fault worth reporting, where a missing one may be expected.
+    bool tooLarge = false;
 };
 
 // The whole content of the file at `path`, when it is a regular file of at most `cap` bytes.

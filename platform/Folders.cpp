@@ -28,6 +28,14 @@ QString dataFolder() {
     return withTrailingSeparator(QDir::cleanPath(documents)) + QStringLiteral("Velmor/");
 }
 
+QString dataFilePath(const QString& name) {
+    QString normalized = name;
+    normalized.replace(u'\\', u'/');
+    if (!normalized.contains(u'/'))
+        return dataFolder() + normalized;
+    return normalized;
+}
+
 QString acquisitionsFolder() {
     return dataFolder() + QStringLiteral("Acquisitions");
 }

@@ -11,6 +11,10 @@ QString programFolder();
 // VELMOR_DATA_DIR; always with a trailing separator. Read anew on every call.
 QString dataFolder();
 
+// Where the program finds a file it names: a name with a folder ("\" or "/") keeps that folder,
+// with "/" separators; a bare name lies in the data folder.
+QString dataFilePath(const QString& name);
+
 // The data folder + "Acquisitions", without a trailing separator.
 QString acquisitionsFolder();
 

@@ -20,12 +20,9 @@ QString runtimeFileName(const QString& libraryName) {
 }
 
 QString runtimeFilePath(const QString& libraryName) {
-    QString normalized = libraryName;
-    normalized.replace(u'\\', u'/');
-    const qsizetype slash = normalized.lastIndexOf(u'/');
-    if (slash < 0)
-        return dataFolder() + runtimeFileName(normalized);
-    return normalized.left(slash + 1) + runtimeFileName(normalized.mid(slash + 1));
+    const QString path = dataFilePath(libraryName);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.left(slash + 1) + runtimeFileName(path.mid(slash + 1));
 }
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <limits>
 
+#include "controls/text/LanguageLibraryText.h"
 #include "device/modules/TextNumbers.h"
 #include "platform/CodePages.h"
 #include "platform/RuntimeLibraryNames.h"
@@ -14,23 +16,9 @@ namespace {
 // The system's loaders fill buffers of these sizes, terminator included.
 constexpr qsizetype kTextBufferSize = 2000;
 constexpr qsizetype kNameBufferSize = 255;
-constexpr qint64 kLastResourceId = 65535;
 
 constexpr std::array<qint32, 19> kFontCharsets{0,   1,   2,   77,  128, 129, 130, 134, 136, 161,
                                                162, 163, 177, 178, 186, 204, 222, 238, 255};
-
-// The first `count` UTF-16 units of `text`, one fewer when the cut would split a surrogate pair.
-QString leftUnits(const QString& text, qsizetype count) {
-    if (text.size() <= count)
-        return text;
-    if (count > 0 && text.at(count - 1).isHighSurrogate() && text.at(count).isLowSurrogate())
-        --count;
-    return text.left(count);
-}
-
-QString cutToMaxLen(const QString& text, qint32 maxLen) {
-    return maxLen > 0 ? leftUnits(text, maxLen) : text;
-}
 
 QString insertAtFirstPlaceholder(QString text, const QString& insert) {
     const qsizetype at = text.indexOf(QLatin1StringView("%s"));
@@ -59,20 +47,10 @@ void TTranslator::SetUnicodeMode(bool unicode) {
 
 bool TTranslator::LoadLanguageLibrary() {
     FreeLanguageLibrary();
-    if (!dllName_.isEmpty()) {
-        const QString path = platform::runtimeFilePath(dllName_);
-        platform::LanguageFileReadResult read = platform::readLanguageFile(path);
-        if (read.file) {
-            takeLibrary(std::move(*read.file));
-            return true;
-        }
-        if (read.line > 0) {
-            qWarning("Language library \"%ls\" is not valid, line %lld: %ls", qUtf16Printable(path),
-                     qlonglong(read.line), qUtf16Printable(read.error));
-        } else {
-            qWarning("Language library \"%ls\" cannot be loaded: %ls", qUtf16Printable(path),
-                     qUtf16Printable(read.error));
-        }
+    std::optional<platform::LanguageFile> library = controls::loadLanguageLibrary(dllName_);
+    if (library) {
+        takeLibrary(std::move(*library));
+        return true;
     }
     keepLanguageInRange();
     return false;
@@ -115,13 +93,13 @@ QString TTranslator::GetString(qint32 number, qint32 maxLen) {
     QString text = readResource(resourceId(number, currentLanguage_), kTextBufferSize, isUnicode_);
     if (text.isEmpty())
         text = DoMissingString(number);
-    return cutToMaxLen(text, maxLen);
+    return controls::cutToMaxLen(text, maxLen);
 }
 
 QString TTranslator::GetString(qint32 number, const QString& defaultString, qint32 maxLen) {
     const QString text =
         readResource(resourceId(number, currentLanguage_), kTextBufferSize, isUnicode_);
-    return cutToMaxLen(text.isEmpty() ? defaultString : text, maxLen);
+    return controls::cutToMaxLen(text.isEmpty() ? defaultString : text, maxLen);
 }
 
 QString TTranslator::GetFirstString(qint32 language) {
@@ -212,14 +190,13 @@ qint64 TTranslator::resourceId(qint32 number, qint32 language) const {
 }
 
 QString TTranslator::readResource(qint64 id, qsizetype limit, bool wide) const {
-    if (!library_ || id < 0 || id > kLastResourceId)
-        return {};
-    const auto found = library_->texts.find(quint16(id));
-    if (found == library_->texts.end())
+    if (!library_)
         return {};
     if (wide)
-        return leftUnits(found->second, limit - 1);
-    return platform::decodeWindows1252(platform::encodeWindows1252(found->second).left(limit - 1));
+        return controls::libraryText(*library_, id, limit - 1);
+    const QString whole =
+        controls::libraryText(*library_, id, std::numeric_limits<qsizetype>::max());
+    return platform::decodeWindows1252(platform::encodeWindows1252(whole).left(limit - 1));
 }
 
 QByteArray TTranslator::toCodePage(const QString& text) const {
@@ -228,7 +205,7 @@ QByteArray TTranslator::toCodePage(const QString& text) const {
 
 // Works on the file as it is now, not on the copy loaded earlier, so that no other text changes.
 bool TTranslator::rewriteResource(qint64 id, const QString& text) const {
-    if (id < 0 || id > kLastResourceId)
+    if (id < 0 || id > controls::kLastResourceId)
         return false;
     const QString path = platform::runtimeFilePath(dllName_);
     platform::LanguageFileReadResult read = platform::readLanguageFile(path);

@@ -2,19 +2,10 @@
 
 #include <array>
 
+#include "device/files/IniBlanks.h"
 #include "platform/Windows1252Text.h"
 
 namespace {
-
-// Tabs and other control characters go with the blanks, so that stray bytes around a line never
-// become part of a name.
-QStringView trimmed(QStringView text) {
-    while (!text.isEmpty() && text.front().unicode() <= 32)
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back().unicode() <= 32)
-        text.chop(1);
-    return text;
-}
 
 // Lines break at CR LF, CR or LF; the text ends at a zero character. The lines are handed on as
 // views of the text: a load reads every line once and keeps only what it stores.
@@ -149,11 +140,11 @@ void TMemIniData::SetStrings(const QStringList& lines) {
 }
 
 void TMemIniData::parseLine(QStringView raw, qsizetype& current) {
-    const QStringView line = trimmed(raw);
+    const QStringView line = withoutIniBlanks(raw);
     if (line.isEmpty() || line.startsWith(u';'))
         return;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
-        current = AddSection(trimmed(line.sliced(1, line.size() - 2)).toString());
+        current = AddSection(withoutIniBlanks(line.sliced(1, line.size() - 2)).toString());
         return;
     }
     if (current < 0)
@@ -161,7 +152,7 @@ void TMemIniData::parseLine(QStringView raw, qsizetype& current) {
     const qsizetype equals = line.indexOf(u'=');
     appendLine(sections_[std::size_t(current)],
                equals < 0 ? line.toString()
-                          : keyLine(trimmed(line.first(equals)), line.sliced(equals + 1)));
+                          : keyLine(withoutIniBlanks(line.first(equals)), line.sliced(equals + 1)));
 }
 
 void TMemIniData::Clear() {

@@ -27,6 +27,19 @@ TEST(Folders, WithoutTheVariableTheDataFolderIsInTheDocumentsFolder) {
     EXPECT_EQ(acquisitionsFolder(), documents + QStringLiteral("/Velmor/Acquisitions"));
 }
 
+TEST(Folders, BareFileNamesLiveInTheDataFolderAndPathsKeepTheirFolder) {
+    testing_support::TempDataFolder data;
+    const std::pair<const char*, QString> cases[] = {
+        {"Texts.ini", data.filePath(QStringLiteral("Texts.ini"))},
+        {"Languages.dll", data.filePath(QStringLiteral("Languages.dll"))},
+        {"/opt/x/Texts.ini", QStringLiteral("/opt/x/Texts.ini")},
+        {"C:\\x\\Texts.ini", QStringLiteral("C:/x/Texts.ini")},
+        {"sub/Texts.ini", QStringLiteral("sub/Texts.ini")},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(dataFilePath(QString::fromLatin1(name)), expected) << name;
+}
+
 TEST(Folders, ProgramFolderIsTheExecutablesFolder) {
     EXPECT_EQ(programFolder(), QCoreApplication::applicationDirPath() + u'/');
 }

@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 
 #include "controls/painted/ButtonImage.h"
@@ -15,6 +16,7 @@
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/ZulGauge.h"
 #include "tests/controls/PaintingFixtures.h"
+#include "tests/controls/text/CatalogueResource.h"
 
 namespace {
 
@@ -116,6 +118,21 @@ TEST(Gallery, ButtonsInEveryState) {
     bar[2]->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     save(surface, QStringLiteral("buttons.png"));
+}
+
+// The language menu as the extended translator builds it from the catalogue, with the access keys
+// a user presses.
+TEST(Gallery, LanguageMenuOfTheCatalogue) {
+    TTranslatorExt translator;
+    ASSERT_TRUE(catalogue_resource::load(translator));
+    const std::unique_ptr<QMenu> menu = translator.CreatePopupMenu({});
+    menu->setFont(painting_fixtures::testFont());
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const QStringList texts = {menu->actions().at(0)->text(), menu->actions().at(1)->text()};
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Italiano"), QStringLiteral("&English")}));
+    save(*menu, QStringLiteral("translator-ext-menu.png"));
+    menu->hide();
 }
 
 TEST(Gallery, FramedPanelsInBothModes) {
