@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+
+#include "controls/painted/Picture.h"
+
+class QWidget;
+
+namespace controls {
+
+class ControlCore;
+class Satellite;
+class SkinPicture;
+class SkinShape;
+
+enum TSkinStyle { asNone, asShape, asImage, asShapeFixed, asShapeFixedWidth };
+
+// The skin of an entry control (a rounded shape or a picture behind it) and its unit label,
+// carried beside the control on its parent as satellites of the control. The control forwards
+// its bounds changes to boundsChanged(); re-parenting and visibility are carried by the
+// satellites themselves.
+class SkinSet {
+public:
+    // `highestStyle` is the last style the control stores; later ones are refused.
+    explicit SkinSet(ControlCore& owner, TSkinStyle highestStyle = asShapeFixedWidth);
+    ~SkinSet();
+    SkinSet(const SkinSet&) = delete;
+    SkinSet& operator=(const SkinSet&) = delete;
+
+    TSkinStyle SkinStyle() const { return style_; }
+    void SetSkinStyle(TSkinStyle style);
+    SkinShape* BackShape() const { return shape_; }
+    SkinPicture* BackImage() const { return picture_; }
+
+    // Only stored: it decides what later layouts leave alone.
+    bool FixedShape() const { return fixedShape_; }
+    void SetFixedShape(bool fixed) { fixedShape_ = fixed; }
+    int ShapeLeftSpacing() const { return leftSpacing_; }
+    void SetShapeLeftSpacing(int pixels);
+    int ShapePenWidth() const { return penWidth_; }
+    void SetShapePenWidth(int pixels);
+
+    // Follows the control's new bounds; `before` holds the bounds the skin was laid out for.
+    void boundsChanged(const QRect& before);
+
+private:
+    QRect ownerBounds() const;
+    // The room the unit label takes beside the control, when there is one.
+    int unitLabelRoom() const;
+    bool hasUnitLabel() const;
+    void layOutShape();
+    void layOutPicture();
+    void freeShape();
+    void freePicture();
+
+    ControlCore& owner_;
+    TSkinStyle highestStyle_;
+    TSkinStyle style_ = asNone;
+    bool fixedShape_ = false;
+    int leftSpacing_ = 0;
+    int penWidth_ = 2;
+    QPointer<SkinShape> shape_;
+    Satellite* shapeSatellite_ = nullptr;
+    QPointer<SkinPicture> picture_;
+    Satellite* pictureSatellite_ = nullptr;
+};
+
+}  // namespace controls

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "controls/skin/SkinPicture.h"
+#include "controls/skin/SkinShape.h"
+#include "tests/controls/PaintingFixtures.h"
+#include "tests/controls/skin/SkinnedProbe.h"
+
+namespace {
+
+using namespace controls;
+using painting_fixtures::Host;
+using skin_probes::SkinnedEdit;
+
+class SkinSetTest : public testing::Test {
+protected:
+    SkinSetTest() : host(QSize(600, 400)) {
+        host.show();
+        edit = new SkinnedEdit(&host);
+        edit->setBounds(100, 50, 120, 24);
+    }
+
+    Host host;
+    SkinnedEdit* edit = nullptr;
+};
+
+TEST_F(SkinSetTest, LaysTheShapeAndThePictureOutAroundTheControl) {
+    struct Case {
+        const char* name;
+        int spacing;
+        int pen;
+        QRect shape;
+    };
+    const Case cases[] = {{"pen 2", 0, 2, QRect(98, 48, 124, 28)},
+                          {"pen 3", 0, 3, QRect(97, 47, 126, 30)},
+                          {"spacing 6", 6, 2, QRect(94, 48, 128, 28)}};
+    for (const Case& c : cases) {
+        SkinnedEdit control(&host);
+        control.setBounds(100, 50, 120, 24);
+        control.skin.SetShapeLeftSpacing(c.spacing);
+        control.skin.SetShapePenWidth(c.pen);
+        control.skin.SetSkinStyle(asShape);
+        ASSERT_TRUE(control.skin.BackShape()) << c.name;
+        EXPECT_EQ(control.skin.BackShape()->geometry(), c.shape) << c.name;
+        EXPECT_EQ(control.skin.BackShape()->PenWidth(), c.pen) << c.name;
+        EXPECT_EQ(control.skin.BackShape()->objectName(), u"BackShape");
+        EXPECT_EQ(control.skin.BackShape()->parentWidget(), &host);
+    }
+    edit->skin.SetSkinStyle(asImage);
+    EXPECT_FALSE(edit->skin.BackShape());
+    ASSERT_TRUE(edit->skin.BackImage());
+    EXPECT_EQ(edit->skin.BackImage()->geometry(), QRect(98, 48, 124, 28));
+    EXPECT_EQ(edit->skin.BackImage()->objectName(), u"BackImage");
+    edit->skin.SetSkinStyle(asNone);
+    EXPECT_FALSE(edit->skin.BackImage());
+}
+
+TEST_F(SkinSetTest, WideningCarriesTheExtraWidthUnlessTheShapeIsFixed) {
+    for (const bool fixed : {false, true}) {
+        for (const TSkinStyle style : {asShape, asImage}) {
+            SkinnedEdit control(&host);
+            control.setBounds(100, 50, 120, 24);
+            control.skin.SetSkinStyle(style);
+            QWidget* skin = style == asShape ? static_cast<QWidget*>(control.skin.BackShape())
+                                             : control.skin.BackImage();
+            // Extra width given by hand stays extra width.
+            skin->resize(skin->width() + 7, skin->height());
+            const QRect before = skin->geometry();
+            control.skin.SetFixedShape(fixed);
+            control.setBounds(110, 60, 140, 30);
+            const bool frozen = fixed && style == asShape;
+            const QRect expected = frozen ? before : QRect(108, 58, 131 + 20, 34);
+            EXPECT_EQ(skin->geometry(), expected) << "fixed " << fixed << " style " << style;
+        }
+    }
+}
+
+TEST_F(SkinSetTest, FixedShapeFreezesSpacingAndPenButNotTheStyle) {
+    edit->skin.SetSkinStyle(asShape);
+    edit->skin.SetFixedShape(true);
+    const QRect laidOut = edit->skin.BackShape()->geometry();
+    edit->skin.SetShapeLeftSpacing(10);
+    edit->skin.SetShapePenWidth(4);
+    EXPECT_EQ(edit->skin.BackShape()->geometry(), laidOut);
+    EXPECT_EQ(edit->skin.BackShape()->PenWidth(), 2);
+    EXPECT_EQ(edit->skin.ShapePenWidth(), 4);
+    edit->skin.SetSkinStyle(asShape);
+    EXPECT_EQ(edit->skin.BackShape()->geometry(), QRect(90, 46, 10 + 120 + 4, 32));
+    EXPECT_EQ(edit->skin.BackShape()->PenWidth(), 4);
+}
+
+TEST_F(SkinSetTest, FixedStylesStoreOnlyAndRefusedStylesChangeNothing) {
+    for (const TSkinStyle style : {asShapeFixed, asShapeFixedWidth}) {
+        SkinnedEdit bare(&host);
+        const auto children = host.children().size();
+        bare.skin.SetSkinStyle(style);
+        EXPECT_EQ(bare.skin.SkinStyle(), style);
+        EXPECT_FALSE(bare.skin.BackShape());
+        EXPECT_FALSE(bare.skin.BackImage());
+        EXPECT_EQ(host.children().size(), children);
+        SkinnedEdit shaped(&host);
+        shaped.skin.SetSkinStyle(asShape);
+        shaped.skin.SetSkinStyle(style);
+        EXPECT_TRUE(shaped.skin.BackShape()) << "a fixed style frees nothing";
+    }
+    SkinnedEdit limited(&host, asImage);
+    limited.skin.SetSkinStyle(asShapeFixed);
+    EXPECT_EQ(limited.skin.SkinStyle(), asNone);
+}
+
+TEST_F(SkinSetTest, TheSkinFollowsVisibilityAndParentWithoutNewWindows) {
+    const auto topLevels = [] { return QApplication::topLevelWidgets().size(); };
+    const auto before = topLevels();
+    QWidget other(&host);
+    other.show();
+    edit->skin.SetSkinStyle(asShape);
+    QWidget* shape = edit->skin.BackShape();
+    EXPECT_TRUE(shape->isVisible());
+    edit->hide();
+    EXPECT_FALSE(shape->isVisible());
+    edit->show();
+    EXPECT_TRUE(shape->isVisible());
+    edit->setParent(&other);
+    EXPECT_EQ(shape->parentWidget(), &other);
+    EXPECT_TRUE(shape->isVisible());
+    edit->skin.SetSkinStyle(asImage);
+    EXPECT_EQ(edit->skin.BackImage()->parentWidget(), &other);
+    EXPECT_EQ(topLevels(), before);
+}
+
+TEST_F(SkinSetTest, TheShapeLiesBehindTheFieldAndLeavesItUncovered) {
+    edit->skin.SetSkinStyle(asShape);
+    const QImage image = host.grab().toImage();
+    // The margin above the field is the shape's; the field's own base colour is untouched.
+    EXPECT_TRUE(painting_fixtures::sameColour(image.pixel(160, 49), QColor(225, 31, 38)));
+    EXPECT_TRUE(painting_fixtures::sameColour(image.pixel(99, 60), QColor(225, 31, 38)));
+    EXPECT_TRUE(
+        painting_fixtures::sameColour(image.pixel(160, 62), edit->palette().color(QPalette::Base)));
+}
+
+}  // namespace
