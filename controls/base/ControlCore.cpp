@@ -8,6 +8,7 @@
 
 #include "controls/base/FocusEntry.h"
 #include "platform/WindowMessages.h"
+#include "platform/gui/WindowShortcuts.h"
 
 namespace controls {
 
@@ -101,8 +102,9 @@ void ControlCore::EnabledChanged(bool) {}
 bool ControlCore::beforeEvent(QEvent& event) {
     switch (event.type()) {
         case QEvent::ShortcutOverride:
-            if (leavesKeyToWindowAction(widget_, static_cast<QKeyEvent&>(event))) {
-                // Not accepted: Qt then runs the action, and the control never sees the key.
+            // The class library tried a window's action short-cuts before the focused control
+            // saw the key. Not accepted, the override lets Qt run the action instead.
+            if (platform::gui::windowActionClaims(widget_, static_cast<QKeyEvent&>(event))) {
                 event.ignore();
                 return false;
             }

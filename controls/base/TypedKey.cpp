@@ -2,8 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "platform/gui/WindowShortcuts.h"
-
 namespace controls {
 
 namespace {
@@ -64,10 +62,6 @@ void runKeySteps(KeySteps& steps, QKeyEvent& event,
         }
     }
     event.accept();
-}
-
-bool leavesKeyToWindowAction(const QWidget& focus, const QKeyEvent& event) {
-    return platform::gui::windowActionClaims(focus, event);
 }
 
 }  // namespace controls

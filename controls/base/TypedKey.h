@@ -6,7 +6,6 @@
 #include <optional>
 
 class QKeyEvent;
-class QWidget;
 
 namespace controls {
 
@@ -31,9 +30,5 @@ public:
 // ignores never scrolls or closes an enclosing area or dialog.
 void runKeySteps(KeySteps& steps, QKeyEvent& event,
                  const std::function<void(QKeyEvent&)>& inherited);
-
-// Whether the control with the focus must leave `event` (a short-cut override) to an enabled
-// action of its window: the class library tried those before the focused control saw the key.
-bool leavesKeyToWindowAction(const QWidget& focus, const QKeyEvent& event);
 
 }  // namespace controls
