@@ -143,7 +143,9 @@ void ControlCore::afterEvent(const QEvent& event) {
             break;
         }
         case QEvent::Hide:
-            lostFocusAbility();
+            // A window that closes or hides keeps its active control, as switching windows does.
+            if (widget_.window()->isVisible())
+                lostFocusAbility();
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #include "controls/base/FocusEntry.h"
 
+#include <QApplication>
 #include <QEvent>
 
 #include "controls/base/ControlCore.h"
@@ -45,6 +46,11 @@ void FocusEntry::focusIn(ControlCore& control, Qt::FocusReason reason) {
 
 void FocusEntry::focusOut(ControlCore& control, Qt::FocusReason reason) {
     if (passing(reason))
+        return;
+    // An open popup (a combo's list) takes the focus into a window of its own, with no
+    // particular reason: the window's active control stays.
+    if (const QWidget* now = QApplication::focusWidget();
+        now && now->window() != control.widget().window())
         return;
     if (FocusEntry* entry = existing(*control.widget().window());
         entry && entry->entered_ == &control.widget())
