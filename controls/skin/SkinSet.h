@@ -3,7 +3,8 @@
 #include <QPointer>
 #include <QRect>
 
-#include "controls/painted/Picture.h"
+#include "controls/skin/SkinPicture.h"
+#include "controls/skin/SkinShape.h"
 
 class QWidget;
 
@@ -11,8 +12,6 @@ namespace controls {
 
 class ControlCore;
 class Satellite;
-class SkinPicture;
-class SkinShape;
 
 enum TSkinStyle { asNone, asShape, asImage, asShapeFixed, asShapeFixedWidth };
 
