@@ -1,8 +1,10 @@
 #include "controls/skin/SkinSet.h"
 
+#include <QPalette>
 #include <QWidget>
 
 #include "controls/base/ControlCore.h"
+#include "controls/painted/Colors.h"
 #include "controls/skin/SkinPicture.h"
 #include "controls/skin/SkinShape.h"
 
@@ -10,9 +12,10 @@ namespace controls {
 
 namespace {
 
-// The picture reaches this far around the control, and the unit label's room ends this far
-// right of the control's edge.
+// The picture reaches this far around the control; the unit label starts this far right of the
+// control, and the skin ends this far right of the control plus the label's width.
 constexpr int kPictureMargin = 2;
+constexpr int kUnitLabelGap = 10;
 constexpr int kUnitLabelRoomExtra = 24;
 
 }  // namespace
@@ -77,7 +80,35 @@ void SkinSet::SetShapePenWidth(int pixels) {
     }
 }
 
+void SkinSet::SetUseUnitLabel(bool on) {
+    if (on) {
+        if (!unitLabel_) {
+            freeUnitLabel();
+            auto* label = new AutoSizeLabel;
+            label->setObjectName(QStringLiteral("UnitLabel"));
+            QPalette colours = label->palette();
+            colours.setColor(QPalette::WindowText, fromTColor(platform::clWhite));
+            label->setPalette(colours);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            label->SetCaption(QStringLiteral("UnitLabel"));
+            unitLabelSatellite_ =
+                &owner_.addSatellite(*label, SatelliteStacking::BeneathOwner, owner_.Visible());
+            unitLabel_ = label;
+            placeUnitLabel();
+            label->update();
+        }
+        if (shape_ && !fixedShape_)
+            layOutShape();
+    } else {
+        freeUnitLabel();
+        if (shape_)
+            layOutShape();
+    }
+    useUnitLabel_ = on;
+}
+
 void SkinSet::boundsChanged(const QRect& before) {
+    placeUnitLabel();
     const QRect bounds = ownerBounds();
     const int extraWidth = -before.width();
     if (shape_ && !fixedShape_) {
@@ -97,19 +128,19 @@ QRect SkinSet::ownerBounds() const {
     return owner_.widget().geometry();
 }
 
-bool SkinSet::hasUnitLabel() const {
-    return false;
-}
-
-int SkinSet::unitLabelRoom() const {
-    return 0;
+void SkinSet::placeUnitLabel() {
+    if (!unitLabel_)
+        return;
+    const QRect bounds = ownerBounds();
+    unitLabel_->move(bounds.x() + bounds.width() + kUnitLabelGap,
+                     bounds.y() + (bounds.height() - unitLabel_->height()) / 2);
 }
 
 void SkinSet::layOutShape() {
     const QRect bounds = ownerBounds();
     const int spacing = leftSpacing_ != 0 ? leftSpacing_ : penWidth_;
-    const int width = hasUnitLabel()
-                          ? spacing + bounds.width() + unitLabelRoom() + kUnitLabelRoomExtra
+    const int width = unitLabel_
+                          ? spacing + bounds.width() + unitLabel_->width() + kUnitLabelRoomExtra
                           : spacing + bounds.width() + penWidth_;
     shape_->setGeometry(bounds.x() - spacing, bounds.y() - penWidth_, width,
                         bounds.height() + 2 * penWidth_);
@@ -118,8 +149,8 @@ void SkinSet::layOutShape() {
 
 void SkinSet::layOutPicture() {
     const QRect bounds = ownerBounds();
-    const int width = hasUnitLabel() ? bounds.width() + unitLabelRoom() + kUnitLabelRoomExtra
-                                     : bounds.width() + 2 * kPictureMargin;
+    const int width = unitLabel_ ? bounds.width() + unitLabel_->width() + kUnitLabelRoomExtra
+                                 : bounds.width() + 2 * kPictureMargin;
     picture_->setGeometry(bounds.x() - kPictureMargin, bounds.y() - kPictureMargin, width,
                           bounds.height() + 2 * kPictureMargin);
     picture_->update();
@@ -135,6 +166,12 @@ void SkinSet::freePicture() {
     if (pictureSatellite_)
         owner_.removeSatellite(*pictureSatellite_);
     pictureSatellite_ = nullptr;
+}
+
+void SkinSet::freeUnitLabel() {
+    if (unitLabelSatellite_)
+        owner_.removeSatellite(*unitLabelSatellite_);
+    unitLabelSatellite_ = nullptr;
 }
 
 }  // namespace controls

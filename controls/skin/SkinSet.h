@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include "controls/base/AutoSizeLabel.h"
 #include "controls/skin/SkinPicture.h"
 #include "controls/skin/SkinShape.h"
 
@@ -40,18 +41,24 @@ public:
     int ShapePenWidth() const { return penWidth_; }
     void SetShapePenWidth(int pixels);
 
+    // The unit label right of the control, white and without a background: it is meant to
+    // stand on the skin. Windows set its text with SetCaption.
+    bool UseUnitLabel() const { return useUnitLabel_; }
+    void SetUseUnitLabel(bool on);
+    AutoSizeLabel* UnitLabel() const { return unitLabel_; }
+
     // Follows the control's new bounds; `before` holds the bounds the skin was laid out for.
     void boundsChanged(const QRect& before);
 
 private:
     QRect ownerBounds() const;
     // The room the unit label takes beside the control, when there is one.
-    int unitLabelRoom() const;
-    bool hasUnitLabel() const;
+    void placeUnitLabel();
     void layOutShape();
     void layOutPicture();
     void freeShape();
     void freePicture();
+    void freeUnitLabel();
 
     ControlCore& owner_;
     TSkinStyle highestStyle_;
@@ -63,6 +70,9 @@ private:
     Satellite* shapeSatellite_ = nullptr;
     QPointer<SkinPicture> picture_;
     Satellite* pictureSatellite_ = nullptr;
+    bool useUnitLabel_ = false;
+    QPointer<AutoSizeLabel> unitLabel_;
+    Satellite* unitLabelSatellite_ = nullptr;
 };
 
 }  // namespace controls

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "controls/base/AutoSizeLabel.h"
 #include "controls/skin/SkinPicture.h"
 #include "controls/skin/SkinShape.h"
 #include "tests/controls/PaintingFixtures.h"
@@ -109,21 +110,99 @@ TEST_F(SkinSetTest, FixedStylesStoreOnlyAndRefusedStylesChangeNothing) {
     EXPECT_EQ(limited.skin.SkinStyle(), asNone);
 }
 
+// The label keeps the size the test gives it, so that the layouts' examples hold in any font.
+AutoSizeLabel& fixedSizeUnitLabel(SkinnedEdit& control, QSize size) {
+    control.skin.SetUseUnitLabel(true);
+    AutoSizeLabel& label = *control.skin.UnitLabel();
+    label.SetAutoSize(false);
+    label.resize(size);
+    return label;
+}
+
+TEST_F(SkinSetTest, TheUnitLabelStandsRightOfTheControlCentredOnIt) {
+    AutoSizeLabel& label = fixedSizeUnitLabel(*edit, QSize(40, 16));
+    edit->setBounds(28, 65, 100, 24);
+    EXPECT_EQ(label.pos(), QPoint(138, 69));
+    edit->setBounds(28, 65, 100, 25);
+    EXPECT_EQ(label.pos(), QPoint(138, 69)) << "half the difference, truncated";
+    EXPECT_EQ(label.objectName(), u"UnitLabel");
+    EXPECT_EQ(label.Caption(), u"UnitLabel");
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_TRUE(label.Transparent());
+    EXPECT_EQ(label.parentWidget(), &host);
+}
+
+TEST_F(SkinSetTest, TheUnitLabelWidensTheShapeButNotThePicture) {
+    edit->skin.SetSkinStyle(asShape);
+    fixedSizeUnitLabel(*edit, QSize(8, 16));
+    edit->skin.SetSkinStyle(asShape);
+    EXPECT_EQ(edit->skin.BackShape()->geometry(), QRect(98, 48, 154, 28));
+    edit->skin.SetUseUnitLabel(false);
+    EXPECT_FALSE(edit->skin.UnitLabel());
+    EXPECT_EQ(edit->skin.BackShape()->geometry(), QRect(98, 48, 124, 28));
+
+    edit->skin.SetSkinStyle(asImage);
+    edit->skin.SetUseUnitLabel(true);
+    EXPECT_EQ(edit->skin.BackImage()->geometry(), QRect(98, 48, 124, 28));
+    edit->skin.UnitLabel()->SetAutoSize(false);
+    edit->skin.UnitLabel()->resize(8, 16);
+    edit->skin.SetSkinStyle(asImage);
+    EXPECT_EQ(edit->skin.BackImage()->geometry(), QRect(98, 48, 152, 28));
+}
+
+TEST_F(SkinSetTest, AFixedShapeStaysWhenTheUnitLabelComesButNotWhenItGoes) {
+    edit->skin.SetSkinStyle(asShape);
+    edit->skin.SetFixedShape(true);
+    edit->skin.SetUseUnitLabel(true);
+    EXPECT_EQ(edit->skin.BackShape()->geometry(), QRect(98, 48, 124, 28));
+    edit->skin.SetUseUnitLabel(false);
+    edit->skin.BackShape()->resize(300, 28);
+    edit->skin.SetUseUnitLabel(false);
+    EXPECT_EQ(edit->skin.BackShape()->geometry(), QRect(98, 48, 124, 28));
+}
+
+TEST_F(SkinSetTest, TheWhiteUnitTextStandsOnTheShape) {
+    edit->skin.SetUseUnitLabel(true);
+    edit->skin.UnitLabel()->SetCaption(QStringLiteral("msec"));
+    edit->skin.SetSkinStyle(asShape);
+    AutoSizeLabel* label = edit->skin.UnitLabel();
+    const QRect shape = edit->skin.BackShape()->geometry();
+    ASSERT_TRUE(shape.contains(label->geometry())) << "the shape reaches past the label";
+    const QImage image = host.grab(label->geometry()).toImage();
+    int white = 0;
+    int accent = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            white += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+            accent += painting_fixtures::sameColour(c.rgb(), QColor(225, 31, 38)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 5);
+    EXPECT_GT(accent, 5) << "no background of its own";
+}
+
 TEST_F(SkinSetTest, TheSkinFollowsVisibilityAndParentWithoutNewWindows) {
     const auto topLevels = [] { return QApplication::topLevelWidgets().size(); };
     const auto before = topLevels();
     QWidget other(&host);
     other.show();
     edit->skin.SetSkinStyle(asShape);
-    QWidget* shape = edit->skin.BackShape();
-    EXPECT_TRUE(shape->isVisible());
-    edit->hide();
-    EXPECT_FALSE(shape->isVisible());
-    edit->show();
-    EXPECT_TRUE(shape->isVisible());
+    edit->skin.SetUseUnitLabel(true);
+    for (QWidget* carried : {static_cast<QWidget*>(edit->skin.BackShape()),
+                             static_cast<QWidget*>(edit->skin.UnitLabel())}) {
+        EXPECT_TRUE(carried->isVisible());
+        edit->hide();
+        EXPECT_FALSE(carried->isVisible());
+        edit->show();
+        EXPECT_TRUE(carried->isVisible());
+    }
     edit->setParent(&other);
-    EXPECT_EQ(shape->parentWidget(), &other);
-    EXPECT_TRUE(shape->isVisible());
+    for (QWidget* carried : {static_cast<QWidget*>(edit->skin.BackShape()),
+                             static_cast<QWidget*>(edit->skin.UnitLabel())}) {
+        EXPECT_EQ(carried->parentWidget(), &other);
+        EXPECT_TRUE(carried->isVisible());
+    }
     edit->skin.SetSkinStyle(asImage);
     EXPECT_EQ(edit->skin.BackImage()->parentWidget(), &other);
     EXPECT_EQ(topLevels(), before);
