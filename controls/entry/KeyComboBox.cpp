@@ -37,7 +37,7 @@ void TKeyComboBox::DoExit() {
 
 void TKeyComboBox::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged(before);
+    skin_.boundsChanged();
 }
 
 void TKeyComboBox::wheelEvent(QWheelEvent* event) {

@@ -108,7 +108,7 @@ void TNumericEdit::DoExit() {
 
 void TNumericEdit::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged(before);
+    skin_.boundsChanged();
 }
 
 void TNumericEdit::display(const numeric_rules::Outcome& outcome) {

@@ -21,7 +21,7 @@ constexpr int kUnitLabelRoomExtra = 24;
 }  // namespace
 
 SkinSet::SkinSet(ControlCore& owner, TSkinStyle highestStyle)
-    : owner_(owner), highestStyle_(highestStyle) {}
+    : owner_(owner), highestStyle_(highestStyle), laidOutWidth_(owner.widget().width()) {}
 
 SkinSet::~SkinSet() = default;
 
@@ -107,10 +107,10 @@ void SkinSet::SetUseUnitLabel(bool on) {
     useUnitLabel_ = on;
 }
 
-void SkinSet::boundsChanged(const QRect& before) {
+void SkinSet::boundsChanged() {
+    const int extraWidth = -laidOutWidth_;
     placeUnitLabel();
     const QRect bounds = ownerBounds();
-    const int extraWidth = -before.width();
     if (shape_ && !fixedShape_) {
         const int spacing = leftSpacing_ != 0 ? leftSpacing_ : penWidth_;
         shape_->setGeometry(bounds.x() - spacing, bounds.y() - penWidth_,
@@ -124,8 +124,10 @@ void SkinSet::boundsChanged(const QRect& before) {
     }
 }
 
-QRect SkinSet::ownerBounds() const {
-    return owner_.widget().geometry();
+QRect SkinSet::ownerBounds() {
+    const QRect bounds = owner_.widget().geometry();
+    laidOutWidth_ = bounds.width();
+    return bounds;
 }
 
 void SkinSet::placeUnitLabel() {

@@ -47,11 +47,15 @@ public:
     void SetUseUnitLabel(bool on);
     AutoSizeLabel* UnitLabel() const { return unitLabel_; }
 
-    // Follows the control's new bounds; `before` holds the bounds the skin was laid out for.
-    void boundsChanged(const QRect& before);
+    // Follows the control's new bounds, keeping any extra width the skin had over the control's
+    // width it last saw. That width, not the one the base reports as before: a hidden control's
+    // geometry changes at once but is reported only when it is shown, and a skin laid out in
+    // between already has the new width.
+    void boundsChanged();
 
 private:
-    QRect ownerBounds() const;
+    // The control's bounds, now the ones the skin is laid out for.
+    QRect ownerBounds();
     // The room the unit label takes beside the control, when there is one.
     void placeUnitLabel();
     void layOutShape();
@@ -66,6 +70,7 @@ private:
     bool fixedShape_ = false;
     int leftSpacing_ = 0;
     int penWidth_ = 2;
+    int laidOutWidth_ = 0;
     QPointer<SkinShape> shape_;
     Satellite* shapeSatellite_ = nullptr;
     QPointer<SkinPicture> picture_;

@@ -77,6 +77,21 @@ TEST_F(SkinSetTest, WideningCarriesTheExtraWidthUnlessTheShapeIsFixed) {
     }
 }
 
+// A control placed on a page not yet shown hears of its new bounds only when the page shows;
+// a skin laid out in between already fits them.
+TEST_F(SkinSetTest, ASkinLaidOutWhileHiddenKeepsItsWidthWhenShown) {
+    QWidget page(&host);
+    auto* control = new SkinnedEdit(&page);
+    control->setGeometry(440, 446, 80, 26);
+    control->skin.SetSkinStyle(asShape);
+    const QRect laidOut = control->skin.BackShape()->geometry();
+    EXPECT_EQ(laidOut, QRect(438, 444, 84, 30));
+    page.show();
+    EXPECT_EQ(control->skin.BackShape()->geometry(), laidOut);
+    control->setBounds(440, 446, 100, 26);
+    EXPECT_EQ(control->skin.BackShape()->width(), 104);
+}
+
 TEST_F(SkinSetTest, FixedShapeFreezesSpacingAndPenButNotTheStyle) {
     edit->skin.SetSkinStyle(asShape);
     edit->skin.SetFixedShape(true);

@@ -17,7 +17,7 @@ public:
     controls::SkinSet skin;
 
 protected:
-    void BoundsChanged(const QRect& before) override { skin.boundsChanged(before); }
+    void BoundsChanged(const QRect&) override { skin.boundsChanged(); }
 };
 
 }  // namespace skin_probes
