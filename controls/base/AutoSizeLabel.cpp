@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <limits>
 
+#include "controls/base/ControlCore.h"
+
 namespace controls {
 
 AutoSizeLabel::AutoSizeLabel(QWidget* parent) : QLabel(parent) {
@@ -67,7 +69,7 @@ void AutoSizeLabel::AdjustBounds() {
     const QSize extent = metrics.boundingRect(room, textFlags(), measured).size();
     const int newWidth = wordWrap() ? width() : extent.width();
     const int left = alignment_ == taRightJustify ? x() + width() - newWidth : x();
-    setGeometry(left, y(), newWidth, extent.height());
+    setBoundsOf(*this, left, y(), newWidth, extent.height());
 }
 
 void AutoSizeLabel::Click() {

@@ -27,7 +27,7 @@ public:
     void setText(const QString& text) { SetCaption(text); }
 
     TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment alignment);
+    virtual void SetAlignment(TAlignment alignment);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
     // Wrapped text keeps the label's width; its height follows the lines.

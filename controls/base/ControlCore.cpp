@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "controls/base/ChildLabel.h"
 #include "controls/base/FocusEntry.h"
+#include "controls/base/Resizer.h"
 #include "platform/WindowMessages.h"
 #include "platform/gui/WindowShortcuts.h"
 
@@ -17,6 +19,10 @@ namespace {
 std::uint64_t nextCreationNumber() {
     static std::uint64_t created = 0;
     return ++created;
+}
+
+TChildLabel* childLabelOf(const Satellite& satellite) {
+    return qobject_cast<TChildLabel*>(satellite.widget());
 }
 
 }  // namespace
@@ -69,6 +75,16 @@ void ControlCore::geometryMaybeChanged() {
     const QRect before = handledBounds_;
     handledBounds_ = bounds;
     BoundsChanged(before);
+    for (const auto& satellite : satellites_)
+        if (TChildLabel* label = childLabelOf(*satellite))
+            label->Update();
+}
+
+void setBoundsOf(QWidget& widget, int left, int top, int width, int height) {
+    if (auto* control = dynamic_cast<ControlCore*>(&widget))
+        control->setBounds(left, top, width, height);
+    else
+        widget.setGeometry(left, top, width, height);
 }
 
 void ControlCore::BoundsChanged(const QRect&) {}
@@ -127,8 +143,11 @@ void ControlCore::afterEvent(const QEvent& event) {
                     satellites_[i]->setVisible(flagsBeforeHide_[i + 1]);
             }
             flagsBeforeHide_.clear();
-            for (const auto& satellite : satellites_)
+            for (const auto& satellite : satellites_) {
                 satellite->followOwner();
+                if (childLabelOf(*satellite))
+                    satellite->setVisible(true);
+            }
             applyVisible();
             ParentChanged();
             break;
@@ -156,6 +175,9 @@ void ControlCore::afterEvent(const QEvent& event) {
 
 void ControlCore::loaded() {
     loading_ = false;
+    for (TResizer* mover : widget_.findChildren<TResizer*>(Qt::FindDirectChildrenOnly))
+        if (mover->control() == &widget_)
+            mover->loaded();
 }
 
 // --- Satellites
@@ -173,6 +195,19 @@ void ControlCore::removeSatellite(Satellite& satellite) {
     // Out of the list first: deleting the widget may reach back here.
     std::unique_ptr<Satellite> removed = std::move(*found);
     satellites_.erase(found);
+}
+
+// --- Sub-objects
+
+void ControlCore::addSubObject(QObject& object) {
+    std::erase_if(subObjects_, [](const QPointer<QObject>& held) { return held.isNull(); });
+    subObjects_.emplace_back(&object);
+}
+
+bool ControlCore::hasSubObject(const QString& name) const {
+    return std::any_of(subObjects_.begin(), subObjects_.end(), [&](const QPointer<QObject>& held) {
+        return held && held->objectName().compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 // --- Keys and focus

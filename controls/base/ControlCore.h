@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QChar>
+#include <QPointer>
 #include <QRect>
+#include <QString>
 #include <Qt>
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,7 @@
 class QEvent;
 class QFocusEvent;
 class QKeyEvent;
+class QObject;
 class QWidget;
 class TZulSerialData;
 
@@ -55,6 +58,13 @@ public:
     Satellite& addSatellite(QWidget& satellite, SatelliteStacking stacking, bool visible = true);
     // Deletes the satellite and its widget.
     void removeSatellite(Satellite& satellite);
+    // A caption label among the satellites follows the control's bounds and is shown again on
+    // every parent change.
+
+    // --- Sub-objects: what the control owns by name (caption label, mover, bound labels), whose
+    // names are unique among them, compared without regard to case.
+    void addSubObject(QObject& object);
+    bool hasSubObject(const QString& name) const;
 
     // --- Keys. The ordinary handling fires the events; overrides call it where the class
     // library called the inherited step.
@@ -119,6 +129,10 @@ private:
     bool explicitlyEnabled_ = true;
     std::uint64_t creationNumber_;
     std::vector<std::unique_ptr<Satellite>> satellites_;
+    std::vector<QPointer<QObject>> subObjects_;
 };
+
+// setBounds on a base control, so that its hooks run at once; setGeometry on any other widget.
+void setBoundsOf(QWidget& widget, int left, int top, int width, int height);
 
 }  // namespace controls

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "controls/base/ControlCore.h"
 #include "platform/WindowMessages.h"
 
 namespace controls {
@@ -41,6 +42,8 @@ int gridSteps(int delta, int grid) {
 
 TResizer::TResizer(QWidget& control) : QObject(&control) {
     setObjectName(QStringLiteral("Resizer"));
+    if (auto* core = dynamic_cast<ControlCore*>(&control))
+        core->addSubObject(*this);
     hook(control);
 }
 
@@ -258,7 +261,7 @@ void TResizer::mouseMove(QPoint at) {
 }
 
 void TResizer::applyBounds(int left, int top, int width, int height) {
-    control_->setGeometry(left, top, width, height);
+    setBoundsOf(*control_, left, top, width, height);
 }
 
 void TResizer::DoMove(int left, int top) {

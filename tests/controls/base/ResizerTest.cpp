@@ -9,9 +9,11 @@
 #include <QTest>
 #include <vector>
 
+#include "controls/base/CallLoaded.h"
 #include "controls/base/Resizer.h"
 #include "platform/WindowMessages.h"
 #include "tests/controls/PaintingFixtures.h"
+#include "tests/controls/base/ProbeControl.h"
 
 namespace {
 
@@ -386,6 +388,15 @@ TEST(ResizerHookTest, LockingPutsBackTheControlsOwnCursorAndTracking) {
     resizer.SetLockControl(true);
     EXPECT_EQ(edit->cursor().shape(), Qt::IBeamCursor);
     EXPECT_EQ(edit->hasMouseTracking(), tracking);
+}
+
+TEST(ResizerHookTest, TheEndOfLoadingLocksABaseControlsMover) {
+    Host host;
+    auto* control = new base_probes::ProbeEdit(&host);
+    auto* resizer = new TResizer(*control);
+    resizer->SetLockControl(false);
+    controls::callLoaded(host);
+    EXPECT_TRUE(resizer->LockControl());
 }
 
 TEST(ComponentResizerTest, RetargetingKeepsLockControlAndLetsGoOfTheOldControl) {
