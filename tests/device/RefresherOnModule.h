@@ -7,9 +7,9 @@
 
 #include "device/link/TDataRefresher.h"
 #include "platform/DataClient.h"
-#include "tests/device/NumberOnModule.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ManualTimer.h"
+#include "tests/support/NumberOnModule.h"
 
 // A subscriber that is neither a device value nor anything the refresher knows: a data
 // client that keeps a copy of every buffer delivered to it.

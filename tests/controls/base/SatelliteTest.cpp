@@ -48,6 +48,18 @@ TEST_F(Satellites, NeverMakeATopLevelWidget) {
     EXPECT_EQ(topLevels(), before);
 }
 
+TEST_F(Satellites, AControlWithoutAParentIsNeverShownButKeepsItsFlag) {
+    ProbeWithSatellite loose;
+    loose.show();
+    EXPECT_FALSE(loose.isVisible());
+    EXPECT_TRUE(loose.Visible());
+
+    loose.setParent(&host);
+
+    EXPECT_TRUE(loose.isVisible());
+    EXPECT_TRUE(loose.widget->isVisible());
+}
+
 TEST_F(Satellites, FollowAReparentKeepingTheirOwnVisibility) {
     QWidget first(&host);
     QWidget second(&host);

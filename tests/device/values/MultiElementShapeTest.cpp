@@ -5,7 +5,7 @@
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulVector.h"
 #include "tests/device/EventRecorder.h"
-#include "tests/device/NumberOnModule.h"
+#include "tests/support/NumberOnModule.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "device/values/TZulVector.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
-#include "tests/device/NumberOnModule.h"
+#include "tests/support/NumberOnModule.h"
 
 namespace {
 

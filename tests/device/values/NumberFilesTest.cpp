@@ -7,7 +7,7 @@
 #include "platform/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
-#include "tests/device/NumberOnModule.h"
+#include "tests/support/NumberOnModule.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "device/link/protocol/ProtocolInstance.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
-#include "tests/device/NumberOnModule.h"
+#include "tests/support/NumberOnModule.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "device/values/TZulVector.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
-#include "tests/device/NumberOnModule.h"
 #include "tests/device/TransferExpectation.h"
+#include "tests/support/NumberOnModule.h"
 
 namespace {
 

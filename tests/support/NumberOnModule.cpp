@@ -1,4 +1,4 @@
-#include "tests/device/NumberOnModule.h"
+#include "tests/support/NumberOnModule.h"
 
 #include <algorithm>
 
