@@ -92,7 +92,7 @@ void TEditEx::focusAlong(bool forward) {
     if (moveFocusMode_ == mfNone)
         return;
     if (moveFocusMode_ == mfSelected) {
-        QWidget* link = forward ? nextControl_.data() : prevControl_.data();
+        QWidget* link = forward ? NextControl() : PrevControl();
         if (!link)
             return;
         if (CanFocus(link)) {

@@ -6,6 +6,7 @@
 
 #include "controls/base/ChildLabel.h"
 #include "controls/base/ControlBase.h"
+#include "controls/entry/FocusChain.h"
 
 namespace controls {
 
@@ -21,7 +22,7 @@ using TTextChangeEvent = std::function<void(TEditEx& sender, QString& newValue,
 // Enter accepts it through OnTextChange, Escape puts the accepted text back, and leaving the
 // field discards it (with Validation) or accepts it (without). Enter, Up and Down then move the
 // focus by MoveFocusMode.
-class TEditEx : public ControlBase<QLineEdit> {
+class TEditEx : public ControlBase<QLineEdit>, public ChainLinks {
     Q_OBJECT
 
 public:
@@ -49,11 +50,6 @@ public:
     // Free tags for the owner.
     int DataCode = -1;
     int DataIndex = -1;
-
-    QWidget* NextControl() const { return nextControl_; }
-    void SetNextControl(QWidget* control) { nextControl_ = control; }
-    QWidget* PrevControl() const { return prevControl_; }
-    void SetPrevControl(QWidget* control) { prevControl_ = control; }
 
     TTextChangeEvent OnTextChange;
 
@@ -87,8 +83,6 @@ private:
     TAlignment alignment_ = taRightJustify;
     bool autoSelect_ = true;
     bool autoSize_ = true;
-    QPointer<QWidget> nextControl_;
-    QPointer<QWidget> prevControl_;
     QString accepted_;
     bool edited_ = false;
 };

@@ -16,9 +16,9 @@ namespace {
 const ChainLinks* continuingLinks(const QWidget& control) {
     const std::type_info& kind = typeid(control);
     if (kind == typeid(TNumericEdit))
-        return &static_cast<const TNumericEdit&>(control).chainLinks();
+        return &static_cast<const TNumericEdit&>(control);
     if (kind == typeid(TKeyComboBox))
-        return &static_cast<const TKeyComboBox&>(control).chainLinks();
+        return &static_cast<const TKeyComboBox&>(control);
     return nullptr;
 }
 
@@ -27,7 +27,7 @@ QWidget* walk(const QWidget& self, const ChainLinks& links, bool forward) {
     QSet<const QWidget*> visited{&self};
     const ChainLinks* current = &links;
     for (;;) {
-        QWidget* link = forward ? current->NextControl.data() : current->PrevControl.data();
+        QWidget* link = forward ? current->NextControl() : current->PrevControl();
         if (!link)
             return nullptr;
         if (CanFocus(link))

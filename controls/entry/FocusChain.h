@@ -7,9 +7,16 @@ namespace controls {
 
 // The explicit links Enter, Up and Down follow from an entry field. A destroyed target reads as
 // none.
-struct ChainLinks {
-    QPointer<QWidget> NextControl;
-    QPointer<QWidget> PrevControl;
+class ChainLinks {
+public:
+    QWidget* NextControl() const { return next_; }
+    void SetNextControl(QWidget* control) { next_ = control; }
+    QWidget* PrevControl() const { return prev_; }
+    void SetPrevControl(QWidget* control) { prev_ = control; }
+
+private:
+    QPointer<QWidget> next_;
+    QPointer<QWidget> prev_;
 };
 
 // The field the focus moves to from `self` along its links, or none. A link that cannot take

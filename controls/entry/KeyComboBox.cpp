@@ -56,7 +56,7 @@ void TKeyComboBox::ordinaryChange() {
 bool TKeyComboBox::closedArrow(bool forward) {
     if (!moveFocus_)
         return false;
-    QWidget* target = forward ? FindNextInChain(*this, links_) : FindPrevInChain(*this, links_);
+    QWidget* target = forward ? FindNextInChain(*this, *this) : FindPrevInChain(*this, *this);
     if (target)
         target->setFocus(Qt::TabFocusReason);
     return true;

@@ -12,7 +12,7 @@ namespace controls {
 
 // A drop-down list driven from the keyboard (ComboKeys), with a skin and unit label beside it
 // and focus links that Up and Down follow while the list is closed.
-class TKeyComboBox : public ControlBase<QComboBox>, private ComboKeyHooks {
+class TKeyComboBox : public ControlBase<QComboBox>, public ChainLinks, private ComboKeyHooks {
     Q_OBJECT
 
 public:
@@ -31,12 +31,6 @@ public:
     // Free tags for the owner.
     int DataCode = -1;
     int DataIndex = -1;
-
-    QWidget* NextControl() const { return links_.NextControl; }
-    void SetNextControl(QWidget* control) { links_.NextControl = control; }
-    QWidget* PrevControl() const { return links_.PrevControl; }
-    void SetPrevControl(QWidget* control) { links_.PrevControl = control; }
-    const ChainLinks& chainLinks() const { return links_; }
 
     SkinSet& Skin() { return skin_; }
     const SkinSet& Skin() const { return skin_; }
@@ -59,7 +53,6 @@ private:
     bool closedArrow(bool forward) override;
 
     bool moveFocus_ = true;
-    ChainLinks links_;
     SkinSet skin_;
     ComboKeys keys_;
 };

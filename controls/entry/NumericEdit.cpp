@@ -117,7 +117,7 @@ void TNumericEdit::display(const numeric_rules::Outcome& outcome) {
 }
 
 bool TNumericEdit::moveAlongChain(bool forward) {
-    QWidget* target = forward ? FindNextInChain(*this, links_) : FindPrevInChain(*this, links_);
+    QWidget* target = forward ? FindNextInChain(*this, *this) : FindPrevInChain(*this, *this);
     if (!target)
         return false;
     target->setFocus(Qt::TabFocusReason);

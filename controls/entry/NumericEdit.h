@@ -12,7 +12,7 @@ namespace controls {
 // A numeric entry field bound to no device value: it keeps its own value, limits and step,
 // filters what is typed, settles the value on Enter and then moves the focus along its chain.
 // The owner reads it with GetValue (typically in OnKeyPress on Enter) and sets it with SetValue.
-class TNumericEdit : public ControlBase<QLineEdit> {
+class TNumericEdit : public ControlBase<QLineEdit>, public ChainLinks {
     Q_OBJECT
 
 public:
@@ -51,12 +51,6 @@ public:
     int DataCode = -1;
     int DataIndex = -1;
 
-    QWidget* NextControl() const { return links_.NextControl; }
-    void SetNextControl(QWidget* control) { links_.NextControl = control; }
-    QWidget* PrevControl() const { return links_.PrevControl; }
-    void SetPrevControl(QWidget* control) { links_.PrevControl = control; }
-    const ChainLinks& chainLinks() const { return links_; }
-
     SkinSet& Skin() { return skin_; }
     const SkinSet& Skin() const { return skin_; }
 
@@ -76,7 +70,6 @@ private:
     numeric_rules::Settings settings_;
     bool validation_ = true;
     double stored_ = 0;
-    ChainLinks links_;
     SkinSet skin_;
 };
 

@@ -30,32 +30,18 @@ void SkinSet::SetSkinStyle(TSkinStyle style) {
         return;
     switch (style) {
         case asNone:
-            freeShape();
-            freePicture();
+            release(shape_);
+            release(picture_);
             break;
         case asShape:
-            freePicture();
-            if (!shape_) {
-                freeShape();
-                auto* shape = new SkinShape;
-                shape->setObjectName(QStringLiteral("BackShape"));
-                shapeSatellite_ =
-                    &owner_.addSatellite(*shape, SatelliteStacking::Bottom, owner_.Visible());
-                shape_ = shape;
-            }
-            shape_->SetPenWidth(penWidth_);
+            release(picture_);
+            hold(shape_, QStringLiteral("BackShape"), SatelliteStacking::Bottom)
+                .SetPenWidth(penWidth_);
             layOutShape();
             break;
         case asImage:
-            freeShape();
-            if (!picture_) {
-                freePicture();
-                auto* picture = new SkinPicture;
-                picture->setObjectName(QStringLiteral("BackImage"));
-                pictureSatellite_ =
-                    &owner_.addSatellite(*picture, SatelliteStacking::Bottom, owner_.Visible());
-                picture_ = picture;
-            }
+            release(shape_);
+            hold(picture_, QStringLiteral("BackImage"), SatelliteStacking::Bottom);
             layOutPicture();
             break;
         case asShapeFixed:
@@ -68,40 +54,36 @@ void SkinSet::SetSkinStyle(TSkinStyle style) {
 
 void SkinSet::SetShapeLeftSpacing(int pixels) {
     leftSpacing_ = pixels;
-    if (shape_ && !fixedShape_)
+    if (BackShape() && !fixedShape_)
         layOutShape();
 }
 
 void SkinSet::SetShapePenWidth(int pixels) {
     penWidth_ = pixels;
-    if (shape_ && !fixedShape_) {
-        shape_->SetPenWidth(pixels);
+    if (BackShape() && !fixedShape_) {
+        BackShape()->SetPenWidth(pixels);
         layOutShape();
     }
 }
 
 void SkinSet::SetUseUnitLabel(bool on) {
     if (on) {
-        if (!unitLabel_) {
-            freeUnitLabel();
-            auto* label = new AutoSizeLabel;
-            label->setObjectName(QStringLiteral("UnitLabel"));
-            QPalette colours = label->palette();
+        if (!UnitLabel()) {
+            AutoSizeLabel& label =
+                hold(unitLabel_, QStringLiteral("UnitLabel"), SatelliteStacking::BeneathOwner);
+            QPalette colours = label.palette();
             colours.setColor(QPalette::WindowText, fromTColor(platform::clWhite));
-            label->setPalette(colours);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->SetCaption(QStringLiteral("UnitLabel"));
-            unitLabelSatellite_ =
-                &owner_.addSatellite(*label, SatelliteStacking::BeneathOwner, owner_.Visible());
-            unitLabel_ = label;
+            label.setPalette(colours);
+            label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            label.SetCaption(QStringLiteral("UnitLabel"));
             placeUnitLabel();
-            label->update();
+            label.update();
         }
-        if (shape_ && !fixedShape_)
+        if (BackShape() && !fixedShape_)
             layOutShape();
     } else {
-        freeUnitLabel();
-        if (shape_)
+        release(unitLabel_);
+        if (BackShape())
             layOutShape();
     }
     useUnitLabel_ = on;
@@ -111,16 +93,16 @@ void SkinSet::boundsChanged() {
     const int extraWidth = -laidOutWidth_;
     placeUnitLabel();
     const QRect bounds = ownerBounds();
-    if (shape_ && !fixedShape_) {
+    if (BackShape() && !fixedShape_) {
         const int spacing = leftSpacing_ != 0 ? leftSpacing_ : penWidth_;
-        shape_->setGeometry(bounds.x() - spacing, bounds.y() - penWidth_,
-                            bounds.width() + shape_->width() + extraWidth,
-                            bounds.height() + 2 * penWidth_);
+        BackShape()->setGeometry(bounds.x() - spacing, bounds.y() - penWidth_,
+                                 bounds.width() + BackShape()->width() + extraWidth,
+                                 bounds.height() + 2 * penWidth_);
     }
-    if (picture_) {
-        picture_->setGeometry(bounds.x() - kPictureMargin, bounds.y() - kPictureMargin,
-                              bounds.width() + picture_->width() + extraWidth,
-                              bounds.height() + 2 * kPictureMargin);
+    if (BackImage()) {
+        BackImage()->setGeometry(bounds.x() - kPictureMargin, bounds.y() - kPictureMargin,
+                                 bounds.width() + BackImage()->width() + extraWidth,
+                                 bounds.height() + 2 * kPictureMargin);
     }
 }
 
@@ -131,49 +113,51 @@ QRect SkinSet::ownerBounds() {
 }
 
 void SkinSet::placeUnitLabel() {
-    if (!unitLabel_)
+    if (!UnitLabel())
         return;
     const QRect bounds = ownerBounds();
-    unitLabel_->move(bounds.x() + bounds.width() + kUnitLabelGap,
-                     bounds.y() + (bounds.height() - unitLabel_->height()) / 2);
+    UnitLabel()->move(bounds.x() + bounds.width() + kUnitLabelGap,
+                      bounds.y() + (bounds.height() - UnitLabel()->height()) / 2);
 }
 
 void SkinSet::layOutShape() {
     const QRect bounds = ownerBounds();
     const int spacing = leftSpacing_ != 0 ? leftSpacing_ : penWidth_;
-    const int width = unitLabel_
-                          ? spacing + bounds.width() + unitLabel_->width() + kUnitLabelRoomExtra
+    const int width = UnitLabel()
+                          ? spacing + bounds.width() + UnitLabel()->width() + kUnitLabelRoomExtra
                           : spacing + bounds.width() + penWidth_;
-    shape_->setGeometry(bounds.x() - spacing, bounds.y() - penWidth_, width,
-                        bounds.height() + 2 * penWidth_);
-    shape_->update();
+    BackShape()->setGeometry(bounds.x() - spacing, bounds.y() - penWidth_, width,
+                             bounds.height() + 2 * penWidth_);
+    BackShape()->update();
 }
 
 void SkinSet::layOutPicture() {
     const QRect bounds = ownerBounds();
-    const int width = unitLabel_ ? bounds.width() + unitLabel_->width() + kUnitLabelRoomExtra
-                                 : bounds.width() + 2 * kPictureMargin;
-    picture_->setGeometry(bounds.x() - kPictureMargin, bounds.y() - kPictureMargin, width,
-                          bounds.height() + 2 * kPictureMargin);
-    picture_->update();
+    const int width = UnitLabel() ? bounds.width() + UnitLabel()->width() + kUnitLabelRoomExtra
+                                  : bounds.width() + 2 * kPictureMargin;
+    BackImage()->setGeometry(bounds.x() - kPictureMargin, bounds.y() - kPictureMargin, width,
+                             bounds.height() + 2 * kPictureMargin);
+    BackImage()->update();
 }
 
-void SkinSet::freeShape() {
-    if (shapeSatellite_)
-        owner_.removeSatellite(*shapeSatellite_);
-    shapeSatellite_ = nullptr;
+template <class Widget>
+Widget& SkinSet::hold(SkinPart<Widget>& part, const QString& name, SatelliteStacking stacking) {
+    if (part.widget)
+        return *part.widget;
+    // A part its parent already deleted leaves its satellite behind.
+    release(part);
+    auto* widget = new Widget;
+    widget->setObjectName(name);
+    part.satellite = &owner_.addSatellite(*widget, stacking, owner_.Visible());
+    part.widget = widget;
+    return *widget;
 }
 
-void SkinSet::freePicture() {
-    if (pictureSatellite_)
-        owner_.removeSatellite(*pictureSatellite_);
-    pictureSatellite_ = nullptr;
-}
-
-void SkinSet::freeUnitLabel() {
-    if (unitLabelSatellite_)
-        owner_.removeSatellite(*unitLabelSatellite_);
-    unitLabelSatellite_ = nullptr;
+template <class Widget>
+void SkinSet::release(SkinPart<Widget>& part) {
+    if (part.satellite)
+        owner_.removeSatellite(*part.satellite);
+    part.satellite = nullptr;
 }
 
 }  // namespace controls

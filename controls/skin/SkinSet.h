@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "controls/base/AutoSizeLabel.h"
+#include "controls/base/Satellite.h"
 #include "controls/skin/SkinPicture.h"
 #include "controls/skin/SkinShape.h"
 
@@ -12,7 +13,6 @@ class QWidget;
 namespace controls {
 
 class ControlCore;
-class Satellite;
 
 enum TSkinStyle { asNone, asShape, asImage, asShapeFixed, asShapeFixedWidth };
 
@@ -30,8 +30,8 @@ public:
 
     TSkinStyle SkinStyle() const { return style_; }
     void SetSkinStyle(TSkinStyle style);
-    SkinShape* BackShape() const { return shape_; }
-    SkinPicture* BackImage() const { return picture_; }
+    SkinShape* BackShape() const { return shape_.widget; }
+    SkinPicture* BackImage() const { return picture_.widget; }
 
     // Only stored: it decides what later layouts leave alone.
     bool FixedShape() const { return fixedShape_; }
@@ -45,7 +45,7 @@ public:
     // stand on the skin. Windows set its text with SetCaption.
     bool UseUnitLabel() const { return useUnitLabel_; }
     void SetUseUnitLabel(bool on);
-    AutoSizeLabel* UnitLabel() const { return unitLabel_; }
+    AutoSizeLabel* UnitLabel() const { return unitLabel_.widget; }
 
     // Follows the control's new bounds, keeping any extra width the skin had over the control's
     // width it last saw. That width, not the one the base reports as before: a hidden control's
@@ -60,9 +60,18 @@ private:
     void placeUnitLabel();
     void layOutShape();
     void layOutPicture();
-    void freeShape();
-    void freePicture();
-    void freeUnitLabel();
+    // A skin object or the unit label: the widget (none once deleted) and the satellite that
+    // carries it.
+    template <class Widget>
+    struct SkinPart {
+        QPointer<Widget> widget;
+        Satellite* satellite = nullptr;
+    };
+    // The part's widget, made and carried when there is none.
+    template <class Widget>
+    Widget& hold(SkinPart<Widget>& part, const QString& name, SatelliteStacking stacking);
+    template <class Widget>
+    void release(SkinPart<Widget>& part);
 
     ControlCore& owner_;
     TSkinStyle highestStyle_;
@@ -71,13 +80,10 @@ private:
     int leftSpacing_ = 0;
     int penWidth_ = 2;
     int laidOutWidth_ = 0;
-    QPointer<SkinShape> shape_;
-    Satellite* shapeSatellite_ = nullptr;
-    QPointer<SkinPicture> picture_;
-    Satellite* pictureSatellite_ = nullptr;
+    SkinPart<SkinShape> shape_;
+    SkinPart<SkinPicture> picture_;
     bool useUnitLabel_ = false;
-    QPointer<AutoSizeLabel> unitLabel_;
-    Satellite* unitLabelSatellite_ = nullptr;
+    SkinPart<AutoSizeLabel> unitLabel_;
 };
 
 }  // namespace controls
