@@ -120,6 +120,9 @@ void buildOscilloscopePage(QWidget& page) {
     resolution.Skin().SetUseUnitLabel(true);
     resolution.Skin().UnitLabel()->SetCaption(QStringLiteral("msec"));
     resolution.Skin().SetSkinStyle(controls::asShape);
+    // A skin goes to the bottom of its parent, but here the chart's scroll box lies there and
+    // reaches under the field: the shape goes just above it, still beneath the unit label.
+    resolution.Skin().BackShape()->stackUnder(resolution.Skin().UnitLabel());
     place<QLabel>(page, QStringLiteral("LabelResolution"), QRect(440, 428, 120, 18),
                   QStringLiteral("Risoluzione"))
         .setBuddy(&resolution);

@@ -33,6 +33,17 @@ TEST(OscilloscopePage, TheResolutionIsANumericFieldWithItsUnitOnTheShape) {
     EXPECT_TRUE(shape->isVisible());
     EXPECT_TRUE(shape->geometry().contains(unit->geometry()));
     EXPECT_TRUE(shape->geometry().contains(edit->geometry()));
+    // What the user sees: the accent margin round the field, and white text on the accent.
+    QWidget* page = edit->parentWidget();
+    const QImage image = page->grab().toImage();
+    const QColor accent(225, 31, 38);
+    EXPECT_EQ(image.pixelColor(edit->x() + 10, edit->y() - 1), accent);
+    EXPECT_EQ(image.pixelColor(unit->geometry().right() + 4, unit->geometry().center().y()),
+              accent);
+    int white = 0;
+    for (int x = unit->x(); x <= unit->geometry().right(); ++x)
+        white += image.pixelColor(x, unit->geometry().center().y()).lightness() > 200;
+    EXPECT_GT(white, 0);
 
     edit->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(edit->hasFocus());
