@@ -23,7 +23,8 @@ public:
 
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
-    // The caption under Qt's name, so that code holding a QLabel sizes the label too.
+    // Qt's name for SetCaption. QLabel::setText is not virtual: through a QLabel pointer the
+    // label would not size itself, so code that holds one uses this class.
     void setText(const QString& text) { SetCaption(text); }
 
     TAlignment Alignment() const { return alignment_; }

@@ -54,12 +54,11 @@ public:
     // Creation order of base controls, for callLoaded.
     std::uint64_t creationNumber() const { return creationNumber_; }
 
-    // --- Satellites: `satellite` is a widget this control created and now owns.
+    // --- Satellites: `satellite` is a widget this control created and now owns. A caption label
+    // among them is updated after every bounds change and shown again on every parent change.
     Satellite& addSatellite(QWidget& satellite, SatelliteStacking stacking, bool visible = true);
     // Deletes the satellite and its widget.
     void removeSatellite(Satellite& satellite);
-    // A caption label among the satellites follows the control's bounds and is shown again on
-    // every parent change.
 
     // --- Sub-objects: what the control owns by name (caption label, mover, bound labels), whose
     // names are unique among them, compared without regard to case.

@@ -56,10 +56,7 @@ TResizer::~TResizer() {
 void TResizer::hook(QWidget& control) {
     control_ = &control;
     start_ = control.pos();
-    ownTracking_ = control.hasMouseTracking();
-    ownCursor_.reset();
-    if (control.testAttribute(Qt::WA_SetCursor))
-        ownCursor_ = control.cursor();
+    cursorZone_ = 0;
     control.installEventFilter(this);
     destroyedConnection_ =
         connect(&control, &QObject::destroyed, this, &TResizer::controlDestroyed);
@@ -70,10 +67,9 @@ void TResizer::unhook() {
         return;
     disconnect(destroyedConnection_);
     control_->removeEventFilter(this);
-    if (!locked_) {
+    if (!locked_)
         control_->setMouseTracking(ownTracking_);
-        showOwnCursor();
-    }
+    showOwnCursor();
     control_ = nullptr;
 }
 
@@ -81,16 +77,37 @@ void TResizer::controlDestroyed() {
     control_ = nullptr;
     dragging_ = false;
     zone_ = 0;
+    cursorZone_ = 0;
     locked_ = true;
 }
 
-// crDefault: the control's own cursor as it was when hooked (a line edit's I-beam).
+// crDefault: the control's own cursor (a line edit's I-beam), as it was before the mover showed a
+// sizing cursor. A control whose cursor the mover never changed is left alone, so that a locked
+// mover never touches it.
 void TResizer::showOwnCursor() {
+    if (cursorZone_ == 0)
+        return;
     cursorZone_ = 0;
     if (ownCursor_)
         control_->setCursor(*ownCursor_);
     else
         control_->unsetCursor();
+}
+
+void TResizer::showZoneCursor(int zone) {
+    if (zone == cursorZone_)
+        return;
+    if (zone == 0) {
+        showOwnCursor();
+        return;
+    }
+    if (cursorZone_ == 0) {
+        ownCursor_.reset();
+        if (control_->testAttribute(Qt::WA_SetCursor))
+            ownCursor_ = control_->cursor();
+    }
+    cursorZone_ = zone;
+    control_->setCursor(zoneCursor(zone));
 }
 
 void TResizer::SetResizingBorder(int pixels) {
@@ -107,11 +124,17 @@ void TResizer::SetGridDimension(int pixels) {
 
 void TResizer::SetLockControl(bool lock) {
     dragging_ = false;
+    const bool wasLocked = locked_;
     locked_ = lock;
     if (!control_)
         return;
     // Unlocked, hover moves choose the zone and its cursor.
-    control_->setMouseTracking(lock ? ownTracking_ : true);
+    if (wasLocked && !lock) {
+        ownTracking_ = control_->hasMouseTracking();
+        control_->setMouseTracking(true);
+    } else if (!wasLocked && lock) {
+        control_->setMouseTracking(ownTracking_);
+    }
     showOwnCursor();
 }
 
@@ -206,14 +229,7 @@ int TResizer::zoneAt(QPoint at) const {
 void TResizer::mouseMove(QPoint at) {
     if (!dragging_) {
         zone_ = zoneAt(at);
-        if (zone_ == cursorZone_)
-            return;
-        if (zone_ == 0) {
-            showOwnCursor();
-        } else {
-            control_->setCursor(zoneCursor(zone_));
-            cursorZone_ = zone_;
-        }
+        showZoneCursor(zone_);
         return;
     }
     const int g = gridDimension_;

@@ -79,12 +79,13 @@ private:
     void mouseUp();
     int zoneAt(QPoint at) const;
     void showOwnCursor();
+    void showZoneCursor(int zone);
     void controlDestroyed();
     void applyBounds(int left, int top, int width, int height);
 
     QPointer<QWidget> control_;
     QMetaObject::Connection destroyedConnection_;
-    // What the control had when hooked, put back when the mover locks or lets go of it.
+    // What the control had before the mover changed it, put back when the mover is done.
     std::optional<QCursor> ownCursor_;
     bool ownTracking_ = false;
 

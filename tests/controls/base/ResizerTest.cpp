@@ -390,6 +390,24 @@ TEST(ResizerHookTest, LockingPutsBackTheControlsOwnCursorAndTracking) {
     EXPECT_EQ(edit->hasMouseTracking(), tracking);
 }
 
+// A read-only line edit shows an arrow; the end of loading, which locks every mover, must not
+// give it back the I-beam it had when hooked.
+TEST(ResizerHookTest, AMoverPutsBackTheCursorItFoundNotTheOneItHooked) {
+    Host host;
+    auto* edit = new QLineEdit(&host);
+    edit->setGeometry(10, 10, 100, 24);
+    TResizer resizer(*edit);
+    host.show();
+    edit->setCursor(Qt::ArrowCursor);
+    resizer.loaded();
+    EXPECT_EQ(edit->cursor().shape(), Qt::ArrowCursor);
+    resizer.SetLockControl(false);
+    hover(*edit, {97, 12});
+    ASSERT_EQ(edit->cursor().shape(), Qt::SizeHorCursor);
+    resizer.SetLockControl(true);
+    EXPECT_EQ(edit->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST(ResizerHookTest, TheEndOfLoadingLocksABaseControlsMover) {
     Host host;
     auto* control = new base_probes::ProbeEdit(&host);
