@@ -9,6 +9,8 @@ namespace controls {
 
 namespace {
 
+constexpr char16_t kCopy = 0x03;
+
 platform::FormatSettings format() {
     return platform::FormatSettings::current();
 }
@@ -78,6 +80,10 @@ void TNumericEdit::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TNumericEdit::KeyPress(QChar& key) {
+    // Copying leaves the text as it is, so Ctrl+C copies here as in any field; the filter drops
+    // every other control character, pasting and cutting included.
+    if (key == QChar(kCopy))
+        return;
     const QString current = text();
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     key = numeric_rules::filterTypedCharacter(

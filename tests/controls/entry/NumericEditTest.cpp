@@ -92,6 +92,11 @@ TEST_P(NumericEdit, PasteShortcutsDoNothingButTheMenusPasteDoes) {
     EXPECT_EQ(edit->text(), u"4");
     edit->paste();
     EXPECT_EQ(edit->text(), u"4123");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), u"4123") << "cutting changes the text unfiltered too";
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"4123") << "copying stays";
 }
 
 TEST_P(NumericEdit, EnterSettlesTheValueBeforeTheOwnerSeesIt) {
