@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -15,6 +14,7 @@
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageWidgets.h"
 #include "app/pages/WorkingPointMap.h"
+#include "controls/entry/NumericEdit.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
 
@@ -109,8 +109,20 @@ void buildOscilloscopePage(QWidget& page) {
                                                      QRect(left, 4, 45, 51));
         controls::setButtonFaces(button, QStringLiteral("button-91x51"));
     }
-    auto& resolution =
-        place<QLineEdit>(page, QStringLiteral("EditResolution"), QRect(440, 446, 80, 26));
+    auto& resolution = place<controls::TNumericEdit>(page, QStringLiteral("EditResolution"),
+                                                     QRect(440, 446, 80, 26));
+    resolution.setText(QStringLiteral("5"));
+    resolution.SetPrecision(0.1);
+    resolution.SetMaxValue(600);
+    resolution.SetMinValue(0.1);
+    // The unit is written in white: the accent shape behind it keeps it legible on this light
+    // page. The shape is laid out after the caption, so that it spans the label's width.
+    resolution.Skin().SetUseUnitLabel(true);
+    resolution.Skin().UnitLabel()->SetCaption(QStringLiteral("msec"));
+    resolution.Skin().SetSkinStyle(controls::asShape);
+    // A skin goes to the bottom of its parent, but here the chart's scroll box lies there and
+    // reaches under the field: the shape goes just above it, still beneath the unit label.
+    resolution.Skin().BackShape()->stackUnder(resolution.Skin().UnitLabel());
     place<QLabel>(page, QStringLiteral("LabelResolution"), QRect(440, 428, 120, 18),
                   QStringLiteral("Risoluzione"))
         .setBuddy(&resolution);

@@ -1,0 +1,146 @@
+#include "controls/entry/NumericRules.h"
+
+#include <cmath>
+
+#include "platform/NumberText.h"
+
+namespace controls::numeric_rules {
+
+namespace {
+
+double toShown(double stored, const Settings& s) {
+    if (!s.measureUnitEnable)
+        return stored;
+    return ConvertMeasureUnit(s.measureUnitSystem, s.measureUnitUser, stored, s.precision);
+}
+
+double toStored(double shown, const Settings& s) {
+    if (!s.measureUnitEnable)
+        return shown;
+    return ConvertMeasureUnit(s.measureUnitUser, s.measureUnitSystem, shown, s.precision);
+}
+
+std::optional<double> finite(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Whether `text` holds `c` anywhere but in the part the typed character replaces.
+bool holdsOutsideSelection(const Typing& typing, QChar c) {
+    const qsizetype from = typing.selectionStart;
+    const qsizetype to = from + typing.selectionLength;
+    for (qsizetype i = 0; i < typing.text.size(); ++i) {
+        if (typing.text[i] == c && (i < from || i >= to))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+double snap(double x, double precision) {
+    if (precision == 0)
+        return x;
+    const double quotient = x / precision;
+    const double up = precision * std::ceil(quotient);
+    const double down = precision * std::floor(quotient);
+    return x - down < up - x ? down : up;
+}
+
+bool limitsApply(const Settings& settings) {
+    return !settings.disableLimit && !(settings.minValue == 0 && settings.maxValue == 0);
+}
+
+bool acceptsMinValue(double minValue, const Settings& settings) {
+    return std::isfinite(minValue) && minValue <= settings.maxValue;
+}
+
+bool acceptsMaxValue(double maxValue, const Settings& settings) {
+    return std::isfinite(maxValue) && maxValue >= settings.minValue;
+}
+
+QString shownText(double stored, const Settings& settings, const platform::FormatSettings& format) {
+    return platform::floatToText(toShown(stored, settings), format);
+}
+
+std::optional<double> settledValue(double value, const Settings& settings) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double snapped = snap(value, settings.precision);
+    if (!std::isfinite(snapped) || !std::isfinite(toShown(snapped, settings)))
+        return std::nullopt;
+    return snapped;
+}
+
+std::optional<double> parsedValue(QStringView text, const Settings& settings,
+                                  const platform::FormatSettings& format) {
+    const auto typed = platform::textToFloat(text, format);
+    if (!typed)
+        return std::nullopt;
+    return finite(toStored(snap(*typed, settings.precision), settings));
+}
+
+double textValue(QStringView text, double stored, const Settings& settings,
+                 const platform::FormatSettings& format) {
+    return parsedValue(text, settings, format).value_or(stored);
+}
+
+double entryValue(QStringView text, const Settings& settings,
+                  const platform::FormatSettings& format) {
+    const auto typed = platform::textToFloat(text, format);
+    if (!typed)
+        return 0;
+    const double value = toStored(*typed, settings);
+    return settledValue(value, settings) ? value : 0;
+}
+
+Outcome enter(QStringView text, double stored, const Settings& settings,
+              const platform::FormatSettings& format) {
+    const double value = textValue(text, stored, settings, format);
+    if (limitsApply(settings)) {
+        if (value < settings.minValue)
+            return {shownText(settings.minValue, settings, format), settings.minValue};
+        if (value > settings.maxValue)
+            return {shownText(settings.maxValue, settings, format), settings.maxValue};
+    }
+    Outcome outcome;
+    outcome.text = shownText(value, settings, format);
+    outcome.stored = textValue(outcome.text, stored, settings, format);
+    return outcome;
+}
+
+Outcome exit(QStringView text, double stored, bool validation, const Settings& settings,
+             const platform::FormatSettings& format) {
+    double value = stored;
+    if (validation)
+        value = settledValue(stored, settings).value_or(stored);
+    else
+        value = textValue(text, stored, settings, format);
+    return {shownText(value, settings, format), value};
+}
+
+QChar filterTypedCharacter(QChar typed, const Typing& typing, const Settings& settings,
+                           const platform::FormatSettings& format) {
+    if ((typed >= u'0' && typed <= u'9') || typed == kBackspace || typed == kEnter)
+        return typed;
+    if (typed == format.thousandSeparator)
+        typed = format.decimalSeparator;
+    if (typed == format.decimalSeparator) {
+        const bool stepHasDecimals =
+            settings.precision == 0 ||
+            platform::floatToText(settings.precision, format).contains(format.decimalSeparator);
+        if (stepHasDecimals && !holdsOutsideSelection(typing, typed))
+            return typed;
+        return {};
+    }
+    if (typed == u'-') {
+        const bool signAllowed = settings.disableLimit || settings.minValue < 0 ||
+                                 (settings.minValue == 0 && settings.maxValue == 0);
+        if (typing.selectionStart == 0 && signAllowed && !holdsOutsideSelection(typing, typed))
+            return typed;
+    }
+    return {};
+}
+
+}  // namespace controls::numeric_rules

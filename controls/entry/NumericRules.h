@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "device/values/MeasureUnit.h"
+#include "platform/FormatSettings.h"
+
+// What a numeric entry field decides about its text, apart from any widget: how a value snaps to
+// the step, which typed characters it lets in, and what Enter, entry and exit make of the text.
+// Every value these rules hand back to be stored is finite: a number too large for the step or
+// the units counts as text that does not parse.
+namespace controls::numeric_rules {
+
+// The field's step, limits and units; values and limits are in the stored unit.
+struct Settings {
+    double precision = 0;
+    double minValue = 0;
+    double maxValue = 0;
+    bool disableLimit = false;
+    bool measureUnitEnable = false;
+    TEnumMeasureUnit measureUnitSystem = muNone;
+    TEnumMeasureUnit measureUnitUser = muNone;
+};
+
+// The nearer multiple of `precision`, a tie going up; precision 0 leaves `x` as it is.
+double snap(double x, double precision);
+
+// Limits apply unless switched off or both left at 0.
+bool limitsApply(const Settings& settings);
+
+// Whether a new lower (upper) limit may replace the current one: never across the other limit,
+// and never a value that could not be stored.
+bool acceptsMinValue(double minValue, const Settings& settings);
+bool acceptsMaxValue(double maxValue, const Settings& settings);
+
+// The value as the field shows it, in the text's unit.
+QString shownText(double stored, const Settings& settings, const platform::FormatSettings& format);
+
+// The value `SetValue` stores, or none when snapping or showing it leaves the finite range:
+// such a value is ignored.
+std::optional<double> settledValue(double value, const Settings& settings);
+
+// The typed number snapped in the text's unit and converted to the stored unit, or none when
+// the text does not parse or the result is not finite.
+std::optional<double> parsedValue(QStringView text, const Settings& settings,
+                                  const platform::FormatSettings& format);
+
+// `GetValue`: the parsed value, or the stored one for a text that does not parse.
+double textValue(QStringView text, double stored, const Settings& settings,
+                 const platform::FormatSettings& format);
+
+// The value entering the field makes of its text: a text that does not parse gives 0.
+double entryValue(QStringView text, const Settings& settings,
+                  const platform::FormatSettings& format);
+
+struct Outcome {
+    QString text;
+    double stored = 0;
+};
+
+// Enter: a value out of range becomes the nearer limit itself; one in range is shown snapped
+// and stored as read back from that text.
+Outcome enter(QStringView text, double stored, const Settings& settings,
+              const platform::FormatSettings& format);
+
+// Leaving the field: with validation the typed text is thrown away; without it the text's value
+// is taken unlimited.
+Outcome exit(QStringView text, double stored, bool validation, const Settings& settings,
+             const platform::FormatSettings& format);
+
+// Where the typed character lands: the selection, or the cursor when nothing is selected.
+struct Typing {
+    QStringView text;
+    int selectionStart = 0;
+    int selectionLength = 0;
+};
+
+// The character the field lets through, or a null character for one it drops. The thousands
+// separator comes back as the decimal separator; Enter passes for the field to act on.
+QChar filterTypedCharacter(QChar typed, const Typing& typing, const Settings& settings,
+                           const platform::FormatSettings& format);
+
+inline constexpr char16_t kEnter = 0x0D;
+inline constexpr char16_t kBackspace = 0x08;
+
+}  // namespace controls::numeric_rules
