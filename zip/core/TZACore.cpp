@@ -38,7 +38,37 @@ bool onMainThread() {
 
 }  // namespace
 
-TZACore::TZACore(ZipCoreOwner& owner) : owner_(owner) {}
+namespace {
+
+// Stands in for an owner that is gone: no events, default settings.
+class NoOwner final : public ZipCoreOwner {
+public:
+    TCustomZipArchiver* component() override { return nullptr; }
+    const ZipCoreSettings& coreSettings() const override { return settings_; }
+    const ZipCoreEvents& coreEvents() const override { return events_; }
+
+private:
+    ZipCoreSettings settings_;
+    ZipCoreEvents events_;
+};
+
+}  // namespace
+
+TZACore::TZACore(ZipCoreOwner& owner) : owner_(&owner), zipStream_(&zipBytes_) {
+    zipStream_.open(QIODevice::ReadWrite);
+}
+
+void TZACore::EmptyZipStream() {
+    zipStream_.close();
+    zipBytes_.clear();
+    zipStream_.open(QIODevice::ReadWrite);
+}
+
+void TZACore::Detach() {
+    static NoOwner none;
+    owner_ = &none;
+    noPumping_ = true;
+}
 
 TZACore::~TZACore() {
     cancel_ = kZipIdUserCanceled;
@@ -46,7 +76,7 @@ TZACore::~TZACore() {
 }
 
 void TZACore::StartUp() {
-    const ZipCoreSettings& s = owner_.coreSettings();
+    const ZipCoreSettings& s = owner_->coreSettings();
     ClearError();
     windowHandle_ = s.windowHandle;
     cancel_ = 0;

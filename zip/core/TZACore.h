@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -34,6 +36,32 @@ public:
     virtual void StartUp();
     virtual void Finish(bool good);
     virtual void Abort() { cancel_ = kZipIdUserCanceled; }
+
+    // Members of the higher layers the facade calls.
+    virtual void ChangeZipName(const QString& name) = 0;
+    virtual QString ArchiveName() const = 0;
+    virtual QByteArray ArchiveComment() const = 0;
+    virtual void WriteComment(const QByteArray& comment) = 0;
+    // Takes over the archive's stored settings; true when it did.
+    virtual bool ReadAux() = 0;
+    virtual void TakeAuxFlags(bool noReadAux, bool auxChanged) = 0;
+    virtual int SuccessCnt() const = 0;
+    // Forgets the archive, its password and the working options.
+    virtual void Clear() = 0;
+    virtual void ExtractFileToStream(const QString& name) = 0;
+    virtual void SetDllDirectory(const QString& folder) = 0;
+    virtual void SetDllLoaded(bool load) = 0;
+    virtual bool DllLoaded() const = 0;
+    virtual void SetPassword(const QString& password) = 0;
+    virtual void SetPasswordReqCount(int count) = 0;
+    // Stops a running engine; the operation sees the cancel code.
+    virtual void Kill() = 0;
+
+    // What a single-entry extraction writes; callers read it, never free it.
+    QBuffer& ZipStream() { return zipStream_; }
+    void EmptyZipStream();
+    // The owner goes while an operation still runs: from now on nothing reaches it.
+    void Detach();
 
     // Reports.
     bool Report(int code, const QString& text);
@@ -120,9 +148,8 @@ public:
     bool NewerSystem() const { return true; }
 
 protected:
-    ZipCoreOwner& owner() { return owner_; }
-    TCustomZipArchiver* component() { return owner_.component(); }
-    const ZipCoreEvents& events() const { return owner_.coreEvents(); }
+    TCustomZipArchiver* component() { return owner_->component(); }
+    const ZipCoreEvents& events() const { return owner_->coreEvents(); }
 
 private:
     struct TempFile {
@@ -132,7 +159,9 @@ private:
 
     void pumpIfDue();
 
-    ZipCoreOwner& owner_;
+    ZipCoreOwner* owner_;
+    QByteArray zipBytes_;
+    QBuffer zipStream_;
     int cancel_ = 0;
     int dirGeneration_ = 0;
     bool confirmErase_ = true;

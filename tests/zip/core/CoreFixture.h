@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 #include "zip/core/TZACore.h"
 
@@ -17,14 +18,59 @@ public:
     zip::ZipCoreEvents events;
 };
 
-class TestCore final : public zip::TZACore {
+// The operation object of the higher layers, scripted: records every call as a line and runs the
+// test's hooks where the real layers would do their work.
+class ScriptedOperation final : public zip::TZACore {
 public:
-    explicit TestCore(zip::ZipCoreOwner& owner) : TZACore(owner) {}
-    void EncodingChanged(zip::TZAEncodingOpts) override { ++encodingChanges; }
-    void CodePageChanged(int) override { ++codePageChanges; }
+    explicit ScriptedOperation(zip::ZipCoreOwner& owner) : TZACore(owner) {}
 
-    int encodingChanges = 0;
-    int codePageChanges = 0;
+    void EncodingChanged(zip::TZAEncodingOpts) override { calls << QStringLiteral("encoding"); }
+    void CodePageChanged(int) override { calls << QStringLiteral("codepage"); }
+    void ChangeZipName(const QString& name) override {
+        calls << QStringLiteral("open ") + name;
+        name_ = name;
+        if (onOpen)
+            onOpen();
+        DirUpdated();
+    }
+    QString ArchiveName() const override { return name_; }
+    QByteArray ArchiveComment() const override { return comment_; }
+    void WriteComment(const QByteArray& comment) override {
+        calls << QStringLiteral("comment ") + QString::fromLatin1(comment);
+        comment_ = comment;
+    }
+    bool ReadAux() override { return false; }
+    void TakeAuxFlags(bool, bool) override {}
+    int SuccessCnt() const override { return successCnt; }
+    void Clear() override {
+        calls << QStringLiteral("clear");
+        name_.clear();
+        IncludeSpecs().clear();
+        EmptyZipStream();
+    }
+    void ExtractFileToStream(const QString& name) override {
+        calls << QStringLiteral("extract ") + name;
+        successCnt = 0;
+        if (onExtract)
+            onExtract(name);
+    }
+    void SetDllDirectory(const QString&) override {}
+    void SetDllLoaded(bool load) override { loaded_ = load; }
+    bool DllLoaded() const override { return loaded_; }
+    void SetPassword(const QString& password) override { passwords << password; }
+    void SetPasswordReqCount(int) override {}
+    void Kill() override { calls << QStringLiteral("kill"); }
+
+    QStringList calls;
+    QStringList passwords;
+    int successCnt = 0;
+    std::function<void()> onOpen;
+    std::function<void(const QString&)> onExtract;
+
+private:
+    QString name_;
+    QByteArray comment_;
+    bool loaded_ = false;
 };
 
 }  // namespace testing_support

@@ -17,7 +17,7 @@ namespace {
 using namespace zip;
 using testing_support::CoreOwner;
 using testing_support::FakeMount;
-using testing_support::TestCore;
+using testing_support::ScriptedOperation;
 
 void touch(const QString& path) {
     QFile file(path);
@@ -37,7 +37,7 @@ TEST(TZACoreFiles, DeleteTempFilesWalksBackwardsAndKeepsUnmarkedAfterSuccess) {
         for (const QString& name : {inFolder, marked, unmarked})
             touch(name);
         CoreOwner owner;
-        TestCore core(owner);
+        ScriptedOperation core(owner);
         core.StartUp();
         // The folder comes first: it empties only when its file, listed later, went before it.
         core.AddTempFile(folder + QStringLiteral("/"), true);
@@ -60,7 +60,7 @@ TEST(TZACoreFiles, AFolderLineNeverRemovesContents) {
     ASSERT_TRUE(QDir().mkdir(folder));
     touch(folder + QStringLiteral("/stays"));
     CoreOwner owner;
-    TestCore core(owner);
+    ScriptedOperation core(owner);
     core.StartUp();
     core.AddTempFile(folder + QStringLiteral("/"), true);
     core.DeleteTempFiles(true);
@@ -69,7 +69,7 @@ TEST(TZACoreFiles, AFolderLineNeverRemovesContents) {
 
 TEST(TZACoreFiles, TempNamesLieInAPrivateFolderAndDoNotExist) {
     CoreOwner owner;
-    TestCore core(owner);
+    ScriptedOperation core(owner);
     const QString name = core.TempFileName({}, {});
     ASSERT_FALSE(name.isEmpty());
     EXPECT_TRUE(name.endsWith(QStringLiteral(".zip")));
@@ -103,7 +103,7 @@ TEST(TZACoreFiles, TempDirMustBeOnAFixedOrRamDisk) {
         platform::ScopedSeam<FileSystem> seam(fake);
         CoreOwner owner;
         owner.settings.tempDir = folder.path();
-        TestCore core(owner);
+        ScriptedOperation core(owner);
         if (row.accepted) {
             core.StartUp();
             EXPECT_EQ(core.TempDir(), folder.path());

@@ -13,7 +13,7 @@ using namespace zip;
 using namespace std::chrono_literals;
 using testing_support::CoreOwner;
 using testing_support::FakeClock;
-using testing_support::TestCore;
+using testing_support::ScriptedOperation;
 
 struct Report {
     int kind;
@@ -36,7 +36,7 @@ std::vector<Seen> run(std::initializer_list<Report> reports) {
     owner.events.OnProgress = [&](TCustomZipArchiver*, const TZAProgressDetails& d) {
         seen.push_back({d.Order(), d.ItemName(), d.ItemSize(), d.ItemPerCent(), d.TotalPosition()});
     };
-    TestCore core(owner);
+    ScriptedOperation core(owner);
     core.StartUp();
     for (const Report& r : reports)
         core.Progress(r.kind, r.id, r.size, QString::fromLatin1(r.text));
@@ -102,7 +102,7 @@ TEST(TZACoreKeepAlive, PumpsOncePerTenMillisecondsAndTicksEveryTime) {
     CoreOwner owner;
     int ticks = 0;
     owner.events.OnTick = [&](TCustomZipArchiver*) { ++ticks; };
-    TestCore core(owner);
+    ScriptedOperation core(owner);
     core.StartUp();
     PumpCounter counter;
     const auto keepAlive = [&] {
@@ -129,7 +129,7 @@ TEST(TZACoreKeepAlive, TerminateHandlerReplacesThePumpAndCanAbort) {
         ++asked;
         abort = answer;
     };
-    TestCore core(owner);
+    ScriptedOperation core(owner);
     core.StartUp();
     PumpCounter counter;
     QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
@@ -146,7 +146,7 @@ TEST(TZACoreKeepAlive, NothingIsPumpedOffTheMainThreadFlag) {
     FakeClock clock;
     CoreOwner owner;
     owner.settings.offMainThread = true;
-    TestCore core(owner);
+    ScriptedOperation core(owner);
     core.StartUp();
     PumpCounter counter;
     QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));

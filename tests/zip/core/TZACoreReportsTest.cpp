@@ -7,8 +7,8 @@ namespace {
 
 using namespace zip;
 using testing_support::CoreOwner;
+using testing_support::ScriptedOperation;
 using testing_support::ScriptedZipDialogs;
-using testing_support::TestCore;
 
 TEST(TZACoreReports, ErrorDialogFollowsShowUnattendedCodeAndHandlerAnswer) {
     struct Row {
@@ -42,7 +42,7 @@ TEST(TZACoreReports, ErrorDialogFollowsShowUnattendedCodeAndHandlerAnswer) {
         ScriptedZipDialogs dialogs;
         if (row.dialog)
             dialogs.answer(1);
-        TestCore core(owner);
+        ScriptedOperation core(owner);
         core.StartUp();
         core.ReportError(QStringLiteral("first"), row.code, row.show);
         core.ReportError(QStringLiteral("second"), 10103, false);
@@ -58,7 +58,7 @@ TEST(TZACoreReports, ErrorDialogFollowsShowUnattendedCodeAndHandlerAnswer) {
 
 TEST(TZACoreReports, HandlerSeesOnlyTheFirstErrorRecorded) {
     CoreOwner owner;
-    TestCore core(owner);
+    ScriptedOperation core(owner);
     core.StartUp();
     core.Report(10102, QStringLiteral("a"));
     core.Report(10103, QStringLiteral("b"));
@@ -98,7 +98,7 @@ TEST(TZACoreReports, SkipsStopOnlyWhenFatalAfterTheHandler) {
                 extError = row.handlerSets;
             };
         }
-        TestCore core(owner);
+        ScriptedOperation core(owner);
         core.StartUp();
         EXPECT_EQ(core.ReportSkipped(QStringLiteral("a.txt"), row.code, row.type), row.stop);
         EXPECT_EQ(core.ErrCode(), row.errCode);
@@ -115,7 +115,7 @@ TEST(TZACoreReports, AnUnhandledSkipIsToldToAVerboseMessageHandler) {
             EXPECT_EQ(code, 10125);
             texts << text;
         };
-        TestCore core(owner);
+        ScriptedOperation core(owner);
         core.StartUp();
         core.ReportSkipped(QStringLiteral("a.txt"), 0, 9);
         EXPECT_EQ(texts, verbose ? QStringList{QStringLiteral("Skipped a.txt 9")} : QStringList{});
@@ -130,7 +130,7 @@ TEST(TZACoreReports, InfoMarksAndTraceNeedVerbosity) {
         owner.events.OnMessage = [&](TCustomZipArchiver*, int, const QString& text) {
             texts << text;
         };
-        TestCore core(owner);
+        ScriptedOperation core(owner);
         core.StartUp();
         core.TraceMessage(QStringLiteral("x"));
         QStringList expected;
