@@ -1,11 +1,13 @@
 #include "zip/TCustomZipArchiver.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <new>
 #include <utility>
 
 #include "platform/Windows1252Text.h"
 #include "zip/EZipArchiver.h"
+#include "zip/TextConversions.h"
 #include "zip/ZipFormat.h"
 #include "zip/ZipLanguages.h"
 #include "zip/ZipMessages.h"
@@ -321,6 +323,85 @@ void TCustomZipArchiver::SetDll_Load(bool load) {
         dllLoad_ = load;
         delays_ |= kDelayEngine;
     }
+}
+
+void TCustomZipArchiver::AuxWasChanged() {
+    if (!noReadAux_)
+        auxChanged_ = true;
+}
+
+void TCustomZipArchiver::SetNoReadAux(bool value) {
+    if (value != NoReadAux())
+        auxChanged_ = false;
+    noReadAux_ = value;
+}
+
+void TCustomZipArchiver::settingFrame() {
+    if (Permitted())
+        inFrame(false, [] {});
+}
+
+void TCustomZipArchiver::SetPasswordReqCount(int count) {
+    const int limited = std::clamp(count, 0, 15);
+    if (limited == passwordReqCount_)
+        return;
+    passwordReqCount_ = limited;
+    if (Busy())
+        opr_->SetPasswordReqCount(limited);
+}
+
+void TCustomZipArchiver::SetSFXOverWriteMode(TZAOvrOpts mode) {
+    if (mode == sfxOverWriteMode_)
+        return;
+    sfxOverWriteMode_ = mode;
+    AuxWasChanged();
+}
+
+void TCustomZipArchiver::SetSpanOptions(TZASpanOpts options) {
+    const auto marks = [](TZASpanOpts o) {
+        return o.bits() &
+               (TZASpanOpts{TZASpanOptsEnum::spNoVolumeName, TZASpanOptsEnum::spCompatName}.bits());
+    };
+    if (marks(options) != marks(settings_.spanOptions))
+        AuxWasChanged();
+    settings_.spanOptions = options;
+}
+
+void TCustomZipArchiver::SetWriteOptions(TZAWriteOpts options) {
+    if (options.contains(TZAWriteOptsEnum::zwoDiskSpan) !=
+        settings_.writeOptions.contains(TZAWriteOptsEnum::zwoDiskSpan))
+        AuxWasChanged();
+    settings_.writeOptions = options;
+    if (!Busy())
+        opr_->SetWriteOptions(options);
+}
+
+void TCustomZipArchiver::SetEncoding_CP(int codePage) {
+    const int known = isKnownCodePage(codePage) ? codePage : 0;
+    if (known == settings_.encodingCodePage)
+        return;
+    settings_.encodingCodePage = known;
+    settingFrame();
+}
+
+void TCustomZipArchiver::SetEncoding(TZAEncodingOpts encoding) {
+    if (encoding == settings_.encoding)
+        return;
+    settings_.encoding = encoding;
+    settingFrame();
+}
+
+void TCustomZipArchiver::SetUseDirOnlyEntries(bool use) {
+    if (use == settings_.useDirOnlyEntries)
+        return;
+    settings_.useDirOnlyEntries = use;
+    settingFrame();
+}
+
+QString TCustomZipArchiver::AppendSlash(const QString& path) {
+    if (path.endsWith(u'/') || path.endsWith(u'\\'))
+        return path;
+    return path + u'/';
 }
 
 }  // namespace zip

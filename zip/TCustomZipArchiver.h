@@ -68,6 +68,46 @@ public:
     const QString& TempDir() const { return settings_.tempDir; }
     void SetTempDir(const QString& folder) { settings_.tempDir = folder; }
     bool NoReadAux() const { return noReadAux_ || auxChanged_; }
+    // A value other than what reads clears the mark left by a changed stored setting.
+    void SetNoReadAux(bool value);
+
+    int PasswordReqCount() const { return passwordReqCount_; }
+    void SetPasswordReqCount(int count);
+    int AddCompLevel() const { return addCompLevel_; }
+    void SetAddCompLevel(int level) { addCompLevel_ = level; }
+    TZAAddStoreExts AddStoreSuffixes() const { return addStoreSuffixes_; }
+    void SetAddStoreSuffixes(TZAAddStoreExts suffixes) { addStoreSuffixes_ = suffixes; }
+    TZADeleteOpts HowToDelete() const { return settings_.howToDelete; }
+    void SetHowToDelete(TZADeleteOpts how) { settings_.howToDelete = how; }
+    TZASkipAborts NoSkipping() const { return settings_.noSkipping; }
+    void SetNoSkipping(TZASkipAborts skips) { settings_.noSkipping = skips; }
+    int MinFreeVolumeSize() const { return settings_.minFreeVolumeSize; }
+    void SetMinFreeVolumeSize(int size) { settings_.minFreeVolumeSize = size; }
+    bool ConfirmErase() const { return settings_.confirmErase; }
+    void SetConfirmErase(bool confirm) { settings_.confirmErase = confirm; }
+    TZAOvrOpts SFXOverWriteMode() const { return sfxOverWriteMode_; }
+    void SetSFXOverWriteMode(TZAOvrOpts mode);
+    TZASpanOpts SpanOptions() const { return settings_.spanOptions; }
+    void SetSpanOptions(TZASpanOpts options);
+    TZAWriteOpts WriteOptions() const { return settings_.writeOptions; }
+    void SetWriteOptions(TZAWriteOpts options);
+    int Encoding_CP() const { return settings_.encodingCodePage; }
+    void SetEncoding_CP(int codePage);
+    TZAEncodingOpts Encoding() const { return settings_.encoding; }
+    void SetEncoding(TZAEncodingOpts encoding);
+    bool UseDirOnlyEntries() const { return settings_.useDirOnlyEntries; }
+    void SetUseDirOnlyEntries(bool use);
+    const QString& DLLDirectory() const { return dllDirectory_; }
+    void SetDLLDirectory(const QString& folder) { dllDirectory_ = folder; }
+    QString Version() const { return QStringLiteral("1.9.0084"); }
+    void SetVersion(const QString&) {}
+    int Build() const { return 1900084; }
+    qint64 TotalSizeToProcess() const { return opr_->TotalSize(); }
+
+    static QString AppendSlash(const QString& path);
+    QString MakeTempFileName(const QString& prefix, const QString& extension) const {
+        return opr_->TempFileName(prefix, extension);
+    }
     TZAPipeList& Pipes() { return pipes_; }
 
     ZipCoreEvents events;
@@ -99,6 +139,9 @@ private:
     void StartWaitCursor();
     void StopWaitCursor();
     void ShowZipMessage(int id, const QString& extra);
+    void AuxWasChanged();
+    // A change of a setting the snapshot takes: a frame of its own, with nothing else done.
+    void settingFrame();
 
     std::unique_ptr<TZACore> opr_;
     // Where a frame running while the component goes takes over the operation object.
@@ -120,6 +163,11 @@ private:
     QString language_;
     QString dllDirectory_;
     int passwordReqCount_ = 1;
+    int addCompLevel_ = 9;
+    TZAAddStoreExts addStoreSuffixes_ =
+        TZAAddStoreExts::fromBits(((1u << kAddStoreSuffixCount) - 1) &
+                                  ~(1u << static_cast<unsigned>(TZAAddStoreSuffix::assEXT)));
+    TZAOvrOpts sfxOverWriteMode_ = TZAOvrOpts::ovrConfirm;
 };
 
 }  // namespace zip
