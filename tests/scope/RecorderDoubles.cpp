@@ -32,16 +32,4 @@ std::optional<platform::TColor> ProbingSaveDialog::chooseColour(platform::TColor
     return std::nullopt;
 }
 
-CursorRecorder::CursorRecorder()
-    : previous_(platform::Seam<platform::ScreenCursor>::install(this)) {}
-
-CursorRecorder::~CursorRecorder() {
-    platform::Seam<platform::ScreenCursor>::install(previous_);
-}
-
-void CursorRecorder::set(platform::CursorShape shape) {
-    current_ = shape;
-    shapes_.push_back(shape);
-}
-
 }  // namespace testing_support

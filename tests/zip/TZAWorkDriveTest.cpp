@@ -5,30 +5,13 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include "tests/zip/FakeMount.h"
 #include "zip/FileSystem.h"
 
 namespace {
 
 using namespace zip;
-
-// The machine's files, on a mount that the test describes.
-class FakeMount final : public FileSystem {
-public:
-    std::unique_ptr<ReadHandle> openRead(const QString& path) override {
-        return headless().openRead(path);
-    }
-    FileStatus status(const QString& path) override { return headless().status(path); }
-    bool remove(const QString& path) override { return headless().remove(path); }
-    bool moveToTrash(const QString& path) override { return headless().moveToTrash(path); }
-    bool makeFolder(const QString& path) override { return headless().makeFolder(path); }
-    std::optional<MountInfo> mountOf(const QString& path) override {
-        asked.push_back(path);
-        return mount;
-    }
-
-    std::optional<MountInfo> mount;
-    QStringList asked;
-};
+using testing_support::FakeMount;
 
 TEST(TZAWorkDrive, DriveTypesFollowTheMount) {
     struct Row {

@@ -1,0 +1,407 @@
+#include "zip/TCustomZipArchiver.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "platform/Windows1252Text.h"
+#include "zip/EZipArchiver.h"
+#include "zip/TextConversions.h"
+#include "zip/ZipFormat.h"
+#include "zip/ZipLanguages.h"
+#include "zip/ZipMessages.h"
+
+namespace zip {
+
+namespace {
+
+constexpr int kIdNotActive = 10109;
+constexpr int kIdBusy = 10112;
+constexpr int kIdNoMemory = 10103;
+constexpr int kBusyMark = 1 << 26;
+constexpr int kDelayLanguage = 1;
+constexpr int kDelayName = 2;
+constexpr int kDelayComment = 4;
+constexpr int kDelayEngine = 8;
+
+}  // namespace
+
+TCustomZipArchiver::TCustomZipArchiver(QObject* parent) : QObject(parent) {}
+
+TCustomZipArchiver::~TCustomZipArchiver() {
+    if (!opr_)
+        return;
+    opr_->SetCancel(kZipIdUserCanceled);
+    activeState_ = 0;
+    events = {};
+    OnStateChange = nullptr;
+    opr_->Kill();
+    opr_->Abort();
+    if (busyCount_ != 0) {
+        while (waitCursorCount_ > 0)
+            StopWaitCursor();
+        opr_->Detach();
+        if (handOver_)
+            *handOver_ = std::move(opr_);
+    }
+}
+
+void TCustomZipArchiver::AfterConstruction() {
+    opr_ = createOperationObject();
+    activeState_ = 2;
+}
+
+void TCustomZipArchiver::loaded() {
+    if (IsActive())
+        DoDelays();
+}
+
+template <class Worker>
+bool TCustomZipArchiver::inFrame(bool needsEngine, Worker worker) {
+    const QPointer<TCustomZipArchiver> self(this);
+    std::unique_ptr<TZACore> orphan;
+    handOver_ = &orphan;
+    std::exception_ptr error;
+    try {
+        if (needsEngine)
+            Start();
+        else
+            StartNoDll();
+        worker();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        return false;
+    handOver_ = nullptr;
+    if (error)
+        DoneBad(error);
+    else
+        Done(true);
+    return true;
+}
+
+bool TCustomZipArchiver::Permitted() {
+    if (!IsActive())
+        return false;
+    if (busyCount_++ != 0) {
+        --busyCount_;
+        ReEntered();
+        return false;
+    }
+    StateChanged(TZAStates::zsBusy);
+    return true;
+}
+
+bool TCustomZipArchiver::Stopped() {
+    if (busyCount_ == 0)
+        return true;
+    ReEntered();
+    return false;
+}
+
+void TCustomZipArchiver::ReEntered() {
+    reEntry_ = true;
+    if (settings_.verbose)
+        opr_->TraceMessage(QStringLiteral("Re-entry"));
+}
+
+void TCustomZipArchiver::Start() {
+    reEntry_ = false;
+    opr_->StartUp();
+    opr_->SetDllDirectory(dllDirectory_);
+    opr_->SetDllLoaded(dllLoad_);
+}
+
+void TCustomZipArchiver::StartNoDll() {
+    reEntry_ = false;
+    opr_->StartUp();
+    opr_->TakeAuxFlags(noReadAux_, auxChanged_);
+}
+
+void TCustomZipArchiver::Done(bool good) {
+    opr_->Finish(good);
+    if (good) {
+        settings_.fSpecArgs = opr_->IncludeSpecs();
+        settings_.fSpecArgsExcl = opr_->ExcludeSpecs();
+        zipComment_ = platform::decodeWindows1252(opr_->ArchiveComment());
+        zipFileName_ = opr_->ArchiveName();
+        if (!NoReadAux() && opr_->ReadAux())
+            auxChanged_ = false;
+    }
+    --busyCount_;
+    if (settings_.trace)
+        opr_->TraceMessage(QStringLiteral("Done = ") + QString::number(busyCount_));
+    if (busyCount_ == 0)
+        StateChanged(TZAStates::zsIdle);
+}
+
+void TCustomZipArchiver::DoneBad(std::exception_ptr error) {
+    Done(false);
+    pipes_.Clear();
+    try {
+        std::rethrow_exception(error);
+    } catch (const EZipArchiver& e) {
+        opr_->ReportException(e);
+    } catch (const std::bad_alloc&) {
+        ShowZipMessage(kIdNoMemory, {});
+    } catch (const std::exception& e) {
+        ShowZipMessage(kZipIdUnknownError, QStringLiteral(" ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowZipMessage(kZipIdUnknownError, QStringLiteral(" "));
+    }
+}
+
+void TCustomZipArchiver::ShowZipMessage(int id, const QString& extra) {
+    opr_->ReportError(LoadZipStr(id) + extra, id, true);
+}
+
+int TCustomZipArchiver::GetErrCode() const {
+    if (reEntry_)
+        return opr_->ErrCode() | kBusyMark;
+    if (!IsActive())
+        return kIdNotActive;
+    return opr_->ErrCode();
+}
+
+QString TCustomZipArchiver::GetErrMessage() const {
+    const QString message = IsActive() ? opr_->ErrorMessage() : LoadZipStr(kIdNotActive);
+    if (reEntry_)
+        return ZipFormat(LoadZipStr(kIdBusy), {message});
+    return message;
+}
+
+void TCustomZipArchiver::SetErrCode(int code) {
+    if (Stopped())
+        opr_->SetErrCode(std::abs(code));
+}
+
+void TCustomZipArchiver::DoDelays() {
+    if (!Permitted())
+        return;
+    inFrame(true, [this] {
+        const int delays = std::exchange(delays_, 0);
+        if (delays & kDelayLanguage)
+            SetZipMsgLanguage(language_);
+        if (delays & kDelayName)
+            opr_->ChangeZipName(zipFileName_);
+        if ((delays & kDelayComment) && opr_->ErrCode() == 0)
+            opr_->WriteComment(platform::encodeWindows1252(zipComment_));
+        if ((delays & kDelayEngine) && opr_->ErrCode() == 0) {
+            opr_->SetDllLoaded(dllLoad_);
+            dllLoad_ = opr_->DllLoaded();
+        }
+    });
+}
+
+void TCustomZipArchiver::StateChanged(TZAStates state) {
+    bool noCursor = settings_.offMainThread;
+    if (const auto handler = OnStateChange)
+        handler(this, state, noCursor);
+    if (noCursor)
+        return;
+    if (state == TZAStates::zsBusy)
+        StartWaitCursor();
+    else
+        StopWaitCursor();
+}
+
+void TCustomZipArchiver::StartWaitCursor() {
+    if (waitCursorCount_++ == 0) {
+        savedCursor_ = platform::Seam<platform::ScreenCursor>::get().shape();
+        platform::Seam<platform::ScreenCursor>::get().set(platform::CursorShape::Busy);
+    }
+}
+
+void TCustomZipArchiver::StopWaitCursor() {
+    if (waitCursorCount_ > 0 && --waitCursorCount_ == 0)
+        platform::Seam<platform::ScreenCursor>::get().set(savedCursor_);
+}
+
+void TCustomZipArchiver::SetZipFileName(const QString& name) {
+    if (name == zipFileName_)
+        return;
+    if (Permitted()) {
+        zipFileName_ = name;
+        inFrame(true, [this] { opr_->ChangeZipName(zipFileName_); });
+    } else if (!IsActive()) {
+        zipFileName_ = name;
+        delays_ |= kDelayName;
+    }
+}
+
+void TCustomZipArchiver::SetPassword(const QString& password) {
+    if (password == password_)
+        return;
+    password_ = password;
+    if (Busy())
+        opr_->SetPassword(password);
+}
+
+QBuffer* TCustomZipArchiver::ExtractFileToStream(const QString& name) {
+    if (!Permitted())
+        return nullptr;
+    bool ran = false;
+    // A refused call leaves the stream to the operation that owns it; past this point the caller
+    // must never read a previous entry's bytes, nor half of this one.
+    if (!inFrame(true, [&] {
+            opr_->EmptyZipStream();
+            ran = true;
+            opr_->ExtractFileToStream(name);
+        }))
+        return nullptr;
+    if (ran && opr_->ErrCode() == 0 && opr_->SuccessCnt() == 1)
+        return &opr_->ZipStream();
+    opr_->EmptyZipStream();
+    return nullptr;
+}
+
+int TCustomZipArchiver::Clear() {
+    if (!Permitted())
+        return GetErrCode();
+    try {
+        opr_->Clear();
+        pipes_.Clear();
+        Done(true);
+    } catch (...) {
+        DoneBad(std::current_exception());
+    }
+    reEntry_ = false;
+    return GetErrCode();
+}
+
+void TCustomZipArchiver::SetActive(bool active) {
+    if (!active) {
+        activeState_ = 0;
+        return;
+    }
+    activeState_ = 1;
+    StateChanged(TZAStates::zsIdle);
+    if (delays_ != 0 && !Busy())
+        DoDelays();
+}
+
+void TCustomZipArchiver::SetCancel(bool cancel) {
+    if (cancel == Cancel())
+        return;
+    opr_->SetCancel(cancel ? kZipIdUserCanceled : 0);
+}
+
+void TCustomZipArchiver::SetZipComment(const QString& comment) {
+    const QByteArray bytes = platform::encodeWindows1252(comment);
+    if (bytes == platform::encodeWindows1252(zipComment_))
+        return;
+    if (Permitted()) {
+        zipComment_ = comment;
+        inFrame(true, [&] { opr_->WriteComment(bytes); });
+    } else if (!IsActive()) {
+        zipComment_ = comment;
+        delays_ |= kDelayComment;
+    }
+}
+
+QString TCustomZipArchiver::Language() const {
+    return GetZipMsgLanguage();
+}
+
+void TCustomZipArchiver::SetLanguage(const QString& language) {
+    if (Permitted()) {
+        language_ = language;
+        inFrame(false, [this] { SetZipMsgLanguage(language_); });
+    } else if (!IsActive()) {
+        language_ = language;
+        delays_ |= kDelayLanguage;
+    }
+}
+
+void TCustomZipArchiver::SetDll_Load(bool load) {
+    if (Permitted()) {
+        dllLoad_ = load;
+        inFrame(true, [this] { dllLoad_ = opr_->DllLoaded(); });
+    } else if (!IsActive()) {
+        dllLoad_ = load;
+        delays_ |= kDelayEngine;
+    }
+}
+
+void TCustomZipArchiver::AuxWasChanged() {
+    if (!noReadAux_)
+        auxChanged_ = true;
+}
+
+void TCustomZipArchiver::SetNoReadAux(bool value) {
+    if (value != NoReadAux())
+        auxChanged_ = false;
+    noReadAux_ = value;
+}
+
+void TCustomZipArchiver::settingFrame() {
+    if (Permitted())
+        inFrame(false, [] {});
+}
+
+void TCustomZipArchiver::SetPasswordReqCount(int count) {
+    const int limited = std::clamp(count, 0, 15);
+    if (limited == passwordReqCount_)
+        return;
+    passwordReqCount_ = limited;
+    if (Busy())
+        opr_->SetPasswordReqCount(limited);
+}
+
+void TCustomZipArchiver::SetSFXOverWriteMode(TZAOvrOpts mode) {
+    if (mode == sfxOverWriteMode_)
+        return;
+    sfxOverWriteMode_ = mode;
+    AuxWasChanged();
+}
+
+void TCustomZipArchiver::SetSpanOptions(TZASpanOpts options) {
+    const auto marks = [](TZASpanOpts o) {
+        return o.bits() &
+               (TZASpanOpts{TZASpanOptsEnum::spNoVolumeName, TZASpanOptsEnum::spCompatName}.bits());
+    };
+    if (marks(options) != marks(settings_.spanOptions))
+        AuxWasChanged();
+    settings_.spanOptions = options;
+}
+
+void TCustomZipArchiver::SetWriteOptions(TZAWriteOpts options) {
+    if (options.contains(TZAWriteOptsEnum::zwoDiskSpan) !=
+        settings_.writeOptions.contains(TZAWriteOptsEnum::zwoDiskSpan))
+        AuxWasChanged();
+    settings_.writeOptions = options;
+    if (!Busy())
+        opr_->SetWriteOptions(options);
+}
+
+void TCustomZipArchiver::SetEncoding_CP(int codePage) {
+    const int known = isKnownCodePage(codePage) ? codePage : 0;
+    if (known == settings_.encodingCodePage)
+        return;
+    settings_.encodingCodePage = known;
+    settingFrame();
+}
+
+void TCustomZipArchiver::SetEncoding(TZAEncodingOpts encoding) {
+    if (encoding == settings_.encoding)
+        return;
+    settings_.encoding = encoding;
+    settingFrame();
+}
+
+void TCustomZipArchiver::SetUseDirOnlyEntries(bool use) {
+    if (use == settings_.useDirOnlyEntries)
+        return;
+    settings_.useDirOnlyEntries = use;
+    settingFrame();
+}
+
+QString TCustomZipArchiver::AppendSlash(const QString& path) {
+    if (path.endsWith(u'/') || path.endsWith(u'\\'))
+        return path;
+    return path + u'/';
+}
+
+}  // namespace zip

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QBuffer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "platform/ScreenCursor.h"
+#include "zip/core/TZACore.h"
+#include "zip/core/TZAPipes.h"
+#include "zip/core/ZipCoreOwner.h"
+
+namespace zip {
+
+// The zip archive component: settings and events here, the work in its operation object. Every
+// public operation runs through one frame that refuses re-entry and turns every failure into an
+// error code.
+class TCustomZipArchiver : public QObject, private ZipCoreOwner {
+public:
+    explicit TCustomZipArchiver(QObject* parent = nullptr);
+    ~TCustomZipArchiver() override;
+
+    // Called by the most-derived constructor, whose operation object a base cannot make.
+    void AfterConstruction();
+    void loaded();
+
+    // The frame.
+    bool IsActive() const { return activeState_ != 0; }
+    bool Busy() const { return busyCount_ != 0; }
+    int GetErrCode() const;
+    static int TheErrorCode(int code) { return code & 0x3FFFFFF; }
+    QString GetErrMessage() const;
+    void SetErrCode(int code);
+    QString ErrMessage() const { return GetErrMessage(); }
+    int ErrCode() const { return GetErrCode(); }
+
+    // The application's road.
+    void SetZipFileName(const QString& name);
+    const QString& ZipFileName() const { return zipFileName_; }
+    void SetPassword(const QString& password);
+    const QString& Password() const { return password_; }
+    QBuffer* ExtractFileToStream(const QString& name);
+    QBuffer* GetZipStream() { return &opr_->ZipStream(); }
+
+    int Clear();
+    bool Active() const { return activeState_ != 0; }
+    void SetActive(bool active);
+    bool Cancel() const { return opr_->Cancel() != 0; }
+    void SetCancel(bool cancel);
+    const QString& ZipComment() const { return zipComment_; }
+    void SetZipComment(const QString& comment);
+    QString Language() const;
+    void SetLanguage(const QString& language);
+    bool Dll_Load() const { return dllLoad_; }
+    void SetDll_Load(bool load);
+    QStringList FSpecArgs() const { return settings_.fSpecArgs; }
+    void SetFSpecArgs(const QStringList& specs) { settings_.fSpecArgs = specs; }
+    bool OffMainThread() const { return settings_.offMainThread; }
+    void SetOffMainThread(bool off) { settings_.offMainThread = off; }
+    bool Trace() const { return settings_.trace; }
+    void SetTrace(bool trace) { settings_.trace = trace; }
+    bool Verbose() const { return settings_.verbose; }
+    void SetVerbose(bool verbose) { settings_.verbose = verbose; }
+    bool Unattended() const { return settings_.unattended; }
+    void SetUnattended(bool unattended) { settings_.unattended = unattended; }
+    const QString& TempDir() const { return settings_.tempDir; }
+    void SetTempDir(const QString& folder) { settings_.tempDir = folder; }
+    bool NoReadAux() const { return noReadAux_ || auxChanged_; }
+    // A value other than what reads clears the mark left by a changed stored setting.
+    void SetNoReadAux(bool value);
+
+    int PasswordReqCount() const { return passwordReqCount_; }
+    void SetPasswordReqCount(int count);
+    int AddCompLevel() const { return addCompLevel_; }
+    void SetAddCompLevel(int level) { addCompLevel_ = level; }
+    TZAAddStoreExts AddStoreSuffixes() const { return addStoreSuffixes_; }
+    void SetAddStoreSuffixes(TZAAddStoreExts suffixes) { addStoreSuffixes_ = suffixes; }
+    TZADeleteOpts HowToDelete() const { return settings_.howToDelete; }
+    void SetHowToDelete(TZADeleteOpts how) { settings_.howToDelete = how; }
+    TZASkipAborts NoSkipping() const { return settings_.noSkipping; }
+    void SetNoSkipping(TZASkipAborts skips) { settings_.noSkipping = skips; }
+    int MinFreeVolumeSize() const { return settings_.minFreeVolumeSize; }
+    void SetMinFreeVolumeSize(int size) { settings_.minFreeVolumeSize = size; }
+    bool ConfirmErase() const { return settings_.confirmErase; }
+    void SetConfirmErase(bool confirm) { settings_.confirmErase = confirm; }
+    TZAOvrOpts SFXOverWriteMode() const { return sfxOverWriteMode_; }
+    void SetSFXOverWriteMode(TZAOvrOpts mode);
+    TZASpanOpts SpanOptions() const { return settings_.spanOptions; }
+    void SetSpanOptions(TZASpanOpts options);
+    TZAWriteOpts WriteOptions() const { return settings_.writeOptions; }
+    void SetWriteOptions(TZAWriteOpts options);
+    int Encoding_CP() const { return settings_.encodingCodePage; }
+    void SetEncoding_CP(int codePage);
+    TZAEncodingOpts Encoding() const { return settings_.encoding; }
+    void SetEncoding(TZAEncodingOpts encoding);
+    bool UseDirOnlyEntries() const { return settings_.useDirOnlyEntries; }
+    void SetUseDirOnlyEntries(bool use);
+    const QString& DLLDirectory() const { return dllDirectory_; }
+    void SetDLLDirectory(const QString& folder) { dllDirectory_ = folder; }
+    QString Version() const { return QStringLiteral("1.9.0084"); }
+    void SetVersion(const QString&) {}
+    int Build() const { return 1900084; }
+    qint64 TotalSizeToProcess() const { return opr_->TotalSize(); }
+
+    static QString AppendSlash(const QString& path);
+    QString MakeTempFileName(const QString& prefix, const QString& extension) const {
+        return opr_->TempFileName(prefix, extension);
+    }
+    TZAPipeList& Pipes() { return pipes_; }
+
+    ZipCoreEvents events;
+    std::function<void(TCustomZipArchiver*, TZAStates, bool& noCursor)> OnStateChange;
+
+protected:
+    virtual std::unique_ptr<TZACore> createOperationObject() = 0;
+    // What the operation object is made over.
+    ZipCoreOwner* coreOwner() { return this; }
+
+private:
+    // Runs `worker` in the frame; false when the component went while it ran.
+    template <class Worker>
+    bool inFrame(bool needsEngine, Worker worker);
+
+    TCustomZipArchiver* component() override { return this; }
+    const ZipCoreSettings& coreSettings() const override { return settings_; }
+    const ZipCoreEvents& coreEvents() const override { return events; }
+
+    bool Permitted();
+    bool Stopped();
+    void ReEntered();
+    void Start();
+    void StartNoDll();
+    void Done(bool good);
+    void DoneBad(std::exception_ptr error);
+    void DoDelays();
+    void StateChanged(TZAStates state);
+    void StartWaitCursor();
+    void StopWaitCursor();
+    void ShowZipMessage(int id, const QString& extra);
+    void AuxWasChanged();
+    // A change of a setting the snapshot takes: a frame of its own, with nothing else done.
+    void settingFrame();
+
+    std::unique_ptr<TZACore> opr_;
+    // Where a frame running while the component goes takes over the operation object.
+    std::unique_ptr<TZACore>* handOver_ = nullptr;
+    ZipCoreSettings settings_;
+    TZAPipeList pipes_;
+    int busyCount_ = 0;
+    int activeState_ = 0;
+    int waitCursorCount_ = 0;
+    platform::CursorShape savedCursor_ = platform::CursorShape::Default;
+    int delays_ = 0;
+    bool reEntry_ = false;
+    bool auxChanged_ = false;
+    bool noReadAux_ = false;
+    bool dllLoad_ = false;
+    QString zipFileName_;
+    QString zipComment_;
+    QString password_;
+    QString language_;
+    QString dllDirectory_;
+    int passwordReqCount_ = 1;
+    int addCompLevel_ = 9;
+    TZAAddStoreExts addStoreSuffixes_ =
+        TZAAddStoreExts::fromBits(((1u << kAddStoreSuffixCount) - 1) &
+                                  ~(1u << static_cast<unsigned>(TZAAddStoreSuffix::assEXT)));
+    TZAOvrOpts sfxOverWriteMode_ = TZAOvrOpts::ovrConfirm;
+};
+
+}  // namespace zip

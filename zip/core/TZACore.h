@@ -1,0 +1,198 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <exception>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "zip/ZipDialog.h"
+#include "zip/ZipFormat.h"
+#include "zip/core/TProgDetails.h"
+#include "zip/core/ZipCoreOwner.h"
+#include "zip/core/ZipEnums.h"
+
+namespace zip {
+
+inline constexpr int kZipIdUserCanceled = 11007;
+inline constexpr int kZipErrorContext = 0x122710;
+
+// The base of the operation object: the settings taken at an operation's start, and the one way
+// every worker reports, cancels, shows dialogs and keeps temporary files.
+class TZACore {
+public:
+    explicit TZACore(ZipCoreOwner& owner);
+    virtual ~TZACore();
+    TZACore(const TZACore&) = delete;
+    TZACore& operator=(const TZACore&) = delete;
+
+    virtual void EncodingChanged(TZAEncodingOpts encoding) = 0;
+    virtual void CodePageChanged(int codePage) = 0;
+    // Descendants take their own part first, then call this.
+    virtual void StartUp();
+    virtual void Finish(bool good);
+    virtual void Abort() { cancel_ = kZipIdUserCanceled; }
+
+    // Members of the higher layers the facade calls.
+    virtual void ChangeZipName(const QString& name) = 0;
+    virtual QString ArchiveName() const = 0;
+    virtual QByteArray ArchiveComment() const = 0;
+    virtual void WriteComment(const QByteArray& comment) = 0;
+    // Takes over the archive's stored settings; true when it did.
+    virtual bool ReadAux() = 0;
+    virtual void TakeAuxFlags(bool noReadAux, bool auxChanged) = 0;
+    virtual int SuccessCnt() const = 0;
+    // Forgets the archive, its password and the working options.
+    virtual void Clear() = 0;
+    virtual void ExtractFileToStream(const QString& name) = 0;
+    virtual void SetDllDirectory(const QString& folder) = 0;
+    virtual void SetDllLoaded(bool load) = 0;
+    virtual bool DllLoaded() const = 0;
+    virtual void SetPassword(const QString& password) = 0;
+    virtual void SetPasswordReqCount(int count) = 0;
+    // Stops a running engine; the operation sees the cancel code.
+    virtual void Kill() = 0;
+
+    // What a single-entry extraction writes; callers read it, never free it.
+    QBuffer& ZipStream() { return zipStream_; }
+    void EmptyZipStream();
+    // The owner goes while an operation still runs: from now on nothing reaches it.
+    void Detach();
+
+    // Reports.
+    bool Report(int code, const QString& text);
+    bool ReportToHandler(int code, const QString& text);
+    void ReportError(const QString& text, int code, bool show);
+    void ReportId(int id, bool show);
+    void ReportIdText(int id, const QString& extra);
+    void ReportFmtError(int id, bool show, std::initializer_list<ZipArg> args);
+    void ReportException(const std::exception& e);
+    void ReportInfo(int id, std::initializer_list<ZipArg> args);
+    void TraceMessage(const QString& text);
+    bool ReportSkipped(const QString& name, int errorCode, int skipType);
+    void Progress(int kind, int id, qint64 size, const QString& text);
+
+    // Texts.
+    static QString LoadMessage(int id);
+    static QString FormatMessage(int id, std::initializer_list<ZipArg> args);
+    QString ErrorMessage() const;
+
+    // Control.
+    bool KeepAlive();
+    void CheckCancel();
+    int Cancel() const { return cancel_; }
+    void SetCancel(int code) { cancel_ = code; }
+    int ErrCode() const { return errCode_; }
+    void SetErrCode(int code) { errCode_ = code; }
+    int FirstErrCode() const { return firstErrCode_; }
+    void SetFirstErrCode(int code) { firstErrCode_ = code; }
+    const QString& ErrText() const { return errText_; }
+    void ClearError();
+    void Reset();
+    void SetEncoding(TZAEncodingOpts encoding);
+    void SetCodePage(int codePage);
+    void SetTempDir(const QString& folder);
+
+    // Dialogs.
+    int ZipMessageDialog(const QString& title, QString& text, TMsgDlgButtons buttons, int context);
+    int MessageDialog(const QString& title, QString text, TMsgDlgButtons buttons, int context);
+    void ShowErrorDialog(const QString& text, int context);
+
+    // Temporary files.
+    void AddTempFile(const QString& name, bool deleteAlways);
+    void DeleteTempFiles(bool all);
+    QString TempFileName(const QString& prefix, const QString& extension) const;
+
+    // Directory model.
+    int NextDirGeneration() { return ++dirGeneration_; }
+    void DirUpdated();
+    void NewName(int index);
+    static bool SpecMatch(const QString& spec, const QString& name);
+
+    // Progress.
+    const TProgDetails& Details() const { return details_; }
+    qint64 TotalSize() const { return details_.TotalSize(); }
+    void SetWritten(qint64 written) { details_.SetWritten(written); }
+
+    // The snapshot.
+    TZAAddOpts AddOptions() const { return addOptions_; }
+    bool ConfirmErase() const { return confirmErase_; }
+    int CodePage() const { return codePage_; }
+    TZAEncodingOpts Encoding() const { return encoding_; }
+    TZAEncodingOpts EncodeAs() const { return encodeAs_; }
+    int DeleteMode() const { return deleteMode_; }
+    bool IncludeDirOnly() const { return includeDirOnly_; }
+    quint32 KeepFreeOnAllDisks() const { return keepFreeOnAllDisks_; }
+    quint32 KeepFreeOnDisk1() const { return keepFreeOnDisk1_; }
+    qint64 MaxVolumeSize() const { return maxVolumeSize_; }
+    int MinFreeVolumeSize() const { return minFreeVolumeSize_; }
+    TZASkipAborts NoSkipping() const { return noSkipping_; }
+    TZASpanOpts SpanOptions() const { return spanOptions_; }
+    TZAWriteOpts WriteOptions() const { return writeOptions_; }
+    void SetWriteOptions(TZAWriteOpts options) { writeOptions_ = options; }
+    bool Unattended() const { return unattended_; }
+    void SetUnattended(bool unattended) { unattended_ = unattended; }
+    int Verbosity() const { return verbosity_; }
+    bool Active() const { return active_; }
+    bool NoPumping() const { return noPumping_; }
+    bool ShuttingDown() const { return shuttingDown_; }
+    void SetShuttingDown(bool shuttingDown) { shuttingDown_ = shuttingDown; }
+    quintptr WindowHandle() const { return windowHandle_; }
+    const QString& TempDir() const { return tempDir_; }
+    QStringList& IncludeSpecs() { return includeSpecs_; }
+    QStringList& ExcludeSpecs() { return excludeSpecs_; }
+    bool NewerSystem() const { return true; }
+
+protected:
+    TCustomZipArchiver* component() { return owner_->component(); }
+    const ZipCoreEvents& events() const { return owner_->coreEvents(); }
+
+private:
+    struct TempFile {
+        QString name;
+        bool deleteAlways;
+    };
+
+    void pumpIfDue();
+
+    ZipCoreOwner* owner_;
+    QByteArray zipBytes_;
+    QBuffer zipStream_;
+    int cancel_ = 0;
+    int dirGeneration_ = 0;
+    bool confirmErase_ = true;
+    TZAEncodingOpts encodeAs_ = TZAEncodingOpts::zeoAuto;
+    int codePage_ = 0;
+    int errCode_ = -1;
+    std::vector<TempFile> tempFiles_;
+    int deleteMode_ = 1;
+    bool includeDirOnly_ = true;
+    quint32 keepFreeOnAllDisks_ = 0;
+    quint32 keepFreeOnDisk1_ = 0;
+    qint64 maxVolumeSize_ = 0;
+    int minFreeVolumeSize_ = 65536;
+    TZASkipAborts noSkipping_;
+    TZASpanOpts spanOptions_;
+    TZAAddOpts addOptions_;
+    QStringList includeSpecs_;
+    QStringList excludeSpecs_;
+    bool unattended_ = true;
+    TZAWriteOpts writeOptions_;
+    bool active_ = false;
+    TZAEncodingOpts encoding_ = TZAEncodingOpts::zeoAuto;
+    QString errText_;
+    int firstErrCode_ = 0;
+    quintptr windowHandle_ = 0;
+    bool shuttingDown_ = false;
+    bool noPumping_ = false;
+    TProgDetails details_;
+    QString tempDir_;
+    int verbosity_ = 0;
+    std::optional<qint64> lastPump_;
+};
+
+}  // namespace zip

@@ -1,0 +1,103 @@
+#include "zip/core/TZAPipes.h"
+
+#include <QDateTime>
+#include <utility>
+
+#include "platform/Clock.h"
+#include "zip/DosDates.h"
+#include "zip/EZipArchiver.h"
+
+namespace zip {
+
+namespace {
+
+constexpr int kIdIndexOutOfRange = 10110;
+
+}  // namespace
+
+TZAPipe::TZAPipe()
+    : dosDate_(static_cast<quint32>(DateTimeToDos(platform::currentClock().now()))) {}
+
+TZAPipe::~TZAPipe() {
+    if (ownsStream_)
+        delete stream_;
+}
+
+void TZAPipe::dropStream() {
+    if (ownsStream_)
+        delete stream_;
+    stream_ = nullptr;
+}
+
+void TZAPipe::SetSize(qint64 size) {
+    if (!stream_) {
+        size_ = 0;
+        return;
+    }
+    size_ = qMin(size, stream_->size());
+}
+
+void TZAPipe::SetStream(QIODevice* stream) {
+    if (stream == stream_)
+        return;
+    if (!stream) {
+        dropStream();
+        size_ = 0;
+        return;
+    }
+    stream_ = stream;
+    size_ = stream->size();
+    stream->seek(0);
+}
+
+void TZAPipeList::checkIndex(int index) {
+    if (index < 0 || index > kMaxPipeIndex)
+        throw EZipArchiver::formatted(kIdIndexOutOfRange, {qint64{index}, qint64{kMaxPipeIndex}});
+}
+
+TZAPipe& TZAPipeList::At(int index) {
+    Grow(index + 1);
+    auto& slot = pipes_[static_cast<std::size_t>(index)];
+    if (!slot)
+        slot = std::make_unique<TZAPipe>();
+    return *slot;
+}
+
+void TZAPipeList::Grow(int count) {
+    checkIndex(count - 1);
+    if (Count() < count)
+        pipes_.resize(static_cast<std::size_t>(count));
+}
+
+void TZAPipeList::Put(int index, std::unique_ptr<TZAPipe> pipe) {
+    Grow(index + 1);
+    pipes_[static_cast<std::size_t>(index)] = std::move(pipe);
+}
+
+int TZAPipeList::Add(QIODevice* stream, const QString& name, bool ownsStream) {
+    const int index = Count();
+    TZAPipe& pipe = At(index);
+    pipe.SetStream(stream);
+    pipe.SetOwnsStream(ownsStream);
+    pipe.SetFileName(name);
+    return index;
+}
+
+void TZAPipeList::MoveTo(TZAPipeList& other) {
+    other.pipes_ = std::exchange(pipes_, {});
+}
+
+bool TZAPipeList::HasStream(int index) const {
+    return index >= 0 && index < Count() && pipes_[static_cast<std::size_t>(index)] &&
+           pipes_[static_cast<std::size_t>(index)]->Stream() != nullptr;
+}
+
+void TZAPipeList::ReleaseOwnedStream(int index) {
+    if (!HasStream(index))
+        return;
+    TZAPipe& pipe = *pipes_[static_cast<std::size_t>(index)];
+    if (pipe.OwnsStream())
+        pipe.SetStream(nullptr);
+}
+
+}  // namespace zip
