@@ -167,7 +167,7 @@ bool ValueEditBase::AcquireValue() {
             LoadFromCache();
         }
     }
-    afterSetData(userValue, convertedValue, hasDatum() ? datumValue() : 0, result);
+    afterSetData(userValue, convertedValue, result);
     return result;
 }
 

@@ -87,9 +87,8 @@ protected:
     virtual bool reloadDatum(double& value) = 0;
     // Takes a raw value a background read delivered, without a transfer.
     virtual void takeRaw(int raw) = 0;
-    // Every commit attempt, after it.
-    virtual void afterSetData(double userValue, double convertedValue, double writtenValue,
-                              bool result) = 0;
+    // Every commit attempt, after it; the datum is read back only for a listener.
+    virtual void afterSetData(double userValue, double convertedValue, bool result) = 0;
 
     // The datum's value (or limit) in the display unit, rounded to the datum's step there.
     virtual double toDisplay(double value) const;

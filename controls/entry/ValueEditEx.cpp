@@ -19,10 +19,9 @@ bool TValueEditEx::reloadDatum(double& value) {
     return value_->GetData(value);
 }
 
-void TValueEditEx::afterSetData(double userValue, double convertedValue, double writtenValue,
-                                bool result) {
+void TValueEditEx::afterSetData(double userValue, double convertedValue, bool result) {
     if (OnAfterSetData)
-        OnAfterSetData(*this, userValue, convertedValue, writtenValue, result);
+        OnAfterSetData(*this, userValue, convertedValue, value_ ? value_->GetDouble() : 0, result);
 }
 
 void TValueEditEx::BoundsChanged(const QRect& before) {

@@ -50,8 +50,7 @@ protected:
     bool writeDatum(double value) override { return value_->SetData(value); }
     bool reloadDatum(double& value) override;
     void takeRaw(int raw) override { value_->InitData(raw); }
-    void afterSetData(double userValue, double convertedValue, double writtenValue,
-                      bool result) override;
+    void afterSetData(double userValue, double convertedValue, bool result) override;
 
     void BoundsChanged(const QRect& before) override;
     void EnabledChanged(bool enabled) override;
