@@ -7,6 +7,7 @@
 
 #include "controls/base/DataBinding.h"
 #include "controls/base/FocusMoves.h"
+#include "controls/entry/EditAlignment.h"
 #include "controls/entry/NumericRules.h"
 #include "device/link/protocol/ProtocolInstance.h"
 #include "platform/Beep.h"
@@ -26,18 +27,6 @@ platform::FormatSettings format() {
     return platform::FormatSettings::current();
 }
 
-Qt::Alignment toQt(TAlignment alignment) {
-    switch (alignment) {
-        case taRightJustify:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case taCenter:
-            return Qt::AlignHCenter | Qt::AlignVCenter;
-        case taLeftJustify:
-            break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 }  // namespace
 
 ValueEditBase::ValueEditBase(QWidget* parent) : ControlBase(parent) {
@@ -45,13 +34,13 @@ ValueEditBase::ValueEditBase(QWidget* parent) : ControlBase(parent) {
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAcceptDrops(false);
     setText(QStringLiteral("0"));
-    setAlignment(toQt(alignment_));
+    setAlignment(editAlignment(alignment_));
     setBounds(x(), y(), kInitialWidth, kInitialHeight);
 }
 
 void ValueEditBase::SetAlignment(TAlignment alignment) {
     alignment_ = alignment;
-    setAlignment(toQt(alignment));
+    setAlignment(editAlignment(alignment));
 }
 
 void ValueEditBase::SetAutoSize(bool autoSize) {
