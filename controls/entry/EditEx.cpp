@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "controls/base/FocusMoves.h"
+#include "controls/entry/EditAlignment.h"
 #include "platform/Beep.h"
 
 namespace controls {
@@ -12,22 +13,10 @@ namespace {
 constexpr char16_t kEnter = 0x0D;
 constexpr int kInitialWidth = 121;
 
-Qt::Alignment toQt(TAlignment alignment) {
-    switch (alignment) {
-        case taRightJustify:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case taCenter:
-            return Qt::AlignHCenter | Qt::AlignVCenter;
-        case taLeftJustify:
-            break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 }  // namespace
 
 TEditEx::TEditEx(QWidget* parent) : ControlBase(parent) {
-    setAlignment(toQt(alignment_));
+    setAlignment(editAlignment(alignment_));
     setWidth(kInitialWidth);
     fitHeight();
     SetText(QString());
@@ -46,7 +35,7 @@ void TEditEx::SetLabelPresent(bool present) {
 
 void TEditEx::SetAlignment(TAlignment alignment) {
     alignment_ = alignment;
-    setAlignment(toQt(alignment));
+    setAlignment(editAlignment(alignment));
 }
 
 void TEditEx::SetAutoSize(bool autoSize) {

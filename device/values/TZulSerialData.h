@@ -190,6 +190,9 @@ public:
     // --- Operations every kind supplies
     virtual bool Reload() = 0;
     virtual bool ForceReload();
+    // Marks the cache as stale without a transfer: the next read goes to the module, and a
+    // failed one still gives back what the cache held.
+    void Invalidate() { FValid = false; }
     virtual bool Download() = 0;
     virtual void UpdateData(std::span<const std::uint8_t> buffer) = 0;
     virtual bool ResetDefault(bool Write) = 0;

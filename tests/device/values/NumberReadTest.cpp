@@ -78,6 +78,24 @@ TEST_F(NumberRead, FailedReadReportsTheStatusAndKeepsThePreviousValue) {
     EXPECT_EQ(recorder.log, (Log{"OnError n 1 read", "WM_COMERROR n 1"}));
 }
 
+TEST_F(NumberRead, InvalidateLeavesTheNextReadToTheModuleAndKeepsTheCacheWhenItFails) {
+    auto n = number(test_module::kByte);
+    ready(*n);
+    ASSERT_EQ(n->GetDouble(), 0xA7);
+    library.log().clear();
+
+    n->Invalidate();
+    EXPECT_FALSE(n->Valid());
+    EXPECT_TRUE(transfers().empty());
+
+    module().faults().failCode(test_module::kByte, Direction::Read, 1,
+                               {false, protocol::kStatusNoAnswer});
+    double value = 0;
+    EXPECT_FALSE(n->GetData(value));
+    EXPECT_EQ(value, 0xA7);
+    EXPECT_EQ(transfers().size(), 1u);
+}
+
 TEST_F(NumberRead, ClosedLinkMakesTheCachedValueCurrent) {
     auto n = number(test_module::kByte);
     n->SetDefaultValue(0x33);
