@@ -89,8 +89,8 @@ void TFormMain::ButtonProgrammaClick(QObject*) {
         if (done && ProgrammingResult != kSameImage)
             ButtonRefreshClick(component<QPushButton>(QStringLiteral("ButtonRefresh")));
     }
-    statusBarMain_->SetPanelText(0,
-                                 id.LinkOpened ? translator_.GetString(text::kConnected, 0) : QString());
+    statusBarMain_->SetPanelText(
+        0, id.LinkOpened ? translator_.GetString(text::kConnected, 0) : QString());
     statusBarMain_->update();
 }
 
