@@ -31,8 +31,11 @@ endfunction()
 # file. Italian is language 0, the one a first start shows.
 function(velmor_compile_text_catalogue output)
     set(catalogue "${PROJECT_SOURCE_DIR}/resources/texts/texts.json")
+    get_filename_component(dir "${output}" DIRECTORY)
     add_custom_command(
         OUTPUT "${output}"
+        # Ninja makes an output's folder itself, Make does not.
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
         COMMAND mklang --languages ita,eng "${catalogue}" "${output}"
         DEPENDS mklang "${catalogue}"
         COMMENT "Compiling the text catalogue into ${output}"

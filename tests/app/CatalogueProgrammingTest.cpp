@@ -4,15 +4,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <ostream>
+#include <variant>
 
 #include "device/files/CatalogFile.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
+#include "runtime/protozul/Scenario.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/ProgrammingImages.h"
 
@@ -37,7 +40,8 @@ protozul::Profile module(std::uint8_t type, std::uint8_t subType, std::uint8_t f
 }
 
 // A connected module, the resource packs and a standard configuration archive in the data
-// folder, and one catalogue page showing the catalogue given.
+// folder, and one catalogue page showing the catalogue given, or without a text the demo
+// folder's catalogue with its firmware files.
 class CatalogueRun {
 public:
     CatalogueRun(protozul::Profile profile, const char* page, const char* file, const char* text,
@@ -54,7 +58,14 @@ public:
         QFile::copy(resources, under.dataFolder() + QStringLiteral("Resources.rcc"));
         QFile::copy(QStringLiteral(VELMOR_RESOURCE_PACK_DIR "/Vivera.rcc"),
                     under.dataFolder() + QStringLiteral("Vivera.rcc"));
-        EXPECT_TRUE(writeCatalogue(under.dataFolder() + QString::fromLatin1(file), text));
+        if (text) {
+            EXPECT_TRUE(writeCatalogue(under.dataFolder() + QString::fromLatin1(file), text));
+        } else {
+            copyFromDemoFolder(QString::fromLatin1(file));
+            const QDir images(QStringLiteral(VELMOR_TEST_DEMO_DATA_DIR "/File"));
+            for (const QString& name : images.entryList(QDir::Files))
+                copyFromDemoFolder(QStringLiteral("File/") + name);
+        }
         window().ActionConnectExecute(nullptr);
         WindowOnModule::deliver();
         window().ShowCatalogPage(window().component(QString::fromLatin1(page)));
@@ -66,6 +77,14 @@ public:
                 window().LoadCatalog(catalogue, kind, -1);
         pollsBefore = {serial().RefreshEnabled(), under.level->RefreshEnabled()};
         log().clear();
+    }
+
+    void copyFromDemoFolder(const QString& name) {
+        QDir().mkpath(QFileInfo(under.dataFolder() + name).path());
+        QFile::remove(under.dataFolder() + name);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_DEMO_DATA_DIR "/") + name,
+                                under.dataFolder() + name))
+            << name.toStdString();
     }
 
     app::TFormMain& window() { return *under.window; }
@@ -508,6 +527,32 @@ TEST(ObdRoad, MalformedNamesAndNumbersEndTheRunCleanly) {
     EXPECT_EQ(resource.messages(), std::vector<QString>{"T42 -210"});
     EXPECT_EQ(resource.imageWrites(), 0u);
     resource.expectWindowRestored();
+}
+
+// The demo folder's scenarios of the OBD emulators, programmed from its own catalogue, as a new
+// user tries them with run.sh --scenario.
+protozul::Profile shippedScenario(const char* name) {
+    QFile file(QStringLiteral(VELMOR_TEST_DEMO_DATA_DIR "/Scenarios/%1.json").arg(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    auto parsed = protozul::parseScenario(file.readAll().toStdString());
+    EXPECT_TRUE(std::holds_alternative<protozul::Profile>(parsed)) << name;
+    return std::holds_alternative<protozul::Profile>(parsed) ? std::get<protozul::Profile>(parsed)
+                                                             : protozul::Profile{};
+}
+
+TEST(ObdRoad, TheDemoScenariosProgramAnEntryOfTheDemoCatalogue) {
+    const struct {
+        const char* scenario;
+        const char* entry;
+    } cases[] = {{"EmuObd13", "Alvora Sprint 1.4 LPG"}, {"EmuObd81", "Alvora Vento 2.0 CNG"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        CatalogueRun run(shippedScenario(c.scenario), "TabSheetEmuOBD", "Header.clf", nullptr);
+        run.program(QString::fromLatin1(c.entry));
+        EXPECT_TRUE(run.messages().empty());
+        EXPECT_GE(run.imageWrites(), 1u);
+        run.expectWindowRestored();
+    }
 }
 
 }  // namespace
