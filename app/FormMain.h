@@ -154,8 +154,10 @@ public:
     // A language menu item or flag button was chosen: its language is stored and applied.
     void ToolButtonLingueClick(QObject* sender);
     // Switches to the stored language and rewrites what shows it: the marks of the language
-    // items and buttons and the status bar's language-dependent texts.
+    // items and buttons, the status bar's language-dependent texts and every caption.
     void ApplyLanguage();
+    // Every caption, header and dialog text of the window in the translator's language.
+    void ApplyCaptions();
     void ButtonImageEmulatoriMouseEnter(controls::TButtonImage& button);
     void ButtonImageEmulatoriMouseLeave(controls::TButtonImage& button);
     // Places the pages under the bar and centres the information page's texts.

@@ -117,6 +117,8 @@ void TFormMain::ApplyLanguage() {
     }
     // Panel 0 is drawn by the window, from its text.
     statusBarMain_->update();
+    // Only now: captions fetched before the translator switched would be in the old language.
+    ApplyCaptions();
 }
 
 void TFormMain::showLanguageMarks() {

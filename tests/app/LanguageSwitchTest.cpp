@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
 #include <QLocale>
 #include <QMenu>
+#include <QTabWidget>
 #include <QToolButton>
+#include <array>
 #include <functional>
 #include <set>
 #include <vector>
 
+#include "app/CaptionedGrid.h"
 #include "app/StatusBarPanels.h"
+#include "controls/base/ChildLabel.h"
+#include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/TZulRegistryData.h"
 #include "device/link/DeviceEventCodes.h"
@@ -183,6 +189,72 @@ TEST_F(Switching, EveryApplyRedrawsABoundValueOnceAndWritesNothingToTheModule) {
     for (const protozul::Call& call : under.protocol->log().calls())
         EXPECT_FALSE(writes.contains(call.operation)) << int(call.operation);
     value->RemoveClient(&client);
+}
+
+// A map grid that keeps what the language switch writes into it.
+class GridTextsRecorder final : public QWidget, public CaptionedGrid {
+public:
+    explicit GridTextsRecorder(QWidget& parent, const QString& name) : QWidget(&parent) {
+        setObjectName(name);
+    }
+    void SetReferenceText(const QString& text) override { referenceText = text; }
+    void SetReferenceDescriptions(Axis axis, const QStringList& descriptions) override {
+        headers[int(axis)] = descriptions;
+    }
+    void SetMsgStrings(const QStringList& lines) override { msgStrings = lines; }
+    void SetReferenceMsgStrings(Axis axis, const QStringList& lines) override {
+        referenceMsgStrings[int(axis)] = lines;
+    }
+
+    QString referenceText;
+    std::array<QStringList, 2> headers;
+    QStringList msgStrings;
+    std::array<QStringList, 2> referenceMsgStrings;
+};
+
+QString tabTextOf(app::TFormMain& window, const char* pageName) {
+    QWidget* page = window.component(QString::fromLatin1(pageName));
+    for (QWidget* parent = page->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent))
+            return tabs->tabText(tabs->indexOf(page));
+    }
+    return QString();
+}
+
+TEST_F(Switching, EveryCaptionTakesTheNewLanguageAfterTheTranslatorSwitched) {
+    app::TFormMain& window = create();
+    auto* relay = window.component<QComboBox>(QStringLiteral("ZulComboEccitazioneRele"));
+    auto* relayCaption = new controls::TChildLabel(relay);
+    relay->setCurrentIndex(1);
+    auto* grid = new GridTextsRecorder(*window.component(QStringLiteral("TabSheetConf313N")),
+                                       QStringLiteral("MappaResistenze"));
+    window.component<QToolButton>(QStringLiteral("ButtonLingua1"))->click();
+
+    auto* bar = window.component<controls::TButtonImage>(QStringLiteral("ButtonImageEmulatori"));
+    EXPECT_EQ(bar->Caption(), QStringLiteral("L1:62"));
+    EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("MenuLingua"))->title(),
+              QStringLiteral("L1:214"));
+    EXPECT_EQ(window.action(QStringLiteral("ActionShowRealTime"))->text(),
+              QStringLiteral("L1:252"));
+    EXPECT_EQ(window.action(QStringLiteral("MenuVerticalPanel"))->text(), QStringLiteral("L1:256"));
+    EXPECT_EQ(tabTextOf(window, "TabSheetConf313N"), QStringLiteral("L1:215"));
+    EXPECT_EQ(relayCaption->Caption(), QStringLiteral("L1:259"));
+    EXPECT_EQ(relay->count(), 3);
+    EXPECT_EQ(relay->itemText(0), QStringLiteral("L1:260"));
+    EXPECT_EQ(relay->currentIndex(), 1);
+    EXPECT_EQ(grid->referenceText, QStringLiteral("L1:125"));
+    EXPECT_EQ(grid->headers[0], QStringList{QStringLiteral("L1:126")});
+    EXPECT_TRUE(grid->msgStrings.contains(QStringLiteral("Caption=L1:21")));
+    EXPECT_TRUE(grid->msgStrings.contains(QStringLiteral("Mode3=L1:25")));
+    for (const QStringList& reference : grid->referenceMsgStrings) {
+        EXPECT_TRUE(reference.contains(QStringLiteral("Caption=L1:15")));
+        EXPECT_TRUE(reference.contains(QStringLiteral("SortError=L1:20")));
+    }
+
+    // The same language again still rewrites what was changed meanwhile.
+    bar->SetCaption(QStringLiteral("by hand"));
+    window.component<QToolButton>(QStringLiteral("ButtonLingua1"))->click();
+    EXPECT_EQ(bar->Caption(), QStringLiteral("L1:62"));
 }
 
 }  // namespace
