@@ -191,6 +191,8 @@ QLabel& TFormVisualizza::addValueLabel(QWidget& parent, const QString& name, con
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* caption = new controls::TChildLabel(value);
     caption->setObjectName(name + QStringLiteral("Label"));
+    // Right-justified, the caption ends at the spacing before the value, however long it is.
+    caption->SetLabelAlignment(controls::taRightJustify);
     caption->SetLabelSpacing(6);
     caption->SetLabelPosition(controls::lpLeft);
     return *value;

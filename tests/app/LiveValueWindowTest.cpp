@@ -136,6 +136,8 @@ TEST_F(Panel, ShowingCaptionsItHidesThePhaseValuesAndSetsTheRpmArc) {
                   QString::fromLatin1(value.caption));
         EXPECT_EQ(label->isVisible(), value.shown);
         EXPECT_EQ(captionLabelOf(value.name).isVisible(), value.shown);
+        // Beside the value, never over it.
+        EXPECT_LT(captionLabelOf(value.name).geometry().right(), label->x());
     }
     EXPECT_EQ(std::pair(rpm->StartAngle(), rpm->EndAngle()), std::pair(45, 315));
     EXPECT_EQ(panel.LastFlags, -1);
