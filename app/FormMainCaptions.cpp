@@ -42,17 +42,6 @@ void setCaption(QWidget& control, const QString& text) {
         group->setTitle(text);
 }
 
-controls::TChildLabel* captionLabelOf(const QWidget& control) {
-    const QWidget* parent = control.parentWidget();
-    if (!parent)
-        return nullptr;
-    for (auto* label : parent->findChildren<controls::TChildLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->owner() == &control)
-            return label;
-    }
-    return nullptr;
-}
-
 void setTabCaption(QWidget& page, const QString& text) {
     for (QWidget* parent = page.parentWidget(); parent; parent = parent->parentWidget()) {
         if (auto* tabs = qobject_cast<QTabWidget*>(parent)) {
@@ -111,7 +100,7 @@ void TFormMain::ApplyCaptions() {
                 setCaption(*control, first);
                 break;
             case CaptionTarget::CaptionLabel:
-                if (controls::TChildLabel* label = captionLabelOf(*control))
+                if (controls::TChildLabel* label = controls::childLabelOf(*control))
                     label->SetCaption(first);
                 break;
             case CaptionTarget::TabCaption:

@@ -84,11 +84,6 @@ QLabel& addLampPicture(QWidget& parent, const QString& name, const QString& pict
     return *lamp;
 }
 
-controls::TChildLabel& captionLabelOf(const QWidget& owner) {
-    return *owner.parentWidget()->findChild<controls::TChildLabel*>(owner.objectName() +
-                                                                    QStringLiteral("Label"));
-}
-
 }  // namespace
 
 TFormVisualizza::TFormVisualizza(TSerialDataModule& serial, QWidget& mainWindow)
@@ -318,12 +313,12 @@ void TFormVisualizza::FormShow() {
                                                             {"AnticipoFase1", live::kPhase1Advance},
                                                             {"TPSReal", live::kThrottleVolts}};
     for (const auto& [name, number] : valueCaptions)
-        captionLabelOf(*component(QString::fromLatin1(name)))
-            .SetCaption(texts.GetString(number, 0));
+        controls::childLabelOf(*component(QString::fromLatin1(name)))
+            ->SetCaption(texts.GetString(number, 0));
     for (const char* name : {"Sfasamento1", "Sfasamento2", "AnticipoFase1"}) {
         QWidget* value = component(QString::fromLatin1(name));
         value->hide();
-        captionLabelOf(*value).hide();
+        controls::childLabelOf(*value)->hide();
     }
     LastFlags = -1;
     gaugeGiri_->SetStartAngle(45);
