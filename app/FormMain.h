@@ -151,6 +151,13 @@ public:
     void ActionEsciExecute();
     void ActionVerticalPanelExecute();
     void MenuInfoClick();
+    // A language menu item or flag button was chosen: its language is stored and applied.
+    void ToolButtonLingueClick(QObject* sender);
+    // Switches to the stored language and rewrites what shows it: the marks of the language
+    // items and buttons, the status bar's language-dependent texts and every caption.
+    void ApplyLanguage();
+    // Every caption, header and dialog text of the window in the translator's language.
+    void ApplyCaptions();
     void ButtonImageEmulatoriMouseEnter(controls::TButtonImage& button);
     void ButtonImageEmulatoriMouseLeave(controls::TButtonImage& button);
     // Places the pages under the bar and centres the information page's texts.
@@ -267,6 +274,7 @@ private:
     void applyStoredGeometry();
     void buildLanguages();
     void addLanguageButton(int language, const QString& name);
+    void showLanguageMarks();
     void applyEditionLists(int edition);
     void applyLimits();
     void applyVisibility();
@@ -329,6 +337,8 @@ private:
     void showFlags();
     void showCylinderCount(qint64 value);
     void showConfigurationName(qint64 value);
+    // The configuration's name, then its date in brackets when the module gave one.
+    QString configurationNameAndDate() const;
     void showProgress(qint64 position);
     // Selects a 313 sub-page from code, which is not the user's change.
     void selectSubPage313(QWidget* subPage);

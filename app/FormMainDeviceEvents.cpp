@@ -198,14 +198,17 @@ void TFormMain::showConfigurationName(qint64 value) {
     const bool timingModule = serial_.Identity.DeviceType == kTimingModule;
     if (timingModule)
         ConfigurationDate = int(value);
-    QString text = serial_.ConfigurationName;
-    if (timingModule && ConfigurationDate != 0) {
-        const QDate date = device::dateOfDayCount(ConfigurationDate);
-        if (date.isValid())
-            text += QStringLiteral("  (") + QLocale().toString(date, QLocale::ShortFormat) +
-                    QLatin1Char(')');
-    }
-    statusBarMain_->SetPanelText(2, text);
+    statusBarMain_->SetPanelText(
+        2, timingModule ? configurationNameAndDate() : serial_.ConfigurationName);
+}
+
+QString TFormMain::configurationNameAndDate() const {
+    // Day 0 is no date: it would read as the last days of 1899.
+    const QDate date = ConfigurationDate != 0 ? device::dateOfDayCount(ConfigurationDate) : QDate();
+    if (!date.isValid())
+        return serial_.ConfigurationName;
+    return serial_.ConfigurationName + QStringLiteral("  (") +
+           QLocale().toString(date, QLocale::ShortFormat) + QLatin1Char(')');
 }
 
 void TFormMain::WMDeviceProgress(const platform::WindowMessage& message) {

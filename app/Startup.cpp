@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/FormVisualizza.h"
 #include "app/SerialConfigurationLoader.h"
 #include "controls/text/Translator.h"
 #include "device/files/ZipArchiverService.h"
@@ -20,6 +21,11 @@ StartedProgram::StartedProgram(StartedProgram&&) noexcept = default;
 StartedProgram& StartedProgram::operator=(StartedProgram&&) noexcept = default;
 
 StartedProgram::~StartedProgram() {
+    if (formVisualizza) {
+        serialDataModule->setLiveValueWindow(nullptr);
+        formMain->setLiveValueWindow(nullptr);
+        formVisualizza.reset();
+    }
     formMain.reset();
     configurationLoader.reset();
     dataModuleEmuLiv.reset();
@@ -65,6 +71,9 @@ StartedProgram startUp(const QString& programFilePath) {
                            std::move(personalisation), programFilePath});
     program.formMain->setConfigurationLoader(program.configurationLoader.get());
     program.formMain->addAcquisitionActions(*program.acquisitionRecorder);
+    program.formVisualizza = std::make_unique<TFormVisualizza>(serial, *program.formMain);
+    serial.setLiveValueWindow(program.formVisualizza.get());
+    program.formMain->setLiveValueWindow(program.formVisualizza.get());
     return program;
 }
 

@@ -18,6 +18,7 @@ class SerialModuleRecording;
 namespace app {
 
 class SerialConfigurationLoader;
+class TFormVisualizza;
 
 // What start-up creates, in creation order; destroyed in reverse order, so the window (which
 // frees the personalisation library) goes first and the acquisition recorder after it.
@@ -36,6 +37,8 @@ struct StartedProgram {
     // Loads the standard configuration when the window is first shown.
     std::unique_ptr<SerialConfigurationLoader> configurationLoader;
     std::unique_ptr<TFormMain> formMain;
+    // The real-time panel: the main window shows it, the serial module writes into it.
+    std::unique_ptr<TFormVisualizza> formVisualizza;
 };
 
 inline constexpr char kMissingFilesMessage[] =
@@ -44,9 +47,9 @@ inline constexpr char kMissingFilesMessage[] =
 
 // Fixes the folders, requires the personalisation library of the data folder, and creates the
 // translator, the serial data module with its acquisition recorder, the level-emulator data
-// module and the main window, in this order. The application object must exist.
-// `programFilePath` is the running program's file. Throws when the personalisation library is
-// missing or incomplete.
+// module, the main window and the live-value window, in this order. The application object must
+// exist. `programFilePath` is the running program's file. Throws when the personalisation library
+// is missing or incomplete.
 StartedProgram startUp(const QString& programFilePath);
 
 // startUp(), showing what it throws as the application shows every error; nothing when it threw

@@ -7,13 +7,15 @@
 // "of_period" is the process CPU time per tick (every thread, Qt's worker pool included) over
 // the poll's 100 ms period; connected and idle, the program must stay below 0.02 of it.
 // "paints_per_tick" counts the paint events of all widgets. BM_StatusPollTick, the device side
-// alone, is the baseline the tick is compared with.
+// alone, is the baseline the tick is compared with. The real-time panel case shows the floating
+// panel (Ctrl+S) while the ticks run: its gauges, numbers, bar and lamps follow every packet.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
 #include <ctime>
 
+#include "app/FormVisualizza.h"
 #include "app/Startup.h"
 #include "bench/BenchRatio.h"
 #include "bench/DemoDataCopy.h"
@@ -52,9 +54,11 @@ void deliver() {
     QCoreApplication::processEvents();
 }
 
-// With `cataloguePage` the TAP catalogue page is current while the ticks run: a page that
-// shows no live value must add nothing to a tick.
-void idleTicks(benchmark::State& state, bool cataloguePage) {
+enum class Shown { ModelPage, CataloguePage, RealTimePanel };
+
+// With the TAP catalogue page current while the ticks run: a page that shows no live value must
+// add nothing to a tick.
+void idleTicks(benchmark::State& state, Shown shown) {
     testing_support::TempDataFolder data;
     testing_support::FakeClock clock;
     if (!bench::copyDemoData(data)) {
@@ -72,9 +76,17 @@ void idleTicks(benchmark::State& state, bool cataloguePage) {
         state.SkipWithError("the demo module does not answer");
         return;
     }
-    if (cataloguePage) {
+    if (shown == Shown::CataloguePage) {
         window.ShowCatalogPage(window.component(QStringLiteral("TabSheetTAP")));
         deliver();
+    }
+    if (shown == Shown::RealTimePanel) {
+        window.action(QStringLiteral("ActionShowRealTime"))->trigger();
+        deliver();
+        if (!program.formVisualizza->isVisible()) {
+            state.SkipWithError("the real-time panel does not show");
+            return;
+        }
     }
     // The ticks come from here: the poll's own timer would add ticks of its own.
     serial.TimerRefresh().stop();
@@ -97,14 +109,19 @@ void idleTicks(benchmark::State& state, bool cataloguePage) {
     deliver();
 }
 void BM_ConnectedIdleWindowTick(benchmark::State& state) {
-    idleTicks(state, false);
+    idleTicks(state, Shown::ModelPage);
 }
 BENCHMARK(BM_ConnectedIdleWindowTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 
 void BM_ConnectedIdleCataloguePageTick(benchmark::State& state) {
-    idleTicks(state, true);
+    idleTicks(state, Shown::CataloguePage);
 }
 BENCHMARK(BM_ConnectedIdleCataloguePageTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+
+void BM_ConnectedRealTimePanelTick(benchmark::State& state) {
+    idleTicks(state, Shown::RealTimePanel);
+}
+BENCHMARK(BM_ConnectedRealTimePanelTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 VELMOR_BENCH_RATIO("BM_ConnectedIdleWindowTick/iterations:200", "BM_StatusPollTick");
 
 }  // namespace

@@ -112,4 +112,17 @@ void TChildLabel::Click() {
         target->setFocus(Qt::MouseFocusReason);
 }
 
+TChildLabel* childLabelOf(const QWidget& owner) {
+    // A plain owner's label stands on the owner's parent, a base control's among its satellites
+    // there too.
+    const QWidget* parent = owner.parentWidget();
+    if (!parent)
+        return nullptr;
+    for (auto* label : parent->findChildren<TChildLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->owner() == &owner)
+            return label;
+    }
+    return nullptr;
+}
+
 }  // namespace controls

@@ -52,4 +52,7 @@ private:
     bool placing_ = false;
 };
 
+// The caption label that `owner` created for itself; null when it has none.
+TChildLabel* childLabelOf(const QWidget& owner);
+
 }  // namespace controls

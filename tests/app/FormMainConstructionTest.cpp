@@ -13,7 +13,10 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "app/PageHandlers.h"
+#include "controls/text/Translator.h"
 #include "device/files/MemIniData.h"
+#include "device/files/TZulRegistryData.h"
 #include "device/values/TZulSerialData.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/support/HostileFiles.h"
@@ -149,6 +152,27 @@ struct FolderFailure {
     friend void PrintTo(const FolderFailure& c, std::ostream* os) { *os << c.name; }
 };
 
+// The page handlers with the window's language applying behind ApplyLanguage.
+class LanguageApplyingHandlers final : public PageHandlers {
+public:
+    explicit LanguageApplyingHandlers(app::TFormMain& window) : window_(window) {}
+    void ApplyLanguage() override {
+        ++applied;
+        window_.ApplyLanguage();
+    }
+    void CheckBoxCursoriClick() override {}
+    void LearningStatus(int) override {}
+    void EmulatorStatus(int) override {}
+    void PlotLearnedTeeth() override {}
+    void ZulCheckBoxNonUsareTrimemrClick() override {}
+    void UpdateRelayControls() override {}
+
+    int applied = 0;
+
+private:
+    app::TFormMain& window_;
+};
+
 class FolderFailureTest : public ::testing::TestWithParam<FolderFailure> {};
 
 TEST_P(FolderFailureTest, ShowsItsTextAndOpensWithoutLanguagesOrMenus) {
@@ -170,10 +194,23 @@ TEST_P(FolderFailureTest, ShowsItsTextAndOpensWithoutLanguagesOrMenus) {
     EXPECT_FALSE(menusShown(window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Velmor"));
 
+    // Showing applies the stored language although the window has no language item or button
+    // to mark, and marks no other item in their place.
+    LanguageApplyingHandlers handlers(window);
+    window.setPageHandlers(&handlers);
+    under.serial->ZulRegistryData().SetIntData(QStringLiteral("Language"), 1);
+    // A mark set by position would land on one of the fixed items: let them show it.
+    for (QAction* item : window.PopupMenu().actions())
+        item->setCheckable(true);
     // Showing and closing have no settings to read or write.
     window.show();
+    EXPECT_EQ(handlers.applied, 1);
+    EXPECT_EQ(under.translator->CurrentLanguage(), 1);
+    for (const QAction* item : window.PopupMenu().actions())
+        EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(QFileInfo(under.iniPath()).isFile());
+    window.setPageHandlers(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

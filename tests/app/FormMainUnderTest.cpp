@@ -44,6 +44,18 @@ platform::LanguageFile threeLanguageCatalogue() {
     return file;
 }
 
+platform::LanguageFile switchingCatalogue() {
+    platform::LanguageFile file = threeLanguageCatalogue();
+    for (int language = 0; language < 3; ++language) {
+        const auto id = [language](int number) { return quint16(number + language * kMaxStrings); };
+        file.texts[id(1)] = QStringLiteral("&File");
+        file.texts[id(2)] = QStringLiteral("&Connection");
+        for (int number = 3; number < kMaxStrings; ++number)
+            file.texts[id(number)] = QStringLiteral("L%1:%2").arg(language).arg(number);
+    }
+    return file;
+}
+
 bool writeCatalogue(const QString& path, const QByteArray& plainText) {
     QByteArray plain = plainText;
     QBuffer source(&plain);

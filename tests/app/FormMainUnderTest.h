@@ -86,3 +86,7 @@ platform::LanguageFile numberedCatalogue();
 // A three-language catalogue: two languages with glyphs in the personalisation library and one
 // without; texts 33, 34 and 190 say which folder failed.
 platform::LanguageFile threeLanguageCatalogue();
+
+// Three languages whose text n of language L reads "L<L>:<n>", but for the languages' names and
+// the two menu titles, texts 1 and 2, which stay words.
+platform::LanguageFile switchingCatalogue();

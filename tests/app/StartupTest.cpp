@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
+#include "app/FormVisualizza.h"
 #include "app/Startup.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
 #include "platform/ScreenCursor.h"
+#include "platform/WindowMessages.h"
 #include "tests/support/InMemorySettings.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"
@@ -87,6 +94,36 @@ TEST_F(StartupTest, CreatesBothDataModulesBeforeTheWindowWhichRegistersItsBusyPa
         EXPECT_TRUE(panel->isHidden());
         EXPECT_EQ(cursor.shape(), platform::CursorShape::Default);
     }
+}
+
+TEST_F(StartupTest, CreatesTheLiveValueWindowAfterTheMainWindowAndLetsGoOfItAtTheEnd) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_PERSONALISATION_LIBRARY),
+                            data_.filePath(QStringLiteral("RododoDiri.so"))));
+    auto program = app::startUpShowingErrors(programFile());
+    ASSERT_TRUE(program);
+    app::TFormVisualizza* panel = program->formVisualizza.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(program->serialDataModule->liveValueWindow(), panel);
+    // The window takes device events after the main window, as every form in creation order.
+    const std::vector<QObject*> receivers = platform::receiverWindows();
+    const auto main = std::find(receivers.begin(), receivers.end(), program->formMain.get());
+    const auto live = std::find(receivers.begin(), receivers.end(), panel);
+    ASSERT_NE(main, receivers.end());
+    ASSERT_NE(live, receivers.end());
+    EXPECT_LT(main, live);
+    // The main window shows it.
+    program->formMain->ActionShowRealTimeExecute(
+        program->formMain->action(QStringLiteral("ActionShowRealTime")));
+    EXPECT_TRUE(panel->isVisible());
+
+    QPointer<QObject> panelAlive(panel);
+    std::optional<app::StartedProgram> moved = std::move(*program);
+    program.reset();
+    EXPECT_TRUE(panelAlive);
+    moved.reset();
+    EXPECT_FALSE(panelAlive);
+    const std::vector<QObject*> after = platform::receiverWindows();
+    EXPECT_EQ(std::find(after.begin(), after.end(), panel), after.end());
 }
 
 }  // namespace

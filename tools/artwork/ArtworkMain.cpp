@@ -1,11 +1,12 @@
 // Draws the program's own pictures into the folder given as the only argument: button faces,
-// panel frames and gauge dials. The output is committed under resources/pictures; run this
-// (build target "artwork") whenever the art changes.
+// panel frames, gauge dials and indicator lamps. The output is committed under
+// resources/pictures; run this (build target "artwork") whenever the art changes.
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "tools/artwork/ButtonFaceArt.h"
 #include "tools/artwork/DialArt.h"
+#include "tools/artwork/LampArt.h"
 #include "tools/artwork/PanelFrameArt.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     const bool faces = artwork::writeButtonFaces(folder);
     const bool frames = artwork::writePanelFrames(folder);
     const bool dials = artwork::writeDials(folder);
-    return faces && frames && dials ? 0 : 1;
+    const bool lamps = artwork::writeLamps(folder);
+    return faces && frames && dials && lamps ? 0 : 1;
 }
