@@ -3,9 +3,9 @@
 #include <random>
 #include <vector>
 
-#include "scope/AcquisitionReader.h"
-#include "scope/AcquisitionSlices.h"
-#include "scope/AcquisitionWriter.h"
+#include "scope/files/AcquisitionReader.h"
+#include "scope/files/AcquisitionSlices.h"
+#include "scope/files/AcquisitionWriter.h"
 
 namespace scope {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/scope/RecorderDoubles.h"
+#include "tests/scope/recording/RecorderDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/Folders.h"
-#include "scope/AcquisitionRecorder.h"
-#include "tests/scope/RecorderDoubles.h"
+#include "scope/recording/AcquisitionRecorder.h"
+#include "tests/scope/recording/RecorderDoubles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"

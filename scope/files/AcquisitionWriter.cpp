@@ -1,4 +1,4 @@
-#include "scope/AcquisitionWriter.h"
+#include "scope/files/AcquisitionWriter.h"
 
 #include <charconv>
 #include <cstring>

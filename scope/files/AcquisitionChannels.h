@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scope/AcquisitionFormat.h"
+#include "scope/files/AcquisitionFormat.h"
 
 namespace scope {
 

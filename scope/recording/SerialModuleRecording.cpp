@@ -1,4 +1,4 @@
-#include "scope/SerialModuleRecording.h"
+#include "scope/recording/SerialModuleRecording.h"
 
 #include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"

@@ -1,11 +1,11 @@
-#include "scope/AcquisitionWalk.h"
+#include "scope/files/AcquisitionWalk.h"
 
 #include <cstring>
 #include <limits>
 #include <type_traits>
 #include <utility>
 
-#include "scope/AcquisitionFormat.h"
+#include "scope/files/AcquisitionFormat.h"
 
 namespace scope {
 

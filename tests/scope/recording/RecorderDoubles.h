@@ -9,8 +9,8 @@
 #include "device/link/ConnectionLock.h"
 #include "device/modules/AcquisitionHook.h"
 #include "platform/Dialogs.h"
-#include "scope/LiveView.h"
-#include "scope/RecordedModule.h"
+#include "scope/recording/LiveView.h"
+#include "scope/recording/RecordedModule.h"
 #include "tests/support/CursorRecorder.h"
 
 namespace testing_support {

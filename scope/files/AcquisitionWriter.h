@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
-#include "scope/AcquisitionChannels.h"
-#include "scope/AcquisitionFormat.h"
+#include "scope/files/AcquisitionChannels.h"
+#include "scope/files/AcquisitionFormat.h"
 
 namespace scope {
 

@@ -1,4 +1,4 @@
-#include "scope/AcquisitionChannels.h"
+#include "scope/files/AcquisitionChannels.h"
 
 #include <cmath>
 

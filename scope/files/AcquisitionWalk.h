@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "scope/AcquisitionReader.h"
+#include "scope/files/AcquisitionReader.h"
 
 namespace scope {
 

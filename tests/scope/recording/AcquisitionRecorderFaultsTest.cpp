@@ -8,9 +8,9 @@
 #include <optional>
 #include <thread>
 
-#include "scope/AcquisitionReader.h"
-#include "scope/AcquisitionRecorder.h"
-#include "tests/scope/RecorderDoubles.h"
+#include "scope/files/AcquisitionReader.h"
+#include "scope/recording/AcquisitionRecorder.h"
+#include "tests/scope/recording/RecorderDoubles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FileSizeBudget.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,11 +1,11 @@
-#include "scope/AcquisitionReader.h"
+#include "scope/files/AcquisitionReader.h"
 
 #include <new>
 #include <pugixml.hpp>
 
 #include "platform/BoundedFile.h"
-#include "scope/AcquisitionSlices.h"
-#include "scope/AcquisitionWalk.h"
+#include "scope/files/AcquisitionSlices.h"
+#include "scope/files/AcquisitionWalk.h"
 
 namespace scope {
 

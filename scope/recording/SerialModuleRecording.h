@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scope/RecordedModule.h"
+#include "scope/recording/RecordedModule.h"
 
 class TSerialDataModule;
 

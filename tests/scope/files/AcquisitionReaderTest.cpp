@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "scope/AcquisitionFormat.h"
-#include "scope/AcquisitionReader.h"
+#include "scope/files/AcquisitionFormat.h"
+#include "scope/files/AcquisitionReader.h"
 #include "tests/support/HostileFiles.h"
 
 namespace scope {

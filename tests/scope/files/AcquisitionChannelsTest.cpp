@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scope/AcquisitionChannels.h"
+#include "scope/files/AcquisitionChannels.h"
 
 namespace scope {
 namespace {

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <string>
 
-#include "scope/AcquisitionReader.h"
-#include "scope/AcquisitionSlices.h"
+#include "scope/files/AcquisitionReader.h"
+#include "scope/files/AcquisitionSlices.h"
 
 // Reading the samples a slice at a time must never give another answer than reading the
 // document whole: every cut is a guess that the parser has to confirm.

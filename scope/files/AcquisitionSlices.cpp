@@ -1,4 +1,4 @@
-#include "scope/AcquisitionSlices.h"
+#include "scope/files/AcquisitionSlices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scope/AcquisitionFormat.h"
-#include "scope/AcquisitionWalk.h"
+#include "scope/files/AcquisitionFormat.h"
+#include "scope/files/AcquisitionWalk.h"
 
 // A two-hour file makes a tree several times larger than the processor's cache: parsing it
 // whole and then walking it reads every node back from memory. Here the samples are parsed a

@@ -9,11 +9,11 @@
 #include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"
 #include "runtime/protozul/DefaultScenario.h"
-#include "scope/AcquisitionReader.h"
-#include "scope/AcquisitionRecorder.h"
-#include "scope/SerialModuleRecording.h"
+#include "scope/files/AcquisitionReader.h"
+#include "scope/recording/AcquisitionRecorder.h"
+#include "scope/recording/SerialModuleRecording.h"
 #include "tests/device/DataModulesUnderTest.h"
-#include "tests/scope/RecorderDoubles.h"
+#include "tests/scope/recording/RecorderDoubles.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
 namespace scope {

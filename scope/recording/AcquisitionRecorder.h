@@ -9,9 +9,9 @@
 
 #include "device/modules/AcquisitionHook.h"
 #include "platform/ProgramVersion.h"
-#include "scope/AcquisitionWriter.h"
-#include "scope/LiveView.h"
-#include "scope/RecordedModule.h"
+#include "scope/files/AcquisitionWriter.h"
+#include "scope/recording/LiveView.h"
+#include "scope/recording/RecordedModule.h"
 
 namespace scope {
 

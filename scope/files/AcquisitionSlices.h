@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "scope/AcquisitionReader.h"
+#include "scope/files/AcquisitionReader.h"
 
 // The reader's two ways through a buffer. ReadAcquisition takes the sliced one when it can and
 // the whole one otherwise; the tests and the benchmark reach both to hold them to the same

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "scope/AcquisitionRecorder.h"
-#include "tests/scope/RecorderDoubles.h"
+#include "scope/recording/AcquisitionRecorder.h"
+#include "tests/scope/recording/RecorderDoubles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
 

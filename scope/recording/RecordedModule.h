@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "scope/AcquisitionChannels.h"
+#include "scope/files/AcquisitionChannels.h"
 
 namespace scope {
 

@@ -5,7 +5,7 @@
 #include <QXmlStreamReader>
 #include <string>
 
-#include "scope/AcquisitionWriter.h"
+#include "scope/files/AcquisitionWriter.h"
 
 namespace scope {
 namespace {

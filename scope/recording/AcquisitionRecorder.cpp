@@ -1,4 +1,4 @@
-#include "scope/AcquisitionRecorder.h"
+#include "scope/recording/AcquisitionRecorder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

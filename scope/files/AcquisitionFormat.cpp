@@ -1,4 +1,4 @@
-#include "scope/AcquisitionFormat.h"
+#include "scope/files/AcquisitionFormat.h"
 
 #include <array>
 
