@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <cmath>
@@ -23,8 +24,13 @@ QByteArray contentOf(const QString& path) {
 }
 
 QByteArray decrypted(const QString& path) {
-    DataBlock block;
-    return DecryptFileToMemory(path, block) ? block.plain().toByteArray() : QByteArray();
+    QFile file(path);
+    QByteArray plain;
+    QBuffer target(&plain);
+    if (!file.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
+        DecryptStream(&file, &target) != kCryptOk)
+        return {};
+    return plain;
 }
 
 // Texts of another language: text n reads "E<n>".
