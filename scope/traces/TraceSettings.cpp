@@ -106,6 +106,11 @@ bool TraceSettings::Load() {
     return true;
 }
 
+void TraceSettings::Reload() {
+    if (QFileInfo(path_).isFile())
+        Load();
+}
+
 platform::FileWriteResult TraceSettings::Save() {
     ini_.UpdateFile();
     return saveEncryptedFile(block_.plain(), path_);
@@ -137,7 +142,10 @@ bool TraceSettings::WriteDefaults(int channel, Write what, TextSource& texts) {
 }
 
 TraceParameters TraceSettings::Read(int channel) const {
-    const QString section = sectionOf(channel);
+    return Read(sectionOf(channel));
+}
+
+TraceParameters TraceSettings::Read(const QString& section) const {
     TraceParameters parameters;
     parameters.name = ini_.ReadString(section, kName, QStringLiteral("IniError!!"));
     parameters.colour = platform::TColor(ini_.ReadInteger(section, kColor, 0xFFFFFF));

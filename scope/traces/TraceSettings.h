@@ -61,6 +61,9 @@ public:
 
     // Replaces the data with the file's; false, with no data at all, when it does not decrypt.
     bool Load();
+    // Load, unless there is no file to load from: then the data in memory (the defaults that
+    // could not be saved) go on serving.
+    void Reload();
     // Writes the data encrypted; on failure the previous file stays as it was.
     platform::FileWriteResult Save();
 
@@ -73,6 +76,7 @@ public:
 
     // What trace creation reads ("IniError!!" for a missing name).
     TraceParameters Read(int channel) const;
+    TraceParameters Read(const QString& section) const;
     // The dialog's label shows "???" for a missing name.
     QString DialogName(int channel) const;
     // The dialog's tree shows a section as hidden unless it says otherwise.
