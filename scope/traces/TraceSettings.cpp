@@ -136,7 +136,7 @@ bool TraceSettings::WriteDefaults(int channel, Write what, TextSource& texts) {
     ini_.WriteInteger(section, kStyle, defaults.style);
     ini_.WriteInteger(section, kWidth, defaults.width);
     ini_.WriteBool(section, kVisible, defaults.visible);
-    WriteGraphFactor(channel, defaults.graphFactor);
+    WriteGraphFactor(section, defaults.graphFactor);
     ini_.WriteInteger(section, kFileFactor, defaults.fileFactor);
     return true;
 }
@@ -172,8 +172,8 @@ bool TraceSettings::ListedVisible(int channel) const {
     return ini_.ReadBool(sectionOf(channel), kVisible, false);
 }
 
-void TraceSettings::WriteGraphFactor(int channel, float factor) {
-    ini_.WriteString(sectionOf(channel), kGraphFactor, platform::fileFloatToText(factor));
+void TraceSettings::WriteGraphFactor(const QString& section, float factor) {
+    ini_.WriteString(section, kGraphFactor, platform::fileFloatToText(factor));
 }
 
 }  // namespace scope

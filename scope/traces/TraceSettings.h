@@ -83,7 +83,7 @@ public:
     bool ListedVisible(int channel) const;
 
     // Written with "." whatever the user's separator.
-    void WriteGraphFactor(int channel, float factor);
+    void WriteGraphFactor(const QString& section, float factor);
 
 private:
     QString path_;

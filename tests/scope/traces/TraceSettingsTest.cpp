@@ -149,7 +149,7 @@ TEST_F(TraceSettingsTest, TheGraphFactorIsStoredWithAPointUnderEitherSeparator) 
     for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
         platform::ScopedFormatSettings format({separator, u' '});
         TraceSettings settings(QString{});
-        settings.WriteGraphFactor(3, 0.25f);
+        settings.WriteGraphFactor(QStringLiteral("P003"), 0.25f);
         EXPECT_EQ(settings.Ini().ReadString(QStringLiteral("P003"), QStringLiteral("GraphFactor"),
                                             QString()),
                   QStringLiteral("0.25"));
