@@ -7,11 +7,14 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/FormatSettings.h"
+#include "scope/chart/ChartAxisTicker.h"
 #include "scope/chart/ScopeChart.h"
 
 namespace {
@@ -251,6 +254,39 @@ TEST_F(ChartFixture, AFailedPictureWriteGivesItsReasonAndKeepsTheOldFile) {
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old bytes"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartAxisTicker, TicksAreNeverFinerThanTheIncrementAndUseTheUsersSeparator) {
+    using Labels = scope::ChartAxisTicker::Labels;
+    const struct {
+        double increment;
+        Labels labels;
+        double lower, upper;
+        QStringList expected;
+    } rows[] = {
+        {1.0, Labels::TwoDecimals, 0, 3, {"0,00", "1,00", "2,00", "3,00"}},
+        {1.0, Labels::TwoDecimals, 0.1, 2.2, {"1,00", "2,00"}},
+        {0.1, Labels::UpToThreeDecimals, 0, 0.2, {"0", "0,1", "0,2"}},
+        {0.1, Labels::UpToThreeDecimals, -0.35, 0, {"-0,3", "-0,2", "-0,1", "0"}},
+    };
+    const platform::ScopedFormatSettings format({u',', u'.'});
+    for (const auto& row : rows) {
+        scope::ChartAxisTicker ticker(row.increment, row.labels);
+        QVector<double> ticks;
+        QVector<QString> labels;
+        ticker.generate(QCPRange(row.lower, row.upper), QLocale::c(), u'g', 6, ticks, nullptr,
+                        &labels);
+        QStringList shown;
+        for (int i = 0; i < ticks.size(); ++i) {
+            if (ticks[i] >= row.lower - 1e-9 && ticks[i] <= row.upper + 1e-9)
+                shown << labels[i];
+        }
+        EXPECT_EQ(shown, row.expected) << row.lower << ".." << row.upper;
+    }
 }
 
 }  // namespace
