@@ -20,6 +20,7 @@
 #include "scope/traces/TraceDialog.h"
 #include "scope/traces/TraceSettings.h"
 #include "tests/support/FakeTextSource.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -30,11 +31,6 @@ using platform::MessageIcon;
 using scope::TraceDialog;
 using scope::TraceSettings;
 using testing_support::ScriptedDialogs;
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every key of every section, as "P002/Style" → "0".
 std::map<std::string, std::string> everyKey(const TraceSettings& settings) {
@@ -200,13 +196,13 @@ TEST_F(TraceDialogTest, AFailedSaveShowsWhyAndAppliesNothing) {
 }
 
 TEST_F(TraceDialogTest, CancelLeavesTheFileAsItWas) {
-    const QByteArray before = contentOf(settings.Path());
+    const QByteArray before = testing_support::fileContent(settings.Path());
     open(2);
     dialog->ComboBoxStyle->setCurrentIndex(2);
     dialog->UpDown1->stepBy(1);
     QTest::mouseClick(dialog->ButtonCancel, Qt::LeftButton);
     EXPECT_TRUE(dialog->isHidden());
-    EXPECT_EQ(contentOf(settings.Path()), before);
+    EXPECT_EQ(testing_support::fileContent(settings.Path()), before);
 }
 
 TEST_F(TraceDialogTest, OnlyADragWithCtrlMovesThePanel) {

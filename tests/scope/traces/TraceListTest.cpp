@@ -10,6 +10,7 @@
 #include "scope/traces/TraceList.h"
 #include "scope/traces/TraceSettings.h"
 #include "tests/support/FakeTextSource.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
@@ -18,11 +19,6 @@ using scope::ScopeChart;
 using scope::TraceList;
 using scope::TraceSettings;
 using scope::TZulLineSeries;
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(StripBlanks, RemovesEveryBlank) {
     const struct {
@@ -113,9 +109,9 @@ TEST_F(TraceListTest, CheckStatesAreSavedUnlessATraceHasNoKey) {
     traces.push_back(trace(QStringLiteral("P001"), false));
     traces.push_back(trace(QStringLiteral("  "), false));
     traces.push_back(trace(QStringLiteral("P003"), false));
-    const QByteArray before = contentOf(settings.Path());
+    const QByteArray before = testing_support::fileContent(settings.Path());
     scope::SaveTraceChecks(traces, settings);
-    EXPECT_EQ(contentOf(settings.Path()), before);
+    EXPECT_EQ(testing_support::fileContent(settings.Path()), before);
 
     traces.erase(traces.begin() + 1);
     scope::SaveTraceChecks(traces, settings);

@@ -11,17 +11,13 @@
 #include "platform/FormatSettings.h"
 #include "scope/traces/TraceSettings.h"
 #include "tests/support/FakeTextSource.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {
 
 using scope::TraceParameters;
 using scope::TraceSettings;
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray decrypted(const QString& path) {
     QFile file(path);
@@ -57,8 +53,8 @@ TEST_F(TraceSettingsTest, AFirstOpenWritesTheElevenDefaultSectionsInTheDataFolde
     TraceSettings settings(path);
     EXPECT_EQ(settings.Open(texts), TraceSettings::Opened::Ready);
     EXPECT_EQ(path, dataFolder() + QStringLiteral("OscConfig.osc"));
-    EXPECT_EQ(decrypted(path),
-              contentOf(QStringLiteral(VELMOR_SCOPE_FIXTURES "/trace-settings-defaults.ini")));
+    EXPECT_EQ(decrypted(path), testing_support::fileContent(QStringLiteral(
+                                   VELMOR_SCOPE_FIXTURES "/trace-settings-defaults.ini")));
     EXPECT_FALSE(QFile::exists(dataFolder().toLower() + QStringLiteral("oscconfig.osc")));
 }
 
@@ -88,8 +84,8 @@ TEST_F(TraceSettingsTest, AFileThatDoesNotDecryptIsReplacedByTheDefaults) {
     file.close();
     TraceSettings settings(path);
     EXPECT_EQ(settings.Open(texts), TraceSettings::Opened::Ready);
-    EXPECT_EQ(decrypted(path),
-              contentOf(QStringLiteral(VELMOR_SCOPE_FIXTURES "/trace-settings-defaults.ini")));
+    EXPECT_EQ(decrypted(path), testing_support::fileContent(QStringLiteral(
+                                   VELMOR_SCOPE_FIXTURES "/trace-settings-defaults.ini")));
 }
 
 TEST_F(TraceSettingsTest, ASettingsFileThatCannotBeCreatedLeavesTheDefaultsInMemory) {
@@ -111,13 +107,13 @@ TEST_F(TraceSettingsTest, AFailedSaveLeavesTheOldFileAsItWas) {
     const QString path = TraceSettings::PathIn(folder);
     TraceSettings settings(path);
     settings.Open(texts);
-    const QByteArray old = contentOf(path);
+    const QByteArray old = testing_support::fileContent(path);
     settings.Ini().WriteInteger(QStringLiteral("P001"), QStringLiteral("Width"), 4);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     const bool saved = settings.Save().ok;
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(contentOf(path), old);
+    EXPECT_EQ(testing_support::fileContent(path), old);
 }
 
 TEST_F(TraceSettingsTest, ValuesOutsideTheirRangeReadAsUsable) {
