@@ -18,7 +18,7 @@ QString StripBlanks(const QString& name);
 
 // One trace of a chart: its line series and what fills and reads it (the live source, the
 // factors that scale it, its unit and the settings section it is stored under). The series
-// lives exactly as long as the trace.
+// lives exactly as long as the trace, so the chart must outlive its traces.
 class TZulLineSeries {
 public:
     TZulLineSeries(ScopeChart& owner, const QString& keyName, const QString& title,
