@@ -1,5 +1,5 @@
 #include "app/FormMain.h"
-#include "scope/AcquisitionRecorder.h"
+#include "scope/recording/AcquisitionRecorder.h"
 
 namespace app {
 

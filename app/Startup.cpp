@@ -11,8 +11,8 @@
 #include "device/modules/TSerialDataModule.h"
 #include "platform/Folders.h"
 #include "platform/gui/Application.h"
-#include "scope/AcquisitionRecorder.h"
-#include "scope/SerialModuleRecording.h"
+#include "scope/recording/AcquisitionRecorder.h"
+#include "scope/recording/SerialModuleRecording.h"
 
 namespace app {
 

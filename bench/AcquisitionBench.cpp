@@ -8,9 +8,9 @@
 #include <pugixml.hpp>
 
 #include "bench/BenchRatio.h"
-#include "scope/AcquisitionReader.h"
-#include "scope/AcquisitionSlices.h"
-#include "scope/AcquisitionWriter.h"
+#include "scope/files/AcquisitionReader.h"
+#include "scope/files/AcquisitionSlices.h"
+#include "scope/files/AcquisitionWriter.h"
 
 namespace {
 

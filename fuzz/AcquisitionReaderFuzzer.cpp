@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "scope/AcquisitionReader.h"
-#include "scope/AcquisitionSlices.h"
+#include "scope/files/AcquisitionReader.h"
+#include "scope/files/AcquisitionSlices.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
 #include "device/modules/TSerialDataModule.h"
-#include "scope/AcquisitionRecorder.h"
+#include "scope/recording/AcquisitionRecorder.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"

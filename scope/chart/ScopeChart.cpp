@@ -1,0 +1,332 @@
+#include "scope/chart/ScopeChart.h"
+
+#include <QBuffer>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRubberBand>
+#include <algorithm>
+#include <limits>
+
+#include "scope/chart/ChartAxisTicker.h"
+#include "scope/chart/ChartLegendEntry.h"
+
+namespace scope {
+
+namespace {
+
+// A press that moves farther than this is a drag, not a click.
+constexpr int kDragThreshold = 3;
+constexpr double kBottomIncrement = 1.0;
+constexpr double kLeftIncrement = 0.1;
+// The legend column takes only the width its entries need.
+constexpr double kLegendStretch = 0.001;
+
+int indexOf(ScopeChart::Axis axis) {
+    return axis == ScopeChart::Axis::Bottom ? 0 : 1;
+}
+
+void paintAxis(QCPAxis& axis) {
+    const QPen white(Qt::white);
+    axis.setBasePen(white);
+    axis.setTickPen(white);
+    axis.setSubTickPen(white);
+    axis.setTickLabelColor(Qt::white);
+    axis.setLabelColor(Qt::white);
+    axis.grid()->setPen(QPen(Qt::gray, 0, Qt::DotLine));
+    axis.grid()->setZeroLinePen(Qt::NoPen);
+    axis.setSubTicks(false);
+}
+
+}  // namespace
+
+ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
+    addLayer(kSeriesLayer, layer("main"), limAbove);
+    addLayer(kBarLayer, layer(kSeriesLayer), limAbove);
+    addLayer(kLegendLayer, layer(kBarLayer), limAbove);
+    // Cursor and marker moves repaint only these two.
+    layer(kBarLayer)->setMode(QCPLayer::lmBuffered);
+    layer(kLegendLayer)->setMode(QCPLayer::lmBuffered);
+
+    setBackground(Qt::black);
+    axisRect()->setBackground(Qt::black);
+    paintAxis(*xAxis);
+    paintAxis(*yAxis);
+    xAxis->setTicker(QSharedPointer<QCPAxisTicker>(
+        new ChartAxisTicker(kBottomIncrement, ChartAxisTicker::Labels::TwoDecimals)));
+    yAxis->setTicker(QSharedPointer<QCPAxisTicker>(
+        new ChartAxisTicker(kLeftIncrement, ChartAxisTicker::Labels::UpToThreeDecimals)));
+
+    legend->setBrush(Qt::black);
+    legend->setBorderPen(QPen(Qt::gray));
+    legend->setTextColor(Qt::white);
+    legend->setLayer(kLegendLayer);
+    axisRect()->insetLayout()->take(legend);
+    legend->setVisible(false);
+    SetLegendVisible(true);
+
+    connect(this, &QCustomPlot::beforeReplot, this, [this] {
+        applyAutomaticRanges();
+        fitBars();
+    });
+}
+
+ScopeChart::~ScopeChart() {
+    legend->clearItems();
+    series_.clear();
+}
+
+ChartSeries& ScopeChart::AddSeries(ChartSeries::Kind kind) {
+    series_.push_back(std::unique_ptr<ChartSeries>(new ChartSeries(*this, kind)));
+    return *series_.back();
+}
+
+void ScopeChart::RemoveSeries(ChartSeries& series) {
+    const auto found = std::find_if(series_.begin(), series_.end(),
+                                    [&](const auto& held) { return held.get() == &series; });
+    if (found == series_.end())
+        return;
+    const bool listed = series.InLegend();
+    series_.erase(found);
+    if (listed)
+        rebuildLegend();
+    Replot();
+}
+
+QCPAxis& ScopeChart::axis(Axis which) const {
+    return which == Axis::Bottom ? *xAxis : *yAxis;
+}
+
+bool ScopeChart::Automatic(Axis which) const {
+    return automatic_[indexOf(which)];
+}
+
+void ScopeChart::SetAutomatic(Axis which, bool automatic) {
+    automatic_[indexOf(which)] = automatic;
+    Replot();
+}
+
+double ScopeChart::Minimum(Axis which) const {
+    return axis(which).range().lower;
+}
+
+double ScopeChart::Maximum(Axis which) const {
+    return axis(which).range().upper;
+}
+
+void ScopeChart::SetRange(Axis which, double minimum, double maximum) {
+    if (!(maximum > minimum))
+        return;
+    axis(which).setRange(minimum, maximum);
+    Replot();
+}
+
+double ScopeChart::ScreenToX(int x) const {
+    return xAxis->pixelToCoord(x);
+}
+
+bool ScopeChart::LegendVisible() const {
+    return legend->visible();
+}
+
+void ScopeChart::SetLegendVisible(bool visible) {
+    if (visible == legend->visible())
+        return;
+    // Taken out of the layout, a hidden legend leaves no empty column beside the plot.
+    if (visible) {
+        plotLayout()->addElement(0, 1, legend);
+        plotLayout()->setColumnStretchFactor(1, kLegendStretch);
+    } else {
+        plotLayout()->take(legend);
+        plotLayout()->simplify();
+    }
+    legend->setVisible(visible);
+    Replot();
+}
+
+void ScopeChart::legendMembershipChanged(ChartSeries&) {
+    rebuildLegend();
+    Replot();
+}
+
+void ScopeChart::rebuildLegend() {
+    legend->clearItems();
+    for (const auto& series : series_) {
+        if (!series->InLegend())
+            continue;
+        auto* entry = new ChartLegendEntry(*legend, *series);
+        legend->addItem(entry);
+        entry->setLayer(kLegendLayer);
+    }
+}
+
+void ScopeChart::applyAutomaticRanges() {
+    for (const Axis which : {Axis::Bottom, Axis::Left}) {
+        if (!Automatic(which))
+            continue;
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+        for (const auto& series : series_) {
+            if (!series->Active() || series->Count() == 0)
+                continue;
+            low = std::min(low, which == Axis::Bottom ? series->MinX() : series->MinY());
+            high = std::max(high, which == Axis::Bottom ? series->MaxX() : series->MaxY());
+        }
+        if (high > low)
+            axis(which).setRange(low, high);
+    }
+}
+
+void ScopeChart::fitBars() {
+    // A bar never gets thinner than one pixel, however narrow the plot.
+    const bool tooThin = axisRect()->width() * kBarWidthRatio < 1.0;
+    for (const auto& series : series_) {
+        auto* bars = qobject_cast<QCPBars*>(&series->plottable());
+        if (!bars)
+            continue;
+        bars->setWidthType(tooThin ? QCPBars::wtAbsolute : QCPBars::wtAxisRectRatio);
+        bars->setWidth(tooThin ? 1.0 : kBarWidthRatio);
+    }
+}
+
+void ScopeChart::saveZoomState() {
+    if (savedZoom_[0])
+        return;
+    for (const Axis which : {Axis::Bottom, Axis::Left})
+        savedZoom_[indexOf(which)] = AxisState{axis(which).range(), Automatic(which)};
+}
+
+void ScopeChart::ZoomPercent(double percent) {
+    if (!(percent > 0))
+        return;
+    saveZoomState();
+    const QCPRange range = xAxis->range();
+    const double half = range.size() / 2 * 100.0 / percent;
+    automatic_[indexOf(Axis::Bottom)] = false;
+    xAxis->setRange(range.center() - half, range.center() + half);
+    Replot();
+}
+
+void ScopeChart::UndoZoom() {
+    if (!savedZoom_[0])
+        return;
+    for (const Axis which : {Axis::Bottom, Axis::Left}) {
+        auto& saved = savedZoom_[indexOf(which)];
+        axis(which).setRange(saved->range);
+        automatic_[indexOf(which)] = saved->automatic;
+        saved.reset();
+    }
+    Replot();
+}
+
+void ScopeChart::Replot() {
+    replot(rpQueuedReplot);
+}
+
+std::optional<QString> ScopeChart::Print(QPrinter& printer, int copies) {
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QCPPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("The printer could not be started.");
+    applyAutomaticRanges();
+    fitBars();
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const double scale = std::min(page.width() / width(), page.height() / height());
+    for (int copy = 0; copy < std::max(copies, 1); ++copy) {
+        if (copy > 0 && !printer.newPage())
+            return QStringLiteral("The printer refused a new page.");
+        painter.save();
+        painter.scale(scale, scale);
+        toPainter(&painter, width(), height());
+        painter.restore();
+    }
+    if (!painter.end())
+        return QStringLiteral("The printout could not be finished.");
+    return std::nullopt;
+}
+
+platform::FileWriteResult ScopeChart::SaveAsPicture(const QString& path) {
+    applyAutomaticRanges();
+    fitBars();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!toPixmap(width(), height(), 1.0).save(&buffer, "BMP"))
+        return {false, QStringLiteral("The picture could not be encoded.")};
+    return platform::writeFileAtomically(path, bytes);
+}
+
+ChartLegendEntry* ScopeChart::legendEntryAt(QPoint position) const {
+    if (!legend->visible())
+        return nullptr;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        auto* entry = static_cast<ChartLegendEntry*>(legend->item(i));
+        if (entry->outerRect().contains(position))
+            return entry;
+    }
+    return nullptr;
+}
+
+void ScopeChart::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    pressedAt_ = event->position().toPoint();
+    dragging_ = false;
+}
+
+void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressedAt_)
+        return;
+    const QPoint position = event->position().toPoint();
+    if (!dragging_) {
+        if ((position - *pressedAt_).manhattanLength() <= kDragThreshold)
+            return;
+        dragging_ = true;
+        // A zoom starts like a click: the cursor moves to where the drag began.
+        if (OnClick)
+            OnClick(ScreenToX(pressedAt_->x()));
+        if (!rubberBand_)
+            rubberBand_ = new QRubberBand(QRubberBand::Rectangle, this);
+        rubberBand_->show();
+    }
+    rubberBand_->setGeometry(QRect(*pressedAt_, position).normalized());
+}
+
+void ScopeChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressedAt_)
+        return;
+    const QPoint start = *pressedAt_;
+    const QPoint end = event->position().toPoint();
+    pressedAt_.reset();
+    if (!dragging_) {
+        clicked(end);
+        return;
+    }
+    dragging_ = false;
+    rubberBand_->hide();
+    if (end.x() > start.x() && end.y() > start.y()) {
+        saveZoomState();
+        automatic_[0] = automatic_[1] = false;
+        xAxis->setRange(xAxis->pixelToCoord(start.x()), xAxis->pixelToCoord(end.x()));
+        yAxis->setRange(yAxis->pixelToCoord(end.y()), yAxis->pixelToCoord(start.y()));
+        Replot();
+        if (OnZoom)
+            OnZoom();
+        return;
+    }
+    UndoZoom();
+    if (OnUndoZoom)
+        OnUndoZoom();
+}
+
+void ScopeChart::clicked(QPoint position) {
+    if (ChartLegendEntry* entry = legendEntryAt(position)) {
+        entry->series().SetActive(!entry->series().Active());
+        Replot();
+        if (OnClickLegend)
+            OnClickLegend();
+    }
+    if (OnClick)
+        OnClick(ScreenToX(position.x()));
+}
+
+}  // namespace scope

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "controls/painted/PanelImage.h"
+#include "platform/Colour.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class TextSource;
+
+namespace scope {
+
+class ChartSeries;
+class ScopeChart;
+class TraceSettings;
+
+// The oscilloscope's trace dialog: a semi-transparent panel inside the window that lists the
+// traces and edits how each looks. Edits go into the settings in memory; OK writes the file,
+// Cancel leaves it as it was.
+class TraceDialog final : public controls::TPanelImage {
+    Q_OBJECT
+
+public:
+    struct Context {
+        TraceSettings& settings;
+        TextSource& texts;
+        // The window's caption, which messages take.
+        std::function<QString()> caption;
+        // Runs before the dialog opens: the traces' check states are stored first.
+        std::function<void()> saveTraceChecks;
+        // Runs after OK has saved: the traces take the new settings.
+        std::function<void()> applyTraceSettings;
+    };
+
+    TraceDialog(QWidget& window, Context context);
+
+    void MenuGestioneTracceClick();
+    void TreeViewChange();
+    void TreeViewDblClick();
+    void CheckBoxTraceVisibleClick();
+    void PanelColorClick();
+    void ButtonColorClick();
+    void ComboBoxStyleChange();
+    void UpDown1Click();
+    void EditGraphFactorKeyUp();
+    void ButtonOKClick();
+    void ButtonCancelClick();
+    void ApplyLanguage();
+
+    QLabel* LabelTitle;
+    QTreeWidget* TreeView;
+    ScopeChart* ChartPreview;
+    ChartSeries* Series1;
+    QLabel* LabelSeriesName;
+    QCheckBox* CheckBoxTraceVisible;
+    QLabel* LabelColor;
+    QLabel* PanelColor;
+    QPushButton* ButtonColor;
+    QLabel* LabelSpessore;
+    QSpinBox* UpDown1;
+    QLabel* LabelStyle;
+    QComboBox* ComboBoxStyle;
+    QPushButton* ButtonOK;
+    QPushButton* ButtonCancel;
+    QLabel* LabelTraceNumber;
+    QLabel* LabelGraphFactor;
+    QLineEdit* EditGraphFactor;
+    QLabel* LabelFileFactor;
+    QLineEdit* EditFileFactor;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The section of the selected node; empty when none is selected.
+    QString selectedSection() const;
+    void writeKey(const QString& key, const QString& value);
+    void setSwatch(platform::TColor colour);
+    void showError(const QString& text);
+
+    Context context_;
+    platform::TColor swatch_ = platform::clWhite;
+    std::optional<QPoint> dragFrom_;
+};
+
+}  // namespace scope
