@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,6 +37,21 @@ QString openRegularFile(const QString& path, QFile& file, qint64& size) {
     return {};
 }
 
+// Up to `limit` bytes of `file`, which held `expected` bytes when it was opened. QIODevice::read(n)
+// sets n bytes aside before it reads, so a generous limit would cost its whole size however
+// short the file: the buffer grows only with what the file gives.
+QByteArray readUpTo(QFile& file, qint64 limit, qint64 expected) {
+    constexpr qint64 kGrowth = qint64(1) << 20;
+    QByteArray bytes = file.read(std::min(limit, expected + 1));
+    while (bytes.size() < limit && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(std::min(limit - bytes.size(), kGrowth));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    return bytes;
+}
+
 BoundedFileRead failed(const QString& path, const QString& why) {
     return {std::nullopt, QStringLiteral("\"%1\": %2").arg(path, why)};
 }
@@ -55,7 +71,7 @@ BoundedFileRead readBoundedFile(const QString& path, qint64 cap) {
     if (size > cap)
         return tooLarge();
     // The file may grow while it is read.
-    QByteArray bytes = file.read(cap + 1);
+    QByteArray bytes = readUpTo(file, cap + 1, size);
     if (file.error() != QFileDevice::NoError)
         return failed(path, file.errorString());
     if (bytes.size() > cap)
@@ -68,7 +84,7 @@ BoundedFileRead readFileStart(const QString& path, qint64 count) {
     qint64 size = 0;
     if (const QString why = openRegularFile(path, file, size); !why.isEmpty())
         return failed(path, why);
-    QByteArray bytes = file.read(count);
+    QByteArray bytes = readUpTo(file, count, size);
     if (file.error() != QFileDevice::NoError)
         return failed(path, file.errorString());
     return {std::move(bytes), {}};
