@@ -197,6 +197,13 @@ void ControlCore::removeSatellite(Satellite& satellite) {
     satellites_.erase(found);
 }
 
+Satellite* ControlCore::satelliteOf(const QWidget* widget) const {
+    for (const auto& satellite : satellites_)
+        if (widget && satellite->widget() == widget)
+            return satellite.get();
+    return nullptr;
+}
+
 // --- Sub-objects
 
 void ControlCore::addSubObject(QObject& object) {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "controls/entry/ValueEditEx1.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
@@ -225,6 +226,52 @@ TEST(Gallery, GaugesAtSeveralValues) {
     surface.show();
     QApplication::processEvents();
     save(surface, QStringLiteral("gauges.png"));
+}
+
+TValueEditEx1* labelledEdit(QWidget* parent, QRect bounds, const QString& caption,
+                            const QString& unit) {
+    auto* edit = new TValueEditEx1(parent);
+    edit->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    edit->EditLabel()->SetCaption(caption);
+    edit->UnitLabel()->SetCaption(unit);
+    edit->SetUseUnitLabel(!unit.isEmpty());
+    return edit;
+}
+
+// The labelled value edits as a page lays them out: on a rounded shape with a unit label, on a
+// picture, and plain with the caption above.
+TEST(Gallery, LabelledValueEdits) {
+    Surface surface(QSize(420, 200));
+    TValueEditEx1* speed = labelledEdit(&surface, QRect(170, 20, 80, 24),
+                                        QStringLiteral("Engine speed"), QStringLiteral("RPM"));
+    speed->SetSkinStyle(asShape);
+    TValueEditEx1* delay = labelledEdit(&surface, QRect(170, 70, 80, 24),
+                                        QStringLiteral("Blind time"), QStringLiteral("msec"));
+    delay->SetShapeLeftSpacing(12);
+    delay->SetSkinStyle(asShape);
+    delay->setText(QStringLiteral("2.5"));
+    TValueEditEx1* pictured =
+        labelledEdit(&surface, QRect(170, 120, 80, 24), QStringLiteral("On a picture"), QString());
+    QImage face(84, 28, QImage::Format_ARGB32);
+    {
+        QPainter painter(&face);
+        QLinearGradient steel(0, 0, 0, 28);
+        steel.setColorAt(0, QColor(0x5A, 0x6B, 0x7D));
+        steel.setColorAt(1, QColor(0x22, 0x2C, 0x36));
+        painter.fillRect(face.rect(), steel);
+    }
+    pictured->BackImage()->SetPicture(TPicture(face, Kind::Bitmap));
+    pictured->SetSkinStyle(asImage);
+    TValueEditEx1* above =
+        labelledEdit(&surface, QRect(300, 120, 100, 24), QStringLiteral("Threshold"), QString());
+    above->SetAlignment(taCenter);
+    above->SetLabelSpacing(4);
+    above->SetLabelPosition(lpAbove);
+    for (TValueEditEx1* edit : {speed, delay, pictured, above})
+        edit->loaded();
+    surface.show();
+    QApplication::processEvents();
+    save(surface, QStringLiteral("labelled-value-edits.png"));
 }
 
 }  // namespace
