@@ -197,11 +197,10 @@ void ControlCore::removeSatellite(Satellite& satellite) {
     satellites_.erase(found);
 }
 
-Satellite* ControlCore::satelliteOf(const QWidget* widget) const {
+void ControlCore::showSatellite(const QWidget* widget, bool visible) {
     for (const auto& satellite : satellites_)
         if (widget && satellite->widget() == widget)
-            return satellite.get();
-    return nullptr;
+            satellite->setVisible(visible);
 }
 
 // --- Sub-objects

@@ -204,9 +204,4 @@ void TValueEditEx1::EnabledChanged(bool enabled) {
         label_->setEnabled(enabled);
 }
 
-void TValueEditEx1::showSatellite(QWidget* widget, bool visible) {
-    if (Satellite* satellite = satelliteOf(widget))
-        satellite->setVisible(visible);
-}
-
 }  // namespace controls

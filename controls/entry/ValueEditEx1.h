@@ -74,8 +74,6 @@ protected:
     void EnabledChanged(bool enabled) override;
 
 private:
-    void showSatellite(QWidget* widget, bool visible);
-
     QPointer<TMyLabel> label_;
     QPointer<TMyMeasureunitLabel> unitLabel_;
     QPointer<SkinShape> shape_;

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include "controls/entry/ValueEditEx1.h"
+#include "controls/entry/ValueEditEx2.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
@@ -238,10 +239,10 @@ TValueEditEx1* labelledEdit(QWidget* parent, QRect bounds, const QString& captio
     return edit;
 }
 
-// The labelled value edits as a page lays them out: on a rounded shape with a unit label, on a
-// picture, and plain with the caption above.
+// The labelled and vector element edits as a page lays them out: on a rounded shape with a unit
+// label, on a picture, and plain with the caption above.
 TEST(Gallery, LabelledValueEdits) {
-    Surface surface(QSize(420, 200));
+    Surface surface(QSize(420, 240));
     TValueEditEx1* speed = labelledEdit(&surface, QRect(170, 20, 80, 24),
                                         QStringLiteral("Engine speed"), QStringLiteral("RPM"));
     speed->SetSkinStyle(asShape);
@@ -269,6 +270,18 @@ TEST(Gallery, LabelledValueEdits) {
     above->SetLabelPosition(lpAbove);
     for (TValueEditEx1* edit : {speed, delay, pictured, above})
         edit->loaded();
+    auto* element = new TValueEditEx2(&surface);
+    element->setBounds(170, 180, 80, 24);
+    element->EditLabel()->SetCaption(QStringLiteral("Speed step 3"));
+    element->EditLabel()->SetAlignment(taRightJustify);
+    element->EditLabel()->SetLabelSpacing(40);
+    element->UnitLabel()->SetCaption(QStringLiteral("RPM"));
+    element->UnitLabel()->move(260, 180 + (24 - element->UnitLabel()->height()) / 2);
+    element->SetPrecision(0.5);
+    element->setText(QStringLiteral("3000"));
+    element->SetUseUnitLabel(true);
+    element->SetSkinStyle(asShape);
+    element->loaded();
     surface.show();
     QApplication::processEvents();
     save(surface, QStringLiteral("labelled-value-edits.png"));
