@@ -13,6 +13,7 @@
 
 #include "controls/entry/ValueEditEx1.h"
 #include "controls/entry/ValueEditEx2.h"
+#include "controls/entry/ZulLabeledEdit.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
@@ -282,6 +283,12 @@ TEST(Gallery, LabelledValueEdits) {
     element->SetUseUnitLabel(true);
     element->SetSkinStyle(asShape);
     element->loaded();
+    auto* offset = new TZulLabeledEdit(&surface);
+    offset->setBounds(318, 180, 90, 24);
+    offset->EditLabel()->SetCaption(QStringLiteral("Offset (mV)"));
+    offset->SetPrecision(0.5);
+    offset->SetDouble(12.5);
+    offset->setAlignment(Qt::AlignRight);
     surface.show();
     QApplication::processEvents();
     save(surface, QStringLiteral("labelled-value-edits.png"));
