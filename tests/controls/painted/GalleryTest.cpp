@@ -44,6 +44,17 @@ public:
     }
 };
 
+// An image of `size` shading from `from` at the top-left corner to `to` at `end`.
+QImage gradientImage(QSize size, QPoint end, QColor from, QColor to) {
+    QImage image(size, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient shading(0, 0, end.x(), end.y());
+    shading.setColorAt(0, from);
+    shading.setColorAt(1, to);
+    painter.fillRect(image.rect(), shading);
+    return image;
+}
+
 void save(QWidget& surface, const QString& name) {
     const QString path = galleryFolder() + QLatin1Char('/') + name;
     ASSERT_TRUE(surface.grab().save(path)) << qPrintable(path);
@@ -150,15 +161,8 @@ TEST(Gallery, FramedPanelsInBothModes) {
     // The opacity mode shows what lies behind the panel, so give it something to show.
     auto* backdrop = new QLabel(&surface);
     backdrop->setGeometry(260, 10, 250, 180);
-    QImage stripes(250, 180, QImage::Format_ARGB32);
-    {
-        QPainter painter(&stripes);
-        QLinearGradient sky(0, 0, 250, 180);
-        sky.setColorAt(0, QColor(0x2B, 0x5F, 0x8C));
-        sky.setColorAt(1, QColor(0xE8, 0xEE, 0xF3));
-        painter.fillRect(stripes.rect(), sky);
-    }
-    backdrop->setPixmap(QPixmap::fromImage(stripes));
+    backdrop->setPixmap(QPixmap::fromImage(gradientImage(
+        QSize(250, 180), QPoint(250, 180), QColor(0x2B, 0x5F, 0x8C), QColor(0xE8, 0xEE, 0xF3))));
     auto* blended = new TPanelImage(backdrop);
     blended->setGeometry(20, 20, 210, 140);
     setPanelFrame(*blended, QStringLiteral("frame-blend"), Kind::Bitmap);
@@ -254,15 +258,10 @@ TEST(Gallery, LabelledValueEdits) {
     delay->setText(QStringLiteral("2.5"));
     TValueEditEx1* pictured =
         labelledEdit(&surface, QRect(170, 120, 80, 24), QStringLiteral("On a picture"), QString());
-    QImage face(84, 28, QImage::Format_ARGB32);
-    {
-        QPainter painter(&face);
-        QLinearGradient steel(0, 0, 0, 28);
-        steel.setColorAt(0, QColor(0x5A, 0x6B, 0x7D));
-        steel.setColorAt(1, QColor(0x22, 0x2C, 0x36));
-        painter.fillRect(face.rect(), steel);
-    }
-    pictured->BackImage()->SetPicture(TPicture(face, Kind::Bitmap));
+    pictured->BackImage()->SetPicture(
+        TPicture(gradientImage(QSize(84, 28), QPoint(0, 28), QColor(0x5A, 0x6B, 0x7D),
+                               QColor(0x22, 0x2C, 0x36)),
+                 Kind::Bitmap));
     pictured->SetSkinStyle(asImage);
     TValueEditEx1* above =
         labelledEdit(&surface, QRect(300, 120, 100, 24), QStringLiteral("Threshold"), QString());
