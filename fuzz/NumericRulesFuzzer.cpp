@@ -87,5 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome left = exit(text, stored, validation, settings, format);
     requireFinite(left.stored);
     requireFinite(exit(entered.text, entered.stored, validation, settings, format).stored);
+
+    // The labelled entry's conventions on the same input.
+    labeled::Limits limits{settings.precision, 0, 0};
+    if (labeled::acceptsMaxValue(maxValue, limits))
+        limits.maxValue = maxValue;
+    if (labeled::acceptsMinValue(minValue, limits))
+        limits.minValue = minValue;
+    const double labeledStored = labeled::settledValue(assigned, limits).value_or(0);
+    requireFinite(labeledStored);
+    labeled::filterTypedCharacter(typed, Typing{text, selectionStart, selectionLength}, limits,
+                                  format);
+    const double read = labeled::textValue(text, labeledStored, limits, format);
+    requireFinite(read);
+    requireFinite(labeled::settledValue(read, limits).value_or(labeledStored));
+    for (const int n : labeled::intRewrites(labeled::textInt(text, labeledStored), limits))
+        requireFinite(labeled::intOutcome(n, limits, format).stored);
     return 0;
 }

@@ -197,6 +197,12 @@ void ControlCore::removeSatellite(Satellite& satellite) {
     satellites_.erase(found);
 }
 
+void ControlCore::showSatellite(const QWidget* widget, bool visible) {
+    for (const auto& satellite : satellites_)
+        if (widget && satellite->widget() == widget)
+            satellite->setVisible(visible);
+}
+
 // --- Sub-objects
 
 void ControlCore::addSubObject(QObject& object) {

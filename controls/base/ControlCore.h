@@ -59,6 +59,8 @@ public:
     Satellite& addSatellite(QWidget& satellite, SatelliteStacking stacking, bool visible = true);
     // Deletes the satellite and its widget.
     void removeSatellite(Satellite& satellite);
+    // Sets the own flag of the satellite carrying `widget`; nothing for any other widget.
+    void showSatellite(const QWidget* widget, bool visible);
 
     // --- Sub-objects: what the control owns by name (caption label, mover, bound labels), whose
     // names are unique among them, compared without regard to case.

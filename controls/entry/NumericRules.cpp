@@ -143,4 +143,102 @@ QChar filterTypedCharacter(QChar typed, const Typing& typing, const Settings& se
     return {};
 }
 
+namespace labeled {
+
+bool limitsDefined(const Limits& limits) {
+    return limits.minValue != 0 || limits.maxValue != 0;
+}
+
+bool acceptsMinValue(double minValue, const Limits& limits) {
+    return std::isfinite(minValue) && minValue <= limits.maxValue;
+}
+
+bool acceptsMaxValue(double maxValue, const Limits& limits) {
+    return std::isfinite(maxValue) && maxValue >= limits.minValue;
+}
+
+namespace {
+
+std::optional<double> limitedAndSnapped(double value, const Limits& limits) {
+    if (limitsDefined(limits)) {
+        if (value > limits.maxValue)
+            value = limits.maxValue;
+        if (value < limits.minValue)
+            value = limits.minValue;
+    }
+    return finite(snap(value, limits.precision));
+}
+
+}  // namespace
+
+double textValue(QStringView text, double stored, const Limits& limits,
+                 const platform::FormatSettings& format) {
+    if (const auto typed = platform::textToFloat(text, format); typed && std::isfinite(*typed))
+        if (const auto value = limitedAndSnapped(*typed, limits))
+            return *value;
+    return limitedAndSnapped(stored, limits).value_or(stored);
+}
+
+std::optional<double> settledValue(double value, const Limits& limits) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    if (limitsDefined(limits)) {
+        if (value < limits.minValue)
+            return limits.minValue;
+        if (value > limits.maxValue)
+            return limits.maxValue;
+    }
+    return finite(snap(value, limits.precision));
+}
+
+IntOutcome intOutcome(int n, const Limits& limits, const platform::FormatSettings& format) {
+    if (limitsDefined(limits) && (n < limits.minValue || n > limits.maxValue)) {
+        const double limit = n < limits.minValue ? limits.minValue : limits.maxValue;
+        return {limit, platform::floatToText(limit, format)};
+    }
+    return {double(n), QString::number(n)};
+}
+
+int textInt(QStringView text, double stored) {
+    bool whole = false;
+    const int n = text.toString().toInt(&whole, 10);
+    return whole ? n : platform::truncToInt32(stored);
+}
+
+std::vector<int> intRewrites(int r, const Limits& limits) {
+    std::vector<int> calls;
+    if (limits.minValue != 0 && limits.maxValue != 0) {
+        if (r > limits.maxValue)
+            calls.push_back(platform::truncToInt32(limits.maxValue));
+        else if (r < limits.minValue)
+            calls.push_back(platform::truncToInt32(limits.minValue));
+    }
+    if (limits.precision != 0)
+        calls.push_back(
+            platform::truncToInt32(limits.precision * std::trunc(r / limits.precision)));
+    return calls;
+}
+
+QChar filterTypedCharacter(QChar typed, const Typing& typing, const Limits& limits,
+                           const platform::FormatSettings& format) {
+    if ((typed >= u'0' && typed <= u'9') || typed == kBackspace || typed == kEnter)
+        return typed;
+    if (typed == format.decimalSeparator) {
+        const bool stepHasDecimals =
+            platform::floatToText(limits.precision, format).contains(format.decimalSeparator);
+        if (stepHasDecimals && !holdsOutsideSelection(typing, typed))
+            return typed;
+        return {};
+    }
+    if (typed == u'-') {
+        const bool signAllowed =
+            limits.minValue < 0 || (limits.minValue == 0 && limits.maxValue == 0);
+        if (typing.selectionStart == 0 && signAllowed && !holdsOutsideSelection(typing, typed))
+            return typed;
+    }
+    return {};
+}
+
+}  // namespace labeled
+
 }  // namespace controls::numeric_rules

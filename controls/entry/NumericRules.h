@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <vector>
 
 #include "device/values/MeasureUnit.h"
 #include "platform/FormatSettings.h"
@@ -85,5 +86,47 @@ QChar filterTypedCharacter(QChar typed, const Typing& typing, const Settings& se
 
 inline constexpr char16_t kEnter = 0x0D;
 inline constexpr char16_t kBackspace = 0x08;
+
+// The labelled numeric entry's own conventions: its limits count when either is not 0, a value
+// out of them becomes the limit itself without snapping, and its key filter neither translates
+// the thousands separator nor lets a separator in unless the step has decimals.
+namespace labeled {
+
+struct Limits {
+    double precision = 0;
+    double minValue = 0;
+    double maxValue = 0;
+};
+
+bool limitsDefined(const Limits& limits);
+// Whether a new limit may replace the current one: never across the other, never infinite.
+bool acceptsMinValue(double minValue, const Limits& limits);
+bool acceptsMaxValue(double maxValue, const Limits& limits);
+
+// The text's number limited and snapped, or the stored value's when the text does not parse or
+// the result is not finite.
+double textValue(QStringView text, double stored, const Limits& limits,
+                 const platform::FormatSettings& format);
+
+// What `SetDouble` stores: a violated limit, else the snapped value; none for a value that is
+// not finite or does not snap to one.
+std::optional<double> settledValue(double value, const Limits& limits);
+
+// `SetInt`: the value stored and its text.
+struct IntOutcome {
+    double stored = 0;
+    QString text;
+};
+IntOutcome intOutcome(int n, const Limits& limits, const platform::FormatSettings& format);
+
+// The whole number `GetInt` reads: the text as one, or the stored value truncated.
+int textInt(QStringView text, double stored);
+// The `SetInt` calls `GetInt` makes for its number r, in order.
+std::vector<int> intRewrites(int r, const Limits& limits);
+
+QChar filterTypedCharacter(QChar typed, const Typing& typing, const Limits& limits,
+                           const platform::FormatSettings& format);
+
+}  // namespace labeled
 
 }  // namespace controls::numeric_rules

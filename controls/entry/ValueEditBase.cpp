@@ -161,11 +161,11 @@ bool ValueEditBase::AcquireValue() {
 }
 
 double ValueEditBase::GetMinValueUser() const {
-    return hasDatum() ? toDisplay(datumMin()) : 0;
+    return hasLimits() ? toDisplay(datumMin()) : 0;
 }
 
 double ValueEditBase::GetMaxValueUser() const {
-    return hasDatum() ? toDisplay(datumMax()) : 0;
+    return hasLimits() ? toDisplay(datumMax()) : 0;
 }
 
 QString ValueEditBase::GetLimitsString() const {
@@ -176,7 +176,7 @@ QString ValueEditBase::GetLimitsString() const {
 }
 
 void ValueEditBase::ShowLimits() {
-    if (!hasDatum() || datumMax() == datumMin())
+    if (!hasLimits() || datumMax() == datumMin())
         return;
     const QString limits = GetLimitsString();
     if (customHint_) {
@@ -245,7 +245,7 @@ QChar ValueEditBase::filtered(QChar typed) const {
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     const numeric_rules::Typing typing{current, start, int(selectedText().size())};
     numeric_rules::Settings settings;
-    if (hasDatum()) {
+    if (checksTypedRange()) {
         settings.precision = datumPrecision();
         settings.minValue = GetMinValueUser();
         settings.maxValue = GetMaxValueUser();

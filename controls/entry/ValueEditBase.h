@@ -92,6 +92,11 @@ protected:
 
     // The datum's value (or limit) in the display unit, rounded to the datum's step there.
     virtual double toDisplay(double value) const;
+    // Whether there are limits to hint and to type against: the datum's, by default.
+    virtual bool hasLimits() const { return hasDatum(); }
+    // Whether typing is held to the step and the limits; otherwise a separator and a leading
+    // sign always pass.
+    virtual bool checksTypedRange() const { return hasDatum(); }
 
     void WMDataChanged(const TZulSerialData* source) override;
     void WMComError(int status) override;

@@ -38,6 +38,8 @@ public:
     void SetFixedShape(bool fixed) { fixedShape_ = fixed; }
     int ShapeLeftSpacing() const { return leftSpacing_; }
     void SetShapeLeftSpacing(int pixels);
+    // Stores the spacing for later layouts and leaves the shape where it is.
+    void StoreShapeLeftSpacing(int pixels) { leftSpacing_ = pixels; }
     int ShapePenWidth() const { return penWidth_; }
     void SetShapePenWidth(int pixels);
 

@@ -11,6 +11,9 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "controls/entry/ValueEditEx1.h"
+#include "controls/entry/ValueEditEx2.h"
+#include "controls/entry/ZulLabeledEdit.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
@@ -40,6 +43,17 @@ public:
         resize(size);
     }
 };
+
+// An image of `size` shading from `from` at the top-left corner to `to` at `end`.
+QImage gradientImage(QSize size, QPoint end, QColor from, QColor to) {
+    QImage image(size, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient shading(0, 0, end.x(), end.y());
+    shading.setColorAt(0, from);
+    shading.setColorAt(1, to);
+    painter.fillRect(image.rect(), shading);
+    return image;
+}
 
 void save(QWidget& surface, const QString& name) {
     const QString path = galleryFolder() + QLatin1Char('/') + name;
@@ -147,15 +161,8 @@ TEST(Gallery, FramedPanelsInBothModes) {
     // The opacity mode shows what lies behind the panel, so give it something to show.
     auto* backdrop = new QLabel(&surface);
     backdrop->setGeometry(260, 10, 250, 180);
-    QImage stripes(250, 180, QImage::Format_ARGB32);
-    {
-        QPainter painter(&stripes);
-        QLinearGradient sky(0, 0, 250, 180);
-        sky.setColorAt(0, QColor(0x2B, 0x5F, 0x8C));
-        sky.setColorAt(1, QColor(0xE8, 0xEE, 0xF3));
-        painter.fillRect(stripes.rect(), sky);
-    }
-    backdrop->setPixmap(QPixmap::fromImage(stripes));
+    backdrop->setPixmap(QPixmap::fromImage(gradientImage(
+        QSize(250, 180), QPoint(250, 180), QColor(0x2B, 0x5F, 0x8C), QColor(0xE8, 0xEE, 0xF3))));
     auto* blended = new TPanelImage(backdrop);
     blended->setGeometry(20, 20, 210, 140);
     setPanelFrame(*blended, QStringLiteral("frame-blend"), Kind::Bitmap);
@@ -225,6 +232,65 @@ TEST(Gallery, GaugesAtSeveralValues) {
     surface.show();
     QApplication::processEvents();
     save(surface, QStringLiteral("gauges.png"));
+}
+
+TValueEditEx1* labelledEdit(QWidget* parent, QRect bounds, const QString& caption,
+                            const QString& unit) {
+    auto* edit = new TValueEditEx1(parent);
+    edit->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    edit->EditLabel()->SetCaption(caption);
+    edit->UnitLabel()->SetCaption(unit);
+    edit->SetUseUnitLabel(!unit.isEmpty());
+    return edit;
+}
+
+// The labelled and vector element edits as a page lays them out: on a rounded shape with a unit
+// label, on a picture, and plain with the caption above.
+TEST(Gallery, LabelledValueEdits) {
+    Surface surface(QSize(420, 240));
+    TValueEditEx1* speed = labelledEdit(&surface, QRect(170, 20, 80, 24),
+                                        QStringLiteral("Engine speed"), QStringLiteral("RPM"));
+    speed->SetSkinStyle(asShape);
+    TValueEditEx1* delay = labelledEdit(&surface, QRect(170, 70, 80, 24),
+                                        QStringLiteral("Blind time"), QStringLiteral("msec"));
+    delay->SetShapeLeftSpacing(12);
+    delay->SetSkinStyle(asShape);
+    delay->setText(QStringLiteral("2.5"));
+    TValueEditEx1* pictured =
+        labelledEdit(&surface, QRect(170, 120, 80, 24), QStringLiteral("On a picture"), QString());
+    pictured->BackImage()->SetPicture(
+        TPicture(gradientImage(QSize(84, 28), QPoint(0, 28), QColor(0x5A, 0x6B, 0x7D),
+                               QColor(0x22, 0x2C, 0x36)),
+                 Kind::Bitmap));
+    pictured->SetSkinStyle(asImage);
+    TValueEditEx1* above =
+        labelledEdit(&surface, QRect(300, 120, 100, 24), QStringLiteral("Threshold"), QString());
+    above->SetAlignment(taCenter);
+    above->SetLabelSpacing(4);
+    above->SetLabelPosition(lpAbove);
+    for (TValueEditEx1* edit : {speed, delay, pictured, above})
+        edit->loaded();
+    auto* element = new TValueEditEx2(&surface);
+    element->setBounds(170, 180, 80, 24);
+    element->EditLabel()->SetCaption(QStringLiteral("Speed step 3"));
+    element->EditLabel()->SetAlignment(taRightJustify);
+    element->EditLabel()->SetLabelSpacing(40);
+    element->UnitLabel()->SetCaption(QStringLiteral("RPM"));
+    element->UnitLabel()->move(260, 180 + (24 - element->UnitLabel()->height()) / 2);
+    element->SetPrecision(0.5);
+    element->setText(QStringLiteral("3000"));
+    element->SetUseUnitLabel(true);
+    element->SetSkinStyle(asShape);
+    element->loaded();
+    auto* offset = new TZulLabeledEdit(&surface);
+    offset->setBounds(318, 180, 90, 24);
+    offset->EditLabel()->SetCaption(QStringLiteral("Offset (mV)"));
+    offset->SetPrecision(0.5);
+    offset->SetDouble(12.5);
+    offset->setAlignment(Qt::AlignRight);
+    surface.show();
+    QApplication::processEvents();
+    save(surface, QStringLiteral("labelled-value-edits.png"));
 }
 
 }  // namespace
