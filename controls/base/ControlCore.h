@@ -59,6 +59,8 @@ public:
     Satellite& addSatellite(QWidget& satellite, SatelliteStacking stacking, bool visible = true);
     // Deletes the satellite and its widget.
     void removeSatellite(Satellite& satellite);
+    // The same for the satellite that carries `widget`; nothing when none does.
+    void removeSatellite(const QWidget& widget);
 
     // --- Sub-objects: what the control owns by name (caption label, mover, bound labels), whose
     // names are unique among them, compared without regard to case.
