@@ -1,6 +1,9 @@
 #include "controls/bound/ZulCheckBox.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <utility>
 
 #include "platform/NumberText.h"
 
@@ -33,6 +36,23 @@ public:
 
 private:
     TZulNumber& number_;
+    bool previous_;
+};
+
+// Qt's own repaint of a state change covers the whole box and would erase the caption under a
+// picture-only repaint; the box asks for the picture's rectangle itself.
+class NoRepaintScope {
+public:
+    explicit NoRepaintScope(QWidget& widget)
+        : widget_(widget), previous_(widget.testAttribute(Qt::WA_UpdatesDisabled)) {
+        widget_.setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    ~NoRepaintScope() { widget_.setAttribute(Qt::WA_UpdatesDisabled, previous_); }
+    NoRepaintScope(const NoRepaintScope&) = delete;
+    NoRepaintScope& operator=(const NoRepaintScope&) = delete;
+
+private:
+    QWidget& widget_;
     bool previous_;
 };
 
@@ -172,7 +192,57 @@ void TZulCheckBox::WMDataAvailable(std::span<const std::uint8_t> buffer) {
 }
 
 void TZulCheckBox::toggle() {
-    SetChecked(!isChecked());
+    if (!face_.replacesSystemFace(*this, transparent_) || disablePartialDraw_) {
+        SetChecked(!isChecked());
+        update();
+        return;
+    }
+    QRect region = face_.pictureRect(*this);
+    {
+        const NoRepaintScope pictureOnly(*this);
+        SetChecked(!isChecked());
+    }
+    region |= face_.pictureRect(*this);
+    pictureOnly_ = region;
+    update(region);
+}
+
+void TZulCheckBox::SetPictureChecked(const TPicture& picture) {
+    face_.PictureChecked = picture;
+    update();
+}
+
+void TZulCheckBox::SetPictureNotChecked(const TPicture& picture) {
+    face_.PictureNotChecked = picture;
+    update();
+}
+
+void TZulCheckBox::SetTransparent(bool transparent) {
+    transparent_ = transparent;
+    update();
+}
+
+void TZulCheckBox::SetAutoAdjustTheme(bool adjust) {
+    autoAdjustTheme_ = adjust;
+    if (adjust)
+        disablePartialDraw_ = false;
+}
+
+void TZulCheckBox::paintEvent(QPaintEvent* event) {
+    // Another request merged into this paint needs the caption as well.
+    const QRect pictureOnly = std::exchange(pictureOnly_, QRect());
+    if (!face_.replacesSystemFace(*this, transparent_)) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    face_.paint(painter, *this, !pictureOnly.contains(event->rect()));
+}
+
+void TZulCheckBox::changeEvent(QEvent* event) {
+    ControlBase<QCheckBox>::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
 }
 
 bool TZulCheckBox::event(QEvent* event) {

@@ -7,6 +7,7 @@
 #include "controls/base/ControlBase.h"
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
+#include "controls/painted/PictureToggleFace.h"
 #include "device/values/TZulNumber.h"
 
 namespace controls {
@@ -60,6 +61,20 @@ public:
     // Ticks the box when `value` meets the condition, without a click.
     void SetupCheckedState(double value);
 
+    // The faces of the two states while Transparent; an empty one shows the system's face.
+    const TPicture& PictureChecked() const { return face_.PictureChecked; }
+    void SetPictureChecked(const TPicture& picture);
+    const TPicture& PictureNotChecked() const { return face_.PictureNotChecked; }
+    void SetPictureNotChecked(const TPicture& picture);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool transparent);
+    // A click repaints the whole box rather than the picture alone.
+    bool DisablePartialDraw() const { return disablePartialDraw_; }
+    void SetDisablePartialDraw(bool disable) { disablePartialDraw_ = disable; }
+    // True follows the classic look, which this platform never has.
+    bool AutoAdjustTheme() const { return autoAdjustTheme_; }
+    void SetAutoAdjustTheme(bool adjust);
+
     TResizer* Resizer() const { return resizer_; }
 
     TBeforeSetDataEvent OnBeforeSetData;
@@ -78,6 +93,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool meetsCondition(double value) const;
@@ -95,6 +112,12 @@ private:
     bool checkedZero_ = false;
     bool clicksDisabled_ = false;
     bool reverting_ = false;
+    PictureToggleFace face_;
+    bool transparent_ = false;
+    bool disablePartialDraw_ = false;
+    bool autoAdjustTheme_ = false;
+    // The picture a click repaints, leaving the caption as it is.
+    QRect pictureOnly_;
 };
 
 }  // namespace controls
