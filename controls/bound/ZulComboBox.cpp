@@ -1,7 +1,5 @@
 #include "controls/bound/ZulComboBox.h"
 
-#include <QWheelEvent>
-
 #include "platform/NumberText.h"
 
 namespace controls {
@@ -12,16 +10,11 @@ constexpr int kShapePenWidth = 2;
 
 }  // namespace
 
-TZulComboBox::TZulComboBox(QWidget* parent)
-    : ControlBase(parent), value_(*this), skin_(*this), keys_(*this, *this, *this) {
-    setEditable(false);
-    // A wheel turn must not take the focus: over an unfocused box it is ignored.
-    setFocusPolicy(Qt::StrongFocus);
+TZulComboBox::TZulComboBox(QWidget* parent) : KeyedComboBox(parent), value_(*this) {
     label_ = new TChildLabel(this);
     label_->Update();
     resizer_ = new TResizer(*this);
-    skin_.SetShapePenWidth(kShapePenWidth);
-    connect(this, &QComboBox::activated, this, [this] { keys_.Change(); });
+    Skin().SetShapePenWidth(kShapePenWidth);
 }
 
 bool TZulComboBox::InitData() {
@@ -41,7 +34,7 @@ void TZulComboBox::ShowValue(double value) {
         const std::int32_t index = platform::truncToInt32(value + 0.5);
         setCurrentIndex(index < count() ? index : -1);
     }
-    keys_.keepSelectionAsEntry();
+    keys().keepSelectionAsEntry();
 }
 
 // A failed read leaves the previous cache, which is shown as well.
@@ -52,29 +45,8 @@ void TZulComboBox::showNumber() {
 }
 
 void TZulComboBox::loaded() {
-    ControlBase::loaded();
+    KeyedComboBox::loaded();
     InitData();
-}
-
-void TZulComboBox::showPopup() {
-    keys_.DropDown();
-    ControlBase::showPopup();
-}
-
-void TZulComboBox::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
-    keys_.KeyDown(key, modifiers);
-}
-
-void TZulComboBox::KeyPress(QChar& key) {
-    keys_.KeyPress(key);
-}
-
-void TZulComboBox::DoEnter() {
-    keys_.DoEnter();
-}
-
-void TZulComboBox::DoExit() {
-    keys_.DoExit();
 }
 
 void TZulComboBox::WMDataChanged(const TZulSerialData*) {
@@ -89,24 +61,6 @@ void TZulComboBox::WMDataAvailable(std::span<const std::uint8_t> buffer) {
     int taken = *raw;
     value_->InitData(taken);
     showNumber();
-}
-
-void TZulComboBox::BoundsChanged(const QRect& before) {
-    ControlBase::BoundsChanged(before);
-    skin_.boundsChanged();
-}
-
-void TZulComboBox::wheelEvent(QWheelEvent* event) {
-    if (!hasFocus()) {
-        event->ignore();
-        return;
-    }
-    ControlBase::wheelEvent(event);
-}
-
-void TZulComboBox::ordinaryChange() {
-    if (OnChange)
-        OnChange(*this);
 }
 
 bool TZulComboBox::closedArrow(bool forward) {

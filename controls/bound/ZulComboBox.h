@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QComboBox>
 #include <QPointer>
-#include <functional>
 
 #include "controls/base/ChildLabel.h"
-#include "controls/base/ControlBase.h"
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
-#include "controls/entry/ComboKeys.h"
-#include "controls/entry/FocusChain.h"
-#include "controls/skin/SkinSet.h"
+#include "controls/entry/KeyedComboBox.h"
 #include "device/values/TZulNumber.h"
 
 namespace controls {
@@ -20,7 +15,7 @@ namespace controls {
 // key combo box's, except that Enter opens a list not yet used and writes a used one's choice,
 // and Up and Down with the list closed either move the focus (ArrowMoveFocus) or step the
 // selection and write it.
-class TZulComboBox : public ControlBase<QComboBox>, public ChainLinks, private ComboKeyHooks {
+class TZulComboBox : public KeyedComboBox {
     Q_OBJECT
 
 public:
@@ -29,18 +24,11 @@ public:
     TZulNumber* Value() const { return value_.get(); }
     void SetValue(TZulNumber* value) { value_.set(value); }
 
-    int ItemIndex() const { return currentIndex(); }
-    void SetItemIndex(int index) { setCurrentIndex(index); }
-    bool DroppedDown() const { return keys_.DroppedDown(); }
-    void SetDroppedDown(bool dropped) { keys_.SetDroppedDown(dropped); }
-
     bool ArrowMoveFocus() const { return arrowMoveFocus_; }
     void SetArrowMoveFocus(bool on) { arrowMoveFocus_ = on; }
 
     TChildLabel* ComboLabel() const { return label_; }
     TResizer* Resizer() const { return resizer_; }
-    SkinSet& Skin() { return skin_; }
-    const SkinSet& Skin() const { return skin_; }
 
     // Drops the number's cache, reads it and shows it; true without a number.
     bool InitData();
@@ -50,24 +38,13 @@ public:
     void FocusNextControl() { FocusNextLink(*this); }
     void FocusPrevControl() { FocusPrevLink(*this); }
 
-    // A user's selection, before it is confirmed; never when a notice shows a value.
-    std::function<void(QWidget& sender)> OnChange;
-
     void loaded() override;
-    void showPopup() override;
-    void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
-    void KeyPress(QChar& key) override;
-    void DoEnter() override;
-    void DoExit() override;
 
 protected:
     void WMDataChanged(const TZulSerialData* source) override;
     void WMDataAvailable(std::span<const std::uint8_t> buffer) override;
-    void BoundsChanged(const QRect& before) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void ordinaryChange() override;
     bool closedArrow(bool forward) override;
     void enterTyped(ComboKeys& keys) override;
     void showNumber();
@@ -76,8 +53,6 @@ private:
     QPointer<TChildLabel> label_;
     QPointer<TResizer> resizer_;
     bool arrowMoveFocus_ = true;
-    SkinSet skin_;
-    ComboKeys keys_;
 };
 
 }  // namespace controls
