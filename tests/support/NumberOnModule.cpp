@@ -75,3 +75,11 @@ std::vector<protozul::Call> NumberOnModule::transfers() {
     }
     return result;
 }
+
+std::vector<std::int32_t> NumberOnModule::singleWrites() {
+    std::vector<std::int32_t> raws;
+    for (const protozul::Call& call : transfers())
+        if (call.operation == protozul::Operation::WriteSingle && !call.values.empty())
+            raws.push_back(call.values.front());
+    return raws;
+}

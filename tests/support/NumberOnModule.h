@@ -41,6 +41,8 @@ protected:
     protozul::SimulatedModule& module() { return *library.module(); }
     // The reads and writes the module saw since the last ready() or clear of the log.
     std::vector<protozul::Call> transfers();
+    // The raw values of the single-value writes among them, in order.
+    std::vector<std::int32_t> singleWrites();
 
     testing_support::SimulatedProtocolLibrary library;
     TZulConnection connection;

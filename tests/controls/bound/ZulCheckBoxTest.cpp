@@ -17,7 +17,6 @@ namespace {
 using controls::TCheckCondition;
 using controls::TZulCheckBox;
 using protozul::Direction;
-using protozul::Operation;
 
 class CheckBoxTest : public NumberOnModule {
 protected:
@@ -51,14 +50,6 @@ protected:
         box->SetCondition(condition);
         box->SetConditionValue(conditionValue);
         library.log().clear();
-    }
-
-    std::vector<std::int32_t> written() {
-        std::vector<std::int32_t> raws;
-        for (const protozul::Call& call : transfers())
-            if (call.operation == Operation::WriteSingle && !call.values.empty())
-                raws.push_back(call.values.front());
-        return raws;
     }
 
     void click() { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10)); }
@@ -125,7 +116,7 @@ TEST_F(CheckBoxTest, AClickWritesTheChoiceAndTheNoticeShowsIt) {
         if (c.stale)
             n->Invalidate();
         click();
-        EXPECT_EQ(written(), c.written);
+        EXPECT_EQ(singleWrites(), c.written);
         EXPECT_EQ(box->Checked(), c.markAfter);
         EXPECT_FALSE(n->DisableLimits());
         EXPECT_FALSE(box->hasFocus());
@@ -146,23 +137,23 @@ TEST_F(CheckBoxTest, AVetoRevertsTheMarkWithoutClickOrWrite) {
     EXPECT_EQ(asked, std::vector<bool>{true});
     EXPECT_FALSE(box->Checked());
     EXPECT_EQ(clicks, 0);
-    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(singleWrites().empty());
 }
 
 TEST_F(CheckBoxTest, OnClickFiresBeforeTheWriteAndCodeThatSetsTheMarkWrites) {
     auto n = byteNumber(0);
     bind(*n, controls::ccNotEqualTo, 0, 1);
     std::vector<std::size_t> writesSeenByClick;
-    box->OnClick = [&](QWidget&) { writesSeenByClick.push_back(written().size()); };
+    box->OnClick = [&](QWidget&) { writesSeenByClick.push_back(singleWrites().size()); };
     box->SetChecked(true);
     EXPECT_EQ(writesSeenByClick, std::vector<std::size_t>{0});
-    EXPECT_EQ(written(), std::vector<std::int32_t>{1});
+    EXPECT_EQ(singleWrites(), std::vector<std::int32_t>{1});
 
     library.log().clear();
     box->SetupCheckedState(0);
     EXPECT_FALSE(box->Checked());
     box->setChecked(true);
-    EXPECT_TRUE(written().empty()) << "neither showing a value nor Qt's setter writes";
+    EXPECT_TRUE(singleWrites().empty()) << "neither showing a value nor Qt's setter writes";
     EXPECT_EQ(writesSeenByClick.size(), 1u);
 }
 
@@ -185,7 +176,7 @@ TEST_F(CheckBoxTest, KeysChangeNothingAndOnlyTabMovesTheFocus) {
     QTest::keyClick(box, Qt::Key_Space);
     QTest::keyClick(box, Qt::Key_Minus);
     EXPECT_TRUE(box->Checked());
-    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(singleWrites().empty());
     EXPECT_EQ(events, (std::vector<std::string>{"up " + std::to_string(Qt::Key_Space),
                                                 "up " + std::to_string(Qt::Key_Minus)}));
     QTest::keyClick(box, Qt::Key_Tab);
@@ -201,7 +192,7 @@ TEST_F(CheckBoxTest, ADoubleClickTogglesAndWritesTwice) {
     QTest::mouseRelease(box, Qt::LeftButton, {}, inside);
     QTest::mouseDClick(box, Qt::LeftButton, {}, inside);
     QTest::mouseRelease(box, Qt::LeftButton, {}, inside);
-    EXPECT_EQ(written(), (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(singleWrites(), (std::vector<std::int32_t>{1, 0}));
     EXPECT_FALSE(box->Checked());
 }
 
@@ -210,7 +201,7 @@ TEST_F(CheckBoxTest, TheMnemonicTogglesLikeAPress) {
     bind(*n, controls::ccNotEqualTo, 0, 1);
     QTest::keyClick(&host, Qt::Key_P, Qt::AltModifier);
     EXPECT_TRUE(box->Checked());
-    EXPECT_EQ(written(), std::vector<std::int32_t>{1});
+    EXPECT_EQ(singleWrites(), std::vector<std::int32_t>{1});
 }
 
 TEST_F(CheckBoxTest, ARefusedWriteShowsTheModulesStateAgain) {
@@ -242,7 +233,7 @@ TEST_F(CheckBoxTest, ARefusedWriteShowsTheModulesStateAgain) {
         module().faults().clear();
         EXPECT_EQ(module().cell(test_module::kByte, 0), std::optional<std::int32_t>(5));
         if (c.failing == Direction::Read) {
-            EXPECT_TRUE(written().empty());
+            EXPECT_TRUE(singleWrites().empty());
         }
     }
 }

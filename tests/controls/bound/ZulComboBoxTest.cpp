@@ -57,14 +57,6 @@ protected:
         QTest::keyClick(target, key, modifiers);
     }
 
-    std::vector<std::int32_t> written() {
-        std::vector<std::int32_t> raws;
-        for (const protozul::Call& call : transfers())
-            if (call.operation == Operation::WriteSingle && !call.values.empty())
-                raws.push_back(call.values.front());
-        return raws;
-    }
-
     int reads() {
         int count = 0;
         for (const protozul::Call& call : transfers())
@@ -87,7 +79,7 @@ TEST_F(ComboBoxTest, SelectsTheItemOfTheNearestWholeValue) {
         EXPECT_EQ(box->ItemIndex(), index) << value;
     }
     EXPECT_TRUE(changes.empty()) << "showing a value is no user's change";
-    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(singleWrites().empty());
 }
 
 TEST_F(ComboBoxTest, FollowsTheNumberAndAFailedReadShowsTheCache) {
@@ -106,14 +98,14 @@ TEST_F(ComboBoxTest, FollowsTheNumberAndAFailedReadShowsTheCache) {
 TEST_F(ComboBoxTest, EnterOpensThenAChoiceAndEnterWritesOnce) {
     press(Qt::Key_Return);
     ASSERT_TRUE(box->DroppedDown());
-    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(singleWrites().empty());
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     EXPECT_EQ(changes, (std::vector<int>{2, 3}));
-    EXPECT_TRUE(written().empty()) << "a step in the open list is not confirmed";
+    EXPECT_TRUE(singleWrites().empty()) << "a step in the open list is not confirmed";
     press(Qt::Key_Return);
     EXPECT_FALSE(box->DroppedDown());
-    EXPECT_EQ(written(), std::vector<std::int32_t>{3});
+    EXPECT_EQ(singleWrites(), std::vector<std::int32_t>{3});
     EXPECT_EQ(box->ItemIndex(), 3);
 }
 
@@ -123,7 +115,7 @@ TEST_F(ComboBoxTest, AClickOnAnItemOfTheOpenListWritesOnce) {
     const QRect item = view->visualRect(view->model()->index(4, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_FALSE(box->DroppedDown());
-    EXPECT_EQ(written(), std::vector<std::int32_t>{4});
+    EXPECT_EQ(singleWrites(), std::vector<std::int32_t>{4});
     EXPECT_EQ(changes, std::vector<int>{4});
 }
 
@@ -140,7 +132,7 @@ TEST_F(ComboBoxTest, LeavingOrEscapingTheOpenListWritesNothing) {
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_TRUE(next->hasFocus());
     EXPECT_EQ(box->ItemIndex(), 2) << "shown until the next notice";
-    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(singleWrites().empty());
     n->GetDouble();
     box->InitData();
     EXPECT_EQ(box->ItemIndex(), 1);
@@ -153,7 +145,7 @@ TEST_F(ComboBoxTest, TheOpenListWrapsRoundWithoutWriting) {
     EXPECT_EQ(box->ItemIndex(), 0);
     press(Qt::Key_Up);
     EXPECT_EQ(box->ItemIndex(), 4);
-    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(singleWrites().empty());
 }
 
 TEST_F(ComboBoxTest, LettersAndTheWheelOverAnUnfocusedBoxChangeNothing) {
@@ -165,14 +157,14 @@ TEST_F(ComboBoxTest, LettersAndTheWheelOverAnUnfocusedBoxChangeNothing) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(box, &wheel);
     EXPECT_EQ(box->ItemIndex(), 1);
-    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(singleWrites().empty());
     EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(ComboBoxTest, ClosedArrowsStepAndWriteOrMoveTheFocus) {
     press(Qt::Key_Down);
     press(Qt::Key_Down);
-    EXPECT_EQ(written(), (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(singleWrites(), (std::vector<std::int32_t>{2, 3}));
     EXPECT_TRUE(box->hasFocus());
 
     library.log().clear();
@@ -187,7 +179,7 @@ TEST_F(ComboBoxTest, ClosedArrowsStepAndWriteOrMoveTheFocus) {
     linked->setEnabled(false);
     press(Qt::Key_Down);
     EXPECT_TRUE(next->hasFocus()) << "a link that cannot take the focus gives the tab order";
-    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(singleWrites().empty());
 }
 
 TEST_F(ComboBoxTest, ARefusedWriteShowsTheModulesItem) {
@@ -195,7 +187,7 @@ TEST_F(ComboBoxTest, ARefusedWriteShowsTheModulesItem) {
     box->SetDroppedDown(true);
     press(Qt::Key_Down);
     press(Qt::Key_Return);
-    EXPECT_EQ(written(), std::vector<std::int32_t>{2}) << "tried once";
+    EXPECT_EQ(singleWrites(), std::vector<std::int32_t>{2}) << "tried once";
     EXPECT_EQ(module().cell(test_module::kByte, 0), std::optional<std::int32_t>(1));
     EXPECT_EQ(box->ItemIndex(), 1);
 }
