@@ -203,6 +203,13 @@ void ControlCore::showSatellite(const QWidget* widget, bool visible) {
             satellite->setVisible(visible);
 }
 
+void ControlCore::removeSatellite(const QWidget& widget) {
+    const auto found = std::find_if(satellites_.begin(), satellites_.end(),
+                                    [&](const auto& held) { return held->widget() == &widget; });
+    if (found != satellites_.end())
+        removeSatellite(**found);
+}
+
 // --- Sub-objects
 
 void ControlCore::addSubObject(QObject& object) {

@@ -59,6 +59,8 @@ public:
     Satellite& addSatellite(QWidget& satellite, SatelliteStacking stacking, bool visible = true);
     // Deletes the satellite and its widget.
     void removeSatellite(Satellite& satellite);
+    // The same for the satellite that carries `widget`; nothing when none does.
+    void removeSatellite(const QWidget& widget);
     // Sets the own flag of the satellite carrying `widget`; nothing for any other widget.
     void showSatellite(const QWidget* widget, bool visible);
 

@@ -75,6 +75,15 @@ void ComboKeys::toggleListOnEnter() {
         entryItem_ = box_.currentIndex();
 }
 
+void ComboKeys::closeKeepingHighlight() {
+    if (!DroppedDown())
+        return;
+    const QModelIndex highlighted = box_.view()->currentIndex();
+    if (highlighted.isValid())
+        box_.setCurrentIndex(highlighted.row());
+    SetDroppedDown(false);
+}
+
 void ComboKeys::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
     const bool open = DroppedDown();
     const int last = box_.count() - 1;

@@ -4,7 +4,8 @@
 #include <QObject>
 #include <Qt>
 
-class QComboBox;
+#include <QComboBox>
+
 class QKeyEvent;
 
 namespace controls {
@@ -41,6 +42,10 @@ public:
     bool ListUsed() const { return listUsed_; }
     // The item Escape in the open list returns to.
     int EntryItem() const { return entryItem_; }
+    // The present selection becomes the item Escape returns to.
+    void keepSelectionAsEntry() { entryItem_ = box_.currentIndex(); }
+    // The highlighted item of the open list becomes the selection, and the list closes.
+    void closeKeepingHighlight();
 
     // The steps, each ending with (or, for Change, starting with) the ordinary handling.
     void DoEnter();

@@ -49,4 +49,18 @@ QWidget* FindPrevInChain(const QWidget& self, const ChainLinks& links) {
     return walk(self, links, false);
 }
 
+void FocusNextLink(const ChainLinks& links) {
+    if (QWidget* next = links.NextControl(); CanFocus(next))
+        next->setFocus(Qt::TabFocusReason);
+    else
+        MoveFocusInTabOrder(true);
+}
+
+void FocusPrevLink(const ChainLinks& links) {
+    if (QWidget* prev = links.PrevControl(); CanFocus(prev))
+        prev->setFocus(Qt::BacktabFocusReason);
+    else
+        MoveFocusInTabOrder(false);
+}
+
 }  // namespace controls

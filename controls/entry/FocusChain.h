@@ -26,4 +26,9 @@ private:
 QWidget* FindNextInChain(const QWidget& self, const ChainLinks& links);
 QWidget* FindPrevInChain(const QWidget& self, const ChainLinks& links);
 
+// The focus to the link itself when it can take it, else to the next (previous) control in tab
+// order; no chain walk.
+void FocusNextLink(const ChainLinks& links);
+void FocusPrevLink(const ChainLinks& links);
+
 }  // namespace controls

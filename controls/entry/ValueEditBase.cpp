@@ -204,17 +204,11 @@ bool ValueEditBase::event(QEvent* event) {
 }
 
 void ValueEditBase::FocusNextControl() {
-    if (QWidget* next = NextControl(); CanFocus(next))
-        next->setFocus(Qt::TabFocusReason);
-    else
-        MoveFocusInTabOrder(true);
+    FocusNextLink(*this);
 }
 
 void ValueEditBase::FocusPrevControl() {
-    if (QWidget* prev = PrevControl(); CanFocus(prev))
-        prev->setFocus(Qt::BacktabFocusReason);
-    else
-        MoveFocusInTabOrder(false);
+    FocusPrevLink(*this);
 }
 
 void ValueEditBase::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {

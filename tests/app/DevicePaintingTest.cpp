@@ -5,7 +5,7 @@
 #include "app/StatusBarPanels.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
-#include "tests/app/PaintRecorder.h"
+#include "tests/support/PaintRecorder.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {

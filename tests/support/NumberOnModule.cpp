@@ -13,6 +13,7 @@ protozul::Profile profile(int protocolVersion) {
     p.parameters[kHighCode] = Parameter::scalar(1, 0x3C);
     p.parameters[kUndefined] = Parameter::notDefined();
     p.parameters[kVector] = Parameter::linear(1, {10, 11, 12, 13});
+    p.parameters[kTextVector] = Parameter::linear(1, {65, 66, 67, 0, 68});
     p.parameters[kMatrix] = Parameter::grid(1, 2, 3, {20, 21, 22, 23, 24, 25});
     p.parameters[kHighVector] = Parameter::linear(1, {1, 2, 3});
     protozul::ByteImage image{{std::uint8_t(kImageCode)}, std::vector<std::uint8_t>(64)};
@@ -73,4 +74,12 @@ std::vector<protozul::Call> NumberOnModule::transfers() {
         }
     }
     return result;
+}
+
+std::vector<std::int32_t> NumberOnModule::singleWrites() {
+    std::vector<std::int32_t> raws;
+    for (const protozul::Call& call : transfers())
+        if (call.operation == protozul::Operation::WriteSingle && !call.values.empty())
+            raws.push_back(call.values.front());
+    return raws;
 }

@@ -19,6 +19,7 @@ inline constexpr int kHighCode = 300;     // 1 byte holding 0x3C, a code beyond 
 inline constexpr int kUndefined = 0x44;   // not held by the module
 inline constexpr int kVector = 0x50;      // 1-byte cells 10, 11, 12, 13
 inline constexpr int kMatrix = 0x51;      // 2 rows of 3 1-byte cells 20 ... 25
+inline constexpr int kTextVector = 0x52;  // 1-byte cells 65, 66, 67, 0, 68: "ABC", then "D"
 inline constexpr int kImageCode = 0x60;   // a byte image reached by address, byte i holds i
 inline constexpr int kHighVector = 336;   // 1-byte cells 1, 2, 3, a code beyond the code byte
 
@@ -40,6 +41,8 @@ protected:
     protozul::SimulatedModule& module() { return *library.module(); }
     // The reads and writes the module saw since the last ready() or clear of the log.
     std::vector<protozul::Call> transfers();
+    // The raw values of the single-value writes among them, in order.
+    std::vector<std::int32_t> singleWrites();
 
     testing_support::SimulatedProtocolLibrary library;
     TZulConnection connection;

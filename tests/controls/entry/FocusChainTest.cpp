@@ -4,6 +4,7 @@
 #include <QTest>
 #include <vector>
 
+#include "controls/bound/ZulComboBox.h"
 #include "controls/entry/KeyComboBox.h"
 #include "controls/entry/NumericEdit.h"
 #include "tests/controls/entry/EntryFixture.h"
@@ -12,6 +13,7 @@ namespace {
 
 using controls::TKeyComboBox;
 using controls::TNumericEdit;
+using controls::TZulComboBox;
 using entry_fixtures::EntryTest;
 
 // A numeric edit in all but class: it shares the code, yet the walk must not go through it.
@@ -87,6 +89,13 @@ TEST_P(FocusChain, OnlyTheTwoClassesThemselvesPassTheWalkOn) {
     start->SetNextControl(hidden);
     EXPECT_EQ(down(start).first, target) << "a hidden numeric edit hands on";
     start->SetNextControl(lookAlike);
+    EXPECT_EQ(down(start), std::make_pair(static_cast<QWidget*>(start), 0));
+
+    // The bound combo box shares the key combo box's code but is not one.
+    auto* bound = add<TZulComboBox>();
+    bound->setEnabled(false);
+    bound->SetNextControl(target);
+    start->SetNextControl(bound);
     EXPECT_EQ(down(start), std::make_pair(static_cast<QWidget*>(start), 0));
 }
 

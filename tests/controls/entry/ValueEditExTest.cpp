@@ -22,14 +22,6 @@ using value_edit_fixtures::ValueEditTest;
 
 using ValueEdit = ValueEditTest;
 
-std::vector<std::int32_t> writtenRaws(const std::vector<protozul::Call>& calls) {
-    std::vector<std::int32_t> raws;
-    for (const protozul::Call& call : calls)
-        if (call.operation == Operation::WriteSingle && !call.values.empty())
-            raws.push_back(call.values.front());
-    return raws;
-}
-
 int reads(const std::vector<protozul::Call>& calls) {
     int count = 0;
     for (const protozul::Call& call : calls)
@@ -200,7 +192,7 @@ TEST_P(ValueEdit, EnterCommitsThroughTheNumber) {
         edit->setText(local(QString::fromLatin1(c.typed)));
         QTest::keyClick(edit, Qt::Key_Return);
 
-        EXPECT_EQ(writtenRaws(transfers()), c.written);
+        EXPECT_EQ(singleWrites(), c.written);
         EXPECT_EQ(reads(transfers()), c.reads);
         EXPECT_EQ(edit->text(), local(QString::fromLatin1(c.after)));
         EXPECT_EQ(beeps.beeps().size(), c.beeped ? 1u : 0u);
@@ -279,7 +271,7 @@ TEST_P(ValueEdit, EscapeRestoresAndSelectsButStays) {
     EXPECT_EQ(edit->text(), u"3");
     EXPECT_EQ(edit->selectedText(), u"3");
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_TRUE(writtenRaws(transfers()).empty());
+    EXPECT_TRUE(singleWrites().empty());
 }
 
 TEST_P(ValueEdit, LeavingByMouseWritesOnlyWithoutValidation) {
@@ -292,7 +284,7 @@ TEST_P(ValueEdit, LeavingByMouseWritesOnlyWithoutValidation) {
         library.log().clear();
         edit->setText(QStringLiteral("12"));
         other->setFocus(Qt::MouseFocusReason);
-        EXPECT_EQ(writtenRaws(transfers()),
+        EXPECT_EQ(singleWrites(),
                   validation ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{8});
         EXPECT_EQ(edit->text(), validation ? u"3" : u"8");
         EXPECT_TRUE(beeps.beeps().empty());
@@ -433,7 +425,7 @@ TEST_P(ValueEdit, ConvertsBetweenTheNumbersUnitAndTheDisplayUnit) {
     module().setCell(test_module::kByte, 0, 0);
     library.log().clear();
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(writtenRaws(transfers()), std::vector<std::int32_t>{100});
+    EXPECT_EQ(singleWrites(), std::vector<std::int32_t>{100});
 }
 
 TEST_P(ValueEdit, TheLimitsStringUsesTheFloatForm) {

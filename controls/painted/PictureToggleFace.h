@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QRect>
+
+#include "controls/painted/Picture.h"
+
+class QPainter;
+class QAbstractButton;
+
+namespace controls {
+
+// The face of a two-state button drawn with one picture per state over its parent's own
+// painting instead of the system's mark, with the caption beside the picture. Only a bitmap is
+// drawn; a picture of any other kind leaves the whole face blank.
+class PictureToggleFace {
+public:
+    TPicture PictureChecked;
+    TPicture PictureNotChecked;
+
+    // Whether the pictures replace the system face for the button's present state: the face is
+    // on and that state's picture is not empty.
+    bool replacesSystemFace(const QAbstractButton& button, bool faceOn) const;
+
+    // Where the present state's picture lies: at the left edge, centred vertically.
+    QRect pictureRect(const QAbstractButton& button) const;
+
+    // Paints the face; `withCaption` false repaints the picture alone.
+    void paint(QPainter& painter, const QAbstractButton& button, bool withCaption) const;
+
+private:
+    const TPicture& pictureOf(const QAbstractButton& button) const;
+};
+
+}  // namespace controls
