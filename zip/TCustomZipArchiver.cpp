@@ -357,6 +357,27 @@ void TCustomZipArchiver::SetSFXOverWriteMode(TZAOvrOpts mode) {
     AuxWasChanged();
 }
 
+void TCustomZipArchiver::setAuxText(QString& field, const QString& value) {
+    if (value == field)
+        return;
+    field = value;
+    AuxWasChanged();
+}
+
+void TCustomZipArchiver::SetSFXIcon(const QByteArray& icon) {
+    if (icon == sfxIcon_)
+        return;
+    sfxIcon_ = icon;
+    AuxWasChanged();
+}
+
+void TCustomZipArchiver::SetSFXOptions(TSFXOpts options) {
+    if (options == sfxOptions_)
+        return;
+    sfxOptions_ = options;
+    AuxWasChanged();
+}
+
 void TCustomZipArchiver::SetSpanOptions(TZASpanOpts options) {
     const auto marks = [](TZASpanOpts o) {
         return o.bits() &
@@ -388,6 +409,13 @@ void TCustomZipArchiver::SetEncoding(TZAEncodingOpts encoding) {
     if (encoding == settings_.encoding)
         return;
     settings_.encoding = encoding;
+    settingFrame();
+}
+
+void TCustomZipArchiver::SetEncodeAs(TZAEncodingOpts encoding) {
+    if (encoding == settings_.encodeAs)
+        return;
+    settings_.encodeAs = encoding;
     settingFrame();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QBuffer>
+#include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -57,6 +59,12 @@ public:
     void SetDll_Load(bool load);
     QStringList FSpecArgs() const { return settings_.fSpecArgs; }
     void SetFSpecArgs(const QStringList& specs) { settings_.fSpecArgs = specs; }
+    QStringList FSpecArgsExcl() const { return settings_.fSpecArgsExcl; }
+    void SetFSpecArgsExcl(const QStringList& specs) { settings_.fSpecArgsExcl = specs; }
+    const QString& RootDir() const { return rootDir_; }
+    void SetRootDir(const QString& folder) { rootDir_ = folder; }
+    quintptr WindowHandle() const { return settings_.windowHandle; }
+    void SetWindowHandle(quintptr handle) { settings_.windowHandle = handle; }
     bool OffMainThread() const { return settings_.offMainThread; }
     void SetOffMainThread(bool off) { settings_.offMainThread = off; }
     bool Trace() const { return settings_.trace; }
@@ -77,6 +85,17 @@ public:
     void SetAddCompLevel(int level) { addCompLevel_ = level; }
     TZAAddStoreExts AddStoreSuffixes() const { return addStoreSuffixes_; }
     void SetAddStoreSuffixes(TZAAddStoreExts suffixes) { addStoreSuffixes_ = suffixes; }
+    const QString& ExtAddStoreSuffixes() const { return extAddStoreSuffixes_; }
+    void SetExtAddStoreSuffixes(const QString& suffixes) { extAddStoreSuffixes_ = suffixes; }
+    // A null date stands for the zero date: no limit.
+    const QDateTime& AddFrom() const { return addFrom_; }
+    void SetAddFrom(const QDateTime& from) { addFrom_ = from; }
+    TZAAddOpts AddOptions() const { return settings_.addOptions; }
+    void SetAddOptions(TZAAddOpts options) { settings_.addOptions = options; }
+    const QString& ExtrBaseDir() const { return extrBaseDir_; }
+    void SetExtrBaseDir(const QString& folder) { extrBaseDir_ = folder; }
+    TZAExtrOpts ExtrOptions() const { return extrOptions_; }
+    void SetExtrOptions(TZAExtrOpts options) { extrOptions_ = options; }
     TZADeleteOpts HowToDelete() const { return settings_.howToDelete; }
     void SetHowToDelete(TZADeleteOpts how) { settings_.howToDelete = how; }
     TZASkipAborts NoSkipping() const { return settings_.noSkipping; }
@@ -85,8 +104,36 @@ public:
     void SetMinFreeVolumeSize(int size) { settings_.minFreeVolumeSize = size; }
     bool ConfirmErase() const { return settings_.confirmErase; }
     void SetConfirmErase(bool confirm) { settings_.confirmErase = confirm; }
+    quint32 KeepFreeOnAllDisks() const { return settings_.keepFreeOnAllDisks; }
+    void SetKeepFreeOnAllDisks(quint32 bytes) { settings_.keepFreeOnAllDisks = bytes; }
+    quint32 KeepFreeOnDisk1() const { return settings_.keepFreeOnDisk1; }
+    void SetKeepFreeOnDisk1(quint32 bytes) { settings_.keepFreeOnDisk1 = bytes; }
+    qint64 MaxVolumeSize() const { return settings_.maxVolumeSize; }
+    void SetMaxVolumeSize(qint64 bytes) { settings_.maxVolumeSize = bytes; }
+    int MaxVolumeSizeKb() const { return settings_.maxVolumeSizeKb; }
+    void SetMaxVolumeSizeKb(int kilobytes) { settings_.maxVolumeSizeKb = kilobytes; }
+
+    // The self-extracting stub's settings: a change (but of the stub's path) means the archive's
+    // stored ones are no longer to be taken over.
     TZAOvrOpts SFXOverWriteMode() const { return sfxOverWriteMode_; }
     void SetSFXOverWriteMode(TZAOvrOpts mode);
+    const QString& SFXCaption() const { return sfxCaption_; }
+    void SetSFXCaption(const QString& caption) { setAuxText(sfxCaption_, caption); }
+    const QString& SFXCommandLine() const { return sfxCommandLine_; }
+    void SetSFXCommandLine(const QString& line) { setAuxText(sfxCommandLine_, line); }
+    const QString& SFXDefaultDir() const { return sfxDefaultDir_; }
+    void SetSFXDefaultDir(const QString& folder) { setAuxText(sfxDefaultDir_, folder); }
+    const QString& SFXMessage() const { return sfxMessage_; }
+    void SetSFXMessage(const QString& message) { setAuxText(sfxMessage_, message); }
+    const QString& SFXRegFailPath() const { return sfxRegFailPath_; }
+    void SetSFXRegFailPath(const QString& path) { setAuxText(sfxRegFailPath_, path); }
+    const QString& SFXPath() const { return sfxPath_; }
+    void SetSFXPath(const QString& path) { sfxPath_ = path; }
+    // The icon file's bytes; empty: none.
+    const QByteArray& SFXIcon() const { return sfxIcon_; }
+    void SetSFXIcon(const QByteArray& icon);
+    TSFXOpts SFXOptions() const { return sfxOptions_; }
+    void SetSFXOptions(TSFXOpts options);
     TZASpanOpts SpanOptions() const { return settings_.spanOptions; }
     void SetSpanOptions(TZASpanOpts options);
     TZAWriteOpts WriteOptions() const { return settings_.writeOptions; }
@@ -95,6 +142,8 @@ public:
     void SetEncoding_CP(int codePage);
     TZAEncodingOpts Encoding() const { return settings_.encoding; }
     void SetEncoding(TZAEncodingOpts encoding);
+    TZAEncodingOpts EncodeAs() const { return settings_.encodeAs; }
+    void SetEncodeAs(TZAEncodingOpts encoding);
     bool UseDirOnlyEntries() const { return settings_.useDirOnlyEntries; }
     void SetUseDirOnlyEntries(bool use);
     const QString& DLLDirectory() const { return dllDirectory_; }
@@ -140,6 +189,7 @@ private:
     void StopWaitCursor();
     void ShowZipMessage(int id, const QString& extra);
     void AuxWasChanged();
+    void setAuxText(QString& field, const QString& value);
     // A change of a setting the snapshot takes: a frame of its own, with nothing else done.
     void settingFrame();
 
@@ -162,6 +212,19 @@ private:
     QString password_;
     QString language_;
     QString dllDirectory_;
+    QString rootDir_;
+    QString extAddStoreSuffixes_;
+    QString extrBaseDir_;
+    QDateTime addFrom_;
+    TZAExtrOpts extrOptions_;
+    QString sfxCaption_;
+    QString sfxCommandLine_;
+    QString sfxDefaultDir_;
+    QString sfxMessage_;
+    QString sfxRegFailPath_;
+    QString sfxPath_;
+    QByteArray sfxIcon_;
+    TSFXOpts sfxOptions_;
     int passwordReqCount_ = 1;
     int addCompLevel_ = 9;
     TZAAddStoreExts addStoreSuffixes_ =
