@@ -143,7 +143,7 @@ void TCustomZipArchiver::DoneBad(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const EZipArchiver& e) {
-        opr_->ReportException(e);
+        ShowExceptionError(e);
     } catch (const std::bad_alloc&) {
         ShowZipMessage(kIdNoMemory, {});
     } catch (const std::exception& e) {
@@ -154,7 +154,23 @@ void TCustomZipArchiver::DoneBad(std::exception_ptr error) {
 }
 
 void TCustomZipArchiver::ShowZipMessage(int id, const QString& extra) {
-    opr_->ReportError(LoadZipStr(id) + extra, id, true);
+    opr_->ReportIdText(id, extra);
+}
+
+void TCustomZipArchiver::ShowZipFmtMessage(int id, std::initializer_list<ZipArg> args) {
+    opr_->ReportFmtError(id, true, args);
+}
+
+void TCustomZipArchiver::ShowExceptionError(const EZipArchiver& error) {
+    opr_->ReportException(error);
+}
+
+QString TCustomZipArchiver::GetLanguageInfo(int index, int info) {
+    return GetZipMsgLanguageInfo(index, info);
+}
+
+QString TCustomZipArchiver::ZipLoadStr(int id) {
+    return LoadZipStr(id);
 }
 
 int TCustomZipArchiver::GetErrCode() const {

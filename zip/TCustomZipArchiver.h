@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/ScreenCursor.h"
+#include "zip/EZipArchiver.h"
+#include "zip/ZipFormat.h"
 #include "zip/core/TZACore.h"
 #include "zip/core/TZAPipes.h"
 #include "zip/core/ZipCoreOwner.h"
@@ -159,6 +162,13 @@ public:
     }
     TZAPipeList& Pipes() { return pipes_; }
 
+    // Outside any frame: usable from a handler while an operation runs.
+    static QString GetLanguageInfo(int index, int info);
+    static QString ZipLoadStr(int id);
+    void ShowZipMessage(int id, const QString& extra);
+    void ShowZipFmtMessage(int id, std::initializer_list<ZipArg> args);
+    void ShowExceptionError(const EZipArchiver& error);
+
     ZipCoreEvents events;
     std::function<void(TCustomZipArchiver*, TZAStates, bool& noCursor)> OnStateChange;
 
@@ -187,7 +197,6 @@ private:
     void StateChanged(TZAStates state);
     void StartWaitCursor();
     void StopWaitCursor();
-    void ShowZipMessage(int id, const QString& extra);
     void AuxWasChanged();
     void setAuxText(QString& field, const QString& value);
     // A change of a setting the snapshot takes: a frame of its own, with nothing else done.
