@@ -178,23 +178,36 @@ protected:
     ZipCoreOwner* coreOwner() { return this; }
 
 private:
-    // Runs `worker` in the frame; false when the component went while it ran.
+    // What an operation takes before its worker runs: everything, the settings without the
+    // engine, or nothing.
+    enum class Snapshot { engine, settings, none };
+    struct FrameEnd {
+        bool alive = true;  // false: the component went inside the frame
+        int code = 0;       // the error code the frame ended with
+    };
+    // Runs `worker` in a frame already permitted.
     template <class Worker>
-    bool inFrame(bool needsEngine, Worker worker);
+    FrameEnd inFrame(Snapshot snapshot, Worker worker);
+    // The whole frame of an operation whose result is its error code.
+    template <class Worker>
+    int codeOfFrame(Snapshot snapshot, Worker worker);
 
     TCustomZipArchiver* component() override { return this; }
     const ZipCoreSettings& coreSettings() const override { return settings_; }
     const ZipCoreEvents& coreEvents() const override { return events; }
 
+    // False also when the busy notice destroyed the component: then touch nothing of it.
     bool Permitted();
     bool Stopped();
     void ReEntered();
     void Start();
     void StartNoDll();
-    void Done(bool good);
-    void DoneBad(std::exception_ptr error);
+    FrameEnd Done(bool good);
+    FrameEnd DoneBad(std::exception_ptr error);
+    static int failureCode(std::exception_ptr error);
     void DoDelays();
-    void StateChanged(TZAStates state);
+    // False when the handler destroyed the component.
+    bool StateChanged(TZAStates state);
     void StartWaitCursor();
     void StopWaitCursor();
     void AuxWasChanged();
