@@ -90,4 +90,18 @@ TEST_F(TCustomZipArchiverLanguage, TextsAndErrorsFollowTheSelectedLanguage) {
     EXPECT_EQ(zip.ErrMessage(), QStringLiteral("Errore critico della DLL 7"));
 }
 
+TEST_F(TCustomZipArchiverLanguage, ActivationSelectsTheLanguageBeforeOpening) {
+    ScriptedZipArchiver zip;
+    QString languageAtOpening;
+    zip.operation().onOpen = [&] { languageAtOpening = zip.Language(); };
+    zip.SetActive(false);
+    zip.SetZipComment(QStringLiteral("note"));
+    zip.SetZipFileName(QStringLiteral("a.zip"));
+    zip.SetLanguage(QStringLiteral("it"));
+    zip.SetActive(true);
+    EXPECT_EQ(languageAtOpening, QStringLiteral("IT"));
+    EXPECT_EQ(zip.operation().calls,
+              (QStringList{QStringLiteral("open a.zip"), QStringLiteral("comment note")}));
+}
+
 }  // namespace
