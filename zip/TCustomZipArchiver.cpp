@@ -42,10 +42,10 @@ TCustomZipArchiver::~TCustomZipArchiver() {
     // hourglass is still up.
     while (waitCursorCount_ > 0)
         StopWaitCursor();
-    if (busyCount_ != 0) {
+    // A frame still runs on the operation object: it frees it when it is through.
+    if (handOver_) {
         opr_->Detach();
-        if (handOver_)
-            *handOver_ = std::move(opr_);
+        *handOver_ = std::move(opr_);
     }
 }
 
@@ -76,8 +76,10 @@ TCustomZipArchiver::FrameEnd TCustomZipArchiver::inFrame(Snapshot snapshot, Work
     }
     if (!self)
         return {false, kZipIdUserCanceled};
-    handOver_ = nullptr;
-    return error ? DoneBad(error) : Done(true);
+    const FrameEnd end = error ? DoneBad(error) : Done(true);
+    if (end.alive)
+        handOver_ = nullptr;
+    return end;
 }
 
 template <class Worker>
@@ -126,20 +128,26 @@ void TCustomZipArchiver::StartNoDll() {
 }
 
 TCustomZipArchiver::FrameEnd TCustomZipArchiver::Done(bool good) {
+    // Every step that reports may reach a handler that destroys the component.
+    const QPointer<TCustomZipArchiver> self(this);
     opr_->Finish(good);
+    if (!self)
+        return {false, kZipIdUserCanceled};
     if (good) {
         settings_.fSpecArgs = opr_->IncludeSpecs();
         settings_.fSpecArgsExcl = opr_->ExcludeSpecs();
         zipComment_ = platform::decodeWindows1252(opr_->ArchiveComment());
         zipFileName_ = opr_->ArchiveName();
-        if (!NoReadAux() && opr_->ReadAux())
+        if (!NoReadAux() && opr_->ReadAux() && self)
             auxChanged_ = false;
+        if (!self)
+            return {false, kZipIdUserCanceled};
     }
     --busyCount_;
+    const int code = GetErrCode();
     if (settings_.trace)
         opr_->TraceMessage(QStringLiteral("Done = ") + QString::number(busyCount_));
-    const int code = GetErrCode();
-    if (busyCount_ == 0 && !StateChanged(TZAStates::zsIdle))
+    if (!self || (busyCount_ == 0 && !StateChanged(TZAStates::zsIdle)))
         return {false, code};
     return {true, GetErrCode()};
 }
@@ -147,6 +155,7 @@ TCustomZipArchiver::FrameEnd TCustomZipArchiver::Done(bool good) {
 TCustomZipArchiver::FrameEnd TCustomZipArchiver::DoneBad(std::exception_ptr error) {
     if (!Done(false).alive)
         return {false, failureCode(error)};
+    const QPointer<TCustomZipArchiver> self(this);
     pipes_.Clear();
     try {
         std::rethrow_exception(error);
@@ -159,6 +168,8 @@ TCustomZipArchiver::FrameEnd TCustomZipArchiver::DoneBad(std::exception_ptr erro
     } catch (...) {
         ShowZipMessage(kZipIdUnknownError, QStringLiteral(" "));
     }
+    if (!self)
+        return {false, failureCode(error)};
     return {true, GetErrCode()};
 }
 
