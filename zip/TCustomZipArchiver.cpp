@@ -38,12 +38,14 @@ TCustomZipArchiver::~TCustomZipArchiver() {
     OnStateChange = nullptr;
     opr_->Kill();
     opr_->Abort();
-    if (busyCount_ != 0) {
-        while (waitCursorCount_ > 0)
-            StopWaitCursor();
+    // Destroyed by the state notice that ends a frame, the count is already back at 0 while the
+    // hourglass is still up.
+    while (waitCursorCount_ > 0)
+        StopWaitCursor();
+    // A frame still runs on the operation object: it frees it when it is through.
+    if (handOver_) {
         opr_->Detach();
-        if (handOver_)
-            *handOver_ = std::move(opr_);
+        *handOver_ = std::move(opr_);
     }
 }
 
@@ -58,28 +60,34 @@ void TCustomZipArchiver::loaded() {
 }
 
 template <class Worker>
-bool TCustomZipArchiver::inFrame(bool needsEngine, Worker worker) {
+TCustomZipArchiver::FrameEnd TCustomZipArchiver::inFrame(Snapshot snapshot, Worker worker) {
     const QPointer<TCustomZipArchiver> self(this);
     std::unique_ptr<TZACore> orphan;
     handOver_ = &orphan;
     std::exception_ptr error;
     try {
-        if (needsEngine)
+        if (snapshot == Snapshot::engine)
             Start();
-        else
+        else if (snapshot == Snapshot::settings)
             StartNoDll();
         worker();
     } catch (...) {
         error = std::current_exception();
     }
     if (!self)
-        return false;
-    handOver_ = nullptr;
-    if (error)
-        DoneBad(error);
-    else
-        Done(true);
-    return true;
+        return {false, kZipIdUserCanceled};
+    const FrameEnd end = error ? DoneBad(error) : Done(true);
+    if (end.alive)
+        handOver_ = nullptr;
+    return end;
+}
+
+template <class Worker>
+int TCustomZipArchiver::codeOfFrame(Snapshot snapshot, Worker worker) {
+    const QPointer<TCustomZipArchiver> self(this);
+    if (!Permitted())
+        return self ? GetErrCode() : kZipIdUserCanceled;
+    return inFrame(snapshot, worker).code;
 }
 
 bool TCustomZipArchiver::Permitted() {
@@ -90,8 +98,7 @@ bool TCustomZipArchiver::Permitted() {
         ReEntered();
         return false;
     }
-    StateChanged(TZAStates::zsBusy);
-    return true;
+    return StateChanged(TZAStates::zsBusy);
 }
 
 bool TCustomZipArchiver::Stopped() {
@@ -120,30 +127,40 @@ void TCustomZipArchiver::StartNoDll() {
     opr_->TakeAuxFlags(noReadAux_, auxChanged_);
 }
 
-void TCustomZipArchiver::Done(bool good) {
+TCustomZipArchiver::FrameEnd TCustomZipArchiver::Done(bool good) {
+    // Every step that reports may reach a handler that destroys the component.
+    const QPointer<TCustomZipArchiver> self(this);
     opr_->Finish(good);
+    if (!self)
+        return {false, kZipIdUserCanceled};
     if (good) {
         settings_.fSpecArgs = opr_->IncludeSpecs();
         settings_.fSpecArgsExcl = opr_->ExcludeSpecs();
         zipComment_ = platform::decodeWindows1252(opr_->ArchiveComment());
         zipFileName_ = opr_->ArchiveName();
-        if (!NoReadAux() && opr_->ReadAux())
+        if (!NoReadAux() && opr_->ReadAux() && self)
             auxChanged_ = false;
+        if (!self)
+            return {false, kZipIdUserCanceled};
     }
     --busyCount_;
+    const int code = GetErrCode();
     if (settings_.trace)
         opr_->TraceMessage(QStringLiteral("Done = ") + QString::number(busyCount_));
-    if (busyCount_ == 0)
-        StateChanged(TZAStates::zsIdle);
+    if (!self || (busyCount_ == 0 && !StateChanged(TZAStates::zsIdle)))
+        return {false, code};
+    return {true, GetErrCode()};
 }
 
-void TCustomZipArchiver::DoneBad(std::exception_ptr error) {
-    Done(false);
+TCustomZipArchiver::FrameEnd TCustomZipArchiver::DoneBad(std::exception_ptr error) {
+    if (!Done(false).alive)
+        return {false, failureCode(error)};
+    const QPointer<TCustomZipArchiver> self(this);
     pipes_.Clear();
     try {
         std::rethrow_exception(error);
     } catch (const EZipArchiver& e) {
-        opr_->ReportException(e);
+        ShowExceptionError(e);
     } catch (const std::bad_alloc&) {
         ShowZipMessage(kIdNoMemory, {});
     } catch (const std::exception& e) {
@@ -151,10 +168,41 @@ void TCustomZipArchiver::DoneBad(std::exception_ptr error) {
     } catch (...) {
         ShowZipMessage(kZipIdUnknownError, QStringLiteral(" "));
     }
+    if (!self)
+        return {false, failureCode(error)};
+    return {true, GetErrCode()};
+}
+
+int TCustomZipArchiver::failureCode(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EZipArchiver& e) {
+        return std::abs(e.id());
+    } catch (const std::bad_alloc&) {
+        return kIdNoMemory;
+    } catch (...) {
+        return kZipIdUnknownError;
+    }
 }
 
 void TCustomZipArchiver::ShowZipMessage(int id, const QString& extra) {
-    opr_->ReportError(LoadZipStr(id) + extra, id, true);
+    opr_->ReportIdText(id, extra);
+}
+
+void TCustomZipArchiver::ShowZipFmtMessage(int id, std::initializer_list<ZipArg> args) {
+    opr_->ReportFmtError(id, true, args);
+}
+
+void TCustomZipArchiver::ShowExceptionError(const EZipArchiver& error) {
+    opr_->ReportException(error);
+}
+
+QString TCustomZipArchiver::GetLanguageInfo(int index, int info) {
+    return GetZipMsgLanguageInfo(index, info);
+}
+
+QString TCustomZipArchiver::ZipLoadStr(int id) {
+    return LoadZipStr(id);
 }
 
 int TCustomZipArchiver::GetErrCode() const {
@@ -180,7 +228,7 @@ void TCustomZipArchiver::SetErrCode(int code) {
 void TCustomZipArchiver::DoDelays() {
     if (!Permitted())
         return;
-    inFrame(true, [this] {
+    inFrame(Snapshot::engine, [this] {
         const int delays = std::exchange(delays_, 0);
         if (delays & kDelayLanguage)
             SetZipMsgLanguage(language_);
@@ -195,16 +243,20 @@ void TCustomZipArchiver::DoDelays() {
     });
 }
 
-void TCustomZipArchiver::StateChanged(TZAStates state) {
+bool TCustomZipArchiver::StateChanged(TZAStates state) {
+    const QPointer<TCustomZipArchiver> self(this);
     bool noCursor = settings_.offMainThread;
     if (const auto handler = OnStateChange)
         handler(this, state, noCursor);
+    if (!self)
+        return false;
     if (noCursor)
-        return;
+        return true;
     if (state == TZAStates::zsBusy)
         StartWaitCursor();
     else
         StopWaitCursor();
+    return true;
 }
 
 void TCustomZipArchiver::StartWaitCursor() {
@@ -222,12 +274,12 @@ void TCustomZipArchiver::StopWaitCursor() {
 void TCustomZipArchiver::SetZipFileName(const QString& name) {
     if (name == zipFileName_)
         return;
-    if (Permitted()) {
-        zipFileName_ = name;
-        inFrame(true, [this] { opr_->ChangeZipName(zipFileName_); });
-    } else if (!IsActive()) {
+    if (!IsActive()) {
         zipFileName_ = name;
         delays_ |= kDelayName;
+    } else if (Permitted()) {
+        zipFileName_ = name;
+        inFrame(Snapshot::engine, [this] { opr_->ChangeZipName(zipFileName_); });
     }
 }
 
@@ -245,11 +297,11 @@ QBuffer* TCustomZipArchiver::ExtractFileToStream(const QString& name) {
     bool ran = false;
     // A refused call leaves the stream to the operation that owns it; past this point the caller
     // must never read a previous entry's bytes, nor half of this one.
-    if (!inFrame(true, [&] {
-            opr_->EmptyZipStream();
-            ran = true;
-            opr_->ExtractFileToStream(name);
-        }))
+    if (!inFrame(Snapshot::engine, [&] {
+             opr_->EmptyZipStream();
+             ran = true;
+             opr_->ExtractFileToStream(name);
+         }).alive)
         return nullptr;
     if (ran && opr_->ErrCode() == 0 && opr_->SuccessCnt() == 1)
         return &opr_->ZipStream();
@@ -258,17 +310,11 @@ QBuffer* TCustomZipArchiver::ExtractFileToStream(const QString& name) {
 }
 
 int TCustomZipArchiver::Clear() {
-    if (!Permitted())
-        return GetErrCode();
-    try {
+    return codeOfFrame(Snapshot::none, [this] {
+        reEntry_ = false;
         opr_->Clear();
         pipes_.Clear();
-        Done(true);
-    } catch (...) {
-        DoneBad(std::current_exception());
-    }
-    reEntry_ = false;
-    return GetErrCode();
+    });
 }
 
 void TCustomZipArchiver::SetActive(bool active) {
@@ -277,7 +323,8 @@ void TCustomZipArchiver::SetActive(bool active) {
         return;
     }
     activeState_ = 1;
-    StateChanged(TZAStates::zsIdle);
+    if (!StateChanged(TZAStates::zsIdle))
+        return;
     if (delays_ != 0 && !Busy())
         DoDelays();
 }
@@ -292,12 +339,12 @@ void TCustomZipArchiver::SetZipComment(const QString& comment) {
     const QByteArray bytes = platform::encodeWindows1252(comment);
     if (bytes == platform::encodeWindows1252(zipComment_))
         return;
-    if (Permitted()) {
-        zipComment_ = comment;
-        inFrame(true, [&] { opr_->WriteComment(bytes); });
-    } else if (!IsActive()) {
+    if (!IsActive()) {
         zipComment_ = comment;
         delays_ |= kDelayComment;
+    } else if (Permitted()) {
+        zipComment_ = comment;
+        inFrame(Snapshot::engine, [&] { opr_->WriteComment(bytes); });
     }
 }
 
@@ -306,22 +353,22 @@ QString TCustomZipArchiver::Language() const {
 }
 
 void TCustomZipArchiver::SetLanguage(const QString& language) {
-    if (Permitted()) {
-        language_ = language;
-        inFrame(false, [this] { SetZipMsgLanguage(language_); });
-    } else if (!IsActive()) {
+    if (!IsActive()) {
         language_ = language;
         delays_ |= kDelayLanguage;
+    } else if (Permitted()) {
+        language_ = language;
+        inFrame(Snapshot::settings, [this] { SetZipMsgLanguage(language_); });
     }
 }
 
 void TCustomZipArchiver::SetDll_Load(bool load) {
-    if (Permitted()) {
-        dllLoad_ = load;
-        inFrame(true, [this] { dllLoad_ = opr_->DllLoaded(); });
-    } else if (!IsActive()) {
+    if (!IsActive()) {
         dllLoad_ = load;
         delays_ |= kDelayEngine;
+    } else if (Permitted()) {
+        dllLoad_ = load;
+        inFrame(Snapshot::engine, [this] { dllLoad_ = opr_->DllLoaded(); });
     }
 }
 
@@ -338,7 +385,7 @@ void TCustomZipArchiver::SetNoReadAux(bool value) {
 
 void TCustomZipArchiver::settingFrame() {
     if (Permitted())
-        inFrame(false, [] {});
+        inFrame(Snapshot::settings, [] {});
 }
 
 void TCustomZipArchiver::SetPasswordReqCount(int count) {
@@ -354,6 +401,27 @@ void TCustomZipArchiver::SetSFXOverWriteMode(TZAOvrOpts mode) {
     if (mode == sfxOverWriteMode_)
         return;
     sfxOverWriteMode_ = mode;
+    AuxWasChanged();
+}
+
+void TCustomZipArchiver::setAuxText(QString& field, const QString& value) {
+    if (value == field)
+        return;
+    field = value;
+    AuxWasChanged();
+}
+
+void TCustomZipArchiver::SetSFXIcon(const QByteArray& icon) {
+    if (icon == sfxIcon_)
+        return;
+    sfxIcon_ = icon;
+    AuxWasChanged();
+}
+
+void TCustomZipArchiver::SetSFXOptions(TSFXOpts options) {
+    if (options == sfxOptions_)
+        return;
+    sfxOptions_ = options;
     AuxWasChanged();
 }
 
@@ -388,6 +456,13 @@ void TCustomZipArchiver::SetEncoding(TZAEncodingOpts encoding) {
     if (encoding == settings_.encoding)
         return;
     settings_.encoding = encoding;
+    settingFrame();
+}
+
+void TCustomZipArchiver::SetEncodeAs(TZAEncodingOpts encoding) {
+    if (encoding == settings_.encodeAs)
+        return;
+    settings_.encodeAs = encoding;
     settingFrame();
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QBuffer>
+#include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/ScreenCursor.h"
+#include "zip/EZipArchiver.h"
+#include "zip/ZipFormat.h"
 #include "zip/core/TZACore.h"
 #include "zip/core/TZAPipes.h"
 #include "zip/core/ZipCoreOwner.h"
@@ -57,6 +62,12 @@ public:
     void SetDll_Load(bool load);
     QStringList FSpecArgs() const { return settings_.fSpecArgs; }
     void SetFSpecArgs(const QStringList& specs) { settings_.fSpecArgs = specs; }
+    QStringList FSpecArgsExcl() const { return settings_.fSpecArgsExcl; }
+    void SetFSpecArgsExcl(const QStringList& specs) { settings_.fSpecArgsExcl = specs; }
+    const QString& RootDir() const { return rootDir_; }
+    void SetRootDir(const QString& folder) { rootDir_ = folder; }
+    quintptr WindowHandle() const { return settings_.windowHandle; }
+    void SetWindowHandle(quintptr handle) { settings_.windowHandle = handle; }
     bool OffMainThread() const { return settings_.offMainThread; }
     void SetOffMainThread(bool off) { settings_.offMainThread = off; }
     bool Trace() const { return settings_.trace; }
@@ -77,6 +88,17 @@ public:
     void SetAddCompLevel(int level) { addCompLevel_ = level; }
     TZAAddStoreExts AddStoreSuffixes() const { return addStoreSuffixes_; }
     void SetAddStoreSuffixes(TZAAddStoreExts suffixes) { addStoreSuffixes_ = suffixes; }
+    const QString& ExtAddStoreSuffixes() const { return extAddStoreSuffixes_; }
+    void SetExtAddStoreSuffixes(const QString& suffixes) { extAddStoreSuffixes_ = suffixes; }
+    // A null date stands for the zero date: no limit.
+    const QDateTime& AddFrom() const { return addFrom_; }
+    void SetAddFrom(const QDateTime& from) { addFrom_ = from; }
+    TZAAddOpts AddOptions() const { return settings_.addOptions; }
+    void SetAddOptions(TZAAddOpts options) { settings_.addOptions = options; }
+    const QString& ExtrBaseDir() const { return extrBaseDir_; }
+    void SetExtrBaseDir(const QString& folder) { extrBaseDir_ = folder; }
+    TZAExtrOpts ExtrOptions() const { return extrOptions_; }
+    void SetExtrOptions(TZAExtrOpts options) { extrOptions_ = options; }
     TZADeleteOpts HowToDelete() const { return settings_.howToDelete; }
     void SetHowToDelete(TZADeleteOpts how) { settings_.howToDelete = how; }
     TZASkipAborts NoSkipping() const { return settings_.noSkipping; }
@@ -85,8 +107,36 @@ public:
     void SetMinFreeVolumeSize(int size) { settings_.minFreeVolumeSize = size; }
     bool ConfirmErase() const { return settings_.confirmErase; }
     void SetConfirmErase(bool confirm) { settings_.confirmErase = confirm; }
+    quint32 KeepFreeOnAllDisks() const { return settings_.keepFreeOnAllDisks; }
+    void SetKeepFreeOnAllDisks(quint32 bytes) { settings_.keepFreeOnAllDisks = bytes; }
+    quint32 KeepFreeOnDisk1() const { return settings_.keepFreeOnDisk1; }
+    void SetKeepFreeOnDisk1(quint32 bytes) { settings_.keepFreeOnDisk1 = bytes; }
+    qint64 MaxVolumeSize() const { return settings_.maxVolumeSize; }
+    void SetMaxVolumeSize(qint64 bytes) { settings_.maxVolumeSize = bytes; }
+    int MaxVolumeSizeKb() const { return settings_.maxVolumeSizeKb; }
+    void SetMaxVolumeSizeKb(int kilobytes) { settings_.maxVolumeSizeKb = kilobytes; }
+
+    // The self-extracting stub's settings: a change (but of the stub's path) means the archive's
+    // stored ones are no longer to be taken over.
     TZAOvrOpts SFXOverWriteMode() const { return sfxOverWriteMode_; }
     void SetSFXOverWriteMode(TZAOvrOpts mode);
+    const QString& SFXCaption() const { return sfxCaption_; }
+    void SetSFXCaption(const QString& caption) { setAuxText(sfxCaption_, caption); }
+    const QString& SFXCommandLine() const { return sfxCommandLine_; }
+    void SetSFXCommandLine(const QString& line) { setAuxText(sfxCommandLine_, line); }
+    const QString& SFXDefaultDir() const { return sfxDefaultDir_; }
+    void SetSFXDefaultDir(const QString& folder) { setAuxText(sfxDefaultDir_, folder); }
+    const QString& SFXMessage() const { return sfxMessage_; }
+    void SetSFXMessage(const QString& message) { setAuxText(sfxMessage_, message); }
+    const QString& SFXRegFailPath() const { return sfxRegFailPath_; }
+    void SetSFXRegFailPath(const QString& path) { setAuxText(sfxRegFailPath_, path); }
+    const QString& SFXPath() const { return sfxPath_; }
+    void SetSFXPath(const QString& path) { sfxPath_ = path; }
+    // The icon file's bytes; empty: none.
+    const QByteArray& SFXIcon() const { return sfxIcon_; }
+    void SetSFXIcon(const QByteArray& icon);
+    TSFXOpts SFXOptions() const { return sfxOptions_; }
+    void SetSFXOptions(TSFXOpts options);
     TZASpanOpts SpanOptions() const { return settings_.spanOptions; }
     void SetSpanOptions(TZASpanOpts options);
     TZAWriteOpts WriteOptions() const { return settings_.writeOptions; }
@@ -95,6 +145,8 @@ public:
     void SetEncoding_CP(int codePage);
     TZAEncodingOpts Encoding() const { return settings_.encoding; }
     void SetEncoding(TZAEncodingOpts encoding);
+    TZAEncodingOpts EncodeAs() const { return settings_.encodeAs; }
+    void SetEncodeAs(TZAEncodingOpts encoding);
     bool UseDirOnlyEntries() const { return settings_.useDirOnlyEntries; }
     void SetUseDirOnlyEntries(bool use);
     const QString& DLLDirectory() const { return dllDirectory_; }
@@ -110,6 +162,13 @@ public:
     }
     TZAPipeList& Pipes() { return pipes_; }
 
+    // Outside any frame: usable from a handler while an operation runs.
+    static QString GetLanguageInfo(int index, int info);
+    static QString ZipLoadStr(int id);
+    void ShowZipMessage(int id, const QString& extra);
+    void ShowZipFmtMessage(int id, std::initializer_list<ZipArg> args);
+    void ShowExceptionError(const EZipArchiver& error);
+
     ZipCoreEvents events;
     std::function<void(TCustomZipArchiver*, TZAStates, bool& noCursor)> OnStateChange;
 
@@ -119,27 +178,40 @@ protected:
     ZipCoreOwner* coreOwner() { return this; }
 
 private:
-    // Runs `worker` in the frame; false when the component went while it ran.
+    // What an operation takes before its worker runs: everything, the settings without the
+    // engine, or nothing.
+    enum class Snapshot { engine, settings, none };
+    struct FrameEnd {
+        bool alive = true;  // false: the component went inside the frame
+        int code = 0;       // the error code the frame ended with
+    };
+    // Runs `worker` in a frame already permitted.
     template <class Worker>
-    bool inFrame(bool needsEngine, Worker worker);
+    FrameEnd inFrame(Snapshot snapshot, Worker worker);
+    // The whole frame of an operation whose result is its error code.
+    template <class Worker>
+    int codeOfFrame(Snapshot snapshot, Worker worker);
 
     TCustomZipArchiver* component() override { return this; }
     const ZipCoreSettings& coreSettings() const override { return settings_; }
     const ZipCoreEvents& coreEvents() const override { return events; }
 
+    // False also when the busy notice destroyed the component: then touch nothing of it.
     bool Permitted();
     bool Stopped();
     void ReEntered();
     void Start();
     void StartNoDll();
-    void Done(bool good);
-    void DoneBad(std::exception_ptr error);
+    FrameEnd Done(bool good);
+    FrameEnd DoneBad(std::exception_ptr error);
+    static int failureCode(std::exception_ptr error);
     void DoDelays();
-    void StateChanged(TZAStates state);
+    // False when the handler destroyed the component.
+    bool StateChanged(TZAStates state);
     void StartWaitCursor();
     void StopWaitCursor();
-    void ShowZipMessage(int id, const QString& extra);
     void AuxWasChanged();
+    void setAuxText(QString& field, const QString& value);
     // A change of a setting the snapshot takes: a frame of its own, with nothing else done.
     void settingFrame();
 
@@ -162,6 +234,19 @@ private:
     QString password_;
     QString language_;
     QString dllDirectory_;
+    QString rootDir_;
+    QString extAddStoreSuffixes_;
+    QString extrBaseDir_;
+    QDateTime addFrom_;
+    TZAExtrOpts extrOptions_;
+    QString sfxCaption_;
+    QString sfxCommandLine_;
+    QString sfxDefaultDir_;
+    QString sfxMessage_;
+    QString sfxRegFailPath_;
+    QString sfxPath_;
+    QByteArray sfxIcon_;
+    TSFXOpts sfxOptions_;
     int passwordReqCount_ = 1;
     int addCompLevel_ = 9;
     TZAAddStoreExts addStoreSuffixes_ =

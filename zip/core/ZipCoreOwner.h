@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -9,9 +11,24 @@
 #include "zip/core/TProgDetails.h"
 #include "zip/core/ZipEnums.h"
 
+class QIODevice;
+
 namespace zip {
 
 class TCustomZipArchiver;
+class TZADirEntry;
+
+// The engine asks for caller stream `number`: 0 its size, date and attributes, 1 a stream to
+// open, 2 the close of `stream`. A handler that answers sets `handled`.
+struct TZAStreamRequest {
+    int operation = 0;
+    int number = 0;
+    qint64 size = 0;
+    QDateTime date;
+    quint32 attributes = 0;
+    QIODevice* stream = nullptr;
+    bool handled = false;
+};
 
 // The component's events the operation core raises; the component comes first.
 struct ZipCoreEvents {
@@ -26,6 +43,45 @@ struct ZipCoreEvents {
         OnZipDialog;
     std::function<void(TCustomZipArchiver*)> OnDirUpdate;
     std::function<void(TCustomZipArchiver*, int seqNo)> OnNewName;
+
+    // Raised by the engine's side of the operation object.
+    std::function<void(TCustomZipArchiver*, const QString& forFile, quint32 foundCrc,
+                       quint32 expectedCrc, bool& doExtract)>
+        OnCRC32Error;
+    std::function<void(TCustomZipArchiver*, const QString& forFile, bool isOlder, bool& doOverwrite,
+                       int dirIndex)>
+        OnExtractOverwrite;
+    std::function<void(TCustomZipArchiver*, const QString& forFile, QString& fileComment,
+                       bool& isChanged)>
+        OnFileComment;
+    std::function<void(TCustomZipArchiver*, const QString& forFile, QByteArray& data,
+                       bool& isChanged)>
+        OnFileExtra;
+    std::function<void(TCustomZipArchiver*, bool isZipAction, QString& newPassword,
+                       const QString& forFile, unsigned& repeatCount, TMsgDlgBtn& action)>
+        OnPasswordError;
+    std::function<void(TCustomZipArchiver*, QString& fileName, const QString& extName,
+                       bool& isChanged)>
+        OnSetAddName;
+    std::function<void(TCustomZipArchiver*, QString& fileName, const QString& extName,
+                       bool& isChanged)>
+        OnSetExtName;
+    std::function<void(TCustomZipArchiver*, const QString& forFile, int& level, bool& isChanged)>
+        OnSetFileLevel;
+    std::function<void(TCustomZipArchiver*, TZAStreamRequest&)> OnEngineStream;
+
+    // Raised while entries are copied between archives.
+    std::function<void(TCustomZipArchiver*, const TZADirEntry& src, const TZADirEntry& dst,
+                       bool& doOverwrite)>
+        OnCopyZipOverwrite;
+
+    // Raised while a multi-part archive is read or written.
+    std::function<void(TCustomZipArchiver*, int diskSeqNo, int diskTotal, const QString& drive,
+                       bool& cancel)>
+        OnGetNextDisk;
+    std::function<void(TCustomZipArchiver*, int previousDisk, const QString& previousFile,
+                       TZAZipDiskStatus status, TZAZipDiskAction& action)>
+        OnStatusDisk;
 };
 
 // The settings an operation takes at its start.

@@ -131,6 +131,10 @@ enum class TZAZipDiskStatusEnum {
 };
 using TZAZipDiskStatus = EnumSet<TZAZipDiskStatusEnum>;
 
+// What OnStatusDisk answers; the multi-part disk handling, which acts on the answer, names the
+// values.
+enum class TZAZipDiskAction : int;
+
 // What the facade announces through OnStateChange.
 enum class TZAStates { zsDisabled = 0, zsIdle = 1, zsBusy = 2 };
 

@@ -44,6 +44,8 @@ public:
     int SuccessCnt() const override { return successCnt; }
     void Clear() override {
         calls << QStringLiteral("clear");
+        if (onClear)
+            onClear();
         name_.clear();
         IncludeSpecs().clear();
         EmptyZipStream();
@@ -65,6 +67,7 @@ public:
     QStringList passwords;
     int successCnt = 0;
     std::function<void()> onOpen;
+    std::function<void()> onClear;
     std::function<void(const QString&)> onExtract;
 
 private:
