@@ -13,8 +13,6 @@ inline constexpr int eocPrefixed = 2;
 inline constexpr int eocFound = 8;
 inline constexpr int eocZip64 = 64;
 
-inline constexpr int kZipIdNoInput = 11001;
-inline constexpr int kZipIdCannotOpen = 11002;
 inline constexpr int kZipIdEndReadError = 11011;
 inline constexpr int kZipIdEndWriteError = 11030;
 inline constexpr int kZipIdNotAnArchive = 11036;

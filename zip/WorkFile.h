@@ -14,6 +14,8 @@ namespace zip {
 
 class TZACore;
 
+inline constexpr int kZipIdNoInput = 11001;
+inline constexpr int kZipIdCannotOpen = 11002;
 inline constexpr int kZipIdSeekError = 11008;
 inline constexpr int kZipIdReadError = 11054;
 inline constexpr int kZipIdWriteError = 11055;
