@@ -3,13 +3,13 @@
 #include <QStringList>
 
 #include "tests/zip/core/CoreFixture.h"
+#include "zip/EndOfCentral.h"
 #include "zip/HeaderRecord.h"
-#include "zip/WorkFile.h"
 
 namespace testing_support {
 
-// The archive a record belongs to: a work file, the encoding options, the names of the other
-// entries and the trace lines.
+// The archive a record belongs to: its file with the end records, the encoding options, the names
+// of the other entries and the trace lines.
 class RecordOwnerDouble final : public zip::RecordOwner {
 public:
     zip::TZAWorkFile& WorkFile() override { return file; }
@@ -25,7 +25,7 @@ public:
 
     CoreOwner coreOwner;
     ScriptedOperation core{coreOwner};
-    zip::TZAWorkFile file{core};
+    zip::TZAEOC file{core};
     zip::TZAEncodingOpts encodeAs = zip::TZAEncodingOpts::zeoAuto;
     zip::TZAEncodingOpts encoding = zip::TZAEncodingOpts::zeoAuto;
     int codePage = 0;
