@@ -3,22 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <QFile>
-#include <QTemporaryDir>
-
+#include "fuzz/support/FuzzFile.h"
 #include "tests/zip/RecordOwnerDouble.h"
 #include "zip/HeaderRecord.h"
 #include "zip/RecordBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("central.zip"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = fuzz_support::inputFile("central.zip", data, size);
+    if (path.isEmpty())
+        return 0;
     for (const auto encoding : {zip::TZAEncodingOpts::zeoAuto, zip::TZAEncodingOpts::zeoUPath}) {
         testing_support::RecordOwnerDouble owner;
         owner.encoding = encoding;

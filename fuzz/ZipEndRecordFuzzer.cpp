@@ -4,21 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <QFile>
-#include <QTemporaryDir>
-
+#include "fuzz/support/FuzzFile.h"
 #include "tests/zip/core/CoreFixture.h"
 #include "zip/EndOfCentral.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("end.zip"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = fuzz_support::inputFile("end.zip", data, size);
+    if (path.isEmpty())
+        return 0;
     testing_support::CoreOwner owner;
     testing_support::ScriptedOperation core(owner);
     zip::TZAEOC end(core);

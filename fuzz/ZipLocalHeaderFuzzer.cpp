@@ -4,16 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <QFile>
-#include <QTemporaryDir>
-
+#include "fuzz/support/FuzzFile.h"
 #include "tests/zip/RecordOwnerDouble.h"
 #include "zip/HeaderRecord.h"
 #include "zip/RecordBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("local.zip"));
     QByteArray central;
     zip::put32(central, zip::kCentralSignature);
     for (const int value : {20, 20, 0, 0})
@@ -25,13 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zip::put32(central, 0);
     zip::put32(central, 0);
     central += "a.txt";
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-        file.write(central);
-    }
+    const QString path = fuzz_support::inputFile("local.zip", data, size, central);
+    if (path.isEmpty())
+        return 0;
     testing_support::RecordOwnerDouble owner;
     owner.file.SetFileName(path);
     if (!owner.file.Open(0) || owner.file.Seek(qint64(size), 0) != qint64(size))

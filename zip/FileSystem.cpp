@@ -63,32 +63,14 @@ public:
     PosixFileHandle& operator=(const PosixFileHandle&) = delete;
 
     qint64 read(char* buffer, qint64 count) override {
-        qint64 total = 0;
-        while (total < count) {
-            const ssize_t got = ::read(fd_, buffer + total, static_cast<size_t>(count - total));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return total > 0 ? total : -1;
-            if (got == 0)
-                break;
-            total += got;
-        }
-        return total;
+        return whole(count, [&](qint64 done) {
+            return ::read(fd_, buffer + done, static_cast<size_t>(count - done));
+        });
     }
     qint64 write(const char* buffer, qint64 count) override {
-        qint64 total = 0;
-        while (total < count) {
-            const ssize_t put = ::write(fd_, buffer + total, static_cast<size_t>(count - total));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return total > 0 ? total : -1;
-            if (put == 0)
-                break;
-            total += put;
-        }
-        return total;
+        return whole(count, [&](qint64 done) {
+            return ::write(fd_, buffer + done, static_cast<size_t>(count - done));
+        });
     }
     qint64 seek(qint64 offset, int origin) override {
         const int whence = origin == 1 ? SEEK_CUR : (origin == 2 ? SEEK_END : SEEK_SET);
@@ -111,6 +93,24 @@ public:
     }
 
 private:
+    // Repeats a partial transfer until `count` bytes moved, the file ended or an error came;
+    // an error after some bytes reports those bytes.
+    template <class Step>
+    static qint64 whole(qint64 count, Step step) {
+        qint64 total = 0;
+        while (total < count) {
+            const ssize_t moved = step(total);
+            if (moved < 0 && errno == EINTR)
+                continue;
+            if (moved < 0)
+                return total > 0 ? total : -1;
+            if (moved == 0)
+                break;
+            total += moved;
+        }
+        return total;
+    }
+
     int fd_;
 };
 

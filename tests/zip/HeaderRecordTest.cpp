@@ -10,7 +10,6 @@
 #include "tests/zip/ZipBytes.h"
 #include "zip/ExtraField.h"
 #include "zip/RecordBytes.h"
-#include "zip/engine/Crc32.h"
 
 namespace {
 
@@ -45,15 +44,6 @@ QByteArray central(const Central& c) {
            le16(static_cast<quint32>(c.name.size())) + le16(static_cast<quint32>(c.extra.size())) +
            le16(static_cast<quint32>(c.comment.size())) + le16(c.disk) + le16(c.internal) +
            le32(c.external) + le32(c.offset) + c.name + c.extra + c.comment;
-}
-
-QByteArray block(quint32 tag, const QByteArray& data) {
-    return le16(tag) + le16(static_cast<quint32>(data.size())) + data;
-}
-
-quint32 crcOf(const QByteArray& bytes) {
-    return engine::UpdateCRC32(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                               bytes.size(), 0);
 }
 
 QByteArray unicodeData(const QByteArray& stored, const QByteArray& utf8, char version = 1) {
@@ -107,7 +97,7 @@ TEST_F(HeaderRecord, Zip64ValuesReplaceOnlyEscapedFieldsWhenTheBlockHoldsThem) {
                 c.compressed = (mask & 2) ? 0xFFFFFFFF : 6;
                 c.offset = (mask & 4) ? 0xFFFFFFFF : 5;
                 c.disk = (mask & 8) ? 0xFFFF : 0;
-                c.extra = block(0x9999, "ab") + block(0x0001, data);
+                c.extra = extraBlock(0x9999, "ab") + extraBlock(0x0001, data);
                 openBytes(central(c));
                 TZAIRec record(owner);
                 // A trailing block without data is never looked at.
@@ -144,7 +134,7 @@ TEST_F(HeaderRecord, ReadTakesEveryFieldAndTellsWhereAHeaderIsCut) {
     c.flag = 0x0808;
     c.method = 8;
     c.name = "dir/";
-    c.extra = block(0x5455, "12345");
+    c.extra = extraBlock(0x5455, "12345");
     c.comment = "note";
     c.disk = 3;
     c.internal = 1;
@@ -212,15 +202,15 @@ TEST_F(HeaderRecord, EncodingFollowsFlagBlockAndHost) {
         {"NTFS 5.0", 0x0B32, 0, oemName, {}, TZAEncodingOpts::zeoOEM, cafe},
         {"NTFS 3.0", 0x0B1E, 0, "caf\xE9", {}, TZAEncodingOpts::zeoNone, cafe},
         {"Unix host with UTF-8 bytes", 0x0314, 0, utf8Name, {}, TZAEncodingOpts::zeoNone, mojibake},
-        {"valid Unicode Path", 0x0314, 0, "cafe", block(0x7075, unicodeData("cafe", utf8Name)),
+        {"valid Unicode Path", 0x0314, 0, "cafe", extraBlock(0x7075, unicodeData("cafe", utf8Name)),
          TZAEncodingOpts::zeoUPath, cafe},
         {"Unicode Path with a wrong CRC", 0x0014, 0, oemName,
-         block(0x7075, unicodeData("other", utf8Name)), TZAEncodingOpts::zeoOEM, cafe},
+         extraBlock(0x7075, unicodeData("other", utf8Name)), TZAEncodingOpts::zeoOEM, cafe},
         {"Unicode Path of version 2", 0x0314, 0, "cafe",
-         block(0x7075, unicodeData("cafe", utf8Name, 2)), TZAEncodingOpts::zeoNone,
+         extraBlock(0x7075, unicodeData("cafe", utf8Name, 2)), TZAEncodingOpts::zeoNone,
          QStringLiteral("cafe")},
         {"Unicode Path with invalid UTF-8", 0x0314, 0, "cafe",
-         block(0x7075, unicodeData("cafe", "caf\xC3")), TZAEncodingOpts::zeoNone,
+         extraBlock(0x7075, unicodeData("cafe", "caf\xC3")), TZAEncodingOpts::zeoNone,
          QStringLiteral("cafe")},
         {"control code 0x1F is plain",
          0x0014,
@@ -258,7 +248,7 @@ TEST_F(HeaderRecord, UnicodeBlocksCountOnlyWithRoomForText) {
             c.madeBy = 0x0314;
             c.name = "b";
             c.comment = "b";
-            c.extra = block(0x7075, data) + block(0x6375, data);
+            c.extra = extraBlock(0x7075, data) + extraBlock(0x6375, data);
             openBytes(central(c));
             TZAIRec record(owner);
             ASSERT_GE(record.Read(), 0);

@@ -13,6 +13,7 @@ namespace {
 
 using namespace zip;
 using testing_support::RecordOwnerDouble;
+using testing_support::zipbytes::extraBlock;
 using testing_support::zipbytes::le16;
 using testing_support::zipbytes::le32;
 using testing_support::zipbytes::le64;
@@ -20,10 +21,6 @@ using testing_support::zipbytes::writeFile;
 
 constexpr qint64 k5GiB = 5LL << 30;
 constexpr quint32 kDos = 0x50210000;
-
-QByteArray block(quint32 tag, const QByteArray& data) {
-    return le16(tag) + le16(static_cast<quint32>(data.size())) + data;
-}
 
 class HeaderWrite : public ::testing::Test {
 protected:
@@ -61,7 +58,7 @@ TEST_F(HeaderWrite, CentralHeaderGoldenBytes) {
     const QByteArray golden = le32(0x02014B50) + le16(0x031E) + le16(20) + le16(0x0002) + le16(8) +
                               le32(kDos) + le32(0xCAFEBABE) + le32(1000) + le32(3000) + le16(9) +
                               le16(9) + le16(4) + le16(0) + le16(1) + le32(0x81A40000) +
-                              le32(0x1234) + "dir/a.txt" + block(0x5455, "12345") + "note";
+                              le32(0x1234) + "dir/a.txt" + extraBlock(0x5455, "12345") + "note";
     ASSERT_TRUE(writeFile(path(), golden));
     owner.file.SetFileName(path());
     ASSERT_TRUE(owner.file.Open(0));
@@ -100,7 +97,7 @@ TEST_F(HeaderWrite, LocalHeaderAndDescriptorGoldenBytes) {
         {"encrypted 5 GiB with descriptor", 9, k5GiB,
          le32(0x04034B50) + le16(45) + le16(9) + le16(8) + le32(kDos) + le32(0xCAFEBABE) +
              le32(0xFFFFFFFF) + le32(0xFFFFFFFF) + le16(9) + le16(20) + "dir/a.txt" +
-             block(1, le64(k5GiB) + le64(1000)),
+             extraBlock(1, le64(k5GiB) + le64(1000)),
          le32(0x08074B50) + le32(0xCAFEBABE) + le64(1000) + le64(k5GiB)},
     };
     for (const auto& row : rows) {
@@ -135,7 +132,7 @@ TEST_F(HeaderWrite, LargeValuesGoThroughTheZip64BlockAndReadBack) {
         SCOPED_TRACE(row.name);
         auto record = entry(row.uncompressed, row.compressed, row.offset);
         record->SetVersions(row.madeBy, row.needed);
-        record->SetExtraField(block(0x5455, "12345"));
+        record->SetExtraField(extraBlock(0x5455, "12345"));
         create();
         ASSERT_GT(record->WriteCentral(), 0);
         EXPECT_GE(record->VersionNeeded() & 0xFF, 45);
@@ -154,7 +151,7 @@ TEST_F(HeaderWrite, FieldsThatCannotHoldTheirValuesAreRefused) {
     // A central extra field with no room left for the Zip64 block.
     auto central = entry(k5GiB, 1000, 0);
     ASSERT_EQ(central->SetNameAndComment(QStringLiteral("a"), {}), 0);
-    ASSERT_EQ(central->SetExtraField(block(0x5455, QByteArray(65526, 'x'))), 0);
+    ASSERT_EQ(central->SetExtraField(extraBlock(0x5455, QByteArray(65526, 'x'))), 0);
     create();
     EXPECT_EQ(central->WriteCentral(), -11029);
     EXPECT_TRUE(written().isEmpty());
@@ -163,7 +160,7 @@ TEST_F(HeaderWrite, FieldsThatCannotHoldTheirValuesAreRefused) {
     // The local Zip64 block on top of a central extra field of 65530 bytes.
     auto local = entry(k5GiB, 1000, 0);
     ASSERT_EQ(local->SetNameAndComment(QStringLiteral("a"), {}), 0);
-    ASSERT_EQ(local->SetExtraField(block(0x5455, QByteArray(65526, 'x'))), 0);
+    ASSERT_EQ(local->SetExtraField(extraBlock(0x5455, QByteArray(65526, 'x'))), 0);
     create();
     EXPECT_EQ(local->WriteLocal(kDos, 0), -11028);
     EXPECT_TRUE(written().isEmpty());
@@ -171,28 +168,29 @@ TEST_F(HeaderWrite, FieldsThatCannotHoldTheirValuesAreRefused) {
 
 TEST_F(HeaderWrite, LocalExtraFieldKeepsOnlyWhatLocalHeadersCarry) {
     owner.encodeAs = TZAEncodingOpts::zeoUPath;
-    const QByteArray own = block(0x5455, "t");
+    const QByteArray own = extraBlock(0x5455, "t");
     for (const qint64 size : {qint64{10}, k5GiB}) {
         SCOPED_TRACE(size);
         auto record = entry(size, 10, 0);
         ASSERT_EQ(record->SetNameAndComment(QString::fromUtf8("café"), QString::fromUtf8("naïve")),
                   0);
-        ASSERT_EQ(record->SetExtraField(block(0x000A, QByteArray(32, 'n')) + own), 0);
+        ASSERT_EQ(record->SetExtraField(extraBlock(0x000A, QByteArray(32, 'n')) + own), 0);
         const QByteArray unicodePath = KeepExtraTags(record->ExtraField(), {0x7075});
         ASSERT_FALSE(unicodePath.isEmpty());
         ASSERT_FALSE(KeepExtraTags(record->ExtraField(), {0x6375}).isEmpty());
         record->PrepareLocalExtra();
-        const QByteArray zip64 = size == k5GiB ? block(1, le64(size) + le64(10)) : QByteArray();
+        const QByteArray zip64 =
+            size == k5GiB ? extraBlock(1, le64(size) + le64(10)) : QByteArray();
         EXPECT_EQ(record->LocalExtra(), zip64 + unicodePath + own);
         EXPECT_EQ(record->TestStatusBit(zsbLocal64), size == k5GiB);
     }
 }
 
 TEST(ExtraField, WalksStopAtBrokenBlocks) {
-    const QByteArray a = block(0x0001, "12345678");
-    const QByteArray b = block(0x7075, "xy");
-    const QByteArray five = block(0x7075, "x");
-    const QByteArray empty = block(0x6375, {});
+    const QByteArray a = extraBlock(0x0001, "12345678");
+    const QByteArray b = extraBlock(0x7075, "xy");
+    const QByteArray five = extraBlock(0x7075, "x");
+    const QByteArray empty = extraBlock(0x6375, {});
     const QByteArray broken = le16(0x000A) + le16(50) + "short";
     const struct {
         const char* name;

@@ -12,14 +12,15 @@
 #include <QTemporaryDir>
 
 #include "tests/zip/RecordOwnerDouble.h"
+#include "tests/zip/ZipBytes.h"
 #include "zip/EndOfCentral.h"
 #include "zip/HeaderRecord.h"
-#include "zip/engine/Crc32.h"
 
 namespace {
 
 using namespace zip;
 using testing_support::RecordOwnerDouble;
+using testing_support::zipbytes::crcOf;
 
 QString fixtures() {
     return qEnvironmentVariable("VELMOR_ZIP_FIXTURES");
@@ -149,11 +150,6 @@ TEST(ArchiveInterop, DecodesNonAsciiNames) {
         EXPECT_EQ(record.FileComment(), row.comment);
         RecordProperty(row.file, record.FileName().toStdString());
     }
-}
-
-quint32 crcOf(const QByteArray& bytes) {
-    return engine::UpdateCRC32(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                               bytes.size(), 0);
 }
 
 TEST(ArchiveInterop, WrittenArchivePassesUnzipAndPython) {
