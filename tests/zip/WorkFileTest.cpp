@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -264,6 +265,50 @@ TEST(TZAWorkFile, TraceLinesOnlyWhenTracing) {
                                       QStringLiteral("Trace: Closed ") + name};
         EXPECT_EQ(traced.messages, expected.mid(0, lines));
     }
+}
+
+TEST(TZAWorkFile, CopiesInChunksAndStopsAtAShortSource) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.zip"));
+    QByteArray bytes;
+    for (int i = 0; i < 25000; ++i)
+        bytes += static_cast<char>(i % 251);
+    ASSERT_TRUE(writeFile(source, bytes));
+    TracedCore traced(false);
+    const struct {
+        qint64 count;
+        qint64 result;
+    } rows[] = {{25000, 25000}, {10240, 10240}, {0, 0}, {25001, -11054}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.count);
+        TZAWorkFile from(traced.core);
+        from.SetFileName(source);
+        ASSERT_TRUE(from.Open(0));
+        TZAWorkFile to(traced.core);
+        ASSERT_TRUE(to.CreateNew(folder.filePath(QStringLiteral("copy.zip"))));
+        EXPECT_EQ(to.CopyFrom(from, row.count), row.result);
+        to.Close();
+        const QByteArray copied = contents(folder.filePath(QStringLiteral("copy.zip")));
+        if (row.result >= 0) {
+            EXPECT_EQ(copied, bytes.left(row.count));
+        }
+    }
+
+    // Through a stream and back.
+    TZAWorkFile from(traced.core);
+    from.SetFileName(source);
+    ASSERT_TRUE(from.Open(0));
+    QBuffer stream;
+    ASSERT_TRUE(stream.open(QIODevice::ReadWrite));
+    EXPECT_EQ(from.ReadToStream(stream, 25000), 25000);
+    EXPECT_EQ(from.ReadToStream(stream, 1), -11056);
+    EXPECT_EQ(stream.data(), bytes);
+    stream.seek(20000);
+    TZAWorkFile to(traced.core);
+    ASSERT_TRUE(to.CreateNew(folder.filePath(QStringLiteral("tail.zip"))));
+    EXPECT_EQ(to.WriteFromStream(stream, 99999), 5000);
+    to.Close();
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("tail.zip"))), bytes.mid(20000));
 }
 
 }  // namespace
