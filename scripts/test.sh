@@ -27,12 +27,16 @@ for fuzzer in build/fuzz/fuzzers/fuzz_*; do
   name="${name#fuzz_}"
   work="build/fuzz/corpus/$name"
   mkdir -p "$work"
-  dict=()
+  options=()
   if [[ -f "fuzz/dictionaries/$name.dict" ]]; then
-    dict=(-dict="fuzz/dictionaries/$name.dict")
+    options=(-dict="fuzz/dictionaries/$name.dict")
+  fi
+  # The zip layer reads sizes from the file: no input may make it allocate much.
+  if [[ "$name" == zip_* ]]; then
+    options+=(-malloc_limit_mb=64)
   fi
   echo "fuzz: $name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "${dict[@]}" "$work" "fuzz/corpus/$name" \
+  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "${options[@]}" "$work" "fuzz/corpus/$name" \
     > "build/fuzz/$name.log" 2>&1 || { tail -n 60 "build/fuzz/$name.log"; exit 1; }
 done
 echo "fuzz: all targets ran clean"

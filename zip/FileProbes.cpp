@@ -7,16 +7,12 @@
 #include "platform/Windows1252Text.h"
 #include "zip/FileSystem.h"
 #include "zip/Paths.h"
+#include "zip/RecordBytes.h"
 
 namespace zip {
 
 namespace {
 
-constexpr quint32 kLocalSignature = 0x04034B50;
-constexpr quint32 kCentralSignature = 0x02014B50;
-constexpr quint32 kSpanSignature = 0x08074B50;
-constexpr quint32 kEndSignature = 0x06054B50;
-constexpr quint32 kZip64LocatorSignature = 0x07064B50;
 constexpr qint64 kEndRecordSize = 22;
 constexpr qint64 kLocatorSize = 20;
 constexpr qint64 kLargestComment = 65535;
@@ -24,16 +20,6 @@ constexpr qint64 kCentralHeaderSize = 46;
 
 constexpr int kStubDamaged = -7;
 constexpr qint64 kLongestStubText = 260;
-
-quint16 u16(const QByteArray& bytes, qsizetype at) {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
-}
-quint32 u32(const QByteArray& bytes, qsizetype at) {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
-bool hasSignature(const QByteArray& bytes, qsizetype at, quint32 signature) {
-    return at >= 0 && at + 4 <= bytes.size() && u32(bytes, at) == signature;
-}
 
 // The end record at `at` of `bytes`.
 struct EndRecord {

@@ -1,7 +1,11 @@
 #include "zip/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +52,74 @@ bool isRemovableDevice(const QString& device) {
     return false;
 }
 
+class PosixFileHandle final : public FileHandle {
+public:
+    explicit PosixFileHandle(int fd) : fd_(fd) {}
+    ~PosixFileHandle() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PosixFileHandle(const PosixFileHandle&) = delete;
+    PosixFileHandle& operator=(const PosixFileHandle&) = delete;
+
+    qint64 read(char* buffer, qint64 count) override {
+        return whole(count, [&](qint64 done) {
+            return ::read(fd_, buffer + done, static_cast<size_t>(count - done));
+        });
+    }
+    qint64 write(const char* buffer, qint64 count) override {
+        return whole(count, [&](qint64 done) {
+            return ::write(fd_, buffer + done, static_cast<size_t>(count - done));
+        });
+    }
+    qint64 seek(qint64 offset, int origin) override {
+        const int whence = origin == 1 ? SEEK_CUR : (origin == 2 ? SEEK_END : SEEK_SET);
+        return ::lseek(fd_, offset, whence);
+    }
+    qint64 size() override {
+        struct stat info {};
+        return ::fstat(fd_, &info) == 0 ? info.st_size : -1;
+    }
+    bool truncate() override {
+        const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+        return position >= 0 && ::ftruncate(fd_, position) == 0;
+    }
+    bool setMode(quint32 mode) override { return ::fchmod(fd_, mode & 07777) == 0; }
+    bool sync() override { return ::fsync(fd_) == 0; }
+    bool close() override {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    // Repeats a partial transfer until `count` bytes moved, the file ended or an error came;
+    // an error after some bytes reports those bytes.
+    template <class Step>
+    static qint64 whole(qint64 count, Step step) {
+        qint64 total = 0;
+        while (total < count) {
+            const ssize_t moved = step(total);
+            if (moved < 0 && errno == EINTR)
+                continue;
+            if (moved < 0)
+                return total > 0 ? total : -1;
+            if (moved == 0)
+                break;
+            total += moved;
+        }
+        return total;
+    }
+
+    int fd_;
+};
+
+std::unique_ptr<FileHandle> handleFor(int fd) {
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<PosixFileHandle>(fd);
+}
+
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<ReadHandle> openRead(const QString& path) override {
@@ -91,6 +163,47 @@ public:
         mount.freeBytes = storage.bytesAvailable();
         mount.blockSize = storage.blockSize();
         return mount;
+    }
+    std::unique_ptr<FileHandle> open(const QString& path, int access) override {
+        const int flags = access == 2 ? O_RDWR : (access == 1 ? O_WRONLY : O_RDONLY);
+        return handleFor(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC));
+    }
+    std::unique_ptr<FileHandle> create(const QString& path) override {
+        return handleFor(::open(QFile::encodeName(path).constData(),
+                                O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    }
+    std::unique_ptr<FileHandle> createUnique(const QString& folder, const QString& prefix,
+                                             QString& name) override {
+        QByteArray pattern = QFile::encodeName(folder);
+        if (!pattern.endsWith('/'))
+            pattern += '/';
+        pattern += QFile::encodeName(prefix) + "XXXXXX";
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0)
+            name = QFile::decodeName(pattern);
+        return handleFor(fd);
+    }
+    bool rename(const QString& from, const QString& to) override {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
+               0;
+    }
+    bool link(const QString& existing, const QString& newName) override {
+        return ::link(QFile::encodeName(existing).constData(),
+                      QFile::encodeName(newName).constData()) == 0;
+    }
+    bool syncFolder(const QString& folder) override {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        return synced;
+    }
+    bool setModified(const QString& path, qint64 modifiedNs) override {
+        const struct timespec times[2] = {{0, UTIME_OMIT},
+                                          {static_cast<time_t>(modifiedNs / 1000000000),
+                                           static_cast<long>(modifiedNs % 1000000000)}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
     }
 };
 

@@ -44,6 +44,26 @@ public:
     QByteArray read(qint64 count);
 };
 
+// A file open through a descriptor; closed when the handle goes. Failures leave errno set.
+class FileHandle {
+public:
+    virtual ~FileHandle() = default;
+    // The bytes read, fewer only at the end of the file; -1 on an error.
+    virtual qint64 read(char* buffer, qint64 count) = 0;
+    // The bytes written, fewer when the medium is full; -1 on an error.
+    virtual qint64 write(const char* buffer, qint64 count) = 0;
+    // Origin 0 the start, 1 the current position, 2 the end; the new position or -1.
+    virtual qint64 seek(qint64 offset, int origin) = 0;
+    virtual qint64 size() = 0;
+    // Ends the file at the current position.
+    virtual bool truncate() = 0;
+    virtual bool setMode(quint32 mode) = 0;
+    virtual bool sync() = 0;
+    // Reports what closing found (a late write error of a network file, for one); the handle is
+    // closed either way.
+    virtual bool close() = 0;
+};
+
 // Every disk access of the zip component goes through this, so that tests can fake mounts and
 // failures. Paths use "/".
 class FileSystem {
@@ -58,6 +78,21 @@ public:
     virtual bool makeFolder(const QString& path) = 0;
     // The mount holding `path`, which must exist.
     virtual std::optional<MountInfo> mountOf(const QString& path) = 0;
+
+    // Access 0 reads, 1 writes, 2 does both; never creates or truncates.
+    virtual std::unique_ptr<FileHandle> open(const QString& path, int access) = 0;
+    // Creates or truncates `path` for reading and writing.
+    virtual std::unique_ptr<FileHandle> create(const QString& path) = 0;
+    // A new empty file in `folder` named `prefix` and six random characters; `name` gets its
+    // path.
+    virtual std::unique_ptr<FileHandle> createUnique(const QString& folder, const QString& prefix,
+                                                     QString& name) = 0;
+    // Replaces `to` atomically when it exists.
+    virtual bool rename(const QString& from, const QString& to) = 0;
+    virtual bool link(const QString& existing, const QString& newName) = 0;
+    // Makes the folder's entries (a rename, a new file) durable.
+    virtual bool syncFolder(const QString& folder) = 0;
+    virtual bool setModified(const QString& path, qint64 modifiedNs) = 0;
 
     // The machine's own file system.
     static FileSystem& headless();

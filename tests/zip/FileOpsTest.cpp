@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/zip/ZipBytes.h"
 #include "zip/FileSystem.h"
 
@@ -16,21 +17,13 @@ using namespace zip;
 using testing_support::zipbytes::writeFile;
 
 // The machine's file system, but the trash refuses every file.
-class RefusingTrash final : public FileSystem {
+class RefusingTrash final : public testing_support::ForwardingFileSystem {
 public:
-    std::unique_ptr<ReadHandle> openRead(const QString& path) override {
-        return headless().openRead(path);
-    }
-    FileStatus status(const QString& path) override { return headless().status(path); }
     bool remove(const QString& path) override {
         ++removals;
         return headless().remove(path);
     }
     bool moveToTrash(const QString&) override { return false; }
-    bool makeFolder(const QString& path) override { return headless().makeFolder(path); }
-    std::optional<MountInfo> mountOf(const QString& path) override {
-        return headless().mountOf(path);
-    }
 
     int removals = 0;
 };

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <cstdint>
+
+#include "zip/engine/Crc32.h"
 
 // Little-endian pieces of archives and program images, put together by the tests byte by byte.
 namespace testing_support::zipbytes {
@@ -19,6 +22,16 @@ inline QByteArray le32(quint32 value) {
 
 inline QByteArray le64(quint64 value) {
     return le32(static_cast<quint32>(value)) + le32(static_cast<quint32>(value >> 32));
+}
+
+// One extra-field block: tag, data size, data.
+inline QByteArray extraBlock(quint32 tag, const QByteArray& data) {
+    return le16(tag) + le16(static_cast<quint32>(data.size())) + data;
+}
+
+inline quint32 crcOf(const QByteArray& bytes) {
+    return zip::engine::UpdateCRC32(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                    bytes.size(), 0);
 }
 
 inline QByteArray localHeader(const QByteArray& name, const QByteArray& data) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QStringList>
+#include <map>
+
+#include "tests/support/ForwardingFileSystem.h"
+
+namespace testing_support {
+
+// The machine's file system with a log of every call and chosen failures: the n-th call of a
+// kind fails with an errno, or the n-th write comes back short.
+class FaultInjectingFileSystem final : public ForwardingFileSystem {
+public:
+    enum class Call {
+        Open,
+        Create,
+        Read,
+        Write,
+        Sync,
+        Close,
+        SetMode,
+        SetModified,
+        Link,
+        Rename,
+        SyncFolder,
+        Remove,
+        Trash
+    };
+
+    static QString nameOf(Call call);
+
+    // Counting from 1; a call that fails does nothing.
+    void failCall(Call call, int nth, int error);
+    // The n-th write puts `missing` bytes fewer than asked and reports the shorter count.
+    void shortenWrite(int nth, qint64 missing);
+    int count(Call call) const;
+
+    // "kind" lines in call order.
+    QStringList log;
+
+    std::unique_ptr<zip::FileHandle> open(const QString& path, int access) override;
+    std::unique_ptr<zip::FileHandle> create(const QString& path) override;
+    std::unique_ptr<zip::FileHandle> createUnique(const QString& folder, const QString& prefix,
+                                                  QString& name) override;
+    bool rename(const QString& from, const QString& to) override;
+    bool link(const QString& existing, const QString& newName) override;
+    bool syncFolder(const QString& folder) override;
+    bool setModified(const QString& path, qint64 modifiedNs) override;
+    bool remove(const QString& path) override;
+    bool moveToTrash(const QString& path) override;
+
+    // True when this call is the one to fail; errno is then set.
+    bool enter(Call call);
+    qint64 missingOnThisWrite() const { return missing_; }
+
+private:
+    std::unique_ptr<zip::FileHandle> wrap(std::unique_ptr<zip::FileHandle> handle);
+
+    std::map<Call, int> counts_;
+    std::map<Call, std::pair<int, int>> failures_;
+    int shortWrite_ = 0;
+    qint64 shortBy_ = 0;
+    qint64 missing_ = 0;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,224 @@
+// The component against the archives other tools write and read: the fixtures made by zip and
+// Python, and an archive written here checked by unzip and Python.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "tests/zip/RecordOwnerDouble.h"
+#include "tests/zip/ZipBytes.h"
+#include "zip/EndOfCentral.h"
+#include "zip/HeaderRecord.h"
+
+namespace {
+
+using namespace zip;
+using testing_support::RecordOwnerDouble;
+using testing_support::zipbytes::crcOf;
+
+QString fixtures() {
+    return qEnvironmentVariable("VELMOR_ZIP_FIXTURES");
+}
+
+QJsonObject expectationsOf(const QString& name) {
+    QFile file(QDir(fixtures()).filePath(name + QStringLiteral(".json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray hex(const QJsonValue& value) {
+    return QByteArray::fromHex(value.toString().toLatin1());
+}
+
+// Runs a tool; its exit code and output.
+std::pair<int, QString> run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {-1, QString()};
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+struct Fixture {
+    const char* name;
+    bool needsZip;
+};
+
+TEST(ArchiveInterop, ReadsWhatZipAndPythonWrite) {
+    if (fixtures().isEmpty() || !QFile::exists(QDir(fixtures()).filePath("py_many.json")))
+        GTEST_SKIP() << "python3 is missing: no fixtures were made";
+    const bool haveZip = !QFile::exists(QDir(fixtures()).filePath("missing-tools.txt"));
+    const Fixture rows[] = {
+        {"zip_recursive", true}, {"zip_comment", true},   {"zip_forced64", true},
+        {"zip_encrypted", true}, {"zip_non_ascii", true}, {"py_many", false},
+        {"py_forced64", false},  {"py_utf8", false},      {"hand_unicode", false},
+    };
+    for (const Fixture& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsZip && !haveZip) {
+            std::printf("zip is missing: %s skipped\n", row.name);
+            continue;
+        }
+        const QJsonObject expected = expectationsOf(QString::fromLatin1(row.name));
+        ASSERT_FALSE(expected.isEmpty());
+        RecordOwnerDouble owner;
+        owner.file.SetFileName(QDir(fixtures()).filePath(QString::fromLatin1(row.name) + ".zip"));
+        ASSERT_GE(owner.file.CheckEOC(false), 0);
+        ASSERT_EQ(owner.file.TotalEntries, expected["total"].toInt());
+        EXPECT_EQ(owner.file.CentralOffset, expected["centralOffset"].toInteger());
+        EXPECT_EQ(owner.file.ZipComment(), hex(expected["comment"]));
+
+        ASSERT_EQ(owner.file.Seek(owner.file.CentralOffset, 0), owner.file.CentralOffset);
+        const QJsonArray entries = expected["entries"].toArray();
+        qsizetype next = 0;
+        for (int index = 0; index < owner.file.TotalEntries; ++index) {
+            TZAIRec record(owner);
+            ASSERT_GE(record.Read(), 0) << index;
+            if (next >= entries.size() || entries[next]["index"].toInt() != index)
+                continue;
+            const QJsonObject entry = entries[next++].toObject();
+            SCOPED_TRACE(index);
+            EXPECT_EQ(record.HeaderName(), hex(entry["name"]));
+            EXPECT_EQ(record.ExtraField(), hex(entry["extra"]));
+            EXPECT_EQ(record.StoredComment(), hex(entry["comment"]));
+            EXPECT_EQ(record.UncompressedSize(), entry["uncompressed"].toInteger());
+            EXPECT_EQ(record.CompressedSize(), entry["compressed"].toInteger());
+            EXPECT_EQ(record.CRC32(), entry["crc"].toInteger());
+            EXPECT_EQ(record.CompressionMethod(), entry["method"].toInt());
+            EXPECT_EQ(record.Flag(), entry["flag"].toInt());
+            EXPECT_EQ(record.VersionMadeBy(), entry["madeBy"].toInt());
+            EXPECT_EQ(record.VersionNeeded(), entry["needed"].toInt());
+            EXPECT_EQ(record.RelOffLocalHdr(), entry["offset"].toInteger());
+            EXPECT_EQ(record.DateTime(), entry["date"].toInteger());
+            EXPECT_EQ(record.IntFileAttrib(), entry["internal"].toInt());
+            EXPECT_EQ(record.ExtFileAttrib(), entry["external"].toInteger());
+            const qint64 nextHeader = owner.file.Position();
+            EXPECT_EQ(record.CheckLocalHeader(), 0);
+            ASSERT_EQ(owner.file.Seek(nextHeader, 0), nextHeader);
+        }
+        EXPECT_EQ(next, entries.size());
+    }
+}
+
+// How each tool's names read, by the entry's own marks and under a forced encoding.
+TEST(ArchiveInterop, DecodesNonAsciiNames) {
+    if (fixtures().isEmpty() || !QFile::exists(QDir(fixtures()).filePath("py_many.json")))
+        GTEST_SKIP() << "python3 is missing: no fixtures were made";
+    const QString cafe = QString::fromUtf8("café.txt");
+    const struct {
+        const char* file;
+        TZAEncodingOpts encoding;
+        QString name;
+        QString comment;
+    } rows[] = {
+        // Info-ZIP on a UTF-8 locale stores the UTF-8 bytes, with neither flag nor block: a
+        // Unix host's bytes read as Windows-1252 unless UTF-8 is asked for.
+        {"zip_non_ascii", TZAEncodingOpts::zeoAuto, QString::fromUtf8("cafÃ©.txt"), {}},
+        {"zip_non_ascii", TZAEncodingOpts::zeoUTF8, cafe, {}},
+        {"py_utf8", TZAEncodingOpts::zeoAuto, QString::fromUtf8("äöü\\日本.txt"), {}},
+        {"hand_unicode", TZAEncodingOpts::zeoAuto, QString::fromUtf8("naïve.txt"),
+         QString::fromUtf8("entry note ✓")},
+        {"hand_unicode", TZAEncodingOpts::zeoOEM, QString::fromUtf8("naïve.txt"),
+         QStringLiteral("entry note?")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(row.file)
+                         .arg(static_cast<int>(row.encoding))
+                         .toStdString());
+        const QString path = QDir(fixtures()).filePath(QString::fromLatin1(row.file) + ".zip");
+        if (!QFile::exists(path)) {
+            std::printf("zip is missing: %s skipped\n", row.file);
+            continue;
+        }
+        RecordOwnerDouble owner;
+        owner.encoding = row.encoding;
+        owner.file.SetFileName(path);
+        ASSERT_GE(owner.file.CheckEOC(false), 0);
+        owner.file.Seek(owner.file.CentralOffset, 0);
+        TZAIRec record(owner);
+        ASSERT_GE(record.Read(), 0);
+        EXPECT_EQ(record.FileName(), row.name);
+        EXPECT_EQ(record.FileComment(), row.comment);
+        RecordProperty(row.file, record.FileName().toStdString());
+    }
+}
+
+TEST(ArchiveInterop, WrittenArchivePassesUnzipAndPython) {
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    const QString zipinfo = QStandardPaths::findExecutable(QStringLiteral("zipinfo"));
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (unzip.isEmpty() || python.isEmpty() || zipinfo.isEmpty())
+        GTEST_SKIP() << "unzip, zipinfo or python3 is missing";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("written.zip"));
+    const struct {
+        TZAEncodingOpts encodeAs;
+        QString name;
+        QByteArray data;
+    } entries[] = {
+        {TZAEncodingOpts::zeoUTF8, QString::fromUtf8("café.txt"), "first entry"},
+        {TZAEncodingOpts::zeoUPath, QString::fromUtf8("dir\\naïve.txt"), "second entry"},
+    };
+    {
+        RecordOwnerDouble owner;
+        ASSERT_TRUE(owner.file.CreateNew(path));
+        std::vector<std::unique_ptr<TZAIRec>> records;
+        for (const auto& entry : entries) {
+            owner.encodeAs = entry.encodeAs;
+            auto record = std::make_unique<TZAIRec>(owner);
+            ASSERT_EQ(record->SetNameAndComment(entry.name, {}), 0);
+            record->SetCRC32(crcOf(entry.data));
+            record->SetCompressedSize(entry.data.size());
+            record->SetUncompressedSize(entry.data.size());
+            record->SetRelOffLocalHdr(owner.file.Position());
+            ASSERT_GT(record->WriteLocal(0x50210000, crcOf(entry.data)), 0);
+            ASSERT_EQ(owner.file.Write(entry.data.constData(), entry.data.size()).count,
+                      entry.data.size());
+            record->SetDosDateTime(0x50210000);
+            records.push_back(std::move(record));
+        }
+        owner.file.CentralOffset = owner.file.Position();
+        for (const auto& record : records)
+            ASSERT_GT(record->WriteCentral(), 0);
+        owner.file.CentralSize = owner.file.Position() - owner.file.CentralOffset;
+        owner.file.TotalEntries = owner.file.CentralEntries = 2;
+        owner.file.AssignComment("written by the component");
+        ASSERT_EQ(owner.file.WriteEOC(), 22 + 24);
+    }
+
+    const auto [tested, testOutput] = run(unzip, {QStringLiteral("-t"), path});
+    EXPECT_EQ(tested, 0) << testOutput.toStdString();
+    const auto [checked, names] =
+        run(python, {QStringLiteral("-c"),
+                     QStringLiteral("import sys, zipfile\n"
+                                    "z = zipfile.ZipFile(sys.argv[1])\n"
+                                    "assert z.testzip() is None\n"
+                                    "print('|'.join(i.filename for i in z.infolist()))\n"
+                                    "print([i.flag_bits for i in z.infolist()])\n"
+                                    "print(z.comment.decode())"),
+                     path});
+    EXPECT_EQ(checked, 0) << names.toStdString();
+    EXPECT_EQ(names,
+              QString::fromUtf8("café.txt|dir/naïve.txt\n[2048, 0]\nwritten by the component\n"));
+    const auto [listed, details] = run(zipinfo, {QStringLiteral("-v"), path});
+    EXPECT_EQ(listed, 0);
+    // Both entries by MS-DOS rules at version 1.0; only the second carries the Unicode Path
+    // block, the first has flag bit 11 (Python's line above decodes it as UTF-8).
+    const auto count = [&](const char* text) { return details.count(QLatin1String(text)); };
+    EXPECT_EQ(count("file system or operating system of origin:      MS-DOS, OS/2 or NT FAT"), 2)
+        << details.toStdString();
+    EXPECT_EQ(count("minimum software version required to extract:   1.0"), 2);
+    EXPECT_EQ(count("- A subfield with ID 0x7075 (UTF8 path name)"), 1);
+    EXPECT_EQ(count("length of extra field:                          0 bytes"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,458 @@
+#include "zip/WorkFile.h"
+
+#include <sys/stat.h>
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+
+#include "zip/DosDates.h"
+#include "zip/EZipArchiver.h"
+#include "zip/FileOps.h"
+#include "zip/core/TZACore.h"
+
+namespace zip {
+
+namespace {
+
+constexpr qint64 kReadBufferSize = 64 * 1024;
+constexpr qint64 kStreamChunk = 20480;
+constexpr int kCopyChunk = 10240;
+
+FileSnapshot snapshotOf(const QString& name) {
+    if (name.isEmpty())
+        return {};
+    const FileStatus status = fileSystem().status(name);
+    if (!status.exists)
+        return {};
+    return {true, status.device, status.inode, status.size, status.modifiedNs};
+}
+
+quint32 defaultMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+QString randomSuffix() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+    return suffix;
+}
+
+// File systems without hard links answer with these; any other failure is a real one.
+bool linksUnsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV;
+}
+
+bool copyBytes(const QString& from, const QString& to) {
+    FileSystem& files = fileSystem();
+    auto source = files.open(from, 0);
+    auto target = source ? files.create(to) : nullptr;
+    if (!target)
+        return false;
+    QByteArray chunk(kReadBufferSize, '\0');
+    for (;;) {
+        const qint64 got = source->read(chunk.data(), chunk.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (target->write(chunk.constData(), got) != got)
+            return false;
+    }
+    return target->sync() && target->close();
+}
+
+}  // namespace
+
+TZAWorkFile::TZAWorkFile(TZACore& worker) : worker_(&worker) {}
+
+TZAWorkFile::~TZAWorkFile() {
+    closeHandle();
+    if (temporary_ && fileSystem().status(openedName_).exists) {
+        TraceLine(QStringLiteral("Trace: Deleting ") + openedName_);
+        fileSystem().remove(openedName_);
+    }
+}
+
+void TZAWorkFile::SetFileName(const QString& name) {
+    if (IsOpen())
+        Close();
+    if (name == fileName_)
+        return;
+    fileName_ = name;
+    drive_.SetDrive(name);
+}
+
+bool TZAWorkFile::Open(int mode) {
+    if (IsOpen())
+        Close();
+    TraceLine(QStringLiteral("Trace: Opening ") + fileName_);
+    openedName_ = fileName_;
+    handle_ = fileName_.isEmpty() ? nullptr : fileSystem().open(fileName_, mode & 3);
+    openMode_ = mode;
+    return IsOpen();
+}
+
+bool TZAWorkFile::CreateNew(const QString& name) {
+    if (IsOpen())
+        Close();
+    if (!name.isEmpty() && fileName_.isEmpty())
+        SetFileName(name);
+    const QString target = name.isEmpty() ? fileName_ : name;
+    if (target.isEmpty())
+        return false;
+    TraceLine(QStringLiteral("Trace: Creating ") + target);
+    openedName_ = target;
+    handle_ = fileSystem().create(target);
+    if (handle_)
+        worker_->AddTempFile(target, false);
+    openMode_ = 1;
+    return IsOpen();
+}
+
+bool TZAWorkFile::CreateTemp(const QString& prefix, const QString& target) {
+    QString name;
+    auto handle = fileSystem().createUnique(QFileInfo(target).absolutePath(), prefix, name);
+    if (!handle)
+        return false;
+    SetFileName(name);
+    temporary_ = true;
+    TraceLine(QStringLiteral("Trace: Created temporary ") + name);
+    openedName_ = name;
+    handle_ = std::move(handle);
+    openMode_ = 1;
+    return true;
+}
+
+void TZAWorkFile::Close() {
+    closeHandle();
+}
+
+bool TZAWorkFile::closeHandle() {
+    if (!handle_)
+        return true;
+    dropReadBuffer();
+    bool good = true;
+    if (fileDate_ != 0 && (openMode_ & 3) != 0) {
+        const QDateTime when = DosDateToDateTime(fileDate_);
+        if (when.isValid()) {
+            TraceLine(QStringLiteral("Trace: Set file Date ") + openedName_ +
+                      QStringLiteral(" to ") +
+                      when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            good = fileSystem().setModified(openedName_, when.toMSecsSinceEpoch() * 1000000);
+        }
+    }
+    auto handle = std::move(handle_);
+    good = handle->close() && good;
+    TraceLine(QStringLiteral("Trace: Closed ") + openedName_);
+    TakeSnapshot();
+    return good;
+}
+
+bool TZAWorkFile::keepBackupOf(const QString& target, bool allowUndo, QString& backup) {
+    FileSystem& files = fileSystem();
+    const QString base = QFileInfo(target).absolutePath() + QLatin1Char('/') + QLatin1Char('.') +
+                         QFileInfo(target).fileName() + QStringLiteral(".");
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        backup = base + randomSuffix();
+        if (files.link(target, backup))
+            return true;
+        if (errno == EEXIST)
+            continue;
+        if (!linksUnsupported(errno))
+            break;
+        // Without hard links only a kept copy can go to the trash; a plain replacement needs
+        // no backup.
+        if (!allowUndo) {
+            backup.clear();
+            return true;
+        }
+        if (copyBytes(target, backup))
+            return true;
+        files.remove(backup);
+        break;
+    }
+    backup.clear();
+    return false;
+}
+
+void TZAWorkFile::finishBackup(const QString& backup, bool allowUndo) {
+    if (backup.isEmpty())
+        return;
+    if (allowUndo && EraseFile(backup, false) == 0)
+        return;
+    if (allowUndo)
+        TraceLine(QStringLiteral("Trace: Erase failed ") + backup);
+    fileSystem().remove(backup);
+}
+
+bool TZAWorkFile::Rename(const QString& newName, bool allowUndo) {
+    TraceLine(QStringLiteral("Trace: Rename ") + openedName_ + QStringLiteral(" to ") + newName);
+    FileSystem& files = fileSystem();
+    const FileStatus target = files.status(newName);
+    // A file nobody may write is one the user protected: it is not replaced.
+    if (target.exists && (target.mode & 0222) == 0)
+        return false;
+    if (!IsOpen() && !Open(2))
+        return false;
+    if (!dropReadBuffer() ||
+        !handle_->setMode(target.exists ? target.mode & 07777 : defaultMode()) ||
+        !handle_->sync()) {
+        closeHandle();
+        return false;
+    }
+    if (!closeHandle())
+        return false;
+    QString backup;
+    if (target.exists && !keepBackupOf(newName, allowUndo, backup))
+        return false;
+    if (!files.rename(fileName_, newName)) {
+        if (!backup.isEmpty())
+            files.remove(backup);
+        return false;
+    }
+    if (!files.syncFolder(QFileInfo(newName).absolutePath())) {
+        // The replacement may not survive a crash: put the original back rather than report a
+        // failure over a file that changed.
+        if (!backup.isEmpty())
+            files.rename(backup, newName);
+        else
+            files.remove(newName);
+        temporary_ = false;
+        return false;
+    }
+    temporary_ = false;
+    fileName_ = newName;
+    openedName_ = newName;
+    finishBackup(backup, allowUndo);
+    return true;
+}
+
+bool TZAWorkFile::dropReadBuffer() {
+    if (readLength_ == 0 || !handle_)
+        return true;
+    const qint64 unread = readLength_ - readPosition_;
+    readPosition_ = readLength_ = 0;
+    return unread == 0 || handle_->seek(-unread, 1) >= 0;
+}
+
+qint64 TZAWorkFile::ReadRaw(char* buffer, qint64 count) {
+    if (!handle_)
+        return -kZipIdReadError;
+    count = count < 0 ? -count : count;
+    qint64 total = 0;
+    while (total < count) {
+        if (readPosition_ < readLength_) {
+            const qint64 take = std::min(count - total, readLength_ - readPosition_);
+            std::copy_n(readBuffer_.constData() + readPosition_, take, buffer + total);
+            readPosition_ += take;
+            total += take;
+            continue;
+        }
+        readPosition_ = readLength_ = 0;
+        if (count - total >= kReadBufferSize) {
+            const qint64 got = handle_->read(buffer + total, count - total);
+            if (got < 0)
+                return -kZipIdReadError;
+            return total + got;
+        }
+        if (readBuffer_.size() < kReadBufferSize)
+            readBuffer_.resize(kReadBufferSize);
+        const qint64 got = handle_->read(readBuffer_.data(), kReadBufferSize);
+        if (got < 0)
+            return -kZipIdReadError;
+        if (got == 0)
+            break;
+        readLength_ = got;
+    }
+    return total;
+}
+
+qint64 TZAWorkFile::Read(char* buffer, qint64 count, bool) {
+    return ReadRaw(buffer, count);
+}
+
+void TZAWorkFile::ReadCheck(char* buffer, qint64 count, int errorId) {
+    if (Read(buffer, count) != count)
+        throw EZipArchiver::fromId(errorId == 0 ? kZipIdReadError : errorId, true);
+}
+
+qint64 TZAWorkFile::ReadFields(char* buffer, std::span<const int> sizes) {
+    qint64 total = 0;
+    for (const int size : sizes)
+        total += size;
+    return ReadRaw(buffer, total);
+}
+
+qint64 TZAWorkFile::ReadToStream(QIODevice& stream, qint64 count) {
+    QByteArray chunk(kStreamChunk, '\0');
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 want = std::min(kStreamChunk, count - done);
+        const qint64 got = Read(chunk.data(), want);
+        if (got > 0 && stream.write(chunk.constData(), got) != got)
+            return -kZipIdWriteError;
+        if (got != want)
+            return got < 0 ? got : -kZipIdFileError;
+        done += got;
+    }
+    return done;
+}
+
+qint64 TZAWorkFile::WriteRaw(const char* buffer, qint64 count) {
+    if (!handle_ || !dropReadBuffer())
+        return -kZipIdWriteError;
+    count = count < 0 ? -count : count;
+    const qint64 put = handle_->write(buffer, count);
+    return put < 0 ? -kZipIdWriteError : put;
+}
+
+WriteResult TZAWorkFile::Write(const char* buffer, qint64 count, WriteFlags) {
+    WriteResult result;
+    result.part = diskNumber_;
+    result.offset = Position();
+    result.count = WriteRaw(buffer, count);
+    return result;
+}
+
+void TZAWorkFile::WriteCheck(const char* buffer, qint64 count, int errorId) {
+    if (Write(buffer, count).count != count)
+        throw EZipArchiver::fromId(errorId == 0 ? kZipIdWriteError : errorId, true);
+}
+
+qint64 TZAWorkFile::WriteFromStream(QIODevice& stream, qint64 count) {
+    count = std::min(count, stream.size() - stream.pos());
+    QByteArray chunk(kStreamChunk, '\0');
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 want = std::min(kStreamChunk, count - done);
+        const qint64 got = stream.read(chunk.data(), want);
+        const qint64 put = got > 0 ? Write(chunk.constData(), got).count : got;
+        if (got != want || put != got)
+            return put < 0 ? put : -kZipIdFileError;
+        done += got;
+    }
+    return done;
+}
+
+qint64 TZAWorkFile::CopyFrom(TZAWorkFile& source, qint64 count) {
+    char* scratch = EnsureScratch(kCopyChunk);
+    qint64 total = 0;
+    while (count > 0) {
+        const qint64 want = std::min<qint64>(kCopyChunk, count);
+        const qint64 got = source.Read(scratch, want);
+        if (got != want)
+            return got < 0 ? got : -kZipIdReadError;
+        const qint64 put = Write(scratch, got).count;
+        if (put != got)
+            return put < 0 ? put : -kZipIdWriteError;
+        ReportProgress(2, kZipIdCopying, got, source.FileName());
+        total += got;
+        count -= got;
+    }
+    return total;
+}
+
+qint64 TZAWorkFile::Seek(qint64 offset, int origin) {
+    if (!handle_)
+        return -1;
+    if (origin == 1 && readLength_ > 0) {
+        offset -= readLength_ - readPosition_;
+    }
+    readPosition_ = readLength_ = 0;
+    return handle_->seek(offset, origin);
+}
+
+qint64 TZAWorkFile::SeekCheck(qint64 offset, int origin, int errorId) {
+    const qint64 position = Seek(offset, origin);
+    if (position >= 0)
+        return position;
+    if (errorId == -1)
+        throw EZipArchiver::fromId(kZipIdSeekError, true);
+    throw EZipArchiver::fromId(errorId == 0 ? kZipIdFileSeekError : errorId, true);
+}
+
+qint64 TZAWorkFile::Position() {
+    if (!handle_)
+        return -1;
+    const qint64 position = handle_->seek(0, 1);
+    return position < 0 ? position : position - (readLength_ - readPosition_);
+}
+
+bool TZAWorkFile::AtEnd() {
+    if (!handle_)
+        return false;
+    const qint64 position = Position();
+    return position >= 0 && position == Seek(0, 2);
+}
+
+bool TZAWorkFile::Truncate() {
+    return handle_ && dropReadBuffer() && handle_->truncate();
+}
+
+qint32 TZAWorkFile::FileDate() {
+    if (!handle_)
+        return -1;
+    return FileDosDate(openedName_);
+}
+
+quint32 TZAWorkFile::LastWriteDosDate() {
+    const qint32 date = IsOpen() ? FileDosDate(openedName_) : -1;
+    return date == -1 ? 0 : static_cast<quint32>(date);
+}
+
+bool TZAWorkFile::TakeSnapshot() {
+    snapshot_ = snapshotOf(openedName_);
+    return snapshot_.exists;
+}
+
+bool TZAWorkFile::Unchanged() const {
+    return snapshotOf(openedName_) == snapshot_;
+}
+
+int ProgressKindFor(int style, int kind) {
+    if (style == 0) {
+        if (kind == 1 || kind == 4 || kind == 6)
+            return -1;
+        if (kind == 2 || kind == 3 || kind == 5 || kind == 7)
+            return 0;
+    } else if (style == 2) {
+        if (kind == 1 || kind == 4)
+            return -1;
+        if (kind == 2)
+            return 7;
+        if (kind == 5)
+            return 6;
+    }
+    return kind;
+}
+
+void TZAWorkFile::ReportProgress(int kind, int id, qint64 size, const QString& name) {
+    const int mapped = ProgressKindFor(progressStyle_, kind);
+    if (mapped < 0)
+        return;
+    const QString text = name.isEmpty() && id >= 11401 ? TZACore::LoadMessage(id) : name;
+    worker_->Progress(mapped, id, size, text);
+}
+
+void TZAWorkFile::TraceLine(const QString& text) {
+    if (worker_->Verbosity() >= 2)
+        worker_->Report(0, text);
+}
+
+char* TZAWorkFile::EnsureScratch(int size) {
+    if (size <= 0) {
+        scratch_.clear();
+        return scratch_.data();
+    }
+    if (scratch_.size() < size)
+        scratch_.resize((size | 1023) + 1);
+    return scratch_.data();
+}
+
+}  // namespace zip

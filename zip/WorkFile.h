@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <span>
+
+#include "zip/FileSystem.h"
+#include "zip/TZAWorkDrive.h"
+
+namespace zip {
+
+class TZACore;
+
+inline constexpr int kZipIdNoInput = 11001;
+inline constexpr int kZipIdCannotOpen = 11002;
+inline constexpr int kZipIdSeekError = 11008;
+inline constexpr int kZipIdReadError = 11054;
+inline constexpr int kZipIdWriteError = 11055;
+inline constexpr int kZipIdFileError = 11056;
+inline constexpr int kZipIdFileSeekError = 11065;
+inline constexpr int kZipIdCopying = 11406;
+
+// How a write may treat the end of an output part.
+struct WriteFlags {
+    bool maySplit = false;
+    bool mustNotSplit = false;
+    bool reportNewPart = false;
+};
+
+// The bytes written (or a negative message id), and where they began.
+struct WriteResult {
+    qint64 count = 0;
+    int part = 0;
+    qint64 offset = 0;
+    bool newPart = false;
+};
+
+// What the file under a name looked like when its handle was closed; a file replaced by a rename
+// has another inode even with the same size and time.
+struct FileSnapshot {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileSnapshot&) const = default;
+};
+
+// The kind a copy reports under a progress style (0 quiet, 1 all, 2 copies as whole files);
+// -1 drops the report.
+int ProgressKindFor(int style, int kind);
+
+// The component's handle on one file: the archive read, the copy written in its place, a
+// temporary file. Reads go through a buffer, so that loading a directory is not two system
+// calls per entry.
+class TZAWorkFile {
+public:
+    explicit TZAWorkFile(TZACore& worker);
+    virtual ~TZAWorkFile();
+    TZAWorkFile(const TZAWorkFile&) = delete;
+    TZAWorkFile& operator=(const TZAWorkFile&) = delete;
+
+    const QString& FileName() const { return fileName_; }
+    void SetFileName(const QString& name);
+    // Access in the low two bits: 0 read, 1 write, 2 both; never truncates.
+    bool Open(int mode);
+    bool CreateNew(const QString& name);
+    // A new file named `prefix` and six random characters beside `target`, so that `Rename` can
+    // put it in the target's place atomically.
+    bool CreateTemp(const QString& prefix, const QString& target);
+    void Close();
+    // Replaces `newName` by this file; a failure leaves `newName` as it was.
+    bool Rename(const QString& newName, bool allowUndo);
+
+    qint64 ReadRaw(char* buffer, qint64 count);
+    // `wholeField`: the bytes of one field of a record, never split across parts.
+    qint64 Read(char* buffer, qint64 count, bool wholeField = false);
+    void ReadCheck(char* buffer, qint64 count, int errorId);
+    qint64 ReadFields(char* buffer, std::span<const int> sizes);
+    qint64 ReadToStream(QIODevice& stream, qint64 count);
+
+    qint64 WriteRaw(const char* buffer, qint64 count);
+    WriteResult Write(const char* buffer, qint64 count, WriteFlags flags = {});
+    void WriteCheck(const char* buffer, qint64 count, int errorId);
+    qint64 WriteFromStream(QIODevice& stream, qint64 count);
+    qint64 CopyFrom(TZAWorkFile& source, qint64 count);
+
+    qint64 Seek(qint64 offset, int origin);
+    // Id -1 raises 11008, 0 raises 11065, any other id itself.
+    qint64 SeekCheck(qint64 offset, int origin, int errorId);
+    qint64 SeekFromStart(qint64 offset) { return Seek(offset, 0); }
+    qint64 Position();
+    bool AtEnd();
+    bool Truncate();
+    qint32 FileDate();
+    quint32 LastWriteDosDate();
+
+    bool TakeSnapshot();
+    bool Unchanged() const;
+    const FileSnapshot& Snapshot() const { return snapshot_; }
+
+    void ReportProgress(int kind, int id, qint64 size, const QString& name);
+    void TraceLine(const QString& text);
+    char* EnsureScratch(int size);
+
+    TZACore& Worker() const { return *worker_; }
+    TZAWorkDrive& Drive() { return drive_; }
+    bool IsOpen() const { return handle_ != nullptr; }
+    bool IsTemporary() const { return temporary_; }
+    int OpenMode() const { return openMode_; }
+    const QString& OpenedName() const { return openedName_; }
+    int DiskNumber() const { return diskNumber_; }
+    void SetDiskNumber(int part) { diskNumber_ = part; }
+    int NumberOfParts() const { return numberOfParts_; }
+    void SetNumberOfParts(int parts) { numberOfParts_ = parts; }
+    qint64 FileSize() const { return fileSize_; }
+    void SetFileSize(qint64 size) { fileSize_ = size; }
+    int ArchiveKind() const { return archiveKind_; }
+    void SetArchiveKind(int kind) { archiveKind_ = kind; }
+    quint32 FileDateStamp() const { return fileDate_; }
+    void SetFileDateStamp(quint32 dosDateTime) { fileDate_ = dosDateTime; }
+    int ProgressStyle() const { return progressStyle_; }
+    void SetProgressStyle(int style) { progressStyle_ = style; }
+    quint32 Status() const { return status_; }
+    void SetStatus(quint32 status) { status_ = status; }
+
+private:
+    bool closeHandle();
+    // Puts the descriptor where the reader stands and forgets what the buffer held.
+    bool dropReadBuffer();
+    bool keepBackupOf(const QString& target, bool allowUndo, QString& backup);
+    void finishBackup(const QString& backup, bool allowUndo);
+
+    TZACore* worker_;
+    TZAWorkDrive drive_;
+    QString fileName_;
+    QString openedName_;
+    std::unique_ptr<FileHandle> handle_;
+    QByteArray readBuffer_;
+    qint64 readPosition_ = 0;
+    qint64 readLength_ = 0;
+    QByteArray scratch_;
+    FileSnapshot snapshot_;
+    qint64 fileSize_ = 0;
+    quint32 status_ = 0;
+    quint32 fileDate_ = 0;
+    int diskNumber_ = 0;
+    int numberOfParts_ = 0;
+    int openMode_ = 0;
+    int progressStyle_ = 0;
+    int archiveKind_ = 0;
+    bool temporary_ = false;
+};
+
+}  // namespace zip
