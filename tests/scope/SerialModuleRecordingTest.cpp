@@ -12,7 +12,7 @@
 #include "scope/AcquisitionReader.h"
 #include "scope/AcquisitionRecorder.h"
 #include "scope/SerialModuleRecording.h"
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 #include "tests/scope/RecorderDoubles.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
