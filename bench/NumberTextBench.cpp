@@ -1,6 +1,7 @@
 // Compares the program's number text with Qt's own conversions of the same values:
 // floatToText against QString::number(v, 'g', 15), textToFloat against QLocale::toDouble, and
-// the file form against QString::number(v, 'g', 6).
+// the file form against QString::number(v, 'g', 6); the pattern form of measured values against
+// floatToText on the same values.
 #include <benchmark/benchmark.h>
 
 #include <QLocale>
@@ -50,6 +51,15 @@ void BM_QtNumberG15(benchmark::State& state) {
 }
 BENCHMARK(BM_QtNumberG15);
 
+void BM_FormatFloat(benchmark::State& state) {
+    const QString pattern = QStringLiteral("0.00 V");
+    for (auto _ : state) {
+        for (double v : values())
+            benchmark::DoNotOptimize(platform::formatFloat(pattern, v, kPoint));
+    }
+}
+BENCHMARK(BM_FormatFloat);
+
 void BM_TextToFloat(benchmark::State& state) {
     for (auto _ : state) {
         for (const QString& t : texts())
@@ -88,5 +98,6 @@ BENCHMARK(BM_QtNumberG6);
 VELMOR_BENCH_RATIO("BM_FloatToText", "BM_QtNumberG15");
 VELMOR_BENCH_RATIO("BM_TextToFloat", "BM_QLocaleToDouble");
 VELMOR_BENCH_RATIO("BM_FileFloatToText", "BM_QtNumberG6");
+VELMOR_BENCH_RATIO("BM_FormatFloat", "BM_FloatToText");
 
 }  // namespace
