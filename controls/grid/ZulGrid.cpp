@@ -555,9 +555,7 @@ void TZulGrid::PaintOverCells(QPainter& painter) {
 // --- Number text
 
 QString FormatDataNumber(double value, const QString& format) {
-    if (format.isEmpty())
-        return platform::floatToText(value);
-    return platform::floatToText(value);
+    return format.isEmpty() ? platform::floatToText(value) : platform::formatFloat(format, value);
 }
 
 }  // namespace controls
