@@ -405,6 +405,13 @@ void TCustomDrawGrid::paintEvent(QPaintEvent* event) {
             paintLines(painter, col, row, cell);
         }
     }
+    // What the cells leave of the client area looks like the grid's empty background.
+    const QRect last = CellRect(ColCount() - 1, RowCount() - 1);
+    const QRect cells(0, 0, last.left() + last.width() + gridLineWidth_,
+                      last.top() + last.height() + gridLineWidth_);
+    if (PaintsBaseFill(ColCount() - 1, RowCount() - 1))
+        for (const QRect& rest : QRegion(0, 0, ClientWidth(), ClientHeight()) - cells)
+            painter.fillRect(rest, qColor(color_));
     drawFocus(painter);
     painter.save();
     PaintOverCells(painter);
