@@ -18,9 +18,7 @@
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
-#include "controls/text/Translator.h"
 #include "device/modules/TSerialDataModule.h"
-#include "device/modules/TextNumbers.h"
 #include "device/values/TZulPacketData.h"
 
 namespace app {
@@ -180,7 +178,6 @@ void TFormMain::bindAdvanceMap313() {
     map->ColReferences().SetDataFormat(QStringLiteral("0"));
     map->RowReferences().SetData(serial_.ValueAs<TZulVector>(u"RiferimentiTPS313"));
     map->RowReferences().SetDataFormat(QStringLiteral("0.00"));
-    map->SetReferenceText(translator_.GetString(texts::advancePages::kAdvanceMapCorner, 0));
     controls::TGridWorkingPoint& point = map->WorkingPoint();
     point.SetHorizontalPosition(serial_.ValueAs<TZulPacketData>(u"GiriAttuali"));
     point.SetVerticalPosition(serial_.ValueAs<TZulPacketData>(u"TPSReal"));

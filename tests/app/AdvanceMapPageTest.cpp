@@ -38,6 +38,7 @@ TEST(AdvanceMapPage, TheMapShowsTheModulesMapAndBreakpointsAndFollowsTheEngine) 
     auto* throttle = on.serial().ValueAs<TZulVector>(u"RiferimentiTPS313");
     auto* engineSpeed = on.serial().ValueAs<TZulPacketData>(u"GiriAttuali");
 
+    EXPECT_EQ(map->CellText(0, 0), QStringLiteral("T211")) << "the corner's numbered text";
     EXPECT_EQ(map->CellText(1, 1), QStringLiteral("2°"));
     EXPECT_EQ(map->CellText(8, 1), QStringLiteral("12°"));
     for (int row = 0; row < matrix->RowCount(); ++row)
