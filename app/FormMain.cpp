@@ -20,6 +20,7 @@
 #include "app/StatusBarPanels.h"
 #include "app/VersionCaptions.h"
 #include "app/WindowGeometry.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/BuiltInTexts.h"
 #include "controls/text/Translator.h"
@@ -90,6 +91,9 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     statusBarMain_->SetPanelOwnerDrawn(2, false);
 
     loadLanguages();
+    // The map's corner text is numbered: the language library has to be there first.
+    component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"))
+        ->SetReferenceText(translator_.GetString(texts::advancePages::kAdvanceMapCorner, 0));
     barButtons_[13]->hide();
 
     if (!createFolders() || !openSettings())

@@ -259,6 +259,7 @@ private:
     void buildFrame();
     void buildBar(QWidget& client);
     void buildPages(QWidget& client);
+    void bindAdvanceMap313();
     void buildWaitPanel(QWidget& client);
     void buildActionsAndMenus();
     void buildTimers();

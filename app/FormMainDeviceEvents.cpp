@@ -14,7 +14,7 @@
 #include "app/PageHandlers.h"
 #include "app/ResultMessages.h"
 #include "app/StatusBarPanels.h"
-#include "app/pages/WorkingPointMap.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/ConfigurationName.h"
@@ -36,8 +36,8 @@ constexpr int kTimingModule = 60;
 // The bit of the status flags that stops the engine-running indication.
 constexpr int kAdvancingFlag = 0x02;
 constexpr int kWorkingPoint = 1;
-const QColor kAdvancingColour(255, 0, 0);
-const QColor kIdleColour(128, 128, 128);
+constexpr platform::TColor kAdvancingColour = platform::rgbColour(255, 0, 0);
+constexpr platform::TColor kIdleColour = platform::rgbColour(128, 128, 128);
 constexpr unsigned kNoCylinderCount = 999;
 
 // Paints now, in the window and its children, only the areas that update() marked; a window
@@ -175,8 +175,9 @@ void TFormMain::showFlags() {
             play->setEnabled(true);
         }
         if (advancing != ((LastFlags & kAdvancingFlag) != 0))
-            component<pages::WorkingPointMap>(QStringLiteral("MappaAnticipi313"))
-                ->SetColor(kWorkingPoint, advancing ? kAdvancingColour : kIdleColour);
+            component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"))
+                ->WorkingPoint()
+                .SetColor(kWorkingPoint, advancing ? kAdvancingColour : kIdleColour);
     }
     LastFlags = value;
 }

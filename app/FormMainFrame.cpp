@@ -15,8 +15,11 @@
 #include "app/MenuItems.h"
 #include "app/StatusBarPanels.h"
 #include "app/pages/PageBuilders.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
+#include "device/modules/TSerialDataModule.h"
+#include "device/values/TZulPacketData.h"
 
 namespace app {
 
@@ -82,6 +85,7 @@ void TFormMain::buildFrame() {
     setCentralWidget(client);
 
     buildPages(*client);
+    bindAdvanceMap313();
     buildBar(*client);
     statusBarMain_ = new TStatusBarPanels(client);
     statusBarMain_->setObjectName(QStringLiteral("StatusBarMain"));
@@ -163,6 +167,23 @@ void TFormMain::buildPages(QWidget& client) {
     tabSheetInfo_ = component(QStringLiteral("TabSheetInfo"));
     tabOscilloscopio_ = component(QStringLiteral("TabOscilloscopio"));
     pageControlZul313N_ = component<QTabWidget>(QStringLiteral("PageControlZul313N"));
+}
+
+// The page builders do not see the data modules: the map meets its values here.
+void TFormMain::bindAdvanceMap313() {
+    auto* map = component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"));
+    map->SetData(serial_.ValueAs<TZulMatrix>(u"MappaAnticipi"));
+    map->SetDataFormat(QStringLiteral("0°"));
+    map->ColReferences().SetData(serial_.ValueAs<TZulVector>(u"RifGiri"));
+    map->ColReferences().SetDataFormat(QStringLiteral("0"));
+    map->RowReferences().SetData(serial_.ValueAs<TZulVector>(u"RiferimentiTPS313"));
+    map->RowReferences().SetDataFormat(QStringLiteral("0.00"));
+    controls::TGridWorkingPoint& point = map->WorkingPoint();
+    point.SetHorizontalPosition(serial_.ValueAs<TZulPacketData>(u"GiriAttuali"));
+    point.SetVerticalPosition(serial_.ValueAs<TZulPacketData>(u"TPSReal"));
+    point.SetEnabled(true);
+    point.SetVisible(true);
+    map->loaded();
 }
 
 void TFormMain::buildWaitPanel(QWidget& client) {

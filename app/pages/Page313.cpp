@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,8 +12,8 @@
 
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageWidgets.h"
-#include "app/pages/WorkingPointMap.h"
 #include "controls/entry/NumericEdit.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
 
@@ -65,9 +64,9 @@ void buildConfigurationPage(QWidget& page) {
         .addItems({QStringLiteral("Zul"), QStringLiteral("PELLA VISTO"), QStringLiteral("QUARNEL"),
                    QStringLiteral("TXV"), QStringLiteral("PELLA GROUP"),
                    QStringLiteral("NON DEFINITO")});
-    auto& map = place<WorkingPointMap>(page, QStringLiteral("MappaAnticipi313"),
-                                       QRect(8, 16, 560, 262), 8, 10);
-    map.horizontalHeader()->setDefaultSectionSize(52);
+    // The window binds the map to its data module once the pages are built.
+    place<controls::TZulGrid>(page, QStringLiteral("MappaAnticipi313"), QRect(8, 16, 560, 262))
+        .setBounds(8, 16, 560, 262);
     int top = 16;
     for (const auto& [name, caption] : {std::pair{"Label6Gradi", "6°"},
                                         {"Label9Gradi", "9°"},

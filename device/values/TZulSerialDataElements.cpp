@@ -148,10 +148,13 @@ bool TZulSerialData::WriteOwnElementBits(std::span<const std::int32_t> raw,
     return write(merged);
 }
 
-bool TZulSerialData::WriteElementsToFile(TCustomIniFile& ini, std::span<const std::int32_t> cache,
+bool TZulSerialData::WriteElementsToFile(TCustomIniFile& ini, std::span<const std::int32_t> live,
                                          const KeyOfElement& key, bool indexed) {
     if (FileNames() != FilePlace::Complete)
         return FileNames() == FilePlace::None;
+    // Converting an element may read a coefficient, whose notice reaches controls that read this
+    // value again and may replace the cache being written: the file gets the values as they were.
+    const std::vector<std::int32_t> cache(live.begin(), live.end());
     QString name;
     for (std::size_t i = 0; i < cache.size(); ++i) {
         key(int(i), name);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/StatusBarPanels.h"
-#include "app/pages/WorkingPointMap.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "device/files/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
@@ -193,37 +193,38 @@ TEST(DeviceProgress, SetsThenAddsItsSteps) {
 struct FlagsStep {
     int flags;
     bool selected, enabled;
-    // Colour of the working point afterwards; invalid while none was given.
-    QColor colour;
+    // Colour of the working point afterwards.
+    platform::TColor colour;
 };
 
 TEST(DeviceEvents, FlagsRecolourTheWorkingPointOnlyWhenBitOneChanges) {
     WindowOnModule on;
     app::TFormMain& window = on.window();
     auto* play = window.component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
-    auto* map = window.component<app::pages::WorkingPointMap>(QStringLiteral("MappaAnticipi313"));
+    auto* map = window.component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"));
     auto* flags = on.serial().ValueAs<TZulPacketData>(u"Flags");
-    const QColor red(255, 0, 0);
-    const QColor grey(128, 128, 128);
+    const platform::TColor red = platform::rgbColour(255, 0, 0);
+    const platform::TColor grey = platform::rgbColour(128, 128, 128);
+    const platform::TColor blue = platform::rgbColour(0, 0, 255);
     const std::vector<FlagsStep> steps{
         // The start's -1 has bit 1 set: a first value with it set recolours nothing.
-        {2, false, false, QColor()},
+        {2, false, false, red},
         {0, true, true, grey},
         {0, true, true, grey},
         {6, false, false, red},
         // Bit 1 stays set: the colour stays, whatever the map was given meanwhile.
-        {2, false, false, Qt::blue},
+        {2, false, false, blue},
         {1, true, true, grey},
     };
     for (const FlagsStep& step : steps) {
         SCOPED_TRACE(step.flags);
-        if (step.colour == Qt::blue)
-            map->SetColor(1, Qt::blue);
+        if (step.colour == blue)
+            map->WorkingPoint().SetColor(1, blue);
         flags->InitData(step.flags);
         on.post(deFlagsChanged, 0);
         EXPECT_EQ(play->Selected(), step.selected);
         EXPECT_EQ(play->isEnabled(), step.enabled);
-        EXPECT_EQ(map->WorkingPointColor(1), step.colour);
+        EXPECT_EQ(map->WorkingPoint().Color(), step.colour);
         EXPECT_EQ(window.LastFlags, step.flags);
     }
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "app/StatusBarPanels.h"
+#include "controls/grid/ZulGrid.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
 #include "tests/support/PaintRecorder.h"
@@ -53,19 +54,33 @@ TEST_F(DevicePainting, AnEventThatChangesNothingPaintsNothing) {
     }
 }
 
-TEST_F(DevicePainting, ConnectedAndIdleThePollPaintsNothing) {
+TEST_F(DevicePainting, ConnectedAndIdleThePollPaintsNothingButTheMovingWorkingPoint) {
     window().ActionConnectExecute(window().action(QStringLiteral("ActionConnect")));
     deliverWithPaints();
     ASSERT_TRUE(on_.serial().RefreshEnabled());
     on_.under.serialTimer->fire();
     deliverWithPaints();
+    const auto* map = window().component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"));
+    ASSERT_TRUE(map->isVisible()) << "the advance map's page is shown";
+    // The marker's box and its outline, in the window.
+    const auto markerArea = [&] {
+        const QRect marker = map->WorkingPoint()
+                                 .markerRect(map->MarkerPosition())
+                                 .adjusted(-1, -1, 1, 1)
+                                 .translated(map->contentsRect().topLeft());
+        return QRegion(inWindow(*map, marker.intersected(map->contentsRect())));
+    };
 
     const PaintRecorder recorder(window());
+    QRegion marker;
     for (int tick = 0; tick < 10; ++tick) {
+        marker += markerArea();
         on_.under.serialTimer->fire();
         deliverWithPaints();
+        marker += markerArea();
     }
-    EXPECT_EQ(recorder.paints, 0);
+    EXPECT_GT(recorder.paints, 0) << "the engine sweeps, and the marker with it";
+    EXPECT_EQ(recorder.painted - marker, QRegion());
 }
 
 TEST_F(DevicePainting, AProgressStepPaintsTheBusyPanelAtOnceAndNothingElse) {

@@ -15,8 +15,8 @@
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"
-#include "tests/device/DataModulesUnderTest.h"
-#include "tests/device/ModuleOnSimulator.h"
+#include "tests/support/DataModulesUnderTest.h"
+#include "tests/support/ModuleOnSimulator.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
 // Both data modules with the simulated module of one type as their protocol library, loaded and

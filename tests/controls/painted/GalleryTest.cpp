@@ -10,16 +10,20 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <functional>
 
 #include "controls/entry/ValueEditEx1.h"
 #include "controls/entry/ValueEditEx2.h"
 #include "controls/entry/ZulLabeledEdit.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/ZulGauge.h"
+#include "runtime/protozul/DefaultScenario.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/text/CatalogueResource.h"
+#include "tests/support/ModuleOnSimulator.h"
 
 namespace {
 
@@ -291,6 +295,75 @@ TEST(Gallery, LabelledValueEdits) {
     surface.show();
     QApplication::processEvents();
     save(surface, QStringLiteral("labelled-value-edits.png"));
+}
+
+// The demo module's advance map, with the engine at a part-load point, in each style.
+TEST(Gallery, MapGridInEveryStyle) {
+    ModuleOnSimulator on(protozul::defaultProfile());
+    ASSERT_TRUE(on.connect());
+    TSerialDataModule& serial = on.serial();
+    auto* map = serial.ValueAs<TZulMatrix>(u"MappaAnticipi");
+    map->SetValueMin(0);
+    map->SetValueMax(15);
+    const QImage cell = [] {
+        QImage image(QSize(48, 24), QImage::Format_ARGB32);
+        QPainter painter(&image);
+        QLinearGradient shade(0, 0, 0, 24);
+        shade.setColorAt(0, QColor(235, 240, 250));
+        shade.setColorAt(1, QColor(170, 185, 215));
+        painter.fillRect(image.rect(), shade);
+        return image;
+    }();
+    const QImage header = [] {
+        QImage image(QSize(48, 24), QImage::Format_ARGB32);
+        image.fill(QColor(60, 70, 90));
+        return image;
+    }();
+    struct Shot {
+        const char* file;
+        TGridStyle style;
+        std::function<void(TZulGrid&)> more;
+    };
+    const Shot shots[] = {
+        {"map-grid-plain.png", gsNone, [](TZulGrid&) {}},
+        {"map-grid-thermography.png", gsThermography, [](TZulGrid&) {}},
+        {"map-grid-thermography-relative.png", gsTermographyRelative, [](TZulGrid&) {}},
+        {"map-grid-skin-red.png", gsSkin, [](TZulGrid& g) { g.SetSkinColor(scRed); }},
+        {"map-grid-skin-green.png", gsSkin, [](TZulGrid& g) { g.SetSkinColor(scGreen); }},
+        {"map-grid-skin-blue.png", gsSkin, [](TZulGrid& g) { g.SetSkinColor(scBlue); }},
+        {"map-grid-pictures.png", gsImage, [](TZulGrid&) {}},
+        {"map-grid-pictures-blended.png", gsImage,
+         [](TZulGrid& g) {
+             g.SetAlphaBlend(true);
+             g.SetAlphaValue(160);
+         }},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.file);
+        Surface surface(QSize(600, 282));
+        auto* grid = new TZulGrid(&surface);
+        grid->setBounds(20, 10, 560, 262);
+        grid->SetData(map);
+        grid->SetDataFormat(QStringLiteral("0°"));
+        grid->ColReferences().SetData(serial.ValueAs<TZulVector>(u"RifGiri"));
+        grid->ColReferences().SetDataFormat(QStringLiteral("0"));
+        grid->RowReferences().SetData(serial.ValueAs<TZulVector>(u"RiferimentiTPS313"));
+        grid->RowReferences().SetDataFormat(QStringLiteral("0.00"));
+        grid->SetReferenceText(QStringLiteral("TPS/giri"));
+        grid->WorkingPoint().SetVisible(true);
+        grid->WorkingPoint().SetShowActiveRef(true);
+        grid->SetGridCellImage(TPicture(cell, Kind::Bitmap));
+        grid->SetGridSelCellImage(TPicture(cell.mirrored(), Kind::Bitmap));
+        grid->SetGridFixedCellImage(TPicture(header, Kind::Bitmap));
+        grid->SetGridStyle(shot.style);
+        shot.more(*grid);
+        grid->loaded();
+        grid->SetCursorPosition(1, 2600);
+        grid->SetCursorPosition(2, 1.9);
+        surface.show();
+        QApplication::processEvents();
+        save(surface, QString::fromLatin1(shot.file));
+    }
 }
 
 }  // namespace

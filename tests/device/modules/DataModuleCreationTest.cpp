@@ -14,7 +14,7 @@
 #include "device/values/TZulVector.h"
 #include "device/values/Transformations.h"
 #include "platform/WindowMessages.h"
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 
 namespace {
 

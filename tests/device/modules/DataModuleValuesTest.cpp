@@ -14,7 +14,7 @@
 #include "device/values/TZulVector.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/LiveValueWindowRecorder.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 

@@ -16,7 +16,7 @@
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "device/values/TZulVector.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "runtime/protozul/PacketSweep.h"
-#include "tests/device/ModuleOnSimulator.h"
+#include "tests/support/ModuleOnSimulator.h"
 #include "tests/support/AcquisitionHookRecorder.h"
 #include "tests/support/LiveValueWindowRecorder.h"
 

@@ -6,7 +6,7 @@
 #include "device/modules/DictionaryValueFactory.h"
 #include "device/modules/ModuleComponents.h"
 #include "device/values/TZulSerialData.h"
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 
 namespace {
 

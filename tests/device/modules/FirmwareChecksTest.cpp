@@ -6,7 +6,7 @@
 #include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/TextNumbers.h"
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/ProgrammingImages.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
-#include "tests/device/ModuleOnSimulator.h"
+#include "tests/support/ModuleOnSimulator.h"
 #include "tests/support/AcquisitionHookRecorder.h"
 #include "tests/support/LiveValueWindowRecorder.h"
 

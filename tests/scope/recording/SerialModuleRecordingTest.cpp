@@ -12,7 +12,7 @@
 #include "scope/files/AcquisitionReader.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "scope/recording/SerialModuleRecording.h"
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 #include "tests/scope/recording/RecorderDoubles.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 

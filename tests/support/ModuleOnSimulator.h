@@ -10,7 +10,7 @@
 #include "device/link/ZulConnection.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/CallLog.h"
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
 // A device event as a window received it.

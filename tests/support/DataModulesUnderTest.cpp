@@ -1,4 +1,4 @@
-#include "tests/device/DataModulesUnderTest.h"
+#include "tests/support/DataModulesUnderTest.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "controls/base/AutoSizeLabel.h"
+#include "controls/base/DataBinding.h"
+#include "controls/base/Resizer.h"
+#include "controls/grid/CustomDrawGrid.h"
+#include "controls/grid/GridReference.h"
+#include "controls/grid/GridStyles.h"
+#include "controls/grid/GridWorkingPoint.h"
+#include "controls/grid/Hsv.h"
+#include "controls/painted/Picture.h"
+#include "device/values/TZulMatrix.h"
+
+namespace controls {
+
+// A value as a map grid shows it: the general number form for an empty format, else the
+// pattern of `format`.
+QString FormatDataNumber(double value, const QString& format);
+
+// An advance map as the installer knows it: the matrix in the data cells, the breakpoint axes
+// in a header row and a header column, a free text in the corner, and a live marker at the
+// engine's working point, placed between the breakpoints so that a cell's centre stands for its
+// breakpoint. Grid cell (col, row) shows matrix element (row − FixedRows, col − FixedCols).
+class TZulGrid : public TCustomDrawGrid {
+    Q_OBJECT
+
+public:
+    explicit TZulGrid(QWidget* parent = nullptr);
+    ~TZulGrid() override;
+
+    // --- Data
+    TZulMatrix* Data() const { return data_.get(); }
+    void SetData(TZulMatrix* matrix);
+    QString DataFormat() const { return dataFormat_; }
+    void SetDataFormat(const QString& format);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment alignment);
+    QString ReferenceText() const { return referenceText_; }
+    // Shows at the next repaint.
+    void SetReferenceText(const QString& text) { referenceText_ = text; }
+
+    TGridReference& ColReferences() const { return *colReferences_; }
+    TGridReference& RowReferences() const { return *rowReferences_; }
+    TGridWorkingPoint& WorkingPoint() const { return *workingPoint_; }
+    TResizer& Resizer() const { return *resizer_; }
+
+    // Counts and fixed counts from the matrix and the visible axes.
+    void Refresh();
+
+    // --- Sizes
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on);
+    // The header column's (row's) own size; 0 shares the client area evenly.
+    int FixedColWidth() const { return fixedColWidth_; }
+    void SetFixedColWidth(int width);
+    int FixedRowHeight() const { return fixedRowHeight_; }
+    void SetFixedRowHeight(int height);
+    virtual void AdjustColWidths();
+    virtual void AdjustRowHeights();
+
+    // --- Styles
+    TGridStyle GridStyle() const { return gridStyle_; }
+    void SetGridStyle(TGridStyle style);
+    const TPicture& GridCellImage() const { return cellImage_; }
+    void SetGridCellImage(const TPicture& picture) { cellImage_ = picture; }
+    const TPicture& GridSelCellImage() const { return selCellImage_; }
+    void SetGridSelCellImage(const TPicture& picture) { selCellImage_ = picture; }
+    const TPicture& GridFixedCellImage() const { return fixedCellImage_; }
+    void SetGridFixedCellImage(const TPicture& picture) { fixedCellImage_ = picture; }
+    TColor ColoreSfondoTextSelCel() const { return selTextBackground_; }
+    void SetColoreSfondoTextSelCel(TColor colour) { selTextBackground_ = colour; }
+    TColor ColoreSfondoTextFixCel() const { return fixedTextBackground_; }
+    void SetColoreSfondoTextFixCel(TColor colour) { fixedTextBackground_ = colour; }
+    TColor ColoreTextFixCel() const { return fixedText_; }
+    void SetColoreTextFixCel(TColor colour) { fixedText_ = colour; }
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool on);
+    int AlphaValue() const { return alphaValue_; }
+    void SetAlphaValue(int value);
+    TSkinColor SkinColor() const { return skinColor_; }
+    void SetSkinColor(TSkinColor skin);
+    bool YellowHighLight() const { return yellowHighLight_; }
+    void SetYellowHighLight(bool on);
+    // The colour of an element holding `value` in the current style.
+    TColor CalcolaColore(TColoredElement kind, double value);
+    // The triple of the last thermography colour.
+    const THsv& LastHsv() const { return hsv_; }
+
+    // --- Working point
+    // Index 1 moves the marker along the columns, any other along the rows.
+    void SetCursorPosition(int index, double value);
+    void CalcolaCoordinateWorkPoint();
+    double GetInterpolatedValue();
+    QPoint MarkerPosition() const { return marker_; }
+    int ActiveCol() const { return activeCol_; }
+    int ActiveRow() const { return activeRow_; }
+    // Notices with unchanged live values since the last placement.
+    int SkippedPlacements() const { return skipped_; }
+
+    // The text grid cell (col, row) shows; a data cell's value goes to `value`.
+    QString CellText(int col, int row, double* value = nullptr);
+    // Repaints the header cells of one axis.
+    void InvalidateHeaders(TGridReference::Axis axis);
+
+    void loaded() override;
+
+    std::function<void(TZulGrid& sender, int col, int row, const QRect& rect, GridDrawState state,
+                       QPainter& painter)>
+        OnDrawCell;
+
+protected:
+    void DrawCell(int col, int row, const QRect& rect, GridDrawState state,
+                  QPainter& painter) override;
+    void PaintOverCells(QPainter& painter) override;
+    bool PaintsBaseFill(int col, int row) const override;
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
+    void SizeChanged(int oldColCount, int oldRowCount) override;
+    void Resize() override;
+    void WMDataChanged(const TZulSerialData* source) override;
+    void WMChangeDataDim(int cols, int rows) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool isHeader(int col, int row) const { return col < FixedCols() || row < FixedRows(); }
+    bool isActiveHeader(int col, int row, bool anyType) const;
+    void fillStyle(int col, int row, GridDrawState state, double value, const QRect& rect,
+                   QPainter& painter);
+    void drawImageCell(int col, int row, GridDrawState state, const QString& text,
+                       const QRect& rect, QPainter& painter);
+    void drawText(const QString& text, const QRect& rect, TAlignment alignment, QPainter& painter);
+    std::vector<double> breakpoints(const TGridReference& axis) const;
+    bool axisTakesPart(const TGridReference& axis) const;
+    void adjust(bool columns);
+    void storeProportions();
+    TAlignment alignmentOf(int col, int row) const;
+
+    DataBinding<TZulMatrix> data_{*this};
+    QString dataFormat_;
+    TAlignment alignment_ = taCenter;
+    QString referenceText_;
+    TResizer* resizer_ = nullptr;
+    TGridReference* colReferences_ = nullptr;
+    TGridReference* rowReferences_ = nullptr;
+    TGridWorkingPoint* workingPoint_ = nullptr;
+
+    bool autoSize_ = true;
+    int fixedColWidth_ = 0;
+    int fixedRowHeight_ = 0;
+    bool adjusting_ = false;
+    std::optional<std::vector<double>> colProportions_;
+    std::optional<std::vector<double>> rowProportions_;
+
+    TGridStyle gridStyle_ = gsNone;
+    TPicture cellImage_;
+    TPicture selCellImage_;
+    TPicture fixedCellImage_;
+    TColor selTextBackground_ = 13425402;
+    TColor fixedTextBackground_ = 2498529;
+    TColor fixedText_ = clWhite;
+    bool alphaBlend_ = false;
+    int alphaValue_ = 255;
+    TSkinColor skinColor_ = scRed;
+    bool yellowHighLight_ = false;
+    THsv hsv_;
+
+    double x_ = 0;
+    double y_ = 0;
+    double lastX_ = 0;
+    double lastY_ = 0;
+    int skipped_ = 0;
+    QPoint marker_;
+    int activeCol_ = 0;
+    int activeRow_ = 0;
+    bool painting_ = false;
+};
+
+}  // namespace controls
