@@ -2,6 +2,14 @@
 
 #include "device/files/IniIntegerText.h"
 
+std::optional<QString> TCustomIniFile::ReadValue(const QString& section,
+                                                 const QString& ident) const {
+    const std::optional<QStringView> text = PeekValue(section, ident);
+    if (!text)
+        return std::nullopt;
+    return text->toString();
+}
+
 QString TCustomIniFile::ReadString(const QString& section, const QString& ident,
                                    const QString& defaultValue) const {
     return ReadValue(section, ident).value_or(defaultValue);
@@ -9,7 +17,8 @@ QString TCustomIniFile::ReadString(const QString& section, const QString& ident,
 
 qint32 TCustomIniFile::ReadInteger(const QString& section, const QString& ident,
                                    qint32 defaultValue) const {
-    return iniTextToInteger(ReadValue(section, ident).value_or(QString())).value_or(defaultValue);
+    return iniTextToInteger(PeekValue(section, ident).value_or(QStringView()))
+        .value_or(defaultValue);
 }
 
 void TCustomIniFile::WriteInteger(const QString& section, const QString& ident, qint32 value) {
@@ -32,5 +41,5 @@ bool TCustomIniFile::SectionExists(const QString& section) const {
 }
 
 bool TCustomIniFile::ValueExists(const QString& section, const QString& ident) const {
-    return ReadValue(section, ident).has_value();
+    return PeekValue(section, ident).has_value();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 #include <optional>
 #include <utility>
@@ -20,8 +21,11 @@ public:
     const QString& FileName() const { return fileName_; }
 
     // The text after the first "=" of the key's line; none when section or key is missing.
-    virtual std::optional<QString> ReadValue(const QString& section,
-                                             const QString& ident) const = 0;
+    // The view holds until the ini next changes: a load parses every value where it stands.
+    virtual std::optional<QStringView> PeekValue(const QString& section,
+                                                 const QString& ident) const = 0;
+    // PeekValue as a text of its own.
+    std::optional<QString> ReadValue(const QString& section, const QString& ident) const;
     // ReadValue, or `defaultValue` when section or key is missing.
     QString ReadString(const QString& section, const QString& ident,
                        const QString& defaultValue) const;

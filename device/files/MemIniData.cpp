@@ -46,14 +46,15 @@ TMemIniData::TMemIniData(QIODevice& stream) : TCustomIniFile(QString()), block_(
     LoadValues();
 }
 
-std::optional<QString> TMemIniData::ReadValue(const QString& section, const QString& ident) const {
+std::optional<QStringView> TMemIniData::PeekValue(const QString& section,
+                                                  const QString& ident) const {
     const qsizetype s = findSection(section);
     if (s < 0)
         return std::nullopt;
     const qsizetype line = findLine(sections_[std::size_t(s)], ident);
     if (line < 0)
         return std::nullopt;
-    const QString& text = sections_[std::size_t(s)].lines[line];
+    const QStringView text = sections_[std::size_t(s)].lines[line];
     return text.sliced(text.indexOf(u'=') + 1);
 }
 
@@ -130,6 +131,7 @@ void TMemIniData::LoadValues() {
     qsizetype current = -1;
     forEachLine(platform::decodeWindows1252(block_.plain()),
                 [&](QStringView line) { parseLine(line, current); });
+    indexAllLines();
 }
 
 void TMemIniData::SetStrings(const QStringList& lines) {
@@ -137,6 +139,7 @@ void TMemIniData::SetStrings(const QStringList& lines) {
     qsizetype current = -1;
     for (const QString& line : lines)
         parseLine(line, current);
+    indexAllLines();
 }
 
 void TMemIniData::parseLine(QStringView raw, qsizetype& current) {
@@ -150,14 +153,14 @@ void TMemIniData::parseLine(QStringView raw, qsizetype& current) {
     if (current < 0)
         return;
     const qsizetype equals = line.indexOf(u'=');
-    appendLine(sections_[std::size_t(current)],
-               equals < 0 ? line.toString()
-                          : keyLine(withoutIniBlanks(line.first(equals)), line.sliced(equals + 1)));
+    sections_[std::size_t(current)].lines.append(
+        equals < 0 ? line.toString()
+                   : keyLine(withoutIniBlanks(line.first(equals)), line.sliced(equals + 1)));
 }
 
 void TMemIniData::Clear() {
     sections_.clear();
-    firstSectionOfName_.clear();
+    indexSections();
     modified_ = true;
 }
 
@@ -178,8 +181,7 @@ void TMemIniData::SetCaseSensitive(bool value) {
         return;
     caseSensitive_ = value;
     indexSections();
-    for (Section& section : sections_)
-        indexLines(section);
+    indexAllLines();
 }
 
 QString TMemIniData::matchKey(QStringView text) const {
@@ -207,7 +209,12 @@ qsizetype TMemIniData::find(const QHash<QString, qsizetype>& index, const QStrin
 }
 
 qsizetype TMemIniData::findSection(const QString& name) const {
-    return find(firstSectionOfName_, name);
+    // A load asks for every element of a value in the same section, by the same name.
+    if (lastSectionName_ && *lastSectionName_ == name)
+        return lastSection_;
+    lastSection_ = find(firstSectionOfName_, name);
+    lastSectionName_ = QString(name.constData(), name.size());
+    return lastSection_;
 }
 
 qsizetype TMemIniData::findLine(const Section& section, const QString& ident) const {
@@ -216,6 +223,7 @@ qsizetype TMemIniData::findLine(const Section& section, const QString& ident) co
 
 qsizetype TMemIniData::AddSection(const QString& name) {
     sections_.push_back(Section{name, {}, {}});
+    lastSectionName_.reset();
     indexSection(qsizetype(sections_.size()) - 1);
     modified_ = true;
     return qsizetype(sections_.size()) - 1;
@@ -243,6 +251,7 @@ void TMemIniData::indexLine(Section& section, qsizetype index) const {
 }
 
 void TMemIniData::indexSections() {
+    lastSectionName_.reset();
     firstSectionOfName_.clear();
     for (qsizetype i = 0; i < qsizetype(sections_.size()); ++i)
         indexSection(i);
@@ -250,8 +259,14 @@ void TMemIniData::indexSections() {
 
 void TMemIniData::indexLines(Section& section) const {
     section.firstLineOfName.clear();
+    section.firstLineOfName.reserve(section.lines.size());
     for (qsizetype i = 0; i < section.lines.size(); ++i)
         indexLine(section, i);
+}
+
+void TMemIniData::indexAllLines() {
+    for (Section& section : sections_)
+        indexLines(section);
 }
 
 QByteArray TMemIniData::text() const {

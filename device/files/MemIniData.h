@@ -28,7 +28,8 @@ public:
     // of the object's own.
     explicit TMemIniData(QIODevice& stream);
 
-    std::optional<QString> ReadValue(const QString& section, const QString& ident) const override;
+    std::optional<QStringView> PeekValue(const QString& section,
+                                         const QString& ident) const override;
     // Replaces the key's line in place, or appends it to its section, or appends a new section.
     void WriteString(const QString& section, const QString& ident, const QString& value) override;
     // A line without "=" gives an empty name.
@@ -79,6 +80,8 @@ private:
     void indexLine(Section& section, qsizetype index) const;
     void indexSections();
     void indexLines(Section& section) const;
+    // A parse appends the lines of every section first, then indexes each section at its size.
+    void indexAllLines();
     QByteArray text() const;
 
     DataBlock ownBlock_;
@@ -87,4 +90,8 @@ private:
     bool caseSensitive_ = false;
     std::vector<Section> sections_;
     QHash<QString, qsizetype> firstSectionOfName_;
+    // The last section looked up, by a copy of the name asked for; any change to the sections
+    // forgets it.
+    mutable std::optional<QString> lastSectionName_;
+    mutable qsizetype lastSection_ = -1;
 };

@@ -48,7 +48,7 @@ bool TZulNumber::WriteToFile(TCustomIniFile& ini) {
 bool TZulNumber::ReadFromFile(TCustomIniFile& ini) {
     if (FileNames() != FilePlace::Complete)
         return FileNames() == FilePlace::None;
-    const std::optional<QString> text = ini.ReadValue(FileSection(), fileKey());
+    const std::optional<QStringView> text = ini.PeekValue(FileSection(), fileKey());
     if (!text)
         return false;
 

@@ -177,7 +177,7 @@ bool TZulSerialData::ReadElementsFromFile(TCustomIniFile& ini, std::span<std::in
     QString name;
     for (std::size_t i = 0; i < values.size(); ++i) {
         key(int(i), name);
-        const std::optional<QString> text = ini.ReadValue(FFileSection, name);
+        const std::optional<QStringView> text = ini.PeekValue(FFileSection, name);
         if (!text)
             continue;
         if (FStoreUserValue) {

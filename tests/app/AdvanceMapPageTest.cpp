@@ -10,7 +10,7 @@
 #include "device/values/TZulVector.h"
 #include "platform/NumberText.h"
 #include "runtime/protozul/DefaultScenario.h"
-#include "tests/app/PaintRecorder.h"
+#include "tests/support/PaintRecorder.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {

@@ -5,13 +5,16 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "device/link/TDataRefresher.h"
 #include "device/link/protocol/ProtocolInstance.h"
 #include "device/values/TVirtualZulNumber.h"
 #include "tests/controls/entry/ValueEditFixture.h"
+#include "tests/support/ManualTimer.h"
 
 namespace {
 
@@ -395,6 +398,31 @@ TEST_P(ValueEdit, ABackgroundDeliveryIsShownWithoutATransfer) {
     EXPECT_EQ(edit->text(), u"1");
     EXPECT_EQ(n->Raw(), 0x2A);
     EXPECT_TRUE(transfers().empty());
+}
+
+TEST_P(ValueEdit, ARefresherPassIsShownWithoutAReadOfTheFieldsOwn) {
+    auto n = byteNumber();
+    edit->SetValue(n.get());
+    n->GetDouble();
+    TDataRefresher refresher(nullptr, std::make_unique<ManualTimer>());
+    refresher.SetConnection(&connection);
+    refresher.SetEnabled(true);
+    ASSERT_TRUE(refresher.AddRefresh(edit, 100, test_module::kByte, -1));
+    module().setCell(test_module::kByte, 0, 6);
+    library.log().clear();
+
+    refresher.ReloadAll();
+
+    EXPECT_EQ(edit->text(), u"6");
+    EXPECT_EQ(n->Raw(), 6);
+    const std::vector<protozul::Call> seen = transfers();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().code, test_module::kByte);
+    EXPECT_EQ(writtenRaws(seen), std::vector<std::int32_t>{});
+    library.log().clear();
+    EXPECT_EQ(n->GetDouble(), 6);
+    EXPECT_TRUE(transfers().empty());
+    refresher.RemoveAll();
 }
 
 TEST_P(ValueEdit, InitDataReadsOnceEvenWhenTheReadFails) {

@@ -10,8 +10,10 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <functional>
 
+#include "controls/entry/ValueEditEx.h"
 #include "controls/entry/ValueEditEx1.h"
 #include "controls/entry/ValueEditEx2.h"
 #include "controls/entry/ZulLabeledEdit.h"
@@ -182,6 +184,70 @@ TEST(Gallery, FramedPanelsInBothModes) {
     surface.show();
     QApplication::processEvents();
     save(surface, QStringLiteral("panels.png"));
+}
+
+// A rounded backdrop for a field with a unit label, drawn here: the program ships no field
+// pictures of its own, and a window that wants one loads it.
+TPicture fieldBackdrop(QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient shade(0, 0, 0, size.height());
+    shade.setColorAt(0, QColor(0x4A, 0x7F, 0xB0));
+    shade.setColorAt(1, QColor(0x1F, 0x3F, 0x66));
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.fillPath(outline, shade);
+    return TPicture(image, Kind::PngImage);
+}
+
+TValueEditEx* valueField(QWidget* parent, QRect bounds, const QString& caption,
+                         const QString& text) {
+    auto* field = new TValueEditEx(parent);
+    field->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    field->EditLabel()->SetCaption(caption);
+    field->EditLabel()->SetLabelSpacing(4);
+    field->EditLabel()->SetLabelPosition(lpAbove);
+    field->setText(text);
+    return field;
+}
+
+void withUnit(TValueEditEx& field, const QString& unit) {
+    field.Skin().SetUseUnitLabel(true);
+    field.Skin().UnitLabel()->SetCaption(unit);
+}
+
+// The value fields as the pages place them: a caption above, then a unit label on the accent
+// shape, on a picture, and the same fields disabled as an undefined datum leaves them.
+TEST(Gallery, ValueEditsWithTheirSatellites) {
+    Surface surface(QSize(560, 200));
+    valueField(&surface, QRect(20, 40, 96, 24), QStringLiteral("Denti per eccitazione"),
+               QStringLiteral("4"));
+    TValueEditEx* shaped = valueField(&surface, QRect(200, 40, 96, 24),
+                                      QStringLiteral("Giri eccitazione"), QStringLiteral("1500"));
+    withUnit(*shaped, QStringLiteral("rpm"));
+    shaped->Skin().SetSkinStyle(asShape);
+    TValueEditEx* pictured = valueField(&surface, QRect(400, 40, 96, 24),
+                                        QStringLiteral("Ritardo stacco"), QStringLiteral("2.5"));
+    withUnit(*pictured, QStringLiteral("s"));
+    pictured->Skin().SetSkinStyle(asImage);
+    pictured->Skin().BackImage()->SetPicture(fieldBackdrop(pictured->Skin().BackImage()->size()));
+
+    for (const int left : {20, 200}) {
+        TValueEditEx* disabled = valueField(&surface, QRect(left, 130, 96, 24),
+                                            QStringLiteral("Non definito"), QStringLiteral("0"));
+        if (left == 200) {
+            withUnit(*disabled, QStringLiteral("rpm"));
+            disabled->Skin().SetSkinStyle(asShape);
+        }
+        disabled->setEnabled(false);
+    }
+    surface.show();
+    QApplication::setActiveWindow(&surface);
+    shaped->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    save(surface, QStringLiteral("value-edits.png"));
 }
 
 TZULGauge* engineSpeed(QWidget* parent, const QString& dial, int maxValue, int start, int end) {

@@ -158,6 +158,46 @@ TEST(MemIniData, ErasingAFirstSectionUncoversTheNextOfItsName) {
     EXPECT_EQ(stringsOf(ini), QStringList({"[B]", ""}));
 }
 
+// A load reads many keys of one section in a row; a change between two reads of the same name
+// must still be seen by the second.
+TEST(MemIniData, AReadAfterAChangeSeesTheSectionsAsChanged) {
+    struct ReadAgainCase {
+        const char* what;
+        QByteArray text;
+        const char* section;
+        const char* before;  // null: the key is missing
+        std::function<void(TMemIniData&)> change;
+        const char* after;
+    };
+    const ReadAgainCase cases[] = {
+        {"a section written after a missed read", "[A]\r\nk=1\r\n", "C", nullptr,
+         [](TMemIniData& ini) { ini.WriteString("C", "k", "5"); }, "5"},
+        {"the first of two sections of a name erased", "[A]\r\nk=1\r\n[B]\r\n[A]\r\nk=2\r\n", "A",
+         "1", [](TMemIniData& ini) { ini.EraseSection("A"); }, "2"},
+        {"letter case switched on", "[a]\r\nk=1\r\n[A]\r\nk=2\r\n", "A", "1",
+         [](TMemIniData& ini) { ini.SetCaseSensitive(true); }, "2"},
+        {"the text replaced", "[A]\r\nk=1\r\n", "A", "1",
+         [](TMemIniData& ini) {
+             ini.SetStrings({"[Z]", "z=0", "[A]", "k=7"});
+         },
+         "7"},
+        {"everything cleared", "[A]\r\nk=1\r\n", "A", "1", [](TMemIniData& ini) { ini.Clear(); },
+         nullptr},
+    };
+    const auto expected = [](const char* text) {
+        return text ? QString::fromLatin1(text) : kMissing;
+    };
+    for (const ReadAgainCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataBlock block = DataBlock::fromPlain(c.text);
+        TMemIniData ini(block);
+        const QString section = QString::fromLatin1(c.section);
+        EXPECT_EQ(ini.ReadString(section, "k", kMissing), expected(c.before));
+        c.change(ini);
+        EXPECT_EQ(ini.ReadString(section, "k", kMissing), expected(c.after));
+    }
+}
+
 TEST(MemIniData, LoadingSetsTheModifiedFlagAndNothingClearsIt) {
     DataBlock block = DataBlock::fromPlain("[A]\r\nk=1\r\n");
     TMemIniData ini(block);
