@@ -418,7 +418,7 @@ TEST_P(ValueEdit, ARefresherPassIsShownWithoutAReadOfTheFieldsOwn) {
     const std::vector<protozul::Call> seen = transfers();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.front().code, test_module::kByte);
-    EXPECT_EQ(writtenRaws(seen), std::vector<std::int32_t>{});
+    EXPECT_TRUE(singleWrites().empty());
     library.log().clear();
     EXPECT_EQ(n->GetDouble(), 6);
     EXPECT_TRUE(transfers().empty());
