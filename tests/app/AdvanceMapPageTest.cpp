@@ -10,8 +10,8 @@
 #include "device/values/TZulVector.h"
 #include "platform/NumberText.h"
 #include "runtime/protozul/DefaultScenario.h"
-#include "tests/support/PaintRecorder.h"
 #include "tests/app/WindowOnModule.h"
+#include "tests/support/PaintRecorder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "controls/grid/ZulGrid.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
-#include "tests/support/PaintRecorder.h"
 #include "tests/app/WindowOnModule.h"
+#include "tests/support/PaintRecorder.h"
 
 namespace {
 

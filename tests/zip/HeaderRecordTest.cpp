@@ -106,7 +106,8 @@ TEST_F(HeaderRecord, Zip64ValuesReplaceOnlyEscapedFieldsWhenTheBlockHoldsThem) {
                 ASSERT_EQ(record.Read(), expected);
                 if (expected < 0)
                     continue;
-                // The values come from the block in order, each 8 bytes (the part 4).
+                // The values come from the block in order, 8 bytes each; the starting part
+                // number, last, has 4.
                 qsizetype at = 0;
                 const auto next = [&](qint64 escaped, qint64 plain, bool isEscaped) {
                     if (!isEscaped || expected == 0)

@@ -11,9 +11,9 @@
 #include "device/values/TZulVector.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "runtime/protozul/PacketSweep.h"
-#include "tests/support/ModuleOnSimulator.h"
 #include "tests/support/AcquisitionHookRecorder.h"
 #include "tests/support/LiveValueWindowRecorder.h"
+#include "tests/support/ModuleOnSimulator.h"
 
 namespace {
 

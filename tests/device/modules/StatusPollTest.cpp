@@ -11,9 +11,9 @@
 #include "platform/FormatSettings.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
-#include "tests/support/ModuleOnSimulator.h"
 #include "tests/support/AcquisitionHookRecorder.h"
 #include "tests/support/LiveValueWindowRecorder.h"
+#include "tests/support/ModuleOnSimulator.h"
 
 namespace {
 

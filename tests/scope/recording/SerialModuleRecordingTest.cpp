@@ -12,8 +12,8 @@
 #include "scope/files/AcquisitionReader.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "scope/recording/SerialModuleRecording.h"
-#include "tests/support/DataModulesUnderTest.h"
 #include "tests/scope/recording/RecorderDoubles.h"
+#include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
 namespace scope {
