@@ -13,6 +13,9 @@
 #include <QPainterPath>
 #include <functional>
 
+#include "controls/bound/ZulCheckBox.h"
+#include "controls/bound/ZulComboBox.h"
+#include "controls/bound/ZulLabel.h"
 #include "controls/entry/ValueEditEx.h"
 #include "controls/entry/ValueEditEx1.h"
 #include "controls/entry/ValueEditEx2.h"
@@ -22,6 +25,7 @@
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/ZulGauge.h"
+#include "device/values/TZulPacketData.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/text/CatalogueResource.h"
@@ -430,6 +434,124 @@ TEST(Gallery, MapGridInEveryStyle) {
         QApplication::processEvents();
         save(surface, QString::fromLatin1(shot.file));
     }
+}
+
+// A lamp picture for a check box face.
+TPicture lamp(QColor colour) {
+    QImage image(QSize(16, 16), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shade(QPointF(6, 6), 9);
+    shade.setColorAt(0, colour.lighter(170));
+    shade.setColorAt(1, colour.darker(130));
+    painter.setBrush(shade);
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    painter.end();
+    return TPicture(image, Kind::Bitmap);
+}
+
+// A status-packet field at offset 0, in tenths when `tenths`.
+std::unique_ptr<TZulPacketData> packetField(int length, bool tenths) {
+    auto field = std::make_unique<TZulPacketData>(nullptr, 0x10);
+    field->SetDataLength(length);
+    if (tenths) {
+        field->SetTransformation(ttFormula);
+        field->setCoeffs(1, 0, 0, 10);
+    }
+    field->loaded();
+    return field;
+}
+
+void feed(TZulPacketData& field, int raw) {
+    const std::vector<std::uint8_t> packet{2, 0, 0, 0, std::uint8_t(raw), std::uint8_t(raw >> 8)};
+    field.UpdateData(packet);
+}
+
+// Bound labels in each style, check boxes with the system's and with picture faces, enabled and
+// not, and combo boxes with their caption labels, as a page shows them.
+TEST(Gallery, BoundLabelsCheckBoxesAndComboBoxes) {
+    Surface surface(QSize(560, 300));
+    auto volts = packetField(2, true);
+    auto flags = packetField(1, false);
+    auto mode = packetField(1, false);
+    const struct {
+        TLabelStyle style;
+        TZulPacketData* field;
+        const char* format;
+        const char* unit;
+    } labels[] = {
+        {lsValue, volts.get(), "0.00", "V"}, {lsLabeledValue, volts.get(), "0.0", nullptr},
+        {lsFlag, flags.get(), "", nullptr},  {lsLabeledFlag, flags.get(), "", nullptr},
+        {lsEnum, mode.get(), "", nullptr},
+    };
+    std::vector<TZulLabel*> shown;
+    int top = 20;
+    for (const auto& l : labels) {
+        auto* label = new TZulLabel(&surface);
+        label->setBounds(20, top, 150, 18);
+        label->SetValue(l.field);
+        label->SetStyle(l.style);
+        label->SetDataFormat(QString::fromUtf8(l.format));
+        label->SetUseUnitLabel(l.unit != nullptr);
+        label->SetUnitLabel(QString::fromUtf8(l.unit ? l.unit : ""));
+        label->SetStatusText(1, QStringLiteral("Attivo"));
+        label->SetStatusText(2, QStringLiteral("Spento"));
+        label->SetStatusColor(1, platform::rgbColour(200, 0, 0));
+        label->SetStatusColor(2, platform::rgbColour(0, 90, 0));
+        label->EnumECUValues = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+        label->EnumUserValues = {QStringLiteral("Riposo"), QStringLiteral("Attivo"),
+                                 QStringLiteral("Toggling")};
+        shown.push_back(label);
+        top += 30;
+    }
+    feed(*volts, 253);
+    feed(*flags, 1);
+    feed(*mode, 2);
+
+    const struct {
+        bool pictures, checked, enabled;
+        const char* caption;
+    } boxes[] = {
+        {false, true, true, "Interpola anticipo"},  {false, false, false, "Non definito"},
+        {true, true, true, "Relè attivo"},          {true, false, true, "Relè a riposo"},
+        {true, true, false, "Relè (disabilitato)"},
+    };
+    top = 20;
+    for (const auto& b : boxes) {
+        auto* box = new TZulCheckBox(&surface);
+        box->setText(QString::fromUtf8(b.caption));
+        box->setBounds(210, top, 160, 22);
+        if (b.pictures) {
+            box->SetPictureChecked(lamp(QColor(220, 30, 30)));
+            box->SetPictureNotChecked(lamp(QColor(130, 130, 130)));
+            box->SetTransparent(true);
+        }
+        box->SetupCheckedState(b.checked ? 1 : 0);
+        box->setEnabled(b.enabled);
+        top += 30;
+    }
+
+    top = 40;
+    for (const bool enabled : {true, false}) {
+        auto* combo = new TZulComboBox(&surface);
+        combo->setBounds(400, top, 140, 24);
+        combo->addItems({QStringLiteral("Riposo"), QStringLiteral("Attivo"),
+                         QStringLiteral("Riposo con ritardo")});
+        combo->setCurrentIndex(enabled ? 1 : 2);
+        combo->ComboLabel()->SetCaption(enabled ? QStringLiteral("Relè 1 a chiave on")
+                                                : QStringLiteral("Relè 2"));
+        combo->ComboLabel()->SetLabelPosition(lpAbove);
+        combo->ComboLabel()->SetLabelSpacing(3);
+        combo->setEnabled(enabled);
+        top += 70;
+    }
+    surface.show();
+    QApplication::processEvents();
+    for (TZulLabel* label : shown)
+        EXPECT_FALSE(label->text().isEmpty());
+    save(surface, QStringLiteral("bound-labels-checks-combos.png"));
 }
 
 }  // namespace
