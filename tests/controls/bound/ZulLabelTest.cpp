@@ -10,6 +10,7 @@
 #include "device/values/TZulVector.h"
 #include "platform/FormatSettings.h"
 #include "tests/controls/PaintingFixtures.h"
+#include "tests/controls/bound/StatusFields.h"
 #include "tests/support/NumberOnModule.h"
 #include "tests/support/PaintRecorder.h"
 
@@ -18,33 +19,14 @@ namespace {
 using controls::TLabelStyle;
 using controls::TZulLabel;
 using platform::FormatSettings;
+using status_fields::feed;
+using status_fields::statusField;
 
 const FormatSettings kPoint{u'.', u','};
 const FormatSettings kComma{u',', u'.'};
 const QColor kOn(200, 0, 0);
 const QColor kOff(0, 0, 200);
 const QColor kUntouched(1, 2, 3);
-
-std::vector<std::uint8_t> packet(std::vector<std::uint8_t> data) {
-    const auto count = std::uint8_t(data.size());
-    data.insert(data.begin(), {count, 0, 0, 0});
-    return data;
-}
-
-// A packet field in tenths at offset 0: a signed word, or a signed byte.
-std::unique_ptr<TZulPacketData> tenthsField(int length) {
-    auto field = std::make_unique<TZulPacketData>(nullptr, 0x10);
-    field->SetDataLength(length);
-    field->SetSigned(true);
-    field->SetTransformation(ttFormula);
-    field->setCoeffs(1, 0, 0, 10);
-    field->loaded();
-    return field;
-}
-
-void feed(TZulPacketData& field, int raw) {
-    field.UpdateData(packet({std::uint8_t(raw), std::uint8_t(raw >> 8)}));
-}
 
 class LabelTest : public NumberOnModule, public testing::WithParamInterface<FormatSettings> {
 protected:
@@ -403,7 +385,7 @@ TEST_P(LabelComposition, ShowsThePacketValueAsItsStyleAsks) {
     for (const CompositionCase& c : cases) {
         SCOPED_TRACE(c.name);
         TZulLabel shown(&host);
-        auto field = tenthsField(c.field == word ? 2 : 1);
+        auto field = statusField(c.field == word ? 2 : 1, true);
         field->SetValueMax(c.max);
         field->SetValueMin(c.min);
         field->SetDisableLimits(c.disableLimits);
@@ -485,7 +467,7 @@ TEST_P(Label, SetVisibleHidesTheCaptionLabelToo) {
 }
 
 TEST_P(Label, StoreOnlySettersWaitForTheNextNotice) {
-    auto field = tenthsField(2);
+    auto field = statusField(2, true);
     label->SetValue(field.get());
     feed(*field, 255);
     ASSERT_EQ(label->Caption(), local("25.5"));
@@ -512,7 +494,7 @@ TEST_P(Label, StoreOnlySettersWaitForTheNextNotice) {
 }
 
 TEST_P(Label, AnUnchangedValueRepaintsNothingAndAChangeOnlyTheLabel) {
-    auto field = tenthsField(2);
+    auto field = statusField(2, true);
     label->SetAutoSize(false);
     label->SetAlignment(controls::taRightJustify);
     label->SetValue(field.get());
@@ -533,7 +515,7 @@ TEST_P(Label, AnUnchangedValueRepaintsNothingAndAChangeOnlyTheLabel) {
 }
 
 TEST_P(Label, FlagColoursRepaintOnlyWhenTheStateChanges) {
-    auto field = tenthsField(2);
+    auto field = statusField(2, true);
     label->SetStyle(controls::lsLabeledFlag);
     label->SetStatusColor(1, platform::rgbColour(200, 0, 0));
     label->SetValue(field.get());

@@ -28,6 +28,7 @@
 #include "device/values/TZulPacketData.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "tests/controls/PaintingFixtures.h"
+#include "tests/controls/bound/StatusFields.h"
 #include "tests/controls/text/CatalogueResource.h"
 #include "tests/support/ModuleOnSimulator.h"
 
@@ -452,30 +453,13 @@ TPicture lamp(QColor colour) {
     return TPicture(image, Kind::Bitmap);
 }
 
-// A status-packet field at offset 0, in tenths when `tenths`.
-std::unique_ptr<TZulPacketData> packetField(int length, bool tenths) {
-    auto field = std::make_unique<TZulPacketData>(nullptr, 0x10);
-    field->SetDataLength(length);
-    if (tenths) {
-        field->SetTransformation(ttFormula);
-        field->setCoeffs(1, 0, 0, 10);
-    }
-    field->loaded();
-    return field;
-}
-
-void feed(TZulPacketData& field, int raw) {
-    const std::vector<std::uint8_t> packet{2, 0, 0, 0, std::uint8_t(raw), std::uint8_t(raw >> 8)};
-    field.UpdateData(packet);
-}
-
 // Bound labels in each style, check boxes with the system's and with picture faces, enabled and
 // not, and combo boxes with their caption labels, as a page shows them.
 TEST(Gallery, BoundLabelsCheckBoxesAndComboBoxes) {
     Surface surface(QSize(560, 300));
-    auto volts = packetField(2, true);
-    auto flags = packetField(1, false);
-    auto mode = packetField(1, false);
+    auto volts = status_fields::statusField(2, true);
+    auto flags = status_fields::statusField(1, false);
+    auto mode = status_fields::statusField(1, false);
     const struct {
         TLabelStyle style;
         TZulPacketData* field;
@@ -506,9 +490,9 @@ TEST(Gallery, BoundLabelsCheckBoxesAndComboBoxes) {
         shown.push_back(label);
         top += 30;
     }
-    feed(*volts, 253);
-    feed(*flags, 1);
-    feed(*mode, 2);
+    status_fields::feed(*volts, 253);
+    status_fields::feed(*flags, 1);
+    status_fields::feed(*mode, 2);
 
     const struct {
         bool pictures, checked, enabled;
