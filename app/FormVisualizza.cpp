@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "controls/base/ChildLabel.h"
+#include "controls/bound/ZulLabel.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/ZulGauge.h"
 #include "device/link/DeviceEventCodes.h"
@@ -42,6 +43,9 @@ constexpr int kLampStep = 31;
 constexpr int kAwayLeft = -20000;
 // The closing notice the main window's scope-event handler knows as the panel's.
 constexpr qint64 kPanelClosedCode = 7;
+
+const QString kDegrees = QStringLiteral("##0 °");
+const QString kVolts = QStringLiteral("0.00 V");
 
 const QColor kBackground(32, 32, 32);
 const QColor kCaptionColour(230, 230, 230);
@@ -179,12 +183,19 @@ void TFormVisualizza::buildGauges() {
                                     QRect(0, kLabelTrimmerTop, 70, 24), kTrimmerColour);
 }
 
-QLabel& TFormVisualizza::addValueLabel(QWidget& parent, const QString& name, const QRect& bounds) {
-    auto* value = new QLabel(QStringLiteral("----"), &parent);
+controls::TZulLabel& TFormVisualizza::addValueLabel(QWidget& parent, const QString& name,
+                                                    QStringView datum, const QRect& bounds,
+                                                    const QString& format) {
+    auto* value = new controls::TZulLabel(&parent);
     value->setObjectName(name);
-    value->setGeometry(bounds);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* caption = new controls::TChildLabel(value);
+    value->SetAutoSize(false);
+    value->SetAlignment(controls::taRightJustify);
+    value->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    value->SetDataFormat(format);
+    // Binding composes nothing: until the first decode the label says there is no value yet.
+    value->SetCaption(value->FixedText);
+    value->SetValue(serial_.Value(datum));
+    controls::TChildLabel* caption = value->ChildLabel();
     caption->setObjectName(name + QStringLiteral("Label"));
     // Right-justified, the caption ends at the spacing before the value, however long it is.
     caption->SetLabelAlignment(controls::taRightJustify);
@@ -200,12 +211,15 @@ void TFormVisualizza::buildPanels() {
     progressBarTps_->setGeometry(16, 6, 225, 30);
     progressBarTps_->setRange(0, 100);
     progressBarTps_->setTextVisible(false);
-    addValueLabel(*panelTps_, QStringLiteral("TPSReal"), QRect(150, 40, 95, 28));
+    addValueLabel(*panelTps_, QStringLiteral("TPSReal"), u"TPSReal", QRect(150, 40, 95, 28),
+                  kVolts);
 
     panelAnticipo_ =
         &addPanel(*this, QStringLiteral("PanelAnticipo"), QSize(kPanelWidth, kPanelAnticipoHeight));
-    addValueLabel(*panelAnticipo_, QStringLiteral("AnticipoFonica"), QRect(150, 4, 95, 28));
-    addValueLabel(*panelAnticipo_, QStringLiteral("AnticipoFase1"), QRect(150, 32, 95, 28));
+    addValueLabel(*panelAnticipo_, QStringLiteral("AnticipoFonica"), u"AnticipoAttuale",
+                  QRect(150, 4, 95, 28), kDegrees);
+    addValueLabel(*panelAnticipo_, QStringLiteral("AnticipoFase1"), u"AnticipoFase1",
+                  QRect(150, 32, 95, 28), kDegrees);
 
     panelFlags_ =
         &addPanel(*this, QStringLiteral("PanelFlags"), QSize(kPanelFlagsWidth, kPanelFlagsHeight));
@@ -224,8 +238,10 @@ void TFormVisualizza::buildPanels() {
         caption->setGeometry(8 + kLampSize + 8, top, kPanelFlagsWidth - kLampSize - 24, kLampSize);
         caption->setFont(pixelFont(QStringLiteral("Arial"), 16, true));
     }
-    addValueLabel(*panelFlags_, QStringLiteral("Sfasamento1"), QRect(150, 6, 70, 24));
-    addValueLabel(*panelFlags_, QStringLiteral("Sfasamento2"), QRect(150, 37, 70, 24));
+    addValueLabel(*panelFlags_, QStringLiteral("Sfasamento1"), u"Sfasamento1",
+                  QRect(150, 6, 70, 24), kDegrees);
+    addValueLabel(*panelFlags_, QStringLiteral("Sfasamento2"), u"Sfasamento2",
+                  QRect(150, 37, 70, 24), kDegrees);
 }
 
 void TFormVisualizza::Show() {
@@ -313,13 +329,11 @@ void TFormVisualizza::FormShow() {
                                                             {"AnticipoFase1", live::kPhase1Advance},
                                                             {"TPSReal", live::kThrottleVolts}};
     for (const auto& [name, number] : valueCaptions)
-        controls::childLabelOf(*component(QString::fromLatin1(name)))
+        component<controls::TZulLabel>(QString::fromLatin1(name))
+            ->ChildLabel()
             ->SetCaption(texts.GetString(number, 0));
-    for (const char* name : {"Sfasamento1", "Sfasamento2", "AnticipoFase1"}) {
-        QWidget* value = component(QString::fromLatin1(name));
-        value->hide();
-        controls::childLabelOf(*value)->hide();
-    }
+    for (const char* name : {"Sfasamento1", "Sfasamento2", "AnticipoFase1"})
+        component<controls::TZulLabel>(QString::fromLatin1(name))->SetVisible(false);
     LastFlags = -1;
     gaugeGiri_->SetStartAngle(45);
     gaugeGiri_->SetEndAngle(315);

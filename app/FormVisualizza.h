@@ -15,7 +15,8 @@ class TSerialDataModule;
 
 namespace controls {
 class TZULGauge;
-}
+class TZulLabel;
+}  // namespace controls
 namespace platform {
 class WindowMessage;
 }
@@ -71,7 +72,9 @@ private:
     void buildPanels();
     // Moves the parts to the arrangement's places; the gauges and numbers keep their tops.
     void arrange(const LiveWindowArrangement& arrangement);
-    QLabel& addValueLabel(QWidget& parent, const QString& name, const QRect& bounds);
+    // A value bound to the serial module's `datum`, with its caption label left of it.
+    controls::TZulLabel& addValueLabel(QWidget& parent, const QString& name, QStringView datum,
+                                       const QRect& bounds, const QString& format);
     void FormShow();
     void WMDeviceEvent(const platform::WindowMessage& message);
     void showLamps(int flags);

@@ -52,6 +52,18 @@ bool isRemovableDevice(const QString& device) {
     return false;
 }
 
+FileStatus statusOf(const struct stat& info) {
+    FileStatus result;
+    result.exists = true;
+    result.folder = S_ISDIR(info.st_mode);
+    result.device = info.st_dev;
+    result.inode = info.st_ino;
+    result.size = info.st_size;
+    result.modifiedNs = qint64{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    result.mode = info.st_mode;
+    return result;
+}
+
 class PosixFileHandle final : public FileHandle {
 public:
     explicit PosixFileHandle(int fd) : fd_(fd) {}
@@ -79,6 +91,10 @@ public:
     qint64 size() override {
         struct stat info {};
         return ::fstat(fd_, &info) == 0 ? info.st_size : -1;
+    }
+    FileStatus status() override {
+        struct stat info {};
+        return ::fstat(fd_, &info) == 0 ? statusOf(info) : FileStatus{};
     }
     bool truncate() override {
         const off_t position = ::lseek(fd_, 0, SEEK_CUR);
@@ -130,17 +146,9 @@ public:
     }
     FileStatus status(const QString& path) override {
         struct stat info {};
-        FileStatus result;
         if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
-            return result;
-        result.exists = true;
-        result.folder = S_ISDIR(info.st_mode);
-        result.device = info.st_dev;
-        result.inode = info.st_ino;
-        result.size = info.st_size;
-        result.modifiedNs = qint64{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
-        result.mode = info.st_mode;
-        return result;
+            return {};
+        return statusOf(info);
     }
     bool remove(const QString& path) override {
         return ::unlink(QFile::encodeName(path).constData()) == 0;

@@ -55,6 +55,9 @@ public:
     // Origin 0 the start, 1 the current position, 2 the end; the new position or -1.
     virtual qint64 seek(qint64 offset, int origin) = 0;
     virtual qint64 size() = 0;
+    // What the open file is now, whatever its name has become meanwhile; `exists` false on an
+    // error.
+    virtual FileStatus status() = 0;
     // Ends the file at the current position.
     virtual bool truncate() = 0;
     virtual bool setMode(quint32 mode) = 0;

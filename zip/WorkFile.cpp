@@ -396,13 +396,23 @@ bool TZAWorkFile::Truncate() {
 }
 
 qint32 TZAWorkFile::FileDate() {
-    if (!handle_)
+    const std::optional<qint64> written = LastWriteTime();
+    if (!written)
         return -1;
-    return FileDosDate(openedName_);
+    return DateTimeToDos(QDateTime::fromMSecsSinceEpoch(*written / 1000000, Qt::UTC));
+}
+
+std::optional<qint64> TZAWorkFile::LastWriteTime() {
+    if (!handle_)
+        return std::nullopt;
+    const FileStatus status = handle_->status();
+    if (!status.exists)
+        return std::nullopt;
+    return status.modifiedNs;
 }
 
 quint32 TZAWorkFile::LastWriteDosDate() {
-    const qint32 date = IsOpen() ? FileDosDate(openedName_) : -1;
+    const qint32 date = FileDate();
     return date == -1 ? 0 : static_cast<quint32>(date);
 }
 

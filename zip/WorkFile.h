@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "zip/FileSystem.h"
@@ -95,7 +96,12 @@ public:
     qint64 Position();
     bool AtEnd();
     bool Truncate();
+    // The open file's DOS date and time, local time; -1 when not open or not available.
     qint32 FileDate();
+    // When the open file was last written, in nanoseconds since the epoch (UTC); taken from the
+    // file itself, so a name replaced meanwhile does not change it.
+    std::optional<qint64> LastWriteTime();
+    // That time as a local DOS date and time; 0 when not open or not available.
     quint32 LastWriteDosDate();
 
     bool TakeSnapshot();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CaptionedGrid.h"
+#include "app/Startup.h"
 #include "app/StatusBarPanels.h"
 #include "controls/base/ChildLabel.h"
 #include "controls/painted/ButtonImage.h"
@@ -22,8 +23,11 @@
 #include "device/values/TZulSerialData.h"
 #include "platform/DataClient.h"
 #include "platform/WindowMessages.h"
+#include "tests/app/DemoDataFolder.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/WindowOnModule.h"
+#include "tests/support/InMemorySettings.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace {
 
@@ -255,6 +259,38 @@ TEST_F(Switching, EveryCaptionTakesTheNewLanguageAfterTheTranslatorSwitched) {
     bar->SetCaption(QStringLiteral("by hand"));
     window.component<QToolButton>(QStringLiteral("ButtonLingua1"))->click();
     EXPECT_EQ(bar->Caption(), QStringLiteral("L1:62"));
+}
+
+// The program on the demo data folder, with the catalogue the build compiles: each flag turns the
+// bar and the menus into that language's own texts.
+TEST(RealCatalogue, EachFlagButtonTurnsTheBarIntoItsLanguage) {
+    DemoDataFolder data;
+    testing_support::InMemorySettings settings;
+    testing_support::ScriptedDialogs dialogs;
+    app::StartedProgram program = app::startUp(data.programFile());
+    app::TFormMain& window = *program.formMain;
+    const auto caption = [&](const char* button) {
+        return window.component<controls::TButtonImage>(QString::fromLatin1(button))->Caption();
+    };
+    const struct {
+        const char* flag;
+        const char* processors;
+        const char* load;
+        const char* exit;
+        const char* connection;
+    } languages[] = {
+        {"ButtonLingua1", "Advance processors", "Load configuration", "Exit", "&Connection"},
+        {"ButtonLingua0", "Variatori", "Carica Configurazione", "Esci", "&Connessione"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.flag);
+        window.component<QToolButton>(QString::fromLatin1(language.flag))->click();
+        EXPECT_EQ(caption("ButtonImageVariatori"), QString::fromUtf8(language.processors));
+        EXPECT_EQ(caption("ButtonImageCaricaConf"), QString::fromUtf8(language.load));
+        EXPECT_EQ(caption("ButtonImageEsci"), QString::fromUtf8(language.exit));
+        EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("MenuConnessione"))->title(),
+                  QString::fromUtf8(language.connection));
+    }
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "app/FormVisualizza.h"
 #include "controls/painted/ZulGauge.h"
 #include "device/files/MemIniData.h"
 #include "device/values/TZulPacketData.h"
+#include "platform/NumberText.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/WindowOnModule.h"
@@ -54,8 +56,20 @@ TEST(LiveValuesOnModule, EveryPollMovesTheGaugesNumbersAndBarWhetherShownOrNot) 
     auto* trimmer = live.panel.component<controls::TZULGauge>(QStringLiteral("GaugeTrimmer"));
     auto* trimmerVolts = live.panel.component<QLabel>(QStringLiteral("LabelTrimmer"));
     auto* bar = live.panel.component<QProgressBar>(QStringLiteral("ProgressBarTPS"));
+    // The bound labels, hidden ones too, follow their data on every decode.
+    const std::tuple<const char*, const char16_t*, const char*> boundValues[] = {
+        {"AnticipoFonica", u"AnticipoAttuale", "##0 °"},
+        {"AnticipoFase1", u"AnticipoFase1", "##0 °"},
+        {"TPSReal", u"TPSReal", "0.00 V"},
+        {"Sfasamento1", u"Sfasamento1", "##0 °"},
+        {"Sfasamento2", u"Sfasamento2", "##0 °"}};
+    for (const auto& [label, datum, format] : boundValues)
+        EXPECT_EQ(live.panel.component<QLabel>(QString::fromLatin1(label))->text(),
+                  QStringLiteral("----"))
+            << label;
     std::set<int> speeds;
     std::set<int> positions;
+    std::set<QString> advances;
     for (int tick = 0; tick < 60; ++tick) {
         SCOPED_TRACE(tick);
         if (tick == 30)
@@ -72,12 +86,20 @@ TEST(LiveValuesOnModule, EveryPollMovesTheGaugesNumbersAndBarWhetherShownOrNot) 
         auto* trimmerValue = live.on.serial().ValueAs<TZulPacketData>(u"TrimmerReal");
         EXPECT_EQ(trimmer->Value(), 255 - trimmerValue->Raw());
         EXPECT_TRUE(trimmerVolts->text().endsWith(QStringLiteral(" V")));
+        for (const auto& [label, datum, format] : boundValues) {
+            const double value = live.on.serial().ValueAs<TZulPacketData>(datum)->GetDouble();
+            EXPECT_EQ(live.panel.component<QLabel>(QString::fromLatin1(label))->text(),
+                      platform::formatFloat(QString::fromUtf8(format), value))
+                << label;
+        }
         speeds.insert(shown);
         positions.insert(bar->value());
+        advances.insert(live.panel.component<QLabel>(QStringLiteral("AnticipoFonica"))->text());
     }
     // The default module sweeps the engine and the throttle follows.
     EXPECT_GT(speeds.size(), 10u);
     EXPECT_GT(positions.size(), 3u);
+    EXPECT_GT(advances.size(), 3u);
 }
 
 TEST(LiveValuesOnModule, ShowingPlacesItWhereTheSettingsSayAndTheLayoutToggleResizesIt) {

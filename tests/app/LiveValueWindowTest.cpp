@@ -72,6 +72,9 @@ TEST_F(Panel, IsBuiltAsAFloatingToolWindowWithEveryPartNamedAndSized) {
         {"ProgressBarTPS", "QProgressBar", {225, 30}},
         {"Led0Red", "QLabel", {23, 23}},
         {"Led3Gray", "QLabel", {23, 23}},
+        {"AnticipoFonica", "controls::TZulLabel", {95, 28}},
+        {"TPSReal", "controls::TZulLabel", {95, 28}},
+        {"Sfasamento2", "controls::TZulLabel", {70, 24}},
     };
     for (const auto& part : parts) {
         SCOPED_TRACE(part.name);

@@ -28,6 +28,9 @@ public:
     }
     qint64 seek(qint64 offset, int origin) override { return inner_->seek(offset, origin); }
     qint64 size() override { return inner_->size(); }
+    zip::FileStatus status() override {
+        return owner_.enter(Call::Stat) ? zip::FileStatus{} : inner_->status();
+    }
     bool truncate() override { return inner_->truncate(); }
     bool setMode(quint32 mode) override {
         return !owner_.enter(Call::SetMode) && inner_->setMode(mode);
@@ -51,7 +54,7 @@ private:
 QString FaultInjectingFileSystem::nameOf(Call call) {
     static const char* const names[] = {"open",     "create", "read",  "write", "fsync",
                                         "close",    "chmod",  "times", "link",  "rename",
-                                        "fsyncdir", "remove", "trash"};
+                                        "fsyncdir", "remove", "trash", "fstat"};
     return QString::fromLatin1(names[static_cast<int>(call)]);
 }
 

@@ -24,7 +24,8 @@ public:
         Rename,
         SyncFolder,
         Remove,
-        Trash
+        Trash,
+        Stat
     };
 
     static QString nameOf(Call call);

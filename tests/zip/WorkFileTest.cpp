@@ -180,6 +180,40 @@ TEST(TZAWorkFile, SnapshotTellsAReplacedFileFromOneOnlyRead) {
     EXPECT_FALSE(file.Unchanged());
 }
 
+// The time comes from the open file itself: a name replaced meanwhile lends it nothing, and a
+// file not open or not answering has none.
+TEST(TZAWorkFile, LastWriteTimeIsTheOpenFilesOwn) {
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("archive.zip"));
+    const QString other = folder.filePath(QStringLiteral("other.zip"));
+    ASSERT_TRUE(writeFile(name, "opened"));
+    ASSERT_TRUE(writeFile(other, "put in its place"));
+    const qint64 written =
+        QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8), Qt::LocalTime).toMSecsSinceEpoch() * 1000000 +
+        123456789;
+    ASSERT_TRUE(FileSystem::headless().setModified(name, written));
+    ASSERT_TRUE(FileSystem::headless().setModified(other, written + 3600LL * 1000000000));
+    const quint32 dos = (41u << 25) | (3u << 21) | (4u << 16) | (5u << 11) | (6u << 5) | 4u;
+    FaultInjectingFileSystem files;
+    platform::ScopedSeam<FileSystem> seam(files);
+    TracedCore traced(false);
+    TZAWorkFile file(traced.core);
+    file.SetFileName(name);
+    EXPECT_EQ(file.LastWriteTime(), std::nullopt);
+    EXPECT_EQ(file.FileDate(), -1);
+    EXPECT_EQ(file.LastWriteDosDate(), 0u);
+
+    ASSERT_TRUE(file.Open(0));
+    ASSERT_TRUE(FileSystem::headless().rename(other, name));
+    EXPECT_EQ(file.LastWriteTime(), written);
+    EXPECT_EQ(file.FileDate(), static_cast<qint32>(dos));
+    EXPECT_EQ(file.LastWriteDosDate(), dos);
+
+    files.failCall(Call::Stat, files.count(Call::Stat) + 1, EIO);
+    EXPECT_EQ(file.LastWriteDosDate(), 0u);
+    EXPECT_EQ(file.FileDate(), static_cast<qint32>(dos));
+}
+
 TEST(TZAWorkFile, ATemporaryFileGoesWithItsObjectUnlessRenamed) {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("archive.zip"));

@@ -6,7 +6,7 @@ Usage: make_fixtures.py OUTPUT_FOLDER
 Each archive NAME.zip comes with NAME.json: the end of its directory and, for the entries it
 lists, every central-header field as zipfile reads it. Archives made by Info-ZIP's zip are
 left out (and named in missing-tools.txt) when the tool is not installed. Records no tool
-writes are assembled here byte by byte. Standard library only.
+writes, good and broken, are assembled here byte by byte. Standard library only.
 """
 
 import json
@@ -122,30 +122,92 @@ def python_fixtures(out):
     return made
 
 
-def unicode_block(tag, stored, text):
-    data = b"\x01" + struct.pack("<I", zlib.crc32(stored)) + text.encode("utf-8")
+def extra_block(tag, data):
     return struct.pack("<HH", tag, len(data)) + data
+
+
+def unicode_block(tag, stored, text):
+    return extra_block(tag, b"\x01" + struct.pack("<I", zlib.crc32(stored)) + text.encode("utf-8"))
+
+
+def local_record(name, data, extra=b"", crc=None):
+    crc = zlib.crc32(data) if crc is None else crc
+    return struct.pack("<IHHHIIIIHH", 0x04034B50, 10, 0, 0, 0x50210000, crc, len(data), len(data),
+                       len(name), len(extra)) + name + extra
+
+
+def central_record(name, extra=b"", comment=b"", made_by=0x0014, needed=10, flag=0, method=0,
+                   crc=0, compressed=0, uncompressed=0, disk=0, external=0x20, offset=0):
+    return struct.pack("<IHHHHIIIIHHHHHII", 0x02014B50, made_by, needed, flag, method, 0x50210000,
+                       crc, compressed, uncompressed, len(name), len(extra), len(comment), disk, 0,
+                       external, offset) + name + extra + comment
+
+
+def end_record(entries, central_size, central_offset, comment=b"", announced=None):
+    announced = len(comment) if announced is None else announced
+    return struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, entries, entries, central_size,
+                       central_offset, announced) + comment
+
+
+def stored_archive(entries, comment=b"", announced=None):
+    """Stored entries of (name, data, local extra, central extra, central comment, local name)."""
+    locals_ = b""
+    centrals = b""
+    for name, data, local_extra, central_extra, entry_comment, local_name in entries:
+        offset = len(locals_)
+        locals_ += local_record(local_name or name, data, local_extra) + data
+        centrals += central_record(name, central_extra, entry_comment, crc=zlib.crc32(data),
+                                   compressed=len(data), uncompressed=len(data), offset=offset)
+    return locals_ + centrals + end_record(len(entries), len(centrals), len(locals_), comment,
+                                           announced)
+
+
+def write(out, name, content):
+    with open(os.path.join(out, name), "wb") as archive:
+        archive.write(content)
 
 
 def hand_made_fixtures(out):
     """One stored entry whose OEM name and comment carry Unicode Path and Comment blocks."""
     stored_name = "na\x8bve.txt".encode("latin-1")
     stored_comment = b"entry note?"
-    data = b"hand made"
-    crc = zlib.crc32(data)
     local_extra = unicode_block(0x7075, stored_name, "na\u00efve.txt")
     central_extra = local_extra + unicode_block(0x6375, stored_comment, "entry note \u2713")
-    local = struct.pack("<IHHHIIIIHH", 0x04034B50, 10, 0, 0, 0x50210000, crc, len(data),
-                        len(data), len(stored_name), len(local_extra)) + stored_name + local_extra
-    central = struct.pack("<IHHHHIIIIHHHHHII", 0x02014B50, 0x0014, 10, 0, 0, 0x50210000, crc,
-                          len(data), len(data), len(stored_name), len(central_extra),
-                          len(stored_comment), 0, 0, 0x20, 0)
-    central += stored_name + central_extra + stored_comment
-    start = len(local) + len(data)
-    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), start, 0)
-    with open(os.path.join(out, "hand_unicode.zip"), "wb") as archive:
-        archive.write(local + data + central + end)
+    write(out, "hand_unicode.zip", stored_archive(
+        [(stored_name, b"hand made", local_extra, central_extra, stored_comment, None)]))
     return {"hand_unicode": 1}
+
+
+def broken_fixtures(out):
+    """Headers no tool writes: each file is named after its fault.
+
+    central_*.bin hold one central header alone, read from its first byte; the archives hold
+    entries whose Unicode blocks are too short, a local header that names another file, and end
+    records followed by stray bytes or announcing more comment than there is."""
+    whole = central_record(b"dir/", extra_block(0x5455, b"12345"), b"note", made_by=0x0314,
+                           flag=0x0808, method=8, external=0x41ED0010, offset=1234)
+    cuts = {"fixed_part": 45, "name": 46 + 3, "extra": 46 + 4 + 8, "comment": 46 + 4 + 9 + 3}
+    for where, length in cuts.items():
+        write(out, "central_cut_in_" + where + ".bin", whole[:length])
+    write(out, "central_bad_signature.bin", whole[:3] + b"\x03" + whole[4:])
+    # Both sizes escaped, but the Zip64 block holds only the first.
+    write(out, "central_zip64_short.bin", central_record(
+        b"big.bin", extra_block(0x0001, struct.pack("<Q", 5 << 30)), needed=45,
+        compressed=0xFFFFFFFF, uncompressed=0xFFFFFFFF))
+    # A Unicode Path block needs its version, the name's CRC and at least one character: data
+    # sizes 0 to 5 leave the stored name; the last entry's whole block replaces it.
+    tiny = []
+    for size in range(7):
+        stored = b"tiny%d.txt" % size
+        block = (b"\x01" + struct.pack("<I", zlib.crc32(stored)) + b"Z")[:size]
+        tiny.append((stored, b"x", b"", extra_block(0x7075, block), b"", None))
+    write(out, "unicode_tiny_blocks.zip", stored_archive(tiny))
+    write(out, "local_other_name.zip",
+          stored_archive([(b"a.txt", b"hello", b"", b"", b"", b"b.txt")]))
+    plain = stored_archive([(b"a.txt", b"hello", b"", b"", b"", None)], b"hello")
+    write(out, "end_trailing_bytes.zip", plain + b"t" * 10)
+    write(out, "end_comment_cut.zip",
+          stored_archive([(b"a.txt", b"hello", b"", b"", b"", None)], b"short", announced=20))
 
 
 def main():
@@ -155,7 +217,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     for old in os.listdir(out):
-        if old.endswith((".zip", ".json", ".txt")):
+        if old.endswith((".zip", ".bin", ".json", ".txt")):
             os.remove(os.path.join(out, old))
     made = {}
     if shutil.which("zip"):
@@ -165,6 +227,7 @@ def main():
             missing.write("zip\n")
     made.update(python_fixtures(out))
     made.update(hand_made_fixtures(out))
+    broken_fixtures(out)
     for name, every in made.items():
         with open(os.path.join(out, name + ".json"), "w") as described:
             json.dump(describe(os.path.join(out, name + ".zip"), every), described)

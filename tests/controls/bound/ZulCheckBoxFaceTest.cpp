@@ -113,4 +113,27 @@ TEST_F(CheckBoxFace, AClickRepaintsThePictureAloneUnlessPartialDrawIsOff) {
     EXPECT_EQ(recorder.painted, QRegion(box->geometry()));
 }
 
+// The look here is never the classic one: adjusting to the theme always allows partial repaints;
+// switching the adjustment off only stores it.
+TEST_F(CheckBoxFace, AdjustingToTheThemeAllowsPartialRepaints) {
+    const struct {
+        bool disabledBefore;
+        bool adjust;
+        bool disabledAfter;
+    } rows[] = {{true, true, false}, {false, true, false}, {true, false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.disabledBefore << " " << row.adjust);
+        box->SetDisablePartialDraw(row.disabledBefore);
+        box->SetAutoAdjustTheme(row.adjust);
+        EXPECT_EQ(box->AutoAdjustTheme(), row.adjust);
+        EXPECT_EQ(box->DisablePartialDraw(), row.disabledAfter);
+    }
+    box->SetDisablePartialDraw(true);
+    box->SetAutoAdjustTheme(true);
+    PaintRecorder recorder(host);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 12));
+    deliverWithPaints();
+    EXPECT_EQ(recorder.painted, QRegion(QRect(20, 24, 16, 16)));
+}
+
 }  // namespace

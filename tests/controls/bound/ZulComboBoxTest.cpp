@@ -216,4 +216,31 @@ TEST_F(ComboBoxTest, SetVisibleCoversTheCaptionLabel) {
     EXPECT_TRUE(box->ComboLabel()->isVisible());
 }
 
+TEST_F(ComboBoxTest, SetVisibleCoversTheSkinAndTheUnitLabel) {
+    box->Skin().SetUseUnitLabel(true);
+    for (const controls::TSkinStyle style : {controls::asShape, controls::asImage}) {
+        SCOPED_TRACE(style);
+        box->Skin().SetSkinStyle(style);
+        QWidget* skin = style == controls::asShape ? static_cast<QWidget*>(box->Skin().BackShape())
+                                                   : box->Skin().BackImage();
+        ASSERT_NE(skin, nullptr);
+        const QWidget* parts[] = {box->ComboLabel(), skin, box->Skin().UnitLabel()};
+        box->setVisible(false);
+        for (const QWidget* part : parts)
+            EXPECT_FALSE(part->isVisible()) << part->objectName().toStdString();
+        box->setVisible(true);
+        for (const QWidget* part : parts)
+            EXPECT_TRUE(part->isVisible()) << part->objectName().toStdString();
+    }
+}
+
+// The shape stands the pen width off every side of the box (its left spacing being 0).
+TEST_F(ComboBoxTest, AWiderPenWidensTheShapesMargins) {
+    box->Skin().SetSkinStyle(controls::asShape);
+    EXPECT_EQ(box->Skin().BackShape()->geometry(), QRect(18, 18, 164, 28));
+    box->Skin().SetShapePenWidth(4);
+    EXPECT_EQ(box->Skin().BackShape()->geometry(), QRect(16, 16, 168, 32));
+    EXPECT_EQ(box->Skin().BackShape()->PenWidth(), 4);
+}
+
 }  // namespace

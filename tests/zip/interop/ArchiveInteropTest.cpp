@@ -13,6 +13,7 @@
 
 #include "tests/zip/RecordOwnerDouble.h"
 #include "tests/zip/ZipBytes.h"
+#include "tests/zip/interop/ZipinfoListing.h"
 #include "zip/EndOfCentral.h"
 #include "zip/HeaderRecord.h"
 
@@ -105,6 +106,96 @@ TEST(ArchiveInterop, ReadsWhatZipAndPythonWrite) {
             ASSERT_EQ(owner.file.Seek(nextHeader, 0), nextHeader);
         }
         EXPECT_EQ(next, entries.size());
+    }
+}
+
+QString versionText(int version) {
+    const int low = version & 0xFF;
+    return QStringLiteral("%1.%2").arg(low / 10).arg(low % 10);
+}
+
+// The tags of the extra field's blocks, as a reader walks them.
+QList<int> extraTags(const QByteArray& extra) {
+    QList<int> tags;
+    for (qsizetype at = 0; at + 4 <= extra.size();) {
+        const auto byte = [&](qsizetype i) { return static_cast<quint8>(extra[at + i]); };
+        tags << (byte(0) | byte(1) << 8);
+        at += 4 + (byte(2) | byte(3) << 8);
+    }
+    return tags;
+}
+
+// Each fixture's central headers against what Info-ZIP's own reader lists. Of a big archive
+// only the entries the fixture describes are listed.
+TEST(ArchiveInterop, ReadsTheCentralHeadersAsZipinfoListsThem) {
+    if (fixtures().isEmpty() || !QFile::exists(QDir(fixtures()).filePath("py_many.json")))
+        GTEST_SKIP() << "python3 is missing: no fixtures were made";
+    const QString zipinfo = QStandardPaths::findExecutable(QStringLiteral("zipinfo"));
+    if (zipinfo.isEmpty())
+        GTEST_SKIP() << "zipinfo (the unzip package) is missing";
+    for (const char* name :
+         {"zip_recursive", "zip_comment", "zip_forced64", "zip_encrypted", "zip_non_ascii",
+          "py_many", "py_forced64", "py_utf8", "hand_unicode"}) {
+        SCOPED_TRACE(name);
+        const QString path = QDir(fixtures()).filePath(QString::fromLatin1(name) + ".zip");
+        if (!QFile::exists(path)) {
+            std::printf("zip is missing: %s skipped\n", name);
+            continue;
+        }
+        const QJsonObject expected = expectationsOf(QString::fromLatin1(name));
+        QStringList arguments{QStringLiteral("-v"), path};
+        if (expected["total"].toInt() > 100) {
+            for (const QJsonValue entry : expected["entries"].toArray())
+                arguments << QString::fromLatin1(hex(entry["name"]));
+        }
+        const auto [status, output] = run(zipinfo, arguments);
+        ASSERT_EQ(status, 0) << output.toStdString();
+        const testing_support::ZipinfoListing listed = testing_support::parseZipinfo(output);
+        ASSERT_FALSE(listed.entries.empty());
+
+        RecordOwnerDouble owner;
+        owner.file.SetFileName(path);
+        ASSERT_GE(owner.file.CheckEOC(false), 0);
+        EXPECT_EQ(owner.file.TotalEntries, listed.totalEntries);
+        EXPECT_EQ(owner.file.CentralSize, listed.centralSize);
+        EXPECT_EQ(owner.file.CentralOffset, listed.centralOffset);
+        ASSERT_EQ(owner.file.Seek(owner.file.CentralOffset, 0), owner.file.CentralOffset);
+        std::size_t compared = 0;
+        for (int index = 0; index < owner.file.TotalEntries; ++index) {
+            TZAIRec record(owner);
+            ASSERT_GE(record.Read(), 0) << index;
+            const auto found = listed.entries.find(index);
+            if (found == listed.entries.end())
+                continue;
+            ++compared;
+            SCOPED_TRACE(index);
+            const QMap<QString, QString>& field = found->second.fields;
+            const auto is = [&](const char* key, const QString& value) {
+                EXPECT_EQ(field.value(QString::fromLatin1(key)), value) << key;
+            };
+            is("offset of local header from start of archive",
+               QString::number(record.RelOffLocalHdr()));
+            is("version of encoding software", versionText(record.VersionMadeBy()));
+            is("minimum software version required to extract", versionText(record.VersionNeeded()));
+            is("compression method", record.CompressionMethod() == 0
+                                         ? QStringLiteral("none (stored)")
+                                         : QStringLiteral("deflated"));
+            is("file security status",
+               record.Flag() & 1 ? QStringLiteral("encrypted") : QStringLiteral("not encrypted"));
+            is("extended local header",
+               record.Flag() & 8 ? QStringLiteral("yes") : QStringLiteral("no"));
+            is("32-bit CRC value (hex)",
+               QStringLiteral("%1").arg(record.CRC32(), 8, 16, QLatin1Char('0')));
+            is("compressed size", QStringLiteral("%1 bytes").arg(record.CompressedSize()));
+            is("uncompressed size", QStringLiteral("%1 bytes").arg(record.UncompressedSize()));
+            is("length of filename",
+               QStringLiteral("%1 characters").arg(record.HeaderName().size()));
+            is("length of extra field", QStringLiteral("%1 bytes").arg(record.ExtraField().size()));
+            is("length of file comment",
+               QStringLiteral("%1 characters").arg(record.StoredComment().size()));
+            EXPECT_EQ(extraTags(record.ExtraField()), found->second.extraTags);
+        }
+        EXPECT_EQ(compared, listed.entries.size());
     }
 }
 
