@@ -32,6 +32,8 @@ QString FormatDataNumber(double value, const QString& format);
 // engine's working point, placed between the breakpoints so that a cell's centre stands for its
 // breakpoint. Grid cell (col, row) shows matrix element (row − FixedRows, col − FixedCols).
 // NextControl and PrevControl are where Up and Down leave the grid at its first and last data row.
+class TFormModMappa;
+
 class TZulGrid : public TCustomDrawGrid, public ChainLinks {
     Q_OBJECT
 
@@ -135,6 +137,27 @@ public:
     ModifyMode DefaultModModeMult() const { return defaultModModeMult_; }
     void SetDefaultModModeMult(ModifyMode mode) { defaultModModeMult_ = mode; }
 
+    // Applies MsgStrings to the value dialog when it exists.
+    void InitModifyDialog();
+    // The value dialog for the selection; its OK is an undo step, the change and OnModifyGridData.
+    void EditValoriMappa();
+    // `value` into every selected cell, row by row, each cell written and repainted in turn.
+    void ModificaValoriMappa(double value, int mode);
+    // The breakpoint dialog of the column (true) or row (false) axis.
+    void EditRiferimentiMappa(bool columns);
+    // The value dialog once it was used.
+    TFormModMappa* ModifyDialog() const { return modifyDialog_; }
+
+    // Up to 8 steps of edits and pastes; a new data binding or dimension erases them.
+    void BackupGridToUndoList();
+    void Undo();
+    bool CanUndo() const { return canUndo_; }
+    void EraseUndoHistory();
+    // The selection as tab-separated text on the clipboard, and a block back from it at the
+    // selection's top-left cell.
+    void Copy();
+    void Paste();
+
     // After the value dialog's change was written.
     std::function<void(TZulGrid& sender)> OnModifyGridData;
     // After the breakpoint dialog of the column (row) axis wrote its breakpoints.
@@ -151,6 +174,8 @@ protected:
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void Resize() override;
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y,
+                   bool doubleClick) override;
     void WMDataChanged(const TZulSerialData* source) override;
     void WMChangeDataDim(int cols, int rows) override;
     bool event(QEvent* event) override;
@@ -210,11 +235,23 @@ private:
     bool painting_ = false;
 
     static QStringList defaultMsgStrings();
+    struct UndoRecord {
+        int col;
+        int row;
+        double value;
+    };
+    using UndoStep = std::vector<UndoRecord>;
+    void pushUndoStep(const TGridRect& block);
+    // Repaints one cell before the next write.
+    void repaintCell(int col, int row);
 
     bool arrowMoveFocus_ = true;
     QStringList msgStrings_ = defaultMsgStrings();
     ModifyMode defaultModModeSingle_ = mmAbsolute;
     ModifyMode defaultModModeMult_ = mmLinear;
+    TFormModMappa* modifyDialog_ = nullptr;
+    std::deque<UndoStep> undo_;
+    bool canUndo_ = false;
 };
 
 }  // namespace controls
