@@ -48,4 +48,20 @@ std::vector<std::vector<std::optional<double>>> gridPasteFields(const QStringLis
     return block;
 }
 
+std::vector<GridPasteWrite> gridPasteWrites(
+    const std::vector<std::vector<std::optional<double>>>& block, int top, int left, int rows,
+    int cols) {
+    std::vector<GridPasteWrite> writes;
+    for (std::size_t g = 0; g < block.size(); ++g) {
+        for (std::size_t k = 0; k < block[g].size(); ++k) {
+            const qint64 row = qint64(top) + qint64(g);
+            const qint64 col = qint64(left) + qint64(k);
+            if (!block[g][k] || row < 0 || col < 0 || row >= rows || col >= cols)
+                continue;
+            writes.push_back({int(row), int(col), *block[g][k]});
+        }
+    }
+    return writes;
+}
+
 }  // namespace controls

@@ -21,4 +21,18 @@ QStringList gridPasteLines(const QString& text);
 // not a number holds none. Empty without lines.
 std::vector<std::vector<std::optional<double>>> gridPasteFields(const QStringList& lines);
 
+// One value of a pasted block for data cell (row, col).
+struct GridPasteWrite {
+    int row;
+    int col;
+    double value;
+    bool operator==(const GridPasteWrite&) const = default;
+};
+
+// The writes of `block` placed with its first field at data cell (`top`, `left`), row by row,
+// inside a matrix of `rows` × `cols`: fields that hold no number and cells outside are left out.
+std::vector<GridPasteWrite> gridPasteWrites(
+    const std::vector<std::vector<std::optional<double>>>& block, int top, int left, int rows,
+    int cols);
+
 }  // namespace controls

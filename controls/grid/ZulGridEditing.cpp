@@ -266,18 +266,10 @@ void TZulGrid::Paste() {
     const TGridRect pasted{selection.Left, selection.Top, selection.Left + width - 1,
                            selection.Top + height - 1};
     pushUndoStep(pasted);
-    const int r0 = selection.Top - FixedRows();
-    const int c0 = selection.Left - FixedCols();
-    for (int g = 0; g < height; ++g) {
-        for (int k = 0; k < width; ++k) {
-            const int r = r0 + g;
-            const int c = c0 + k;
-            if (!block[std::size_t(g)][std::size_t(k)] || r >= data_->RowCount() ||
-                c >= data_->ColCount())
-                continue;
-            data_->SetData(*block[std::size_t(g)][std::size_t(k)], r, c);
-        }
-    }
+    for (const GridPasteWrite& write :
+         gridPasteWrites(block, selection.Top - FixedRows(), selection.Left - FixedCols(),
+                         data_->RowCount(), data_->ColCount()))
+        data_->SetData(write.value, write.row, write.col);
     update();
     SetSelection(pasted);
 }
