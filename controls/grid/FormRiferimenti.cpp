@@ -1,5 +1,6 @@
 #include "controls/grid/FormRiferimenti.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,9 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
     setObjectName(QStringLiteral("FormRiferimenti"));
     setWindowTitle(QStringLiteral("Modifica riferimenti mappa"));
     setFixedSize(226, 355);
+    QFont font;
+    font.setPixelSize(11);
+    setFont(font);
 
     labelTitolo_ = new QLabel(QStringLiteral("Riferimenti"), this);
     labelTitolo_->setObjectName(QStringLiteral("LabelTitolo"));
@@ -31,6 +35,9 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
     QPalette cream = rows_->palette();
     cream.setColor(QPalette::Window, fromTColor(platform::clCream));
     rows_->setPalette(cream);
+    // The box is cream where the rows do not reach, too.
+    boxRiferimenti_->viewport()->setPalette(cream);
+    boxRiferimenti_->viewport()->setAutoFillBackground(true);
     rows_->resize(boxRiferimenti_->viewport()->size());
     boxRiferimenti_->setWidget(rows_);
 
