@@ -2,15 +2,14 @@
 
 #include <QFont>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
 #include "controls/base/ControlBase.h"
+#include "controls/base/ScreenCentre.h"
 #include "device/files/NameValueLines.h"
 #include "platform/NumberText.h"
 
@@ -106,11 +105,7 @@ TFormModMappa::TFormModMappa(QWidget* owner, bool real, int mode)
 
     mode_ = mode;
     SetItemIndex(mode);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 TFormModMappa::TFormModMappa(QWidget* owner) : TFormModMappa(owner, true, 0) {

@@ -1,13 +1,12 @@
 #include "controls/grid/FormRiferimenti.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 
+#include "controls/base/ScreenCentre.h"
 #include "controls/entry/NumericEdit.h"
 #include "controls/painted/Colors.h"
 #include "platform/Dialogs.h"
@@ -55,11 +54,7 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
 
     setTabOrder(boxRiferimenti_, buttonOk_);
     setTabOrder(buttonOk_, buttonAnnulla_);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 TNumericEdit& TFormRiferimenti::AddField(const QString& label) {

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -170,6 +172,8 @@ TEST_F(ValueDialog, GeometryAndTabOrderAreThoseOfTheForm) {
     EXPECT_EQ(dialog.ButtonOK().geometry(), QRect(143, 16, 75, 49));
     EXPECT_EQ(dialog.ButtonAnnulla().geometry(), QRect(143, 80, 75, 49));
     EXPECT_TRUE(dialog.ButtonOK().isDefault());
+    EXPECT_EQ(QRect(dialog.pos(), dialog.size()).center(),
+              QGuiApplication::primaryScreen()->availableGeometry().center());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modifica valore"));
     EXPECT_EQ(dialog.ButtonOK().nextInFocusChain()->objectName(), QStringLiteral("EditValore"));
     EXPECT_EQ(dialog.ButtonAnnulla().nextInFocusChain(), &dialog.ButtonOK());
