@@ -18,8 +18,10 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
     setObjectName(QStringLiteral("FormRiferimenti"));
     setWindowTitle(QStringLiteral("Modifica riferimenti mappa"));
     setFixedSize(226, 355);
+    // The default sans runs wider than the form's own font: at 10 pixels "Riferimento 8" still
+    // ends before its field.
     QFont font;
-    font.setPixelSize(11);
+    font.setPixelSize(10);
     setFont(font);
 
     labelTitolo_ = new QLabel(QStringLiteral("Riferimenti"), this);
