@@ -35,6 +35,8 @@ TZulGrid::~TZulGrid() {
 // --- Data
 
 void TZulGrid::SetData(TZulMatrix* matrix) {
+    // Steps of another matrix, or of other cells, must not be written back.
+    EraseUndoHistory();
     data_.set(matrix);
     Refresh();
 }
@@ -84,6 +86,7 @@ void TZulGrid::WMDataChanged(const TZulSerialData* source) {
 }
 
 void TZulGrid::WMChangeDataDim(int cols, int rows) {
+    EraseUndoHistory();
     cols = std::max(cols, 1);
     rows = std::max(rows, 1);
     const int fixedCols = rowReferences_->Visible() ? 1 : 0;

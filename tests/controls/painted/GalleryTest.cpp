@@ -20,17 +20,20 @@
 #include "controls/entry/ValueEditEx1.h"
 #include "controls/entry/ValueEditEx2.h"
 #include "controls/entry/ZulLabeledEdit.h"
+#include "controls/grid/FormModMappa.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/ZulGauge.h"
+#include "device/modules/TextNumbers.h"
 #include "device/values/TZulPacketData.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/bound/StatusFields.h"
 #include "tests/controls/text/CatalogueResource.h"
 #include "tests/support/ModuleOnSimulator.h"
+#include "tests/support/ScriptedModalDialogs.h"
 
 namespace {
 
@@ -147,6 +150,48 @@ TEST(Gallery, ButtonsInEveryState) {
 
 // The language menu as the extended translator builds it from the catalogue, with the access keys
 // a user presses.
+// Both dialogs of a map grid with their Italian defaults and with the catalogue's English texts.
+TEST(Gallery, MapGridDialogsInBothLanguages) {
+    TTranslatorExt translator;
+    ASSERT_TRUE(catalogue_resource::load(translator));
+    translator.SetCurrentLanguage(1);
+    const auto text = [&](qint32 number) { return translator.GetString(number, 0); };
+    namespace g = texts::gridDialogs;
+    TZulVector breakpoints;
+    breakpoints.SetDataLength(2);
+    breakpoints.SetDataMask(0xFFFF);
+    breakpoints.SetArrayDimension(8);
+    breakpoints.SetData(std::vector<double>{500, 1000, 1500, 2000, 3000, 4000, 5000, 6000});
+    TZulMatrix matrix;
+    matrix.SetColCount(8);
+    matrix.SetRowCount(8);
+    for (const bool english : {false, true}) {
+        TZulGrid grid;
+        grid.SetData(&matrix);
+        grid.ColReferences().SetData(&breakpoints);
+        if (english) {
+            grid.SetMsgStrings({"Caption=" + text(g::kEditMapValues), "ButtonOk=" + text(g::kOk),
+                                "ButtonCancel=" + text(g::kCancel), "GroupMode=" + text(g::kMode),
+                                "Mode1=" + text(g::kAbsolute), "Mode2=" + text(g::kRelative),
+                                "Mode3=" + text(g::kPercentage)});
+            grid.ColReferences().SetMsgStrings(
+                {"Caption=" + text(g::kEditBreakpoints), "ButtonOk=" + text(g::kOk),
+                 "ButtonCancel=" + text(g::kCancel), "RefLabel=" + text(g::kBreakpoint),
+                 "RefTitle=" + text(g::kBreakpoints),
+                 "SortError=" + text(g::kBreakpointsOutOfOrder)});
+        }
+        const QString language = english ? QStringLiteral("en") : QStringLiteral("it");
+        testing_support::ScriptedModalDialogs modal;
+        for (const char* name : {"grid-value-dialog-", "grid-breakpoint-dialog-"})
+            modal.then([&, name](QDialog& dialog) {
+                save(dialog, QLatin1String(name) + language + QStringLiteral(".png"));
+                dialog.reject();
+            });
+        grid.EditValoriMappa();
+        grid.EditRiferimentiMappa(true);
+    }
+}
+
 TEST(Gallery, LanguageMenuOfTheCatalogue) {
     TTranslatorExt translator;
     ASSERT_TRUE(catalogue_resource::load(translator));
