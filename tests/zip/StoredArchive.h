@@ -36,7 +36,17 @@ inline QByteArray storedArchive(const std::vector<Member>& members, const QByteA
     end.directoryOffset =
         static_cast<quint32>(body.size() + (offsetsFromArchive ? 0 : prefix.size()));
     end.comment = comment;
-    return prefix + body + directory + endRecord(end);
+    // More entries than the end record counts go into the Zip64 end record.
+    QByteArray zip64;
+    if (members.size() >= 0xFFFF) {
+        const quint64 recordAt =
+            static_cast<quint64>(prefix.size() + body.size() + directory.size());
+        zip64 = le32(0x06064B50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0) +
+                le64(members.size()) + le64(members.size()) + le64(end.directorySize) +
+                le64(end.directoryOffset) + le32(0x07064B50) + le32(0) + le64(recordAt) + le32(1);
+        end.entries = 0xFFFF;
+    }
+    return prefix + body + directory + zip64 + endRecord(end);
 }
 
 }  // namespace testing_support::zipbytes
