@@ -7,8 +7,7 @@
 
 #include "zip/DosDates.h"
 #include "zip/FileSystem.h"
-#include "zip/TCustomZipArchiver.h"
-#include "zip/Worker.h"
+#include "zip/NoEngineArchiver.h"
 #include "zip/ZipFile.h"
 #include "zip/engine/Crc32.h"
 #include "zip/engine/TraditionalCipher.h"
@@ -22,36 +21,6 @@ constexpr quint16 kMethodDeflated = 8;
 constexpr quint16 kFlagEncrypted = 1;
 constexpr int kCipherHeader = 12;
 constexpr quint32 kEarliestDosDate = 0x00210000;
-
-// The operation object: nothing but the archive worker, as no engine is needed to write.
-class MakerWorker final : public zip::TZAWorker {
-public:
-    using TZAWorker::TZAWorker;
-    void WriteComment(const QByteArray&) override {}
-    void ExtractFileToStream(const QString&) override {}
-    void SetDllDirectory(const QString&) override {}
-    void SetDllLoaded(bool) override {}
-    bool DllLoaded() const override { return false; }
-    void SetPassword(const QString&) override {}
-    void SetPasswordReqCount(int) override {}
-    void Kill() override {}
-};
-
-class MakerArchiver final : public zip::TCustomZipArchiver {
-public:
-    MakerArchiver() { AfterConstruction(); }
-    MakerWorker& worker() { return *worker_; }
-
-protected:
-    std::unique_ptr<zip::TZACore> createOperationObject() override {
-        auto worker = std::make_unique<MakerWorker>(*coreOwner());
-        worker_ = worker.get();
-        return worker;
-    }
-
-private:
-    MakerWorker* worker_ = nullptr;
-};
 
 // Raw deflate at the highest level; empty when zlib fails.
 std::optional<QByteArray> deflated(const QByteArray& data) {
@@ -218,11 +187,11 @@ bool makeArchive(const Options& options, QString& error) {
         }
         date = static_cast<quint32>(dos);
     }
-    MakerArchiver component;
+    zip::NoEngineArchiver component;
     component.SetUnattended(true);
     component.SetEncodeAs(zip::TZAEncodingOpts::zeoUTF8);
     component.SetAddOptions({zip::TZAAddOptsEnum::AddDirNames});
-    MakerWorker& worker = component.worker();
+    zip::NoEngineWorker& worker = component.worker();
     worker.StartUp();
     zip::TZAZipCopy archive(worker);
     bool good = false;
