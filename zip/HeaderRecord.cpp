@@ -204,10 +204,7 @@ int TZAIRec::Read() {
     status_ &= ~zsbReading;
     if (headerName_.endsWith('/'))
         status_ |= zsbDirOnly;
-    const int zip64 = ReadZip64();
-    if (zip64 >= 0)
-        localOffset_ += owner_->PrefixShift();
-    return zip64;
+    return ReadZip64();
 }
 
 int TZAIRec::ReadZip64() {
@@ -248,7 +245,8 @@ int TZAIRec::CheckLocalHeader() {
     try {
         bool good = false;
         char head[kLocalSize];
-        if (file.Seek(localOffset_, 0) == localOffset_ && file.Read(head, 4) == 4 &&
+        const qint64 at = localOffset_ + owner_->PrefixShift();
+        if (file.Seek(at, 0) == at && file.Read(head, 4) == 4 &&
             qFromLittleEndian<quint32>(head) == kLocalSignature &&
             file.ReadFields(head + 4, kLocalFields) == kLocalSize - 4) {
             const int nameLength = qFromLittleEndian<quint16>(head + 26);
@@ -376,7 +374,7 @@ int TZAIRec::WriteCentral() {
     return put.count < 0 ? static_cast<int>(put.count) : -kZipIdCentralWriteError;
 }
 
-int TZAIRec::WriteLocal(quint32 dosDateTime, quint32 crc) {
+int TZAIRec::WriteLocal(quint32 dosDateTime, quint32 crc, WriteResult* where) {
     if (!(status_ & zsbLocalDone))
         PrepareLocalExtra();
     // The length field has 16 bits: a longer field would wrap and hide the entry's data.
@@ -409,6 +407,8 @@ int TZAIRec::WriteLocal(quint32 dosDateTime, quint32 crc) {
         owner_->WorkFile().Write(header.constData(), header.size(), {false, true, false});
     if (put.count != header.size())
         return -kZipIdLocalWriteError;
+    if (where)
+        *where = put;
     status_ &= ~zsbDirty;
     return static_cast<int>(put.count);
 }

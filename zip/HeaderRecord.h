@@ -11,6 +11,7 @@ namespace zip {
 
 class TZAIRec;
 class TZAWorkFile;
+struct WriteResult;
 
 // Status bits of an entry record.
 inline constexpr quint32 zsbDirty = 1;
@@ -138,8 +139,13 @@ public:
     // values, or a negative message id.
     int Read();
     int CheckLocalHeader();
+    // The copy work of a record written into a new archive: bytes written or a negative id.
+    virtual qint64 Process() { return 0; }
+    // What Process will write, for progress only.
+    virtual qint64 ProcessSize() { return 0; }
     int WriteCentral();
-    int WriteLocal(quint32 dosDateTime, quint32 crc);
+    // `where`: the part and offset the header began at.
+    int WriteLocal(quint32 dosDateTime, quint32 crc, WriteResult* where = nullptr);
     // 0 without flag bit 3, else the descriptor's length or a negative message id.
     int WriteDataDescriptor(TZAWorkFile& file);
     qint64 LocalSize();

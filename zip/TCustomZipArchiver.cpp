@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "platform/Windows1252Text.h"
+#include "zip/CenDir.h"
 #include "zip/EZipArchiver.h"
 #include "zip/TextConversions.h"
+#include "zip/Worker.h"
 #include "zip/ZipFormat.h"
 #include "zip/ZipLanguages.h"
 #include "zip/ZipMessages.h"
@@ -307,6 +309,75 @@ QBuffer* TCustomZipArchiver::ExtractFileToStream(const QString& name) {
         return &opr_->ZipStream();
     opr_->EmptyZipStream();
     return nullptr;
+}
+
+const TZACenDir* TCustomZipArchiver::directory() const {
+    const auto* aux = dynamic_cast<const TZAWAux*>(opr_.get());
+    return aux && IsActive() ? &aux->CentralDir() : nullptr;
+}
+
+int TCustomZipArchiver::Count() const {
+    const TZACenDir* dir = directory();
+    return dir ? dir->Count() : 0;
+}
+
+std::shared_ptr<const TZADirEntry> TCustomZipArchiver::DirEntry(int index) const {
+    const TZACenDir* dir = directory();
+    return dir ? dir->View(index) : nullptr;
+}
+
+int TCustomZipArchiver::DirOnlyCnt() const {
+    const TZACenDir* dir = directory();
+    return dir ? dir->DirOnlyCount() : 0;
+}
+
+bool TCustomZipArchiver::IsSpanned() const {
+    const TZACenDir* dir = directory();
+    return dir && dir->Spanned();
+}
+
+quint32 TCustomZipArchiver::SFXOffset() const {
+    const TZACenDir* dir = directory();
+    return dir ? dir->SFXOffset() : 0;
+}
+
+qint64 TCustomZipArchiver::ZipEOC() const {
+    const TZACenDir* dir = directory();
+    return dir ? dir->EOCOffset() : 0;
+}
+
+qint64 TCustomZipArchiver::ZipSOC() const {
+    const TZACenDir* dir = directory();
+    return dir ? dir->CentralOffset() : 0;
+}
+
+qint64 TCustomZipArchiver::ZipFileSize() const {
+    const TZACenDir* dir = directory();
+    return dir ? dir->FileSize() : 0;
+}
+
+std::shared_ptr<const TZADirEntry> TCustomZipArchiver::Find(const QString& spec, int& index) const {
+    for (int at = std::max(index + 1, 0); at < Count(); ++at) {
+        std::shared_ptr<const TZADirEntry> entry = DirEntry(at);
+        if (entry && TZACore::SpecMatch(spec, entry->FileName())) {
+            index = at;
+            return entry;
+        }
+    }
+    index = -1;
+    return nullptr;
+}
+
+int TCustomZipArchiver::IndexOf(const QString& spec) const {
+    int index = -1;
+    return Find(spec, index) ? index : -1;
+}
+
+int TCustomZipArchiver::List() {
+    return codeOfFrame(Snapshot::settings, [this] {
+        if (auto* worker = dynamic_cast<TZAWorker*>(opr_.get()))
+            worker->List();
+    });
 }
 
 int TCustomZipArchiver::Clear() {

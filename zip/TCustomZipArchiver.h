@@ -19,6 +19,9 @@
 
 namespace zip {
 
+class TZACenDir;
+class TZADirEntry;
+
 // The zip archive component: settings and events here, the work in its operation object. Every
 // public operation runs through one frame that refuses re-entry and turns every failure into an
 // error code.
@@ -50,6 +53,23 @@ public:
     QBuffer* GetZipStream() { return &opr_->ZipStream(); }
 
     int Clear();
+    // Reads the archive's directory again; the error code.
+    int List();
+
+    // The directory as read at opening; nothing while inactive.
+    int Count() const;
+    std::shared_ptr<const TZADirEntry> DirEntry(int index) const;
+    int DirOnlyCnt() const;
+    bool IsSpanned() const;
+    quint32 SFXOffset() const;
+    qint64 ZipEOC() const;
+    qint64 ZipSOC() const;
+    qint64 ZipFileSize() const;
+    // From `index` + 1 (a negative index from 0), the first entry whose name matches `spec`;
+    // `index` becomes its index, or -1 with none.
+    std::shared_ptr<const TZADirEntry> Find(const QString& spec, int& index) const;
+    int IndexOf(const QString& spec) const;
+
     bool Active() const { return activeState_ != 0; }
     void SetActive(bool active);
     bool Cancel() const { return opr_->Cancel() != 0; }
@@ -214,6 +234,7 @@ private:
     void setAuxText(QString& field, const QString& value);
     // A change of a setting the snapshot takes: a frame of its own, with nothing else done.
     void settingFrame();
+    const TZACenDir* directory() const;
 
     std::unique_ptr<TZACore> opr_;
     // Where a frame running while the component goes takes over the operation object.

@@ -3,6 +3,7 @@
 #include "zip/engine/CodePage437.h"
 #include "zip/engine/Crc32.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/engine/TraditionalCipher.h"
 #include "zip/engine/Utf8.h"
 
 static_assert(zip::engine::cp437::decode(0x81) == u'\u00FC');

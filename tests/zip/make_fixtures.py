@@ -11,10 +11,12 @@ writes, good and broken, are assembled here byte by byte. Standard library only.
 
 import json
 import os
+import random
 import shutil
 import struct
 import subprocess
 import sys
+import warnings
 import zipfile
 import zlib
 
@@ -102,6 +104,23 @@ def info_zip_fixtures(work, out):
         text.write("accent")
     run(["zip", "-q", os.path.join(out, "zip_non_ascii.zip"), name], work)
     made["zip_non_ascii"] = 1
+    # A program stub in front of an archive, its offsets left as they were and then adjusted.
+    with open(os.path.join(out, "zip_recursive.zip"), "rb") as archive:
+        plain = archive.read()
+    stub = b"MZ" + bytes(4998)
+    with open(os.path.join(out, "stub_cat.zip"), "wb") as archive:
+        archive.write(stub + plain)
+    made["stub_cat"] = 1
+    shutil.copy(os.path.join(out, "stub_cat.zip"), os.path.join(out, "stub_adjusted.zip"))
+    run(["zip", "-q", "-A", os.path.join(out, "stub_adjusted.zip")], work)
+    made["stub_adjusted"] = 1
+    with open(os.path.join(out, "zip_comment.zip"), "rb") as archive:
+        commented = archive.read()
+    with open(os.path.join(out, "trailing.zip"), "wb") as archive:
+        archive.write(commented + b"0123456789")
+    with open(os.path.join(work, "big.bin"), "wb") as big:
+        big.write(random.Random(7).randbytes(150000))
+    run(["zip", "-q", "-s", "64k", "-X", os.path.join(out, "split.zip"), "big.bin"], work)
     return made
 
 
@@ -119,6 +138,17 @@ def python_fixtures(out):
         archive.writestr("\u00e4\u00f6\u00fc/\u65e5\u672c.txt", b"unicode")
         archive.writestr("plain.txt", b"ascii")
     made["py_utf8"] = 1
+    with zipfile.ZipFile(os.path.join(out, "py_folders.zip"), "w") as archive:
+        for name in ("one.txt", "d1/", "d1/two.txt", "d2/", "d2/three.txt"):
+            archive.writestr(name, b"" if name.endswith("/") else name.encode() * 20)
+    made["py_folders"] = 1
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        with zipfile.ZipFile(os.path.join(out, "py_duplicates.zip"), "w") as archive:
+            archive.writestr("a", b"first a")
+            archive.writestr("a", b"second a")
+            archive.writestr("b", b"bee")
+    made["py_duplicates"] = 1
     return made
 
 

@@ -149,6 +149,8 @@ public:
 
 protected:
     TCustomZipArchiver* component() { return owner_->component(); }
+    // The component's settings as they are now, before the snapshot takes them.
+    const ZipCoreSettings& settings() const { return owner_->coreSettings(); }
     const ZipCoreEvents& events() const { return owner_->coreEvents(); }
 
 private:

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <vector>
+
+#include "tests/zip/ZipBytes.h"
+
+namespace testing_support::zipbytes {
+
+struct Member {
+    QByteArray name;
+    QByteArray data;
+};
+
+// Stored entries with their CRC after `prefix`, offsets counted from the file's start unless
+// `offsetsFromArchive`, as a stub copied in front of an archive leaves them.
+inline QByteArray storedArchive(const std::vector<Member>& members, const QByteArray& prefix = {},
+                                const QByteArray& comment = {}, bool offsetsFromArchive = false) {
+    QByteArray body;
+    QByteArray directory;
+    for (const Member& m : members) {
+        const quint32 offset =
+            static_cast<quint32>(body.size() + (offsetsFromArchive ? 0 : prefix.size()));
+        const quint32 crc = crcOf(m.data);
+        const quint32 size = static_cast<quint32>(m.data.size());
+        const quint32 nameSize = static_cast<quint32>(m.name.size());
+        body += le32(0x04034B50) + le16(10) + le16(0) + le16(0) + le32(0x50210000) + le32(crc) +
+                le32(size) + le32(size) + le16(nameSize) + le16(0) + m.name + m.data;
+        directory += le32(0x02014B50) + le16(0x0314) + le16(10) + le16(0) + le16(0) +
+                     le32(0x50210000) + le32(crc) + le32(size) + le32(size) + le16(nameSize) +
+                     le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(offset) + m.name;
+    }
+    EndFields end;
+    end.entries = static_cast<quint32>(members.size());
+    end.directorySize = static_cast<quint32>(directory.size());
+    end.directoryOffset =
+        static_cast<quint32>(body.size() + (offsetsFromArchive ? 0 : prefix.size()));
+    end.comment = comment;
+    // More entries than the end record counts go into the Zip64 end record.
+    QByteArray zip64;
+    if (members.size() >= 0xFFFF) {
+        const quint64 recordAt =
+            static_cast<quint64>(prefix.size() + body.size() + directory.size());
+        zip64 = le32(0x06064B50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0) +
+                le64(members.size()) + le64(members.size()) + le64(end.directorySize) +
+                le64(end.directoryOffset) + le32(0x07064B50) + le32(0) + le64(recordAt) + le32(1);
+        end.entries = 0xFFFF;
+    }
+    return prefix + body + directory + zip64 + endRecord(end);
+}
+
+}  // namespace testing_support::zipbytes

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+#include "zip/CenDir.h"
+#include "zip/core/TZACore.h"
+#include "zip/core/ZipEnums.h"
+
+namespace zip {
+
+class TZAZipFile;
+
+inline constexpr int kZipIdNoZipFile = 10102;
+inline constexpr int kZipIdZipChanged = 10132;
+
+// The layer of the operation object that owns the archive the component works on: its name, the
+// directory list with the archive object, the comment and the stub settings of one operation.
+class TZAWAux : public TZACore {
+public:
+    explicit TZAWAux(ZipCoreOwner& owner);
+    ~TZAWAux() override;
+
+    // Mode 0 only records the name, 1 loads and announces, 2 loads quietly.
+    void ChangeZipName(const QString& name, int mode);
+    void ChangeZipName(const QString& name) override { ChangeZipName(name, 1); }
+    void LoadZip(const QString& name, bool quiet);
+    // The archive object an operation works on; raises 10102 without a name and 11036 when it
+    // must be loaded and is not.
+    TZAZipFile& CurrentZip(bool mustBeLoaded, bool checkCancelled);
+
+    void StartUp() override;
+    void Finish(bool good) override;
+    bool ReadAux() override;
+    void Clear() override;
+    void TakeAuxFlags(bool noReadAux, bool auxChanged) override;
+    void EncodingChanged(TZAEncodingOpts encoding) override;
+    void CodePageChanged(int codePage) override;
+    QString ArchiveName() const override { return archiveName_; }
+    QByteArray ArchiveComment() const override { return comment_; }
+    int SuccessCnt() const override { return successCnt_; }
+    void SetSuccessCnt(int count) { successCnt_ = count; }
+    QByteArray TakeStub() { return std::exchange(preparedStub_, {}); }
+
+    TZACenDir& CentralDir() { return centralDir_; }
+    const TZACenDir& CentralDir() const { return centralDir_; }
+
+    // The stub settings as this operation took them.
+    const QString& SFXCaption() const { return sfxCaption_; }
+    const QString& SFXMessage() const { return sfxMessage_; }
+    int SFXMessageStyle() const { return sfxMessageStyle_; }
+    const QByteArray& SFXIcon() const { return sfxIcon_; }
+
+protected:
+    // Takes the settings stored in a self-extractor's stub: 0 when it holds none, negative
+    // when they cannot be read.
+    virtual int ReadStubSettings(const QByteArray& stub);
+    void SetComment(const QByteArray& comment) { comment_ = comment; }
+
+private:
+    void takeMessage(const QString& message);
+
+    TZACenDir centralDir_;
+    bool spanSfxMode_ = false;
+    bool auxChanged_ = false;
+    bool noReadAux_ = false;
+    QString sfxRegFailPath_;
+    QString sfxCaption_ = QStringLiteral("Self-extracting Archive");
+    QString sfxCommandLine_;
+    QString sfxDefaultDir_;
+    QByteArray sfxIcon_;
+    QString sfxMessage_;
+    int sfxMessageStyle_ = 0;
+    TSFXOpts sfxOptions_;
+    TZAOvrOpts sfxOverWriteMode_ = TZAOvrOpts::ovrConfirm;
+    QString sfxPath_;
+    int successCnt_ = 0;
+    QByteArray comment_;
+    QString archiveName_;
+    QByteArray preparedStub_;
+};
+
+}  // namespace zip
