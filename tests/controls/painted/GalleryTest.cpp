@@ -16,6 +16,7 @@
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
 #include "controls/bound/ZulLabel.h"
+#include "controls/entry/NumericEditEx.h"
 #include "controls/entry/ValueEditEx.h"
 #include "controls/entry/ValueEditEx1.h"
 #include "controls/entry/ValueEditEx2.h"
@@ -366,6 +367,39 @@ TEST(Gallery, LabelledValueEdits) {
     surface.show();
     QApplication::processEvents();
     save(surface, QStringLiteral("labelled-value-edits.png"));
+}
+
+// Free numeric entries whose owner vets each value, with their caption labels beside them, one
+// on the accent shape with a unit label.
+TEST(Gallery, VettedNumericEntries) {
+    Surface surface(QSize(360, 110));
+    const struct {
+        QPoint at;
+        const char* caption;
+        double value;
+        const char* unit;
+    } fields[] = {
+        {QPoint(130, 20), "Soglia (V)", 2.5, nullptr},
+        {QPoint(130, 65), "Ritardo", 120, "ms"},
+    };
+    for (const auto& f : fields) {
+        auto* edit = new TNumericEditEx(&surface);
+        edit->move(f.at);
+        edit->Label()->SetCaption(QString::fromUtf8(f.caption));
+        edit->Label()->SetLabelSpacing(110);
+        edit->SetMaxValue(500);
+        edit->SetPrecision(0.5);
+        edit->SetAutoHint(true);
+        edit->SetDouble(f.value);
+        if (f.unit) {
+            edit->Skin().SetUseUnitLabel(true);
+            edit->Skin().UnitLabel()->SetCaption(QString::fromUtf8(f.unit));
+            edit->Skin().SetSkinStyle(asShape);
+        }
+    }
+    surface.show();
+    QApplication::processEvents();
+    save(surface, QStringLiteral("vetted-numeric-entries.png"));
 }
 
 // The demo module's advance map, with the engine at a part-load point, in each style.
