@@ -43,19 +43,9 @@ protected:
 
     QImage face() { return host.grabUnder(*buttons[0]); }
 
-    // The caption's ink: the pixel right of the picture that differs most from the host.
+    // The caption's ink, right of the picture.
     static QColor captionInk(const QImage& image) {
-        const auto distance = [](const QColor& c) {
-            return std::abs(c.red() - Host::kColour.red()) +
-                   std::abs(c.green() - Host::kColour.green()) +
-                   std::abs(c.blue() - Host::kColour.blue());
-        };
-        QColor ink = Host::kColour;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 21; x < image.width(); ++x)
-                if (distance(image.pixelColor(x, y)) > distance(ink))
-                    ink = image.pixelColor(x, y);
-        return ink;
+        return painting_fixtures::captionInk(image, 21);
     }
 
     Host host;
@@ -88,7 +78,7 @@ TEST_F(RadioButton, AClickTogglesItAndCheckingUnchecksTheSiblings) {
     }
 }
 
-TEST_F(RadioButton, ADoubleClickIsASecondPressAndSpaceOnlyChecks) {
+TEST_F(RadioButton, ADoubleClickIsASecondPressWhileSpaceAndTheMnemonicOnlyCheck) {
     // The system's sequence: the second press arrives as the double-click itself.
     const QPoint inside(8, 12);
     QTest::mousePress(buttons[1], Qt::LeftButton, {}, inside);
@@ -101,6 +91,12 @@ TEST_F(RadioButton, ADoubleClickIsASecondPressAndSpaceOnlyChecks) {
     EXPECT_TRUE(buttons[1]->isChecked());
     QTest::keyClick(buttons[1], Qt::Key_Space);
     EXPECT_TRUE(buttons[1]->isChecked());
+    buttons[2]->setText(QStringLiteral("&Gas"));
+    QTest::keyClick(&host, Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(buttons[2]->isChecked());
+    EXPECT_FALSE(buttons[1]->isChecked());
+    QTest::keyClick(&host, Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(buttons[2]->isChecked()) << "a mnemonic only checks";
 }
 
 TEST_F(RadioButton, DrawsThePictureAtFullOpacityOnlyWhileItAndItsParentAreEnabled) {
