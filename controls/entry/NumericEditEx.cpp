@@ -4,6 +4,7 @@
 #include <QScopedValueRollback>
 #include <cmath>
 
+#include "controls/entry/TypedIntoField.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumberText.h"
 
@@ -191,11 +192,7 @@ void TNumericEditEx::KeyPress(QChar& key) {
         guardedEnterTyped();
         return;
     }
-    const QString current = text();
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    key = numeric_rules::filterTypedCharacter(
-        key, numeric_rules::Typing{current, start, int(selectedText().size())}, settings_,
-        format());
+    key = filterTypedIntoField(*this, key, settings_);
     if (key.isNull())
         return;
     ControlBase::KeyPress(key);
