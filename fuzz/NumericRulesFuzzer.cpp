@@ -103,5 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireFinite(labeled::settledValue(read, limits).value_or(labeledStored));
     for (const int n : labeled::intRewrites(labeled::textInt(text, labeledStored), limits))
         requireFinite(labeled::intOutcome(n, limits, format).stored);
+
+    // The vetted entry's conventions: limits are assigned and pulled, never refused.
+    Settings vetting{settings.precision, 0, 0, settings.disableLimit};
+    vetted::assignMaxValue(maxValue, vetting);
+    vetted::assignMinValue(minValue, vetting);
+    const double vettedStored = vetted::settledValue(assigned, vetting).value_or(0);
+    requireFinite(vettedStored);
+    if (const auto acquired = vetted::acquiredValue(text, vetting, format))
+        requireFinite(*acquired);
+    vetted::rangeHint(vetting, format);
+    vetted::roundedInt(vettedStored);
     return 0;
 }

@@ -39,23 +39,6 @@ private:
     bool previous_;
 };
 
-// Qt's own repaint of a state change covers the whole box and would erase the caption under a
-// picture-only repaint; the box asks for the picture's rectangle itself.
-class NoRepaintScope {
-public:
-    explicit NoRepaintScope(QWidget& widget)
-        : widget_(widget), previous_(widget.testAttribute(Qt::WA_UpdatesDisabled)) {
-        widget_.setAttribute(Qt::WA_UpdatesDisabled, true);
-    }
-    ~NoRepaintScope() { widget_.setAttribute(Qt::WA_UpdatesDisabled, previous_); }
-    NoRepaintScope(const NoRepaintScope&) = delete;
-    NoRepaintScope& operator=(const NoRepaintScope&) = delete;
-
-private:
-    QWidget& widget_;
-    bool previous_;
-};
-
 }  // namespace
 
 TZulCheckBox::TZulCheckBox(QWidget* parent) : ControlBase<QCheckBox>(parent), value_(*this) {
@@ -197,14 +180,8 @@ void TZulCheckBox::toggle() {
         update();
         return;
     }
-    QRect region = face_.pictureRect(*this);
-    {
-        const NoRepaintScope pictureOnly(*this);
-        SetChecked(!isChecked());
-    }
-    region |= face_.pictureRect(*this);
-    pictureOnly_ = region;
-    update(region);
+    pictureOnly_ = face_.togglePictureOnly(*this, [this] { SetChecked(!isChecked()); });
+    update(pictureOnly_);
 }
 
 void TZulCheckBox::SetPictureChecked(const TPicture& picture) {

@@ -2,8 +2,6 @@
 
 #include <QEvent>
 
-#include "controls/base/FocusMoves.h"
-#include "controls/entry/EditAlignment.h"
 #include "platform/Beep.h"
 
 namespace controls {
@@ -15,8 +13,7 @@ constexpr int kInitialWidth = 121;
 
 }  // namespace
 
-TEditEx::TEditEx(QWidget* parent) : ControlBase(parent) {
-    setAlignment(editAlignment(alignment_));
+TEditEx::TEditEx(QWidget* parent) : ControlBase(parent), GuardedEdit(*this, *this) {
     setWidth(kInitialWidth);
     fitHeight();
     SetText(QString());
@@ -33,16 +30,6 @@ void TEditEx::SetLabelPresent(bool present) {
     setupInternalLabel();
 }
 
-void TEditEx::SetAlignment(TAlignment alignment) {
-    alignment_ = alignment;
-    setAlignment(editAlignment(alignment));
-}
-
-void TEditEx::SetAutoSize(bool autoSize) {
-    autoSize_ = autoSize;
-    fitHeight();
-}
-
 bool TEditEx::AcquireValue() {
     QString newValue = text();
     if (!DoDataChange(newValue, accepted_)) {
@@ -50,14 +37,14 @@ bool TEditEx::AcquireValue() {
         return false;
     }
     SetText(newValue);
-    edited_ = false;
+    setEntryModified(false);
     selectAll();
     return true;
 }
 
 void TEditEx::RestoreValue() {
     setText(accepted_);
-    edited_ = false;
+    setEntryModified(false);
     platform::beep(platform::BeepKind::Stop);
     selectAll();
 }
@@ -69,74 +56,28 @@ bool TEditEx::DoDataChange(QString& newValue, const QString& existingValue) {
     return !abort;
 }
 
-void TEditEx::FocusNextControl() {
-    focusAlong(true);
-}
-
-void TEditEx::FocusPrevControl() {
-    focusAlong(false);
-}
-
-void TEditEx::focusAlong(bool forward) {
-    if (moveFocusMode_ == mfNone)
-        return;
-    if (moveFocusMode_ == mfSelected) {
-        QWidget* link = forward ? NextControl() : PrevControl();
-        if (!link)
-            return;
-        if (CanFocus(link)) {
-            link->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-    MoveFocusInTabOrder(forward);
-}
-
 void TEditEx::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
-    switch (key) {
-        case Qt::Key_Escape:
-            RestoreValue();
-            break;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            if (moveFocusMode_ != mfNone) {
-                const bool forward = key == Qt::Key_Down;
-                key = 0;
-                if (!validation_ && edited_ && !AcquireValue())
-                    break;
-                focusAlong(forward);
-            }
-            break;
-        default:
-            break;
-    }
+    guardedKeyDown(key);
     ControlBase::KeyDown(key, modifiers);
 }
 
 void TEditEx::KeyPress(QChar& key) {
     if (key == QChar(kEnter)) {
         key = QChar();
-        if (AcquireValue())
-            FocusNextControl();
+        guardedEnterTyped();
         return;
     }
     ControlBase::KeyPress(key);
-    edited_ = true;
+    setEntryModified(true);
 }
 
 void TEditEx::DoEnter() {
     ControlBase::DoEnter();
-    if (autoSelect_)
-        selectAll();
+    guardedDoEnter();
 }
 
 void TEditEx::DoExit() {
-    if (edited_) {
-        if (validation_)
-            RestoreValue();
-        else
-            AcquireValue();
-    }
+    guardedDoExit();
     ControlBase::DoExit();
 }
 
@@ -162,11 +103,6 @@ void TEditEx::setupInternalLabel() {
     // The label carries itself as a satellite of this field: on the field's parent, shown with it.
     label_ = new TChildLabel(this);
     label_->Update();
-}
-
-void TEditEx::fitHeight() {
-    if (autoSize_)
-        setHeight(sizeHint().height());
 }
 
 }  // namespace controls

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 
 #include "controls/base/FocusMoves.h"
+#include "controls/entry/TypedIntoField.h"
 #include "platform/NumberText.h"
 
 namespace controls {
@@ -85,10 +86,7 @@ void TNumericEdit::KeyPress(QChar& key) {
     if (key == QChar(kCopy))
         return;
     const QString current = text();
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    key = numeric_rules::filterTypedCharacter(
-        key, numeric_rules::Typing{current, start, int(selectedText().size())}, settings_,
-        format());
+    key = filterTypedIntoField(*this, key, settings_);
     if (key.isNull())
         return;
     if (key != QChar(numeric_rules::kEnter)) {

@@ -1,5 +1,6 @@
 #include "controls/entry/NumericRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/NumberText.h"
@@ -240,5 +241,79 @@ QChar filterTypedCharacter(QChar typed, const Typing& typing, const Limits& limi
 }
 
 }  // namespace labeled
+
+namespace vetted {
+
+double limitedValue(double x, const Settings& settings) {
+    if (!limitsApply(settings))
+        return x;
+    if (x > settings.maxValue)
+        return settings.maxValue;
+    if (x < settings.minValue)
+        return settings.minValue;
+    return x;
+}
+
+double roundedUpValue(double x, double precision) {
+    return precision == 0 ? x : precision * std::ceil(x / precision);
+}
+
+double roundedDownValue(double x, double precision) {
+    return precision == 0 ? x : precision * std::floor(x / precision);
+}
+
+double roundedValue(double x, const Settings& settings) {
+    if (settings.precision == 0)
+        return x;
+    const double down = roundedDownValue(x, settings.precision);
+    const double up = roundedUpValue(x, settings.precision);
+    if (limitsApply(settings)) {
+        if (down < settings.minValue)
+            return up;
+        if (up > settings.maxValue)
+            return down;
+    }
+    return x - down < up - x ? down : up;
+}
+
+std::optional<double> acquiredValue(QStringView text, const Settings& settings,
+                                    const platform::FormatSettings& format) {
+    const auto typed = platform::textToFloat(text.trimmed(), format);
+    if (!typed || !std::isfinite(*typed))
+        return std::nullopt;
+    return finite(roundedValue(limitedValue(*typed, settings), settings));
+}
+
+std::optional<double> settledValue(double value, const Settings& settings) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return finite(roundedValue(value, settings));
+}
+
+void assignMinValue(double minValue, Settings& settings) {
+    if (std::isfinite(minValue))
+        settings.minValue = std::min(minValue, settings.maxValue);
+}
+
+void assignMaxValue(double maxValue, Settings& settings) {
+    if (std::isfinite(maxValue))
+        settings.maxValue = std::max(maxValue, settings.minValue);
+}
+
+int roundedInt(double value) {
+    return platform::truncToInt32(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+QString rangeHint(const Settings& settings, const platform::FormatSettings& format) {
+    if (settings.minValue == 0 && settings.maxValue == 0)
+        return {};
+    return u'{' +
+           platform::floatToText(roundedUpValue(settings.minValue, settings.precision), format) +
+           QStringLiteral(" \u00F7 ") +
+           platform::floatToText(roundedDownValue(settings.maxValue, settings.precision), format) +
+           u'}';
+}
+
+}  // namespace vetted
 
 }  // namespace controls::numeric_rules

@@ -129,4 +129,35 @@ QChar filterTypedCharacter(QChar typed, const Typing& typing, const Limits& limi
 
 }  // namespace labeled
 
+// The conventions of the numeric entry whose owner vets each value: an entry is limited first,
+// then snapped toward the inside of the limits, a crossing limit pulls the other, and integers
+// round half away from zero. Its key filter is filterTypedCharacter above (its Enter is the
+// field's to act on), with these Settings and no units.
+namespace vetted {
+
+// `x` inside the limits when they apply.
+double limitedValue(double x, const Settings& settings);
+// The multiple of the step at or above (below) `x`; `x` itself at step 0.
+double roundedUpValue(double x, double precision);
+double roundedDownValue(double x, double precision);
+// The nearer multiple of the step, a tie going up, except that one outside the limits gives way
+// to the other.
+double roundedValue(double x, const Settings& settings);
+// The typed number limited and snapped, or none when the text does not parse or the result is
+// not finite.
+std::optional<double> acquiredValue(QStringView text, const Settings& settings,
+                                    const platform::FormatSettings& format);
+// What `SetDouble` stores: `value` snapped, not limited; none when either is not finite.
+std::optional<double> settledValue(double value, const Settings& settings);
+// The limits after one is assigned: the assigned one is pulled onto the other when they cross.
+// A limit that is not finite is ignored.
+void assignMinValue(double minValue, Settings& settings);
+void assignMaxValue(double maxValue, Settings& settings);
+// Half away from zero.
+int roundedInt(double value);
+// The accepted range, "{min ÷ max}" with both ends on the step; empty when both limits are 0.
+QString rangeHint(const Settings& settings, const platform::FormatSettings& format);
+
+}  // namespace vetted
+
 }  // namespace controls::numeric_rules

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/base/FocusMoves.h"
+#include "controls/entry/TypedIntoField.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumberText.h"
 
@@ -142,10 +143,7 @@ void TZulLabeledEdit::KeyPress(QChar& key) {
         MoveFocusInTabOrder(true);
         return;
     }
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const QString current = text();
-    const numeric_rules::Typing typing{current, start, int(selectedText().size())};
-    key = rules::filterTypedCharacter(key, typing, limits_, format());
+    key = filterTypedIntoField(*this, key, limits_);
     if (!key.isNull())
         ControlBase::KeyPress(key);
 }

@@ -14,6 +14,23 @@ constexpr int kEnabledOpacity = 255;
 constexpr int kDisabledOpacity = 150;
 constexpr int kCaptionGap = 5;
 
+// Qt's own repaint of a state change covers the whole box and would erase the caption under a
+// picture-only repaint; the box asks for the picture's rectangle itself.
+class NoRepaintScope {
+public:
+    explicit NoRepaintScope(QWidget& widget)
+        : widget_(widget), previous_(widget.testAttribute(Qt::WA_UpdatesDisabled)) {
+        widget_.setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    ~NoRepaintScope() { widget_.setAttribute(Qt::WA_UpdatesDisabled, previous_); }
+    NoRepaintScope(const NoRepaintScope&) = delete;
+    NoRepaintScope& operator=(const NoRepaintScope&) = delete;
+
+private:
+    QWidget& widget_;
+    bool previous_;
+};
+
 }  // namespace
 
 const TPicture& PictureToggleFace::pictureOf(const QAbstractButton& button) const {
@@ -27,6 +44,16 @@ bool PictureToggleFace::replacesSystemFace(const QAbstractButton& button, bool f
 QRect PictureToggleFace::pictureRect(const QAbstractButton& button) const {
     const TPicture& picture = pictureOf(button);
     return QRect(0, (button.height() - picture.Height()) / 2, picture.Width(), picture.Height());
+}
+
+QRect PictureToggleFace::togglePictureOnly(QAbstractButton& button,
+                                           const std::function<void()>& toggle) const {
+    QRect region = pictureRect(button);
+    {
+        const NoRepaintScope pictureOnly(button);
+        toggle();
+    }
+    return region | pictureRect(button);
 }
 
 void PictureToggleFace::paint(QPainter& painter, const QAbstractButton& button,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <functional>
 
 #include "controls/painted/Picture.h"
 
@@ -23,6 +24,10 @@ public:
 
     // Where the present state's picture lies: at the left edge, centred vertically.
     QRect pictureRect(const QAbstractButton& button) const;
+
+    // Runs `toggle`, which changes the button's state, without Qt's repaint of the whole button,
+    // and returns the area to repaint instead: the picture's rectangles before and after.
+    QRect togglePictureOnly(QAbstractButton& button, const std::function<void()>& toggle) const;
 
     // Paints the face; `withCaption` false repaints the picture alone.
     void paint(QPainter& painter, const QAbstractButton& button, bool withCaption) const;

@@ -86,4 +86,19 @@ inline QColor blended(const QColor& top, const QColor& bottom, int alpha) {
                   mix(top.blue(), bottom.blue()));
 }
 
+// A caption's ink: the pixel from column `fromX` on that differs most from the host's colour.
+inline QColor captionInk(const QImage& image, int fromX) {
+    const auto distance = [](const QColor& c) {
+        return std::abs(c.red() - Host::kColour.red()) +
+               std::abs(c.green() - Host::kColour.green()) +
+               std::abs(c.blue() - Host::kColour.blue());
+    };
+    QColor ink = Host::kColour;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = fromX; x < image.width(); ++x)
+            if (distance(image.pixelColor(x, y)) > distance(ink))
+                ink = image.pixelColor(x, y);
+    return ink;
+}
+
 }  // namespace painting_fixtures

@@ -36,21 +36,9 @@ protected:
 
     QImage face() { return host.grabUnder(*box); }
 
-    // The caption's ink: the pixel right of the picture that differs most from the host.
+    // The caption's ink, right of the picture.
     static QColor captionInk(const QImage& image) {
-        const auto distance = [](const QColor& c) {
-            return std::abs(c.red() - Host::kColour.red()) +
-                   std::abs(c.green() - Host::kColour.green()) +
-                   std::abs(c.blue() - Host::kColour.blue());
-        };
-        QColor ink = Host::kColour;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 21; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (distance(c) > distance(ink))
-                    ink = c;
-            }
-        return ink;
+        return painting_fixtures::captionInk(image, 21);
     }
 
     Host host;

@@ -16,6 +16,7 @@
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
 #include "controls/bound/ZulLabel.h"
+#include "controls/entry/NumericEditEx.h"
 #include "controls/entry/ValueEditEx.h"
 #include "controls/entry/ValueEditEx1.h"
 #include "controls/entry/ValueEditEx2.h"
@@ -23,9 +24,14 @@
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
+#include "controls/painted/CheckImage.h"
 #include "controls/painted/PanelImage.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/ZulGauge.h"
+#include "controls/painted/ZulGroupBox.h"
+#include "controls/painted/ZulRadioButton.h"
+#include "controls/painted/ZulRadioGroup.h"
+#include "controls/painted/ZulScrollBox.h"
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulPacketData.h"
 #include "runtime/protozul/DefaultScenario.h"
@@ -413,6 +419,39 @@ TEST(Gallery, LabelledValueEdits) {
     save(surface, QStringLiteral("labelled-value-edits.png"));
 }
 
+// Free numeric entries whose owner vets each value, with their caption labels beside them, one
+// on the accent shape with a unit label.
+TEST(Gallery, VettedNumericEntries) {
+    Surface surface(QSize(360, 110));
+    const struct {
+        QPoint at;
+        const char* caption;
+        double value;
+        const char* unit;
+    } fields[] = {
+        {QPoint(130, 20), "Soglia (V)", 2.5, nullptr},
+        {QPoint(130, 65), "Ritardo", 120, "ms"},
+    };
+    for (const auto& f : fields) {
+        auto* edit = new TNumericEditEx(&surface);
+        edit->move(f.at);
+        edit->Label()->SetCaption(QString::fromUtf8(f.caption));
+        edit->Label()->SetLabelSpacing(110);
+        edit->SetMaxValue(500);
+        edit->SetPrecision(0.5);
+        edit->SetAutoHint(true);
+        edit->SetDouble(f.value);
+        if (f.unit) {
+            edit->Skin().SetUseUnitLabel(true);
+            edit->Skin().UnitLabel()->SetCaption(QString::fromUtf8(f.unit));
+            edit->Skin().SetSkinStyle(asShape);
+        }
+    }
+    surface.show();
+    QApplication::processEvents();
+    save(surface, QStringLiteral("vetted-numeric-entries.png"));
+}
+
 // The demo module's advance map, with the engine at a part-load point, in each style.
 TEST(Gallery, MapGridInEveryStyle) {
     ModuleOnSimulator on(protozul::defaultProfile());
@@ -581,6 +620,93 @@ TEST(Gallery, BoundLabelsCheckBoxesAndComboBoxes) {
     for (TZulLabel* label : shown)
         EXPECT_FALSE(label->text().isEmpty());
     save(surface, QStringLiteral("bound-labels-checks-combos.png"));
+}
+
+// A switch face for a picture check box: a rounded plate with a lamp at its side.
+TPicture switchFace(QColor lampColour) {
+    QImage image(QSize(48, 24), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient plate(0, 0, 0, 24);
+    plate.setColorAt(0, QColor(0x6A, 0x74, 0x80));
+    plate.setColorAt(1, QColor(0x2E, 0x34, 0x3C));
+    painter.setBrush(plate);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(0, 0, 48, 24), 5, 5);
+    painter.drawImage(QPoint(lampColour == Qt::gray ? 4 : 28, 4), lamp(lampColour).Image());
+    return TPicture(image, Kind::Bitmap);
+}
+
+// The containers and toggles on a pictured panel: the transparent ones let the panel show
+// behind them, the picture faces stand on it.
+TEST(Gallery, ContainersAndToggles) {
+    Surface surface(QSize(560, 260));
+    auto* panel = new TPanelImage(&surface);
+    panel->setGeometry(10, 10, 540, 240);
+    panel->SetColor(platform::rgbColour(0x3A, 0x5F, 0x85));
+    setPanelFrame(*panel, QStringLiteral("frame"), Kind::PngImage);
+    QPalette light = panel->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    panel->setPalette(light);
+
+    for (const bool checked : {true, false}) {
+        auto* check = new TCheckImage(panel);
+        check->setGeometry(30, checked ? 30 : 64, 48, 24);
+        check->SetPictureChecked(switchFace(QColor(40, 200, 60)));
+        check->SetPictureNotChecked(switchFace(Qt::gray));
+        check->setChecked(checked);
+    }
+    const char* choices[] = {"Benzina", "GPL", "Metano"};
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = new TZulRadioButton(panel);
+        radio->setText(QString::fromUtf8(choices[i]));
+        radio->setGeometry(30, 110 + 28 * i, 120, 22);
+        radio->SetPictureChecked(lamp(QColor(220, 30, 30)));
+        radio->SetPictureNotChecked(lamp(QColor(130, 130, 130)));
+        radio->SetTransparent(true);
+        radio->setChecked(i == 1);
+        radio->setEnabled(i != 2);
+    }
+
+    auto* group = new TZulRadioGroup(panel);
+    group->setTitle(QStringLiteral("Mappa attiva"));
+    group->setGeometry(170, 20, 150, 120);
+    group->SetItems(
+        {QStringLiteral("Mappa 1"), QStringLiteral("Mappa 2"), QStringLiteral("Mappa 3")});
+    group->SetItemIndex(0);
+    group->SetPictureChecked(lamp(QColor(40, 200, 60)));
+    group->SetPictureNotChecked(lamp(QColor(130, 130, 130)));
+    group->SetTransparent(true);
+    auto* plain = new TZulRadioGroup(panel);
+    plain->setTitle(QStringLiteral("Sensore"));
+    plain->setGeometry(170, 150, 150, 80);
+    plain->SetItems({QStringLiteral("MAP"), QStringLiteral("TPS")});
+    plain->SetItemIndex(1);
+    plain->SetTransparent(true);
+
+    auto* box = new TZulGroupBox(panel);
+    box->setTitle(QStringLiteral("Iniettori"));
+    box->setGeometry(340, 20, 180, 80);
+    box->SetTransparent(true);
+    auto* note = new QLabel(QStringLiteral("4 cilindri, sequenziale"), box);
+    note->move(14, 34);
+
+    auto* scroll = new TZulScrollBox(panel);
+    scroll->setGeometry(340, 115, 180, 110);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->resize(160, 260);
+    for (int i = 0; i < 9; ++i) {
+        auto* line = new QLabel(QStringLiteral("Cilindro %1: 2,4 ms").arg(i % 4 + 1), content);
+        line->move(6, 6 + 28 * i);
+    }
+    scroll->setWidget(content);
+    scroll->SetTransparent(true);
+
+    surface.show();
+    QApplication::processEvents();
+    save(surface, QStringLiteral("containers-and-toggles.png"));
 }
 
 }  // namespace

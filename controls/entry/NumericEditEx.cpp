@@ -1,0 +1,235 @@
+#include "controls/entry/NumericEditEx.h"
+
+#include <QEvent>
+#include <QScopedValueRollback>
+#include <cmath>
+
+#include "controls/entry/TypedIntoField.h"
+#include "platform/FormatSettings.h"
+#include "platform/NumberText.h"
+
+namespace controls {
+
+namespace {
+
+namespace rules = numeric_rules::vetted;
+
+constexpr char16_t kCopy = 0x03;
+constexpr int kInitialWidth = 64;
+
+platform::FormatSettings format() {
+    return platform::FormatSettings::current();
+}
+
+}  // namespace
+
+TNumericEditEx::TNumericEditEx(QWidget* parent)
+    : ControlBase(parent), GuardedEdit(*this, *this), skin_(*this, asImage) {
+    // What is typed goes through the key filter alone.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+    setText(QStringLiteral("0"));
+    setWidth(kInitialWidth);
+    fitHeight();
+    // The label carries itself as a satellite of this field: on the field's parent, shown with it.
+    label_ = new TChildLabel(this);
+    label_->Update();
+}
+
+void TNumericEditEx::SetLabelPresent(bool present) {
+    labelPresent_ = present;
+    if (!label_)
+        return;
+    if (!present)
+        label_->SetCaption(QString());
+    else if (label_->Caption().isEmpty())
+        label_->SetCaption(objectName());
+}
+
+void TNumericEditEx::SetPrecision(double precision) {
+    if (!std::isfinite(precision))
+        return;
+    settings_.precision = precision;
+    if (const auto settled = rules::settledValue(stored_, settings_))
+        display(*settled);
+    applyAutoHint();
+}
+
+void TNumericEditEx::SetMaxValue(double limit) {
+    rules::assignMaxValue(limit, settings_);
+    applyAutoHint();
+}
+
+void TNumericEditEx::SetMinValue(double limit) {
+    rules::assignMinValue(limit, settings_);
+    applyAutoHint();
+}
+
+double TNumericEditEx::GetDouble() {
+    if (!Validation() && EntryModified() && !acquiring_)
+        AcquireValue();
+    return stored_;
+}
+
+void TNumericEditEx::SetDouble(double value) {
+    if (const auto settled = rules::settledValue(value, settings_))
+        display(*settled);
+}
+
+int TNumericEditEx::GetInt() {
+    return rules::roundedInt(GetDouble());
+}
+
+void TNumericEditEx::SetInt(int value) {
+    display(value);
+}
+
+bool TNumericEditEx::AcquireValue() {
+    auto value = rules::acquiredValue(text(), settings_, format());
+    if (value) {
+        bool agreed = false;
+        {
+            const QScopedValueRollback<bool> acquiring(acquiring_, true);
+            agreed = DoDataChange(*value, stored_);
+        }
+        // A handler's value that is not finite could never be shown or read back.
+        if (agreed && std::isfinite(*value)) {
+            display(*value);
+            selectAll();
+            return true;
+        }
+    }
+    RestoreValue();
+    return false;
+}
+
+void TNumericEditEx::RestoreValue() {
+    display(stored_);
+    selectAll();
+}
+
+bool TNumericEditEx::DoDataChange(double& newValue, double existingValue) {
+    bool abort = false;
+    if (OnDataChange)
+        OnDataChange(*this, newValue, existingValue, abort);
+    return !abort;
+}
+
+double TNumericEditEx::LimitedValue(double x) const {
+    return rules::limitedValue(x, settings_);
+}
+
+double TNumericEditEx::RoundedValue(double x) const {
+    return rules::roundedValue(x, settings_);
+}
+
+double TNumericEditEx::RoundedUpValue(double x) const {
+    return rules::roundedUpValue(x, settings_.precision);
+}
+
+double TNumericEditEx::RoundedDownValue(double x) const {
+    return rules::roundedDownValue(x, settings_.precision);
+}
+
+bool TNumericEditEx::GetValueInLimits() const {
+    return !numeric_rules::limitsApply(settings_) ||
+           (settings_.minValue <= stored_ && stored_ <= settings_.maxValue);
+}
+
+double TNumericEditEx::GetRangeValue() const {
+    return RoundedValue(LimitedValue(stored_));
+}
+
+void TNumericEditEx::SetAutoHint(bool on) {
+    autoHint_ = on;
+    applyAutoHint();
+}
+
+void TNumericEditEx::SetHint(const QString& hint) {
+    if (autoHint_)
+        return;
+    hint_ = hint;
+    applyHint();
+}
+
+void TNumericEditEx::SetShowHint(bool show) {
+    if (autoHint_)
+        return;
+    showHint_ = show;
+    applyHint();
+}
+
+void TNumericEditEx::SetParentShowHint(bool parentShowHint) {
+    if (!autoHint_)
+        parentShowHint_ = parentShowHint;
+}
+
+void TNumericEditEx::applyAutoHint() {
+    if (!autoHint_)
+        return;
+    hint_ = rules::rangeHint(settings_, format());
+    showHint_ = !hint_.isEmpty();
+    if (showHint_)
+        parentShowHint_ = false;
+    applyHint();
+}
+
+void TNumericEditEx::applyHint() {
+    setToolTip(showHint_ ? hint_ : QString());
+}
+
+void TNumericEditEx::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    guardedKeyDown(key);
+    ControlBase::KeyDown(key, modifiers);
+}
+
+void TNumericEditEx::KeyPress(QChar& key) {
+    // Copying leaves the text as it is; every other control character is dropped by the filter.
+    if (key == QChar(kCopy))
+        return;
+    if (key == QChar(numeric_rules::kEnter)) {
+        key = QChar();
+        guardedEnterTyped();
+        return;
+    }
+    key = filterTypedIntoField(*this, key, settings_);
+    if (key.isNull())
+        return;
+    ControlBase::KeyPress(key);
+    setEntryModified(true);
+}
+
+void TNumericEditEx::DoEnter() {
+    ControlBase::DoEnter();
+    guardedDoEnter();
+}
+
+void TNumericEditEx::DoExit() {
+    guardedDoExit();
+    ControlBase::DoExit();
+}
+
+void TNumericEditEx::BoundsChanged(const QRect& before) {
+    ControlBase::BoundsChanged(before);
+    skin_.boundsChanged();
+}
+
+void TNumericEditEx::EnabledChanged(bool enabled) {
+    ControlBase::EnabledChanged(enabled);
+    if (label_)
+        label_->setEnabled(enabled);
+}
+
+void TNumericEditEx::changeEvent(QEvent* event) {
+    ControlBase::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
+}
+
+void TNumericEditEx::display(double value) {
+    stored_ = value;
+    setText(platform::floatToText(value, format()));
+    setEntryModified(false);
+}
+
+}  // namespace controls
