@@ -48,6 +48,8 @@ controls::TButtonImage& placeButton(QWidget& parent, const char* name, QPoint at
     auto& button =
         place<controls::TButtonImage>(parent, QString::fromLatin1(name), QRect(at, kButtonSize));
     controls::setButtonFaces(button, QStringLiteral("button-91x51"));
+    button.SetCaptionCenter(true);
+    button.SetCaptionTop(16);
     return button;
 }
 
@@ -152,10 +154,11 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
     };
     ButtonRunStop = &nextButton("ButtonRunStop");
     ButtonSaveFile = &nextButton("ButtonSaveFile");
-    ButtonLoadFile = &nextButton("ButtonLoadFile");
     ButtonPrint = &nextButton("ButtonPrint");
     ButtonEsporta = &nextButton("ButtonEsporta");
     ButtonEsci = &nextButton("ButtonEsci");
+    // Hidden until loading files comes: last, so that it leaves no gap in the row.
+    ButtonLoadFile = &nextButton("ButtonLoadFile");
     ButtonRunStop->OnClick = [this] { ButtonRunStopClick(); };
     ButtonSaveFile->OnClick = [this] { ButtonSaveFileClick(); };
     ButtonPrint->OnClick = [this] { ButtonPrintClick(); };
@@ -369,7 +372,15 @@ void TFormGraficoScope::ApplyLanguage() {
                  {"MenuUtility", scopeTexts::kUtilities}};
     for (const auto& item : items)
         menuItem(QString::fromLatin1(item.name)).setText(text(item.number));
+    menuItem(QStringLiteral("MenuGestioneTracce")).setText(text(scopeTexts::kTraceSettings));
     PanelTracce->ApplyLanguage();
+}
+
+void TFormGraficoScope::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    MarkersMarker->SetActive(false);
+    // The chart has its final size only now; what was queued before drew at another one.
+    ChartDrt->Replot();
 }
 
 void TFormGraficoScope::resizeEvent(QResizeEvent* event) {

@@ -16,7 +16,9 @@ void TFormGraficoScope::ButtonPrintClick() {
     QPrinter printer;
     if (!platform::Seam<platform::Dialogs>::get().choosePrinter(printer))
         return;
-    if (const std::optional<QString> failure = ChartDrt->Print(printer, printer.copyCount()))
+    // A printer that makes the copies itself gets one; otherwise each copy is printed here.
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    if (const std::optional<QString> failure = ChartDrt->Print(printer, copies))
         showStop(*failure);
 }
 
