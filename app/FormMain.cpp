@@ -37,6 +37,7 @@
 #include "platform/ProgramVersion.h"
 #include "platform/RuntimeLibraryNames.h"
 #include "platform/WindowMessages.h"
+#include "scope/window/TFormGraficoScope.h"
 
 namespace app {
 

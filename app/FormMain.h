@@ -40,7 +40,8 @@ class WindowMessage;
 
 namespace scope {
 class AcquisitionRecorder;
-}
+class TFormGraficoScope;
+}  // namespace scope
 
 namespace app {
 
@@ -94,9 +95,10 @@ public:
     void setPageHandlers(PageHandlers* handlers) { pageHandlers_ = handlers; }
     void setLiveValueWindow(LiveValueWindowFrame* window) { liveValueWindow_ = window; }
     void setConfigurationLoader(ConfigurationLoader* loader) { configurationLoader_ = loader; }
-    // Offers the recorder's start, stop and save actions; their short-cuts work in every window
-    // while this one is visible. The recorder must outlive the window.
-    void addAcquisitionActions(const scope::AcquisitionRecorder& recorder);
+    // Offers the recorder's start, stop and save actions (their short-cuts work in every window
+    // while this one is visible) and lets the oscilloscope toggle it. The recorder must outlive
+    // the window.
+    void setAcquisitionRecorder(scope::AcquisitionRecorder& recorder);
 
     // --- The window's own state
     // A firmware programming run is in progress: the bar, connecting and closing do nothing.
@@ -110,8 +112,10 @@ public:
     QString TapCatalogFile = QStringLiteral("HeaderTAP.clf");
     // Items of the pop-up menu before its language items.
     int LanguageMenuBase = 0;
-    // Whether the oscilloscope window may be opened.
-    bool ScopeAllowed = true;
+    // The oscilloscope window was closed (or never opened): the next open makes a new one.
+    bool ScopeClosed = true;
+    // The oscilloscope window; kept hidden after it is closed, until the next open replaces it.
+    std::unique_ptr<scope::TFormGraficoScope> ScopeForm;
     // The connect action's Tag: 69 while a re-read runs, which keeps the model page closed.
     int ActionConnectTag = 0;
     static constexpr int kRereadTag = 69;
@@ -182,6 +186,17 @@ public:
     // Asks the module to store its working data in its EEPROM.
     void ButtonSaveInMemoryClick(QObject* sender);
     void ActionShowRealTimeExecute(QObject* sender);
+
+    // --- Oscilloscope and acquisitions
+    // Opens the single oscilloscope window, or brings it (or this window, when it is the active
+    // one) to the front. Nothing with a connected module of another type than 60.
+    void ActionScopeExecute();
+    // Code 3 toggles the recording, 6 notes the oscilloscope's closing, 7 the live-value
+    // window's; other codes are ignored.
+    void WMScopeEvent(const platform::WindowMessage& message);
+    void MenuStartAcquisizioneClick(QObject* sender);
+    // A null sender stops without asking where to save.
+    void MenuStopAcquisizioneClick(QObject* sender);
     // Paints at once, in every window, what update() marked: a data module keeps the GUI thread
     // busy meanwhile.
     void PumpWindowCommands();
@@ -352,6 +367,7 @@ private:
     PageHandlers* pageHandlers_ = nullptr;
     LiveValueWindowFrame* liveValueWindow_ = nullptr;
     ConfigurationLoader* configurationLoader_ = nullptr;
+    scope::AcquisitionRecorder* recorder_ = nullptr;
     std::unique_ptr<TMemIniData> settingsFile_;
     bool constructionComplete_ = false;
     bool shown_ = false;

@@ -3,9 +3,20 @@
 
 namespace app {
 
-void TFormMain::addAcquisitionActions(const scope::AcquisitionRecorder& recorder) {
+void TFormMain::setAcquisitionRecorder(scope::AcquisitionRecorder& recorder) {
+    recorder_ = &recorder;
     addActions({recorder.ActionStartAcquisizione, recorder.ActionStopAcquisizione,
                 recorder.ActionSaveXLM});
+}
+
+void TFormMain::MenuStartAcquisizioneClick(QObject* sender) {
+    if (recorder_)
+        recorder_->ActionStartAcquisizioneExecute(sender);
+}
+
+void TFormMain::MenuStopAcquisizioneClick(QObject* sender) {
+    if (recorder_)
+        recorder_->ActionStopAcquisizioneExecute(sender);
 }
 
 }  // namespace app

@@ -77,6 +77,7 @@ void TFormMain::connectCommands() {
               [this] { ActionDisconnectExecute(action(QStringLiteral("ActionDisconnect"))); });
     onTrigger("ActionShowRealTime",
               [this] { ActionShowRealTimeExecute(action(QStringLiteral("ActionShowRealTime"))); });
+    onTrigger("ActionScope", [this] { ActionScopeExecute(); });
     auto* refresh = component<QPushButton>(QStringLiteral("ButtonRefresh"));
     QObject::connect(refresh, &QPushButton::clicked, this,
                      [this, refresh] { ButtonRefreshClick(refresh); });

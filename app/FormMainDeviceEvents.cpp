@@ -59,6 +59,9 @@ bool TFormMain::event(QEvent* event) {
         case platform::WM_DEVICECHANGE:
             WMDeviceChange();
             return true;
+        case platform::WM_SCOPE_EVENT:
+            WMScopeEvent(static_cast<const platform::WindowMessage&>(*event));
+            return true;
         default:
             return QMainWindow::event(event);
     }

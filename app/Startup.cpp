@@ -70,7 +70,7 @@ StartedProgram startUp(const QString& programFilePath) {
         TFormMain::Context{serial, *program.dataModuleEmuLiv, *program.translator,
                            std::move(personalisation), programFilePath});
     program.formMain->setConfigurationLoader(program.configurationLoader.get());
-    program.formMain->addAcquisitionActions(*program.acquisitionRecorder);
+    program.formMain->setAcquisitionRecorder(*program.acquisitionRecorder);
     program.formVisualizza = std::make_unique<TFormVisualizza>(serial, *program.formMain);
     serial.setLiveValueWindow(program.formVisualizza.get());
     program.formMain->setLiveValueWindow(program.formVisualizza.get());

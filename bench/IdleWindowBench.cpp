@@ -9,6 +9,8 @@
 // "paints_per_tick" counts the paint events of all widgets. BM_StatusPollTick, the device side
 // alone, is the baseline the tick is compared with. The real-time panel case shows the floating
 // panel (Ctrl+S) while the ticks run: its gauges, numbers, bar and lamps follow every packet.
+// The oscilloscope case opens the oscilloscope window (Ctrl+O) and leaves it stopped: it must
+// add nothing to a tick.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -18,9 +20,10 @@
 #include "app/FormVisualizza.h"
 #include "app/Startup.h"
 #include "bench/BenchRatio.h"
-#include "bench/DemoDataCopy.h"
+#include "bench/ConnectedDemoProgram.h"
 #include "device/link/SingleShotTimer.h"
 #include "device/modules/TSerialDataModule.h"
+#include "scope/window/TFormGraficoScope.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -54,28 +57,18 @@ void deliver() {
     QCoreApplication::processEvents();
 }
 
-enum class Shown { ModelPage, CataloguePage, RealTimePanel };
+enum class Shown { ModelPage, CataloguePage, RealTimePanel, StoppedOscilloscope };
 
 // With the TAP catalogue page current while the ticks run: a page that shows no live value must
 // add nothing to a tick.
 void idleTicks(benchmark::State& state, Shown shown) {
     testing_support::TempDataFolder data;
     testing_support::FakeClock clock;
-    if (!bench::copyDemoData(data)) {
-        state.SkipWithError("the demo data folder cannot be copied; build the demo-data target");
+    std::optional<app::StartedProgram> program = bench::startConnectedDemoProgram(state, data);
+    if (!program)
         return;
-    }
-    app::StartedProgram program = app::startUp(data.filePath(QStringLiteral("velmor")));
-    app::TFormMain& window = *program.formMain;
-    TSerialDataModule& serial = *program.serialDataModule;
-    window.show();
-    deliver();
-    window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
-    deliver();
-    if (!serial.LinkIsOpen() || !serial.RefreshEnabled()) {
-        state.SkipWithError("the demo module does not answer");
-        return;
-    }
+    app::TFormMain& window = *program->formMain;
+    TSerialDataModule& serial = *program->serialDataModule;
     if (shown == Shown::CataloguePage) {
         window.ShowCatalogPage(window.component(QStringLiteral("TabSheetTAP")));
         deliver();
@@ -83,8 +76,16 @@ void idleTicks(benchmark::State& state, Shown shown) {
     if (shown == Shown::RealTimePanel) {
         window.action(QStringLiteral("ActionShowRealTime"))->trigger();
         deliver();
-        if (!program.formVisualizza->isVisible()) {
+        if (!program->formVisualizza->isVisible()) {
             state.SkipWithError("the real-time panel does not show");
+            return;
+        }
+    }
+    if (shown == Shown::StoppedOscilloscope) {
+        window.action(QStringLiteral("ActionScope"))->trigger();
+        deliver();
+        if (!window.ScopeForm || !window.ScopeForm->isVisible()) {
+            state.SkipWithError("the oscilloscope window does not show");
             return;
         }
     }
@@ -122,6 +123,10 @@ void BM_ConnectedRealTimePanelTick(benchmark::State& state) {
     idleTicks(state, Shown::RealTimePanel);
 }
 BENCHMARK(BM_ConnectedRealTimePanelTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+void BM_ConnectedStoppedOscilloscopeTick(benchmark::State& state) {
+    idleTicks(state, Shown::StoppedOscilloscope);
+}
+BENCHMARK(BM_ConnectedStoppedOscilloscopeTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 VELMOR_BENCH_RATIO("BM_ConnectedIdleWindowTick/iterations:200", "BM_StatusPollTick");
 
 }  // namespace

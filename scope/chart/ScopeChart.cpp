@@ -66,6 +66,8 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
 
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
         applyAutomaticRanges();
+        // Bars take their width from the plot's, which a legend joining or leaving has changed.
+        updateLayout();
         fitBars();
     });
 }
@@ -131,16 +133,25 @@ bool ScopeChart::LegendVisible() const {
 void ScopeChart::SetLegendVisible(bool visible) {
     if (visible == legend->visible())
         return;
-    // Taken out of the layout, a hidden legend leaves no empty column beside the plot.
-    if (visible) {
+    legend->setVisible(visible);
+    placeLegend();
+    Replot();
+}
+
+void ScopeChart::placeLegend() {
+    // Taken out of the layout, a hidden legend leaves no empty column beside the plot; an empty
+    // one would cap the plot's height at its own, so it joins with its first entry.
+    const bool wanted = legend->visible() && legend->itemCount() > 0;
+    const bool placed = plotLayout()->hasElement(0, 1) && plotLayout()->element(0, 1) == legend;
+    if (wanted == placed)
+        return;
+    if (wanted) {
         plotLayout()->addElement(0, 1, legend);
         plotLayout()->setColumnStretchFactor(1, kLegendStretch);
     } else {
         plotLayout()->take(legend);
         plotLayout()->simplify();
     }
-    legend->setVisible(visible);
-    Replot();
 }
 
 void ScopeChart::legendMembershipChanged(ChartSeries&) {
@@ -157,6 +168,7 @@ void ScopeChart::rebuildLegend() {
         legend->addItem(entry);
         entry->setLayer(kLegendLayer);
     }
+    placeLegend();
 }
 
 void ScopeChart::applyAutomaticRanges() {

@@ -89,6 +89,7 @@ private:
     QCPAxis& axis(Axis which) const;
     void legendMembershipChanged(ChartSeries& series);
     void rebuildLegend();
+    void placeLegend();
     void applyAutomaticRanges();
     void fitBars();
     void saveZoomState();

@@ -93,6 +93,7 @@ void AcquisitionRecorder::EndRecording() {
     ActionStartAcquisizione->setEnabled(true);
     Recording = false;
     CloseAcquisition();
+    unsaved_ = true;
 }
 
 void AcquisitionRecorder::WriteSample() {
@@ -143,7 +144,10 @@ void AcquisitionRecorder::SaveWithDialog(const std::shared_ptr<pugi::xml_documen
         platform::CursorOverride busy;
         result = SaveAcquisition(*document, chosen->fileName);
     }
-    if (!result) {
+    if (result) {
+        if (document == writer_.document() && !Recording)
+            unsaved_ = false;
+    } else {
         platform::showMessage(
             QStringLiteral("Error: It's impossible to save the acquisition file!\n") + result.error,
             QCoreApplication::applicationName(), platform::MessageIcon::Stop);

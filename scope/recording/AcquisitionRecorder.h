@@ -55,6 +55,9 @@ public:
     void SetScopeWindow(QObject* window) { ScopeWindow = window; }
 
     bool IsRecording() const { return Recording; }
+    // A recording has ended and its document has not been saved since: a window opened later
+    // still offers to save it.
+    bool HoldsUnsavedDocument() const { return unsaved_; }
     bool IsMarkerPending() const { return MarkerPending; }
     const std::shared_ptr<pugi::xml_document>& AcquisitionDocument() const {
         return writer_.document();
@@ -80,6 +83,7 @@ private:
     std::int64_t RecordStartTick = 0;
     bool MarkerPending = false;
     QPointer<QObject> ScopeWindow;
+    bool unsaved_ = false;
 };
 
 }  // namespace scope

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -20,6 +21,9 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulPacketData.h"
+#include "scope/chart/ChartSeries.h"
+#include "scope/files/AcquisitionReader.h"
+#include "scope/window/TFormGraficoScope.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ProgrammingImages.h"
@@ -189,6 +193,42 @@ struct ObdCase {
 };
 
 constexpr int kObdFirmware = 5;
+
+TEST_F(DemoFileCommands, TheOscilloscopeRecordsMarksAndSavesAnAcquisition) {
+    window().action(QStringLiteral("ActionScope"))->trigger();
+    QCoreApplication::processEvents();
+    scope::TFormGraficoScope* scope = window().ScopeForm.get();
+    ASSERT_NE(scope, nullptr);
+    ASSERT_TRUE(scope->isVisible());
+    TSerialDataModule& serial = *program_->serialDataModule;
+    const auto pollTick = [&] {
+        clock_.advance(std::chrono::milliseconds(100));
+        serial.TimerRefreshTimer();
+        QCoreApplication::processEvents();
+    };
+    scope->ButtonRunStop->click();
+    for (int tick = 0; tick < 50; ++tick)
+        pollTick();
+    scope->findChild<QAction*>(QStringLiteral("ActionAddMarker"))->trigger();
+    pollTick();
+    scope->ButtonRunStop->click();
+    EXPECT_EQ(scope->Traces().front()->Series.Count(), 51);
+
+    const QString path = data_.filePath(QStringLiteral("Acquisitions/demo.mlx"));
+    dialogs_.answerSaveFile(path);
+    scope->ButtonSaveFile->click();
+    const scope::AcquisitionReadResult read = scope::ReadAcquisitionFile(path);
+    ASSERT_TRUE(read) << read.reason;
+    EXPECT_EQ(read.model.sampleCount(), 52u);
+    EXPECT_EQ(read.model.config.C001, "60");
+    EXPECT_EQ(read.model.config.C010, "Demo 313");
+    int markers = 0;
+    for (std::size_t sample = 0; sample < read.model.sampleCount(); ++sample) {
+        for (const scope::AcquisitionEntry& entry : read.model.entriesOf(sample))
+            markers += entry.isMarker() ? 1 : 0;
+    }
+    EXPECT_EQ(markers, 1);
+}
 
 // An OBD emulator of type 11 as the folder's module, and the catalogue entry of its model
 // recorded as a catalogue run leaves it: the module itself passes that entry's comparison, so

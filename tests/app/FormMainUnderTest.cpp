@@ -77,6 +77,8 @@ FormMainUnderTest::~FormMainUnderTest() {
 void FormMainUnderTest::destroy() {
     window.reset();
     level.reset();
+    recorder.reset();
+    recordedModule.reset();
     serial.reset();
     translator.reset();
     protocol.reset();
@@ -123,6 +125,9 @@ app::TFormMain& FormMainUnderTest::create(const Options& options) {
         return timer;
     };
     serial = std::make_unique<TSerialDataModule>(std::move(setup));
+    recordedModule = std::make_unique<scope::SerialModuleRecording>(*serial);
+    recorder = std::make_unique<scope::AcquisitionRecorder>(*recordedModule);
+    serial->setAcquisitionHook(recorder.get());
     auto levelTimerOwned = std::make_unique<ManualTimer>();
     levelTimer = levelTimerOwned.get();
     level = std::make_unique<TDataModuleEmuLiv>(*serial, std::move(levelTimerOwned));
@@ -132,6 +137,7 @@ app::TFormMain& FormMainUnderTest::create(const Options& options) {
     protocol->attachTo(serial->ZulConnection());
     window = std::make_unique<app::TFormMain>(app::TFormMain::Context{
         *serial, *level, *translator, std::move(library), serial->ProgramFilePath()});
+    window->setAcquisitionRecorder(*recorder);
     return *window;
 }
 

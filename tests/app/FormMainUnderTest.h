@@ -8,6 +8,8 @@
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
 #include "platform/LanguageFile.h"
+#include "scope/recording/AcquisitionRecorder.h"
+#include "scope/recording/SerialModuleRecording.h"
 #include "tests/support/BeepRecorder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/InMemorySettings.h"
@@ -65,6 +67,9 @@ public:
     std::unique_ptr<testing_support::SimulatedProtocolLibrary> protocol;
     std::unique_ptr<TTranslator> translator;
     std::unique_ptr<TSerialDataModule> serial;
+    // Records the serial module's polls, as start-up sets it up.
+    std::unique_ptr<scope::SerialModuleRecording> recordedModule;
+    std::unique_ptr<scope::AcquisitionRecorder> recorder;
     std::unique_ptr<TDataModuleEmuLiv> level;
     std::unique_ptr<app::TFormMain> window;
     // The status polls' timers: they fire when the test says so.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+
 namespace testing_support {
 
 using namespace platform;
@@ -49,8 +51,8 @@ ScriptedDialogs& ScriptedDialogs::answerSaveFile(std::optional<QString> path) {
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::answerPrinter(bool accept) {
-    script_.push_back({Kind::Printer, accept});
+ScriptedDialogs& ScriptedDialogs::answerPrinter(bool accept, int copies, QString pdfFile) {
+    script_.push_back({Kind::Printer, PrinterAnswer{accept, copies, std::move(pdfFile)}});
     return *this;
 }
 
@@ -107,10 +109,20 @@ std::optional<FileDialogResult> ScriptedDialogs::saveFile(const FileDialogReques
     return fileAnswer(Kind::SaveFile, request);
 }
 
-bool ScriptedDialogs::choosePrinter(QPrinter&) {
+bool ScriptedDialogs::choosePrinter(QPrinter& printer) {
     shown_.push_back({Kind::Printer, {}, {}, MessageIcon::None, MessageButtons::Ok, {}});
     const auto answer = next(Kind::Printer, QStringLiteral("printer"));
-    return answer && std::get<bool>(*answer);
+    if (!answer)
+        return false;
+    const auto& chosen = std::get<PrinterAnswer>(*answer);
+    if (!chosen.accept)
+        return false;
+    printer.setCopyCount(chosen.copies);
+    if (!chosen.pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chosen.pdfFile);
+    }
+    return true;
 }
 
 std::optional<TColor> ScriptedDialogs::chooseColour(TColor) {

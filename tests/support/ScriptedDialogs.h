@@ -37,7 +37,8 @@ public:
     // A path chooses it (with the request's filter index); nothing cancels.
     ScriptedDialogs& answerOpenFile(std::optional<QString> path);
     ScriptedDialogs& answerSaveFile(std::optional<QString> path);
-    ScriptedDialogs& answerPrinter(bool accept);
+    // Accepting may set the copy count and a PDF file that the printer then writes.
+    ScriptedDialogs& answerPrinter(bool accept, int copies = 1, QString pdfFile = {});
     ScriptedDialogs& answerColour(std::optional<platform::TColor> colour);
 
     const std::vector<Shown>& shown() const { return shown_; }
@@ -54,7 +55,12 @@ public:
     std::optional<platform::TColor> chooseColour(platform::TColor initial) override;
 
 private:
-    using Answer = std::variant<platform::MessageAnswer, std::optional<QString>, bool,
+    struct PrinterAnswer {
+        bool accept;
+        int copies;
+        QString pdfFile;
+    };
+    using Answer = std::variant<platform::MessageAnswer, std::optional<QString>, PrinterAnswer,
                                 std::optional<platform::TColor>>;
     struct Step {
         Kind kind;

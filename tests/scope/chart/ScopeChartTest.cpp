@@ -121,6 +121,17 @@ TEST_F(ChartFixture, PointsAtEqualTimesStayInTheOrderAddedAndDrawAnEdge) {
     EXPECT_TRUE(isColour(image, at(2.5, 1), platform::clBlack));
 }
 
+TEST_F(ChartFixture, AnEmptyLegendLeavesThePlotItsHeightUntilItsFirstEntry) {
+    chart.AddSeries(ChartSeries::Kind::Bar);
+    render();
+    EXPECT_GT(chart.axisRect()->height(), chart.height() * 3 / 4);
+    const int fullWidth = chart.axisRect()->width();
+    line(kRed, {{1, 0.5}, {4, 1.0}});
+    render();
+    EXPECT_GT(chart.axisRect()->height(), chart.height() * 3 / 4);
+    EXPECT_LT(chart.axisRect()->width(), fullWidth) << "the legend takes its column";
+}
+
 TEST_F(ChartFixture, BarsAreOnePercentOfThePlotWideFromZeroToTheirHeight) {
     ChartSeries& bars = chart.AddSeries(ChartSeries::Kind::Bar);
     bars.SetColour(kGreen);

@@ -112,6 +112,30 @@ TEST_F(AcquisitionRecorderTest, TheStopActionAsksForAFileAndCancelKeepsTheDocume
     EXPECT_EQ(saved.readAll().toStdString(), AcquisitionText(*recorder.AcquisitionDocument()));
 }
 
+TEST_F(AcquisitionRecorderTest, ADocumentStaysUnsavedUntilASaveSucceeds) {
+    EXPECT_FALSE(recorder.HoldsUnsavedDocument());
+    recorder.ActionStartAcquisizioneExecute(nullptr);
+    tickAfter(std::chrono::milliseconds(100));
+    EXPECT_FALSE(recorder.HoldsUnsavedDocument()) << "still recording";
+    recorder.ActionStopAcquisizioneExecute(nullptr);
+    EXPECT_TRUE(recorder.HoldsUnsavedDocument());
+
+    // Cancel, then a file where a folder should be: neither saves it.
+    QFile blocker(data.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dialogs.answerSaveFile(std::nullopt);
+    dialogs.answerSaveFile(blocker.fileName() + QStringLiteral("/a.mlx"));
+    dialogs.answerMessage(platform::MessageAnswer::Ok);
+    recorder.ActionSaveXLMExecute(recorder.ActionSaveXLM);
+    recorder.ActionSaveXLMExecute(recorder.ActionSaveXLM);
+    EXPECT_TRUE(recorder.HoldsUnsavedDocument());
+
+    dialogs.answerSaveFile(data.filePath(QStringLiteral("saved.mlx")));
+    recorder.ActionSaveXLMExecute(recorder.ActionSaveXLM);
+    EXPECT_FALSE(recorder.HoldsUnsavedDocument());
+}
+
 TEST_F(AcquisitionRecorderTest, SavingShowsTheWaitCursorOnlyWhileWriting) {
     recorder.ActionStartAcquisizioneExecute(nullptr);
     recorder.ActionStopAcquisizioneExecute(nullptr);

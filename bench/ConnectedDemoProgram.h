@@ -1,0 +1,18 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+#include "app/Startup.h"
+#include "tests/support/TempDataFolder.h"
+
+namespace bench {
+
+// The program as start-up builds it on a copy of the demo data folder in `data`, its main
+// window shown (offscreen) and connected to the simulated demo module. Nothing, after marking
+// `state` skipped with the reason, when the folder does not copy or the module does not answer.
+std::optional<app::StartedProgram> startConnectedDemoProgram(
+    benchmark::State& state, const testing_support::TempDataFolder& data);
+
+}  // namespace bench

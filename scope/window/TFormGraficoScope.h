@@ -1,0 +1,192 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "scope/recording/LiveView.h"
+#include "scope/traces/TraceList.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class TSerialDataModule;
+class TextSource;
+
+namespace controls {
+class TButtonImage;
+class TNumericEdit;
+}  // namespace controls
+
+namespace scope {
+
+class AcquisitionRecorder;
+class ChartSeries;
+class ScopeChart;
+class TraceDialog;
+class TraceSettings;
+
+// The oscilloscope window: a chart of traces over time, fed live from the status poll while a
+// recording runs. Run starts a recording and the live view, Stop ends both, Save writes the last
+// recording; the window prints and saves its chart as a picture, and its trace dialog sets how
+// the traces look. It tells the main window through WM_SCOPE_EVENT: code 3 toggles the
+// recording, code 6 says the window was closed.
+class TFormGraficoScope final : public QMainWindow, public LiveView {
+    Q_OBJECT
+    Q_INTERFACES(scope::LiveView)
+
+public:
+    struct Context {
+        // Its packet data feed the traces; its link decides whether Run may start.
+        TSerialDataModule& serial;
+        AcquisitionRecorder& recorder;
+        TextSource& texts;
+        // Owner of the window and receiver of its messages.
+        QWidget& mainWindow;
+        // A tab-separated file to import; empty for none.
+        QString fileName;
+    };
+
+    static constexpr int kAreaWidth = 968;
+    static constexpr int kAreaHeight = 687;
+    static constexpr int kChartPanelHeight = 540;
+    static constexpr qint64 kToggleRecordingCode = 3;
+    static constexpr qint64 kClosedCode = 6;
+    static constexpr char kSettingsNotCreated[] =
+        "Error: It's impossible to create the oscilloscope ini file!";
+
+    explicit TFormGraficoScope(Context context);
+    ~TFormGraficoScope() override;
+
+    template <class T = QWidget>
+    T* component(const QString& name) const {
+        return findChild<T*>(name);
+    }
+
+    void ApplyLanguage();
+    void SetAutoRange(bool on);
+    void SetAutoMarker(bool on);
+    void SetTimeWindow(double seconds);
+    void SetTimeUnit(int index);
+
+    // --- LiveView
+    bool Running() const override { return running_; }
+    // One live sample of every trace; runs inside the poll's connection lock, so it only
+    // appends, scrolls and queues one replot.
+    void RefreshLiveView() override;
+
+    // --- Handlers
+    void ButtonRunStopClick();
+    void ButtonEsciClick();
+    void ButtonPrintClick();
+    void ButtonEsportaClick();
+    void ButtonSaveFileClick();
+    void CheckLegendClick();
+    void MenuLegendaClick();
+    void CheckAutoRangeClick();
+    void MenuAutorangeClick();
+    void EditMinRangeKeyPress();
+    void EditResolutionKeyPress();
+    void FormResize();
+
+    // --- Markers and cursors
+    void ResetMarkers();
+    void ClearMarkers();
+    void AddMarkerTime(double seconds, int kind);
+    void RedrawMarkers();
+    void DrawCursors();
+    void ActionAddMarkerExecute();
+    void ActionRimuoviCursoreExecute();
+
+    // --- State
+    const TraceList& Traces() const { return traceList_; }
+    TraceSettings& Settings() const { return *traceSettings_; }
+    const std::vector<double>& MarkerTimes() const { return markerTimes_; }
+    QString FileFolder;
+    QString CurrentFileName;
+    int TimeUnit = 0;
+    double TimeWindow = 0;
+    double ElapsedSeconds = 0;
+    std::uint32_t RunStartTick = 0;
+    int MarkerTop = 0;
+    int MarkerBottom = 0;
+    bool MarkerRequested = false;
+    int CurrentMarker = -1;
+    bool AutoRange = false;
+    bool AutoMarker = false;
+    double CursorX1 = 1.0;
+    double CursorX2 = 10.0;
+    int ChartPanelHeight = kChartPanelHeight;
+
+    // --- Controls
+    ScopeChart* ChartDrt = nullptr;
+    ChartSeries* SeriesMarkersPos = nullptr;
+    ChartSeries* SeriesMarkersNeg = nullptr;
+    ChartSeries* SeriesCursorePos = nullptr;
+    ChartSeries* SeriesCursoreNeg = nullptr;
+    ChartSeries* SeriesAutoMarkersPos = nullptr;
+    ChartSeries* SeriesAutoMarkersNeg = nullptr;
+    ChartSeries* SeriesEcuMarkersPos = nullptr;
+    ChartSeries* SeriesEcuMarkersNeg = nullptr;
+    ChartSeries* MarkersMarker = nullptr;
+    QFrame* PanelChart = nullptr;
+    QFrame* PanelBottom = nullptr;
+    QFrame* PanelLoad = nullptr;
+    QFrame* PanelArrows = nullptr;
+    TraceDialog* PanelTracce = nullptr;
+    controls::TButtonImage* ButtonRunStop = nullptr;
+    controls::TButtonImage* ButtonSaveFile = nullptr;
+    controls::TButtonImage* ButtonLoadFile = nullptr;
+    controls::TButtonImage* ButtonPrint = nullptr;
+    controls::TButtonImage* ButtonEsporta = nullptr;
+    controls::TButtonImage* ButtonEsci = nullptr;
+    controls::TNumericEdit* EditMinRange = nullptr;
+    controls::TNumericEdit* EditMaxRange = nullptr;
+    controls::TNumericEdit* EditResolution = nullptr;
+    QCheckBox* CheckAutoRange = nullptr;
+    QCheckBox* CheckLegend = nullptr;
+    QCheckBox* CheckCursori = nullptr;
+    QCheckBox* CheckAutoMarker = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void buildChart(QWidget& area);
+    void buildBottomPanel(QWidget& area);
+    void buildMenus();
+    QAction& menuItem(const QString& name) const;
+    void openTraceSettings();
+    void placeOnScreen();
+    // The commands that a running live view locks: the file commands, print, export and exit.
+    void enableFileCommands(bool enabled);
+    void stopLiveView();
+    void startLiveView();
+    void sendScopeEvent(qint64 code);
+    void showStop(const QString& text);
+    void createTraces();
+    void applyEditRange();
+    std::vector<ChartSeries*> markerBarsOfKind(int kind) const;
+    void FormClose();
+
+    Context context_;
+    std::unique_ptr<TraceSettings> traceSettings_;
+    TraceList traceList_;
+    std::vector<double> markerTimes_;
+    std::vector<int> markerKinds_;
+    QString runCaption_;
+    QString stopCaption_;
+    bool running_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace scope
