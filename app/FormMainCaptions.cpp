@@ -9,6 +9,7 @@
 #include "app/CaptionTable.h"
 #include "app/CaptionedGrid.h"
 #include "app/FormMain.h"
+#include "app/pages/PageCaptions.h"
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/ChildLabel.h"
 #include "controls/painted/ButtonImage.h"
@@ -70,7 +71,16 @@ void setComboItems(QComboBox& combo, const QStringList& items) {
 }  // namespace
 
 void TFormMain::ApplyCaptions() {
-    for (const CaptionRow& row : mainWindowCaptions()) {
+    applyCaptionRows(mainWindowCaptions());
+    ApplyPageCaptions();
+}
+
+void TFormMain::ApplyPageCaptions() {
+    applyCaptionRows(pages::pageCaptions());
+}
+
+void TFormMain::applyCaptionRows(std::span<const CaptionRow> rows) {
+    for (const CaptionRow& row : rows) {
         const QString name = QString::fromLatin1(row.name);
         QStringList texts;
         for (const int number : row.texts)

@@ -157,6 +157,8 @@ void TFormMain::resetAfterDisconnection() {
     component(QStringLiteral("ButtonProgramma"))->setEnabled(false);
     component(QStringLiteral("ButtonImageRele1"))->hide();
     component(QStringLiteral("ButtonImageRele2"))->hide();
+    guardPageFamilies();
+    ShowStepRow(0);
 }
 
 void TFormMain::showFlags() {

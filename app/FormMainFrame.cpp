@@ -15,6 +15,7 @@
 #include "app/MenuItems.h"
 #include "app/StatusBarPanels.h"
 #include "app/pages/PageBuilders.h"
+#include "app/pages/PageContext.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
@@ -161,7 +162,7 @@ void TFormMain::buildPages(QWidget& client) {
     treeViewVetture_ = component(QStringLiteral("TreeViewVetture"));
     pages::buildPage307(*pageControlModel_);
     pages::buildPage312(*pageControlModel_);
-    pages::buildPage313(*pageControlModel_);
+    pages::buildPage313(*pageControlModel_, pages::PageContext{serial_, level_});
     pages::buildEmuPressPage(*pageControlModel_);
     pages::buildLevelPages(*pageControlModel_);
     tabSheetInfo_ = component(QStringLiteral("TabSheetInfo"));

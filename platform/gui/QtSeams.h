@@ -4,6 +4,7 @@
 #include "platform/gui/QtBeeper.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/gui/QtScreenCursor.h"
+#include "platform/gui/QtWebLinks.h"
 
 namespace platform::gui {
 
@@ -21,10 +22,12 @@ private:
     QtBeeper beeper_;
     QtScreenCursor cursor_;
     DeviceFolderWatcher deviceChanges_;
+    QtWebLinks webLinks_;
     Dialogs* previousDialogs_;
     Beeper* previousBeeper_;
     ScreenCursor* previousCursor_;
     DeviceChangeNotice* previousDeviceChanges_;
+    WebLinks* previousWebLinks_;
 };
 
 }  // namespace platform::gui
