@@ -6,7 +6,15 @@
 namespace controls {
 
 TGridReference::TGridReference(TZulGrid& grid, Axis axis)
-    : QObject(&grid), grid_(grid), axis_(axis) {
+    : QObject(&grid),
+      grid_(grid),
+      axis_(axis),
+      msgStrings_{QStringLiteral("Caption=Modifica riferimenti"),
+                  QStringLiteral("ButtonOk=&OK"),
+                  QStringLiteral("ButtonCancel=&Annulla"),
+                  QStringLiteral("RefLabel=Riferimento"),
+                  QStringLiteral("RefTitle=Riferimenti"),
+                  QStringLiteral("SortError=I riferimenti devono essere ordinati!")} {
     setObjectName(axis == Axis::Columns ? QStringLiteral("Columns") : QStringLiteral("Rows"));
 }
 

@@ -43,8 +43,13 @@ public:
     void SetSortType(TRefSortType sort) { sortType_ = sort; }
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
+    // The breakpoint dialog may be shown.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
+    // name=text lines of the breakpoint dialog: Caption, ButtonOk, ButtonCancel, RefLabel,
+    // RefTitle, SortError.
+    QStringList MsgStrings() const { return msgStrings_; }
+    void SetMsgStrings(const QStringList& lines) { msgStrings_ = lines; }
 
     // The header text of breakpoint `index`.
     QString Text(int index) const;
@@ -64,6 +69,7 @@ private:
     TRefSortType sortType_ = stNone;
     TAlignment alignment_ = taCenter;
     bool enabled_ = true;
+    QStringList msgStrings_;
 };
 
 }  // namespace controls

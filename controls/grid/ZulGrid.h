@@ -2,6 +2,8 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -9,11 +11,13 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
+#include "controls/entry/FocusChain.h"
 #include "controls/grid/CustomDrawGrid.h"
 #include "controls/grid/GridReference.h"
 #include "controls/grid/GridStyles.h"
 #include "controls/grid/GridWorkingPoint.h"
 #include "controls/grid/Hsv.h"
+#include "controls/grid/ModifyMode.h"
 #include "controls/painted/Picture.h"
 #include "device/values/TZulMatrix.h"
 
@@ -27,7 +31,8 @@ QString FormatDataNumber(double value, const QString& format);
 // in a header row and a header column, a free text in the corner, and a live marker at the
 // engine's working point, placed between the breakpoints so that a cell's centre stands for its
 // breakpoint. Grid cell (col, row) shows matrix element (row − FixedRows, col − FixedCols).
-class TZulGrid : public TCustomDrawGrid {
+// NextControl and PrevControl are where Up and Down leave the grid at its first and last data row.
+class TZulGrid : public TCustomDrawGrid, public ChainLinks {
     Q_OBJECT
 
 public:
@@ -114,6 +119,28 @@ public:
                        QPainter& painter)>
         OnDrawCell;
 
+    // --- Editing
+    // Up and Down leave the grid at its first and last data row.
+    bool ArrowMoveFocus() const { return arrowMoveFocus_; }
+    void SetArrowMoveFocus(bool on) { arrowMoveFocus_ = on; }
+    // The focus to NextControl (PrevControl) when it can take it, else along the tab order.
+    void FocusNextControl();
+    void FocusPrevControl();
+    // name=text lines of the value dialog: Caption, ButtonOk, ButtonCancel, GroupMode, Mode1,
+    // Mode2, Mode3.
+    QStringList MsgStrings() const { return msgStrings_; }
+    void SetMsgStrings(const QStringList& lines);
+    ModifyMode DefaultModModeSingle() const { return defaultModModeSingle_; }
+    void SetDefaultModModeSingle(ModifyMode mode) { defaultModModeSingle_ = mode; }
+    ModifyMode DefaultModModeMult() const { return defaultModModeMult_; }
+    void SetDefaultModModeMult(ModifyMode mode) { defaultModModeMult_ = mode; }
+
+    // After the value dialog's change was written.
+    std::function<void(TZulGrid& sender)> OnModifyGridData;
+    // After the breakpoint dialog of the column (row) axis wrote its breakpoints.
+    std::function<void(TZulGrid& sender)> OnModifyGridColRef;
+    std::function<void(TZulGrid& sender)> OnModifyGridRowRef;
+
 protected:
     void DrawCell(int col, int row, const QRect& rect, GridDrawState state,
                   QPainter& painter) override;
@@ -123,6 +150,7 @@ protected:
     void RowHeightsChanged() override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void Resize() override;
+    void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void WMDataChanged(const TZulSerialData* source) override;
     void WMChangeDataDim(int cols, int rows) override;
     bool event(QEvent* event) override;
@@ -180,6 +208,13 @@ private:
     int activeCol_ = 0;
     int activeRow_ = 0;
     bool painting_ = false;
+
+    static QStringList defaultMsgStrings();
+
+    bool arrowMoveFocus_ = true;
+    QStringList msgStrings_ = defaultMsgStrings();
+    ModifyMode defaultModModeSingle_ = mmAbsolute;
+    ModifyMode defaultModModeMult_ = mmLinear;
 };
 
 }  // namespace controls

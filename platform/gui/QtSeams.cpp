@@ -4,6 +4,7 @@ namespace platform::gui {
 
 QtSeams::QtSeams()
     : previousDialogs_(Seam<Dialogs>::install(&dialogs_)),
+      previousModalDialogs_(Seam<ModalDialogs>::install(&modalDialogs_)),
       previousBeeper_(Seam<Beeper>::install(&beeper_)),
       previousCursor_(Seam<ScreenCursor>::install(&cursor_)),
       previousDeviceChanges_(Seam<DeviceChangeNotice>::install(&deviceChanges_)),
@@ -14,6 +15,7 @@ QtSeams::~QtSeams() {
     Seam<DeviceChangeNotice>::install(previousDeviceChanges_);
     Seam<ScreenCursor>::install(previousCursor_);
     Seam<Beeper>::install(previousBeeper_);
+    Seam<ModalDialogs>::install(previousModalDialogs_);
     Seam<Dialogs>::install(previousDialogs_);
 }
 

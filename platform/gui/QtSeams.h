@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DeviceChangeNotice.h"
+#include "platform/gui/ModalDialogs.h"
 #include "platform/gui/QtBeeper.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/gui/QtScreenCursor.h"
@@ -19,11 +20,13 @@ public:
 
 private:
     QtDialogs dialogs_;
+    QtModalDialogs modalDialogs_;
     QtBeeper beeper_;
     QtScreenCursor cursor_;
     DeviceFolderWatcher deviceChanges_;
     QtWebLinks webLinks_;
     Dialogs* previousDialogs_;
+    ModalDialogs* previousModalDialogs_;
     Beeper* previousBeeper_;
     ScreenCursor* previousCursor_;
     DeviceChangeNotice* previousDeviceChanges_;

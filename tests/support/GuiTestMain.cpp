@@ -3,6 +3,7 @@
 #include "platform/gui/Application.h"
 
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedModalDialogs.h"
 #include "tests/support/ScriptedZipDialogs.h"
 
 // Tests of widgets: one application object for the whole run (the offscreen platform unless the
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmor"));
     testing_support::ScriptedDialogs noDialogsExpected;
     testing_support::ScriptedZipDialogs noZipDialogsExpected;
+    testing_support::ScriptedModalDialogs noModalDialogsExpected;
     return RUN_ALL_TESTS();
 }
