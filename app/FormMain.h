@@ -216,6 +216,8 @@ public:
     void ZulCheckBoxNonUsareTrimemrClick(QObject* sender);
     // The map mode changed: the map repaints, and without a map the step row shows again.
     void AnticipoConMappaClick(QObject* sender);
+    // After the rpm breakpoints were edited: the first is never above 400.
+    void MappaAnticipi313ModifyGridColRef();
     // Marks the 313 map's row of the switch's step, or none.
     void ShowStepRow(int switchState);
     // The catalogue group's cylinder count, written to a family-0 module.

@@ -8,12 +8,14 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
+#include "device/values/TZulVector.h"
 
 namespace app {
 
 namespace {
 
 constexpr int kTimingModule = 60;
+constexpr double kFirstRpmBreakpoint = 400;
 // The step row is aqua (0xFFFF00 as blue, green, red).
 const QColor kStepRowColour(0, 255, 255);
 
@@ -26,6 +28,8 @@ void TFormMain::connectAdvancePageHandlers() {
             MappaAnticipi313DrawCell(grid, col, row, rect, state.testFlag(controls::gdSelected),
                                      painter);
         };
+    component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"))->OnModifyGridColRef =
+        [this](controls::TZulGrid&) { MappaAnticipi313ModifyGridColRef(); };
     auto* trimmer = component<controls::TZulCheckBox>(QStringLiteral("ZulCheckBoxNonUsareTrimemr"));
     trimmer->OnClick = [this](QWidget& sender) { ZulCheckBoxNonUsareTrimemrClick(&sender); };
     trimmer->OnKeyUp = [this](QWidget& sender, int&, Qt::KeyboardModifiers) {
@@ -46,6 +50,14 @@ void TFormMain::ComboBoxNCilindriChange() {
     if (serial_.Identity.ParameterFamily != 0 || index < 0)
         return;
     serial_.ValueAs<TZulNumber>(u"NUMERO_CILINDRI")->SetData(index == 4 ? 8 : index + 3);
+}
+
+void TFormMain::MappaAnticipi313ModifyGridColRef() {
+    // The module's map starts at 400 rpm whatever breakpoints the user typed: written through
+    // the datum, so that the module holds it too.
+    auto* rpm = serial_.ValueAs<TZulVector>(u"RifGiri");
+    if (rpm->GetDouble(0) > kFirstRpmBreakpoint)
+        rpm->SetData(kFirstRpmBreakpoint, 0);
 }
 
 void TFormMain::ZulCheckBoxNonUsareTrimemrClick(QObject*) {

@@ -18,6 +18,9 @@ const CaptionRow kRows[] = {
     {"ZulCheckBoxUsaMappa", Caption, {advance::kAdvanceWithMap}},
     // The 313 configuration page.
     {"GroupBoxRele", Caption, {advance::kRelayGroup}},
+    {"MappaAnticipi313", GridDialog, {21, 16, 17, 22, 23, 24, 25}},
+    {"MappaAnticipi313", ColumnReferenceDialog, {15, 16, 17, 18, 19, 20}},
+    {"MappaAnticipi313", RowReferenceDialog, {advance::kEditTpsBreakpoints, 16, 17, 18, 19, 20}},
     {"GroupBoxMappa313", Caption, {advance::kMapGroup}},
     {"GroupBoxFase313", Caption, {advance::kPhaseGroup}},
     {"GroupBoxTrimmer313", Caption, {advance::kTrimmerGroup}},

@@ -174,6 +174,7 @@ inline constexpr qint32 kPhaseGroup = 423;
 inline constexpr qint32 kTrimmerGroup = 424;
 inline constexpr qint32 kWebSiteLink = 425;
 inline constexpr qint32 kUpdatesLink = 426;
+inline constexpr qint32 kEditTpsBreakpoints = 427;
 }  // namespace advancePages
 
 // The oscilloscope page of the main window.
@@ -408,6 +409,7 @@ inline constexpr std::array kAll{
     advancePages::kTrimmerGroup,
     advancePages::kWebSiteLink,
     advancePages::kUpdatesLink,
+    advancePages::kEditTpsBreakpoints,
 
     scopePage::kOverwriteQuestion,
     scopePage::kOscilloscope,

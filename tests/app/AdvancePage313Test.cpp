@@ -11,6 +11,7 @@
 #include "controls/entry/ValueEditEx.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/TSerialDataModule.h"
+#include "device/values/TZulVector.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/PaintRecorder.h"
 
@@ -179,6 +180,30 @@ TEST(AdvancePage313, TheMapModeClickColoursTheStepLabelsOrShowsTheStepAgain) {
 
     clickBox(withMap);
     EXPECT_EQ(window.LastStatusByte, 255);
+}
+
+// The breakpoint dialog reports its writes through the grid's event.
+TEST(AdvancePage313, AfterARpmBreakpointEditTheFirstBreakpointIsAtMost400) {
+    const struct {
+        double typed;
+        double kept;
+        bool written;
+    } rows[] = {{450, 400, true}, {400, 400, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ConfigurationPage page;
+        auto& map = page.control<controls::TZulGrid>("MappaAnticipi313");
+        auto* rpm = page.on.serial().ValueAs<TZulVector>(u"RifGiri");
+        ASSERT_TRUE(rpm->SetData(row.typed, 0));
+        const std::vector<std::int32_t> typedRaw = *page.on.module().entryValues("RifGiri");
+        page.on.log().clear();
+        ASSERT_TRUE(map.OnModifyGridColRef);
+        map.OnModifyGridColRef(map);
+        EXPECT_DOUBLE_EQ(rpm->GetDouble(0), row.kept);
+        const std::vector<std::int32_t> held = *page.on.module().entryValues("RifGiri");
+        EXPECT_EQ(held != typedRaw, row.written) << "the module holds what the datum holds";
+        EXPECT_EQ(page.on.log().calls().empty(), !row.written);
+    }
 }
 
 // A cell's area in the map's own coordinates: cells are placed in its client area.

@@ -8,6 +8,7 @@
 
 #include "app/pages/PageCaptions.h"
 #include "controls/base/ChildLabel.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/TZulRegistryData.h"
@@ -17,6 +18,15 @@ namespace {
 
 using app::CaptionRow;
 using app::CaptionTarget;
+
+// The caption line of a dialog's "Name=text" lines.
+std::optional<QString> dialogCaption(const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (line.startsWith(u"Caption="))
+            return line.mid(8);
+    }
+    return std::nullopt;
+}
 
 // What the row's target shows of its first text; null when the target cannot show that kind.
 std::optional<QString> shownText(app::TFormMain& window, const CaptionRow& row) {
@@ -44,6 +54,15 @@ std::optional<QString> shownText(app::TFormMain& window, const CaptionRow& row) 
                 if (auto* tabs = qobject_cast<QTabWidget*>(parent))
                     return tabs->tabText(tabs->indexOf(control));
             }
+            return std::nullopt;
+        case CaptionTarget::GridDialog:
+        case CaptionTarget::RowReferenceDialog:
+        case CaptionTarget::ColumnReferenceDialog:
+            if (auto* grid = qobject_cast<controls::TZulGrid*>(control))
+                return dialogCaption(row.target == CaptionTarget::GridDialog ? grid->MsgStrings()
+                                     : row.target == CaptionTarget::RowReferenceDialog
+                                         ? grid->RowReferences().MsgStrings()
+                                         : grid->ColReferences().MsgStrings());
             return std::nullopt;
         default:
             return std::nullopt;
