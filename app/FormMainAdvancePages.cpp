@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/FormMain.h"
+#include "app/StepLabels.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/TSerialDataModule.h"
@@ -73,12 +74,7 @@ void TFormMain::AnticipoConMappaClick(QObject*) {
         component<controls::TZulCheckBox>(QStringLiteral("AnticipoConMappa"))->Checked();
     component(QStringLiteral("MappaAnticipi313"))->update();
     if (withMap) {
-        for (const char* name : {"Label6Gradi", "Label9Gradi", "Label12Gradi", "Label15Gradi"}) {
-            QWidget* label = component(QString::fromLatin1(name));
-            QPalette colours = label->palette();
-            colours.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
-            label->setPalette(colours);
-        }
+        showStepLabelsPlain(*this);
     } else {
         // The next status byte shows its step again, whatever it is.
         LastStatusByte = 255;

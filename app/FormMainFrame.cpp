@@ -185,6 +185,14 @@ void TFormMain::bindAdvanceMap313() {
     point.SetEnabled(true);
     point.SetVisible(true);
     map->loaded();
+    // The step labels name the rows the switch's steps 0 to 3 mark.
+    int row = map->FixedRows();
+    for (const char* name : {"Label6Gradi", "Label9Gradi", "Label12Gradi", "Label15Gradi"}) {
+        QWidget* label = component(QString::fromLatin1(name));
+        const QRect cell =
+            map->CellRect(0, row++).translated(map->pos() + map->contentsRect().topLeft());
+        label->move(label->x(), cell.center().y() - label->height() / 2);
+    }
 }
 
 void TFormMain::buildWaitPanel(QWidget& client) {

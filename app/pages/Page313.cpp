@@ -37,7 +37,7 @@ void placePictureButton(QWidget& page, const char* name, const QRect& bounds,
 }
 
 void buildRelayControls(QWidget& page, const PageContext& context) {
-    auto& relay = place<QGroupBox>(page, QStringLiteral("GroupBoxRele"), QRect(660, 10, 330, 190),
+    auto& relay = place<QGroupBox>(page, QStringLiteral("GroupBoxRele"), QRect(660, 10, 330, 240),
                                    QString::fromUtf8("Relè"));
     auto& mode = bindNumber(
         placeComboBox(relay, QStringLiteral("ZulComboEccitazioneRele"), QRect(10, 40, 310, 24)),
@@ -52,12 +52,12 @@ void buildRelayControls(QWidget& page, const PageContext& context) {
     teeth.EditLabel()->SetCaption(QStringLiteral("Denti per eccitazione"));
     mode.SetNextControl(&teeth);
     bindNumber(placeValueEdit(relay, QStringLiteral("ZulValEditGiriEccitazioneRele"),
-                              QRect(170, 100, 100, 24), QStringLiteral("RPM")),
+                              QRect(10, 150, 130, 24), QStringLiteral("RPM")),
                context.serial, u"RifGiriEccitaRele")
         .EditLabel()
         ->SetCaption(QStringLiteral("Giri eccitazione"));
     bindNumber(placeValueEdit(relay, QStringLiteral("ZULValueEditRitardoStaccaRele"),
-                              QRect(10, 150, 100, 24), QStringLiteral("sec")),
+                              QRect(10, 200, 130, 24), QStringLiteral("sec")),
                context.serial, u"SecPerStaccoDopoSC")
         .EditLabel()
         ->SetCaption(QStringLiteral("Ritardo stacco relè"));

@@ -38,7 +38,12 @@ controls::TValueEditEx& placeValueEdit(QWidget& parent, const QString& name, con
     setUpMover(*edit.Resizer(), kMoveAlong);
     if (!unit.isEmpty()) {
         edit.Skin().SetUseUnitLabel(true);
-        edit.Skin().UnitLabel()->SetCaption(unit);
+        controls::AutoSizeLabel& unitLabel = *edit.Skin().UnitLabel();
+        unitLabel.SetCaption(unit);
+        // White suits a skin's shape; these fields stand on the page itself.
+        QPalette colours = unitLabel.palette();
+        colours.setColor(QPalette::WindowText, parent.palette().color(QPalette::WindowText));
+        unitLabel.setPalette(colours);
     }
     return edit;
 }
