@@ -24,6 +24,9 @@ enum class CaptionTarget {
     // The texts of a map grid's value dialog, and of both its reference dialogs.
     GridDialog,
     ReferenceDialog,
+    // The texts of one axis's reference dialog, where the two axes differ.
+    RowReferenceDialog,
+    ColumnReferenceDialog,
     // A combo box's items; the selected index is kept.
     ComboItems,
 };

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "app/FormMain.h"
+#include "app/FormMainPageHandlers.h"
 #include "app/PageHandlers.h"
 #include "app/StatusBarPanels.h"
 #include "app/VersionCaptions.h"
@@ -65,8 +66,12 @@ TFormMain::TFormMain(Context context, QWidget* parent)
       personalisation_(std::move(context.personalisation)),
       programFilePath_(std::move(context.programFilePath)) {
     setObjectName(QStringLiteral("FormMain"));
+    ownPageHandlers_ = std::make_unique<FormMainPageHandlers>(*this);
+    pageHandlers_ = ownPageHandlers_.get();
     setWindowTitle(QStringLiteral("Velmor"));
     buildFrame();
+    connectAdvancePageHandlers();
+    connectLinks();
     placeBarButtons();
     registerCallbacks();
     connectCommands();
@@ -95,6 +100,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     // The map's corner text is numbered: the language library has to be there first.
     component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"))
         ->SetReferenceText(translator_.GetString(texts::advancePages::kAdvanceMapCorner, 0));
+    ApplyPageCaptions();
     barButtons_[13]->hide();
 
     if (!createFolders() || !openSettings())

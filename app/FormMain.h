@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -33,7 +35,8 @@ class TTranslator;
 
 namespace controls {
 class TButtonImage;
-}
+class TZulGrid;
+}  // namespace controls
 namespace platform {
 class WindowMessage;
 }
@@ -46,6 +49,7 @@ class TFormGraficoScope;
 namespace app {
 
 class TStatusBarPanels;
+struct CaptionRow;
 struct IdentityView;
 struct PageStep;
 
@@ -162,6 +166,8 @@ public:
     void ApplyLanguage();
     // Every caption, header and dialog text of the window in the translator's language.
     void ApplyCaptions();
+    // The pages' own texts: sub-page tabs, group titles, caption labels, grid axes and dialogs.
+    void ApplyPageCaptions();
     void ButtonImageEmulatoriMouseEnter(controls::TButtonImage& button);
     void ButtonImageEmulatoriMouseLeave(controls::TButtonImage& button);
     // Places the pages under the bar and centres the information page's texts.
@@ -173,6 +179,14 @@ public:
     void RefreshWirelessButton();
     // Whether panel 0 shows the connection as open.
     bool LinkIsOpen() const;
+
+    // --- The information page's links: red under the mouse, blue otherwise.
+    static inline const QColor kLinkColour{0, 0, 255};
+    static inline const QColor kLinkHoverColour{255, 0, 0};
+    void StaticTextInternetMouseMove(QObject* sender);
+    void StaticTextInternetMouseLeave(QObject* sender);
+    // Opens the maker's site (Tag 0) or the updater's page (any other Tag).
+    void StaticTextInternetClick(QObject* sender);
 
     // --- Connection commands
     // Searches the module at the first speed, then at the other two; false when none answers.
@@ -211,6 +225,18 @@ public:
     // The type-34 line from the module's current sub-type.
     void RefreshSubTypeLine();
     void EnableRelayControls();
+
+    // --- The advance pages
+    // The trimmer's reference is enabled exactly while the module ignores its trimmer.
+    void ZulCheckBoxNonUsareTrimemrClick(QObject* sender);
+    // The map mode changed: the map repaints, and without a map the step row shows again.
+    void AnticipoConMappaClick(QObject* sender);
+    // After the rpm breakpoints were edited: the first is never above 400.
+    void MappaAnticipi313ModifyGridColRef();
+    // Marks the 313 map's row of the switch's step, or none.
+    void ShowStepRow(int switchState);
+    // The catalogue group's cylinder count, written to a family-0 module.
+    void ComboBoxNCilindriChange();
 
     // --- Device events and results
     void WMDeviceEvent(const platform::WindowMessage& message);
@@ -275,6 +301,14 @@ private:
     void buildBar(QWidget& client);
     void buildPages(QWidget& client);
     void bindAdvanceMap313();
+    void connectAdvancePageHandlers();
+    void connectLinks();
+    int currentSwitchState() const;
+    bool stepRowShown(const controls::TZulGrid& map) const;
+    void MappaAnticipi313DrawCell(controls::TZulGrid& grid, int col, int row, const QRect& rect,
+                                  bool selected, QPainter& painter);
+    bool isLink(const QObject* watched) const;
+    void linkEvent(QObject* watched, QEvent* event);
     void buildWaitPanel(QWidget& client);
     void buildActionsAndMenus();
     void buildTimers();
@@ -295,6 +329,7 @@ private:
     void applyLimits();
     void applyVisibility();
     void applyCaptions(int edition);
+    void applyCaptionRows(std::span<const CaptionRow> rows);
     void applyEditionLogo(int edition);
     void parkCatalogueTree();
     void connectCatalogue();
@@ -350,6 +385,8 @@ private:
     void offerToStorePendingChanges();
     void applyIdentityView(const IdentityView& view);
     void applyPageSteps(const std::vector<PageStep>& pages);
+    // Disables the pages whose controls would write to a module of another family.
+    void guardPageFamilies();
     void showFlags();
     void showCylinderCount(qint64 value);
     void showConfigurationName(qint64 value);
@@ -365,6 +402,8 @@ private:
     std::unique_ptr<PersonalisationLibrary> personalisation_;
     QString programFilePath_;
     PageHandlers* pageHandlers_ = nullptr;
+    // Installed by construction; setPageHandlers swaps it out without freeing it.
+    std::unique_ptr<PageHandlers> ownPageHandlers_;
     LiveValueWindowFrame* liveValueWindow_ = nullptr;
     ConfigurationLoader* configurationLoader_ = nullptr;
     scope::AcquisitionRecorder* recorder_ = nullptr;
@@ -395,6 +434,8 @@ private:
     QWidget* treeViewVetture_ = nullptr;
     // The customer code the module had when the catalogue run began.
     int customerCodeToRestore_ = 0;
+    // The 313 map's row marked for the switch's step; 0 for none.
+    int stepRow_ = 0;
 };
 
 }  // namespace app

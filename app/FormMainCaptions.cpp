@@ -5,12 +5,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <optional>
 
 #include "app/CaptionTable.h"
 #include "app/CaptionedGrid.h"
 #include "app/FormMain.h"
+#include "app/ZulGridCaptions.h"
+#include "app/pages/PageCaptions.h"
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/ChildLabel.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 
@@ -70,7 +74,16 @@ void setComboItems(QComboBox& combo, const QStringList& items) {
 }  // namespace
 
 void TFormMain::ApplyCaptions() {
-    for (const CaptionRow& row : mainWindowCaptions()) {
+    applyCaptionRows(mainWindowCaptions());
+    ApplyPageCaptions();
+}
+
+void TFormMain::ApplyPageCaptions() {
+    applyCaptionRows(pages::pageCaptions());
+}
+
+void TFormMain::applyCaptionRows(std::span<const CaptionRow> rows) {
+    for (const CaptionRow& row : rows) {
         const QString name = QString::fromLatin1(row.name);
         QStringList texts;
         for (const int number : row.texts)
@@ -95,6 +108,9 @@ void TFormMain::ApplyCaptions() {
         if (!control)
             continue;
         auto* grid = dynamic_cast<CaptionedGrid*>(control);
+        std::optional<ZulGridCaptions> mapGrid;
+        if (auto* map = qobject_cast<controls::TZulGrid*>(control); map && !grid)
+            grid = &mapGrid.emplace(*map);
         switch (row.target) {
             case CaptionTarget::Caption:
                 setCaption(*control, first);
@@ -132,6 +148,14 @@ void TFormMain::ApplyCaptions() {
                     grid->SetReferenceMsgStrings(CaptionedGrid::Axis::Rows, lines);
                     grid->SetReferenceMsgStrings(CaptionedGrid::Axis::Columns, lines);
                 }
+                break;
+            case CaptionTarget::RowReferenceDialog:
+            case CaptionTarget::ColumnReferenceDialog:
+                if (grid)
+                    grid->SetReferenceMsgStrings(row.target == CaptionTarget::RowReferenceDialog
+                                                     ? CaptionedGrid::Axis::Rows
+                                                     : CaptionedGrid::Axis::Columns,
+                                                 dialogLines(kReferenceDialogLines, texts));
                 break;
             case CaptionTarget::MenuTitle:
             case CaptionTarget::ActionText:

@@ -14,6 +14,7 @@
 #include "app/PageHandlers.h"
 #include "app/ResultMessages.h"
 #include "app/StatusBarPanels.h"
+#include "app/StepLabels.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
@@ -136,12 +137,7 @@ void TFormMain::resetAfterDisconnection() {
     ActionShowRealTimeExecute(nullptr);
     component(QStringLiteral("ButtonSaveInMemory"))->setEnabled(false);
     component(QStringLiteral("LabelSaveWarning"))->hide();
-    for (const char* name : {"Label6Gradi", "Label9Gradi", "Label12Gradi", "Label15Gradi"}) {
-        QWidget* label = component(QString::fromLatin1(name));
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
-        label->setPalette(colours);
-    }
+    showStepLabelsPlain(*this);
     auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
     play->SetSelected(false);
     play->setEnabled(false);
@@ -160,6 +156,8 @@ void TFormMain::resetAfterDisconnection() {
     component(QStringLiteral("ButtonProgramma"))->setEnabled(false);
     component(QStringLiteral("ButtonImageRele1"))->hide();
     component(QStringLiteral("ButtonImageRele2"))->hide();
+    guardPageFamilies();
+    ShowStepRow(0);
 }
 
 void TFormMain::showFlags() {

@@ -15,6 +15,7 @@
 #include "app/MenuItems.h"
 #include "app/StatusBarPanels.h"
 #include "app/pages/PageBuilders.h"
+#include "app/pages/PageContext.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
@@ -161,7 +162,7 @@ void TFormMain::buildPages(QWidget& client) {
     treeViewVetture_ = component(QStringLiteral("TreeViewVetture"));
     pages::buildPage307(*pageControlModel_);
     pages::buildPage312(*pageControlModel_);
-    pages::buildPage313(*pageControlModel_);
+    pages::buildPage313(*pageControlModel_, pages::PageContext{serial_, level_});
     pages::buildEmuPressPage(*pageControlModel_);
     pages::buildLevelPages(*pageControlModel_);
     tabSheetInfo_ = component(QStringLiteral("TabSheetInfo"));
@@ -184,6 +185,14 @@ void TFormMain::bindAdvanceMap313() {
     point.SetEnabled(true);
     point.SetVisible(true);
     map->loaded();
+    // The step labels name the rows the switch's steps 0 to 3 mark.
+    int row = map->FixedRows();
+    for (const char* name : {"Label6Gradi", "Label9Gradi", "Label12Gradi", "Label15Gradi"}) {
+        QWidget* label = component(QString::fromLatin1(name));
+        const QRect cell =
+            map->CellRect(0, row++).translated(map->pos() + map->contentsRect().topLeft());
+        label->move(label->x(), cell.center().y() - label->height() / 2);
+    }
 }
 
 void TFormMain::buildWaitPanel(QWidget& client) {

@@ -6,6 +6,7 @@
 #include "app/FormMain.h"
 #include "app/IdentityLine.h"
 #include "app/StatusBarPanels.h"
+#include "app/pages/FamilyGuard.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/modules/TSerialDataModule.h"
@@ -92,6 +93,15 @@ void TFormMain::applyIdentityView(const IdentityView& view) {
     if (view.centralPoll)
         serial_.EnableRefresh(*view.centralPoll);
     applyPageSteps(view.pages);
+    guardPageFamilies();
+}
+
+void TFormMain::guardPageFamilies() {
+    for (const pages::GuardedPage& page : pages::guardedPages()) {
+        component(QString::fromLatin1(page.name))
+            ->setEnabled(pages::pageTakesInput(page, serial_.Identity.LinkOpened,
+                                               serial_.Identity.DeviceType));
+    }
 }
 
 void TFormMain::ShowModulePage() {

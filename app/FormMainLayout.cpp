@@ -45,7 +45,8 @@ void TFormMain::layoutPageContents() {
     if (!tabSheetInfo_->isVisible())
         return;
     const QWidget* info = tabSheetInfo_;
-    for (const char* name : {"LabelTitle", "LabelVersion"}) {
+    for (const char* name :
+         {"LabelTitle", "LabelVersion", "StaticTextInternet", "LabelUpgradeLink"}) {
         QWidget* label = component(QString::fromLatin1(name));
         label->move(centred(info->width(), label->width()), label->y());
     }
@@ -75,6 +76,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (catalogueEvent(watched, event))
         return true;
+    linkEvent(watched, event);
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {

@@ -6,6 +6,7 @@
 
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageWidgets.h"
+#include "controls/base/AutoSizeLabel.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
 
@@ -53,6 +54,23 @@ void buildInfoPage(QTabWidget& pages) {
     logoText.setFont(logoFont);
     logoText.setAlignment(Qt::AlignCenter);
     place<QLabel>(*tab, QStringLiteral("ImagePellaVisto"), QRect(2, 2, 690, 262)).hide();
+
+    int top = 440;
+    for (const auto& [name, text, tag] : {std::tuple{"StaticTextInternet", "Sito internet", 0},
+                                          std::tuple{"LabelUpgradeLink", "Aggiornamenti", 1}}) {
+        auto& link = place<controls::AutoSizeLabel>(*area, QString::fromLatin1(name),
+                                                    QRect(162, top, 700, 28));
+        link.setProperty("Tag", tag);
+        link.SetCaption(QString::fromLatin1(text));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(19);
+        font.setUnderline(true);
+        link.setFont(font);
+        QPalette blue = link.palette();
+        blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        link.setPalette(blue);
+        top += 36;
+    }
 
     auto& wireless = place<controls::TButtonImage>(*area, QStringLiteral("ButtonImageWireless"),
                                                    QRect(10, 10, 83, 64));

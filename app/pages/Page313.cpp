@@ -10,12 +10,17 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "app/pages/PageBinding.h"
 #include "app/pages/PageBuilders.h"
+#include "app/pages/PageContext.h"
+#include "app/pages/PageControls.h"
 #include "app/pages/PageWidgets.h"
+#include "controls/base/AutoSizeLabel.h"
 #include "controls/entry/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
+#include "device/modules/TSerialDataModule.h"
 
 namespace app::pages {
 
@@ -31,22 +36,31 @@ void placePictureButton(QWidget& page, const char* name, const QRect& bounds,
     button.SetCaptionTop(16);
 }
 
-void buildRelayControls(QWidget& page) {
-    auto& relay = place<QGroupBox>(page, QStringLiteral("GroupBoxRele"), QRect(660, 16, 330, 200),
+void buildRelayControls(QWidget& page, const PageContext& context) {
+    auto& relay = place<QGroupBox>(page, QStringLiteral("GroupBoxRele"), QRect(660, 10, 330, 240),
                                    QString::fromUtf8("Relè"));
-    place<QComboBox>(relay, QStringLiteral("ZulComboEccitazioneRele"), QRect(12, 24, 306, 26))
-        .addItems({QStringLiteral("Giri"), QStringLiteral("Denti")});
-    int top = 60;
-    for (const auto& [name, caption] :
-         {std::pair{"ZulValEditDentiPerEccitazioneRele", "Denti per eccitazione"},
-          {"ZulValEditGiriEccitazioneRele", "Giri eccitazione"},
-          {"ZULValueEditRitardoStaccaRele", "Ritardo stacco (s)"}}) {
-        place<QLabel>(relay, QStringLiteral("Label") + QString::fromLatin1(name),
-                      QRect(12, top + 4, 180, 20), QString::fromLatin1(caption));
-        place<QSpinBox>(relay, QString::fromLatin1(name), QRect(198, top, 120, 26))
-            .setRange(0, 9999);
-        top += 34;
-    }
+    auto& mode = bindNumber(
+        placeComboBox(relay, QStringLiteral("ZulComboEccitazioneRele"), QRect(10, 40, 310, 24)),
+        context.serial, u"TipoGestioneRele");
+    mode.addItems({QStringLiteral("Immediata al SC"), QStringLiteral("Dopo alcuni denti"),
+                   QStringLiteral("Quando giri alti")});
+    mode.ComboLabel()->SetCaption(QStringLiteral("Eccitazione relè"));
+    auto& teeth =
+        bindNumber(placeValueEdit(relay, QStringLiteral("ZulValEditDentiPerEccitazioneRele"),
+                                  QRect(10, 100, 130, 24)),
+                   context.serial, u"DentiPerEccitaRele");
+    teeth.EditLabel()->SetCaption(QStringLiteral("Denti per eccitazione"));
+    mode.SetNextControl(&teeth);
+    bindNumber(placeValueEdit(relay, QStringLiteral("ZulValEditGiriEccitazioneRele"),
+                              QRect(10, 150, 130, 24), QStringLiteral("RPM")),
+               context.serial, u"RifGiriEccitaRele")
+        .EditLabel()
+        ->SetCaption(QStringLiteral("Giri eccitazione"));
+    bindNumber(placeValueEdit(relay, QStringLiteral("ZULValueEditRitardoStaccaRele"),
+                              QRect(10, 200, 130, 24), QStringLiteral("sec")),
+               context.serial, u"SecPerStaccoDopoSC")
+        .EditLabel()
+        ->SetCaption(QStringLiteral("Ritardo stacco relè"));
     placePictureButton(page, "ButtonImageRele1", QRect(660, 226, 91, 51),
                        QString::fromUtf8("Relè 1"));
     placePictureButton(page, "ButtonImageRele2", QRect(760, 226, 91, 51),
@@ -55,7 +69,70 @@ void buildRelayControls(QWidget& page) {
         page.findChild<QWidget*>(QString::fromLatin1(name))->hide();
 }
 
-void buildConfigurationPage(QWidget& page) {
+// A box of the page, ticked while its entry is not 0, writing the entry's mask.
+controls::TZulCheckBox& placeMaskBox(QWidget& group, const char* name, const QRect& bounds,
+                                     const PageContext& context, QStringView entry, int mask,
+                                     const QString& caption) {
+    auto& box = bindNumber(placeCheckBox(group, QString::fromLatin1(name), bounds, mask),
+                           context.serial, entry);
+    box.setText(caption);
+    return box;
+}
+
+void buildMapOptions(QWidget& page, const PageContext& context) {
+    auto& group = place<QGroupBox>(page, QStringLiteral("GroupBoxMappa313"),
+                                   QRect(660, 290, 330, 120), QStringLiteral("Mappa anticipi"));
+    placeMaskBox(group, "AnticipoConMappa", QRect(10, 20, 310, 24), context, u"AnticipaConMappa", 2,
+                 QStringLiteral("Anticipo con mappa"));
+    placeMaskBox(group, "NonInterpolareAnticipo", QRect(10, 50, 310, 24), context,
+                 u"NoInterpolazione", 8, QStringLiteral("Non interpolare l'anticipo"));
+    placeMaskBox(group, "ZulCheckBoxTPSInvertito313", QRect(10, 80, 310, 24), context,
+                 u"TpsInvertito", 4, QStringLiteral("TPS invertito"));
+}
+
+void buildPhaseOptions(QWidget& page, const PageContext& context) {
+    auto& group = place<QGroupBox>(page, QStringLiteral("GroupBoxFase313"),
+                                   QRect(10, 290, 320, 150), QStringLiteral("Segnale di fase"));
+    placeMaskBox(group, "ZulCheckBoxAnticipaSegnaleFase", QRect(10, 20, 300, 24), context,
+                 u"AnticipaFase", 1, QStringLiteral("Anticipa segnale di fase"));
+    auto& second =
+        bindNumber(placeCheckBox(group, QStringLiteral("ZulCheckBoxAnticipaSegnaleFase2"),
+                                 QRect(10, 50, 300, 24), 1),
+                   context.serial, u"AnticipaFase2");
+    second.SetCondition(controls::ccEqualTo);
+    second.SetConditionValue(1);
+    second.setText(QStringLiteral("Anticipa segnale di fase 2"));
+    // The output boxes have no caption of their own: the label beside each toggles it.
+    for (const auto& [box, entry, mask, label, caption, top] :
+         {std::tuple{"ZulCheckBoxUscitaFase5V", u"UscitaFase5Volt", 1, "LabelUscitaFase5V",
+                     "Uscita fase 5 V", 80},
+          std::tuple{"ZulCheckBoxUscitaFase12V", u"UscitaFase12Volt", 2, "LabelUscitaFase12V",
+                     "Uscita fase 12 V", 110}}) {
+        auto& output =
+            placeMaskBox(group, box, QRect(10, top, 20, 24), context, entry, mask, QString());
+        placeBoxLabel(group, QString::fromLatin1(label), QRect(40, top + 2, 260, 20), output)
+            .SetCaption(QString::fromLatin1(caption));
+    }
+}
+
+void buildTrimmerOptions(QWidget& page, const PageContext& context) {
+    auto& group = place<QGroupBox>(page, QStringLiteral("GroupBoxTrimmer313"),
+                                   QRect(340, 290, 310, 150), QStringLiteral("Trimmer"));
+    placeMaskBox(group, "ZulCheckBoxNonUsareTrimemr", QRect(10, 20, 290, 24), context,
+                 u"NonUsareTrimmer", 8, QStringLiteral("Non usare il trimmer"));
+    bindNumber(placeValueEdit(group, QStringLiteral("ValueEditExRifTrimmer"),
+                              QRect(10, 80, 100, 24), QStringLiteral("V")),
+               context.serial, u"RiferimentoTrimmer")
+        .EditLabel()
+        ->SetCaption(QStringLiteral("Riferimento trimmer"));
+    bindNumber(placeValueEdit(group, QStringLiteral("ZulValEditIsteresiMinimoTPS"),
+                              QRect(160, 80, 100, 24), QStringLiteral("V")),
+               context.serial, u"IsteresiMinimoTps")
+        .EditLabel()
+        ->SetCaption(QStringLiteral("Isteresi minimo TPS"));
+}
+
+void buildConfigurationPage(QWidget& page, const PageContext& context) {
     place<QTableWidget>(page, QStringLiteral("ZulGridGiriAbilitazioneAnticipo"),
                         QRect(8, 8, 400, 60), 1, 4);
     place<QLabel>(page, QStringLiteral("LabelCliente"), QRect(8, 80, 120, 24),
@@ -76,14 +153,15 @@ void buildConfigurationPage(QWidget& page) {
                       QString::fromUtf8(caption));
         top += 30;
     }
-    placePictureButton(page, "ButtonImagePlay", QRect(576, 146, 91, 51), QStringLiteral("Play"));
-    page.findChild<controls::TButtonImage*>(QStringLiteral("ButtonImagePlay"))->setEnabled(false);
-    buildRelayControls(page);
-    place<QPushButton>(page, QStringLiteral("ButtonSaveInMemory"), QRect(8, 336, 220, 32),
+    buildRelayControls(page, context);
+    buildMapOptions(page, context);
+    buildPhaseOptions(page, context);
+    buildTrimmerOptions(page, context);
+    place<QPushButton>(page, QStringLiteral("ButtonSaveInMemory"), QRect(10, 460, 220, 30),
                        QStringLiteral("Salva dati in memoria"))
         .setEnabled(false);
     auto& warning =
-        place<QLabel>(page, QStringLiteral("LabelSaveWarning"), QRect(236, 340, 420, 24),
+        place<QLabel>(page, QStringLiteral("LabelSaveWarning"), QRect(240, 463, 420, 24),
                       QStringLiteral("<-- Premere per salvare i dati in EEPROM"));
     warning.setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     warning.hide();
@@ -125,6 +203,8 @@ void buildOscilloscopePage(QWidget& page) {
     place<QLabel>(page, QStringLiteral("LabelResolution"), QRect(440, 428, 120, 18),
                   QStringLiteral("Risoluzione"))
         .setBuddy(&resolution);
+    placePictureButton(page, "ButtonImagePlay", QRect(680, 440, 91, 51), QStringLiteral("Play"));
+    page.findChild<controls::TButtonImage*>(QStringLiteral("ButtonImagePlay"))->setEnabled(false);
     auto& cursors = place<QCheckBox>(page, QStringLiteral("CheckBoxCursori"),
                                      QRect(540, 446, 120, 24), QStringLiteral("Cursori"));
     cursors.setChecked(true);
@@ -133,11 +213,12 @@ void buildOscilloscopePage(QWidget& page) {
 
 }  // namespace
 
-void buildPage313(QTabWidget& pages) {
+void buildPage313(QTabWidget& pages, const PageContext& context) {
     QWidget& page = addPage(pages, QStringLiteral("TabSheet313"));
-    buildConfigurationPage(addSubPages(page, QStringLiteral("PageControlZul313N"),
-                                       QStringLiteral("TabSheetConf313N"),
-                                       QStringLiteral("Configurazione")));
+    buildConfigurationPage(
+        addSubPages(page, QStringLiteral("PageControlZul313N"), QStringLiteral("TabSheetConf313N"),
+                    QStringLiteral("Configurazione")),
+        context);
     buildOscilloscopePage(addSubPage(page, QStringLiteral("PageControlZul313N"),
                                      QStringLiteral("TabOscilloscopio"),
                                      QStringLiteral("Oscilloscopio")));

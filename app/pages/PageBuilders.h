@@ -8,12 +8,14 @@ class QWidget;
 // data-bound classes come with their own pages stand here as plain widgets of the nearest kind.
 namespace app::pages {
 
+struct PageContext;
+
 void buildInfoPage(QTabWidget& pages);
 // The four catalogue pages; the tree they share and its filter group are added to `treeHolder`.
 void buildCataloguePages(QTabWidget& pages, QWidget& treeHolder);
 void buildPage307(QTabWidget& pages);
 void buildPage312(QTabWidget& pages);
-void buildPage313(QTabWidget& pages);
+void buildPage313(QTabWidget& pages, const PageContext& context);
 void buildEmuPressPage(QTabWidget& pages);
 void buildLevelPages(QTabWidget& pages);
 

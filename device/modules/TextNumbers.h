@@ -154,9 +154,9 @@ inline constexpr qint32 kAdvanceWithMap = 212;
 inline constexpr qint32 kConfiguration = 215;
 inline constexpr qint32 kDoNotInterpolateAdvance = 234;
 inline constexpr qint32 kRelayExcitation = 259;
-inline constexpr qint32 kRelayExcitationOff = 260;
-inline constexpr qint32 kRelayExcitationByTeeth = 261;
-inline constexpr qint32 kRelayExcitationByRpm = 262;
+inline constexpr qint32 kRelayAtKeyOn = 260;
+inline constexpr qint32 kRelayAfterTeeth = 261;
+inline constexpr qint32 kRelayAtHighRpm = 262;
 inline constexpr qint32 kTeethForRelayExcitation = 263;
 inline constexpr qint32 kRpmForRelayExcitation = 264;
 inline constexpr qint32 kStep6Degrees = 346;
@@ -167,6 +167,14 @@ inline constexpr qint32 kCurve1 = 408;
 inline constexpr qint32 kCurve2 = 409;
 inline constexpr qint32 kCurve3 = 410;
 inline constexpr qint32 kCurve4 = 411;
+inline constexpr qint32 kAdvanceTab = 420;
+inline constexpr qint32 kRelayGroup = 421;
+inline constexpr qint32 kMapGroup = 422;
+inline constexpr qint32 kPhaseGroup = 423;
+inline constexpr qint32 kTrimmerGroup = 424;
+inline constexpr qint32 kWebSiteLink = 425;
+inline constexpr qint32 kUpdatesLink = 426;
+inline constexpr qint32 kEditTpsBreakpoints = 427;
 }  // namespace advancePages
 
 // The oscilloscope page of the main window.
@@ -381,9 +389,9 @@ inline constexpr std::array kAll{
     advancePages::kConfiguration,
     advancePages::kDoNotInterpolateAdvance,
     advancePages::kRelayExcitation,
-    advancePages::kRelayExcitationOff,
-    advancePages::kRelayExcitationByTeeth,
-    advancePages::kRelayExcitationByRpm,
+    advancePages::kRelayAtKeyOn,
+    advancePages::kRelayAfterTeeth,
+    advancePages::kRelayAtHighRpm,
     advancePages::kTeethForRelayExcitation,
     advancePages::kRpmForRelayExcitation,
     advancePages::kStep6Degrees,
@@ -394,6 +402,14 @@ inline constexpr std::array kAll{
     advancePages::kCurve2,
     advancePages::kCurve3,
     advancePages::kCurve4,
+    advancePages::kAdvanceTab,
+    advancePages::kRelayGroup,
+    advancePages::kMapGroup,
+    advancePages::kPhaseGroup,
+    advancePages::kTrimmerGroup,
+    advancePages::kWebSiteLink,
+    advancePages::kUpdatesLink,
+    advancePages::kEditTpsBreakpoints,
 
     scopePage::kOverwriteQuestion,
     scopePage::kOscilloscope,

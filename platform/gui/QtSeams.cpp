@@ -7,9 +7,11 @@ QtSeams::QtSeams()
       previousModalDialogs_(Seam<ModalDialogs>::install(&modalDialogs_)),
       previousBeeper_(Seam<Beeper>::install(&beeper_)),
       previousCursor_(Seam<ScreenCursor>::install(&cursor_)),
-      previousDeviceChanges_(Seam<DeviceChangeNotice>::install(&deviceChanges_)) {}
+      previousDeviceChanges_(Seam<DeviceChangeNotice>::install(&deviceChanges_)),
+      previousWebLinks_(Seam<WebLinks>::install(&webLinks_)) {}
 
 QtSeams::~QtSeams() {
+    Seam<WebLinks>::install(previousWebLinks_);
     Seam<DeviceChangeNotice>::install(previousDeviceChanges_);
     Seam<ScreenCursor>::install(previousCursor_);
     Seam<Beeper>::install(previousBeeper_);

@@ -5,6 +5,7 @@
 #include "platform/gui/QtBeeper.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/gui/QtScreenCursor.h"
+#include "platform/gui/QtWebLinks.h"
 
 namespace platform::gui {
 
@@ -23,11 +24,13 @@ private:
     QtBeeper beeper_;
     QtScreenCursor cursor_;
     DeviceFolderWatcher deviceChanges_;
+    QtWebLinks webLinks_;
     Dialogs* previousDialogs_;
     ModalDialogs* previousModalDialogs_;
     Beeper* previousBeeper_;
     ScreenCursor* previousCursor_;
     DeviceChangeNotice* previousDeviceChanges_;
+    WebLinks* previousWebLinks_;
 };
 
 }  // namespace platform::gui

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "device/files/EncryptedFile.h"
 #include "device/files/ZipArchiverService.h"
@@ -12,7 +13,8 @@
 namespace {
 
 const QString kRegistryKey = QString::fromLatin1(TSerialDataModule::kRegistryKeyName);
-constexpr int kMaxStrings = 300;
+// Room for every number the window asks for.
+constexpr int kMaxStrings = *std::ranges::max_element(texts::kAll) + 1;
 
 }  // namespace
 

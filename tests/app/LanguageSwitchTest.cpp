@@ -16,6 +16,7 @@
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
 #include "controls/base/ChildLabel.h"
+#include "controls/bound/ZulComboBox.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/TZulRegistryData.h"
@@ -227,8 +228,11 @@ QString tabTextOf(app::TFormMain& window, const char* pageName) {
 
 TEST_F(Switching, EveryCaptionTakesTheNewLanguageAfterTheTranslatorSwitched) {
     app::TFormMain& window = create();
-    auto* relay = window.component<QComboBox>(QStringLiteral("ZulComboEccitazioneRele"));
-    auto* relayCaption = new controls::TChildLabel(relay);
+    auto* relay =
+        window.component<controls::TZulComboBox>(QStringLiteral("ZulComboEccitazioneRele"));
+    controls::TChildLabel* relayCaption = relay->ComboLabel();
+    // Unbound, the combo shows the choice the rebuild keeps rather than its number's value.
+    relay->SetValue(nullptr);
     relay->setCurrentIndex(1);
     auto* grid = new GridTextsRecorder(*window.component(QStringLiteral("TabSheetConf313N")),
                                        QStringLiteral("MappaResistenze"));

@@ -1,0 +1,19 @@
+#include "app/FormMainPageHandlers.h"
+
+#include "app/FormMain.h"
+
+namespace app {
+
+void FormMainPageHandlers::ApplyLanguage() {
+    window_.ApplyLanguage();
+}
+
+void FormMainPageHandlers::LearningStatus(int value) {
+    window_.ShowStepRow(value);
+}
+
+void FormMainPageHandlers::ZulCheckBoxNonUsareTrimemrClick() {
+    window_.ZulCheckBoxNonUsareTrimemrClick(nullptr);
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringView>
+#include <QWidget>
+
+#include "controls/bound/ZulCheckBox.h"
+#include "controls/bound/ZulComboBox.h"
+#include "controls/entry/ValueEditEx.h"
+
+namespace app::pages {
+
+// A control bound to an entry the module does not have, or not of the control's kind, is a
+// page built wrongly: the program stops, naming both.
+[[noreturn]] void failBinding(const QWidget& control, QStringView entry);
+
+// The module's entry `name` of kind T, for `control`.
+template <class T, class Module>
+T& entryFor(const Module& module, const QWidget& control, QStringView name) {
+    T* value = module.template ValueAs<T>(name);
+    if (!value)
+        failBinding(control, name);
+    return *value;
+}
+
+// Binds a control to the module's number `name`.
+template <class Control, class Module>
+requires std::is_base_of_v<controls::TValueEditEx, Control> ||
+    std::is_base_of_v<controls::TZulCheckBox, Control> ||
+    std::is_base_of_v<controls::TZulComboBox, Control>
+        Control& bindNumber(Control& control, const Module& module, QStringView name) {
+    control.SetValue(&entryFor<TZulNumber>(module, control, name));
+    return control;
+}
+
+}  // namespace app::pages

@@ -1,0 +1,79 @@
+#include "app/pages/PageControls.h"
+
+#include "app/pages/PageWidgets.h"
+#include "controls/base/AutoSizeLabel.h"
+#include "controls/base/ChildLabel.h"
+#include "controls/bound/ZulCheckBox.h"
+#include "controls/bound/ZulComboBox.h"
+#include "controls/entry/ValueEditEx.h"
+
+namespace app::pages {
+
+namespace {
+
+constexpr int kCaptionSpacing = 6;
+constexpr controls::TResizingMode kMoveAlong = controls::raHorizontal | controls::raMove;
+
+void captionAbove(controls::TChildLabel& label) {
+    label.SetLabelPosition(controls::lpAbove);
+    label.SetLabelSpacing(kCaptionSpacing);
+}
+
+}  // namespace
+
+void setUpMover(controls::TResizer& mover, controls::TResizingMode mode) {
+    mover.SetResizingBorder(8);
+    mover.SetGridDimension(10);
+    mover.SetFixDblClick(true);
+    mover.SetResizingMode(mode);
+}
+
+controls::TValueEditEx& placeValueEdit(QWidget& parent, const QString& name, const QRect& bounds,
+                                       const QString& unit) {
+    auto& edit = place<controls::TValueEditEx>(parent, name, bounds);
+    edit.SetAutoSize(false);
+    edit.setGeometry(bounds);
+    edit.SetArrowMoveFocus(false);
+    captionAbove(*edit.EditLabel());
+    setUpMover(*edit.Resizer(), kMoveAlong);
+    if (!unit.isEmpty()) {
+        edit.Skin().SetUseUnitLabel(true);
+        controls::AutoSizeLabel& unitLabel = *edit.Skin().UnitLabel();
+        unitLabel.SetCaption(unit);
+        // White suits a skin's shape; these fields stand on the page itself.
+        QPalette colours = unitLabel.palette();
+        colours.setColor(QPalette::WindowText, parent.palette().color(QPalette::WindowText));
+        unitLabel.setPalette(colours);
+    }
+    return edit;
+}
+
+controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, const QRect& bounds,
+                                      double checkedValue) {
+    auto& box = place<controls::TZulCheckBox>(parent, name, bounds);
+    box.SetCondition(controls::ccNotEqualTo);
+    box.SetConditionValue(0);
+    box.SetCheckedValue(checkedValue);
+    box.SetUncheckedValue(0);
+    setUpMover(*box.Resizer(), kMoveAlong);
+    return box;
+}
+
+controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, const QRect& bounds) {
+    auto& combo = place<controls::TZulComboBox>(parent, name, bounds);
+    combo.setEditable(false);
+    combo.SetArrowMoveFocus(false);
+    combo.Skin().SetShapePenWidth(2);
+    captionAbove(*combo.ComboLabel());
+    setUpMover(*combo.Resizer(), kMoveAlong);
+    return combo;
+}
+
+controls::AutoSizeLabel& placeBoxLabel(QWidget& parent, const QString& name, const QRect& bounds,
+                                       controls::TZulCheckBox& box) {
+    auto& label = place<controls::AutoSizeLabel>(parent, name, bounds);
+    label.OnClick = [&box](QWidget&) { box.SetChecked(!box.Checked()); };
+    return label;
+}
+
+}  // namespace app::pages

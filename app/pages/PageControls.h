@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include "controls/base/Resizer.h"
+
+class QWidget;
+
+namespace controls {
+class AutoSizeLabel;
+class TValueEditEx;
+class TZulCheckBox;
+class TZulComboBox;
+}  // namespace controls
+
+// The bound controls of the model pages, each with the settings its class has on every page.
+// Captions come from the page rows; the builders give only names and places.
+namespace app::pages {
+
+// The field at `bounds` (24 pixels high), its caption label above it, a unit label right of it
+// when `unit` is not empty.
+controls::TValueEditEx& placeValueEdit(QWidget& parent, const QString& name, const QRect& bounds,
+                                       const QString& unit = QString());
+// A plain box, ticked while its number is not 0; a click writes `checkedValue` or 0 (a mask
+// merges into the number).
+controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, const QRect& bounds,
+                                      double checkedValue);
+controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, const QRect& bounds);
+// A caption that toggles `box` when pressed, as a press on the box does.
+controls::AutoSizeLabel& placeBoxLabel(QWidget& parent, const QString& name, const QRect& bounds,
+                                       controls::TZulCheckBox& box);
+
+// The run-time mover's settings: the whole grid snaps, never unlocked.
+void setUpMover(controls::TResizer& mover, controls::TResizingMode mode);
+
+}  // namespace app::pages

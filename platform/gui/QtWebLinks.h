@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/WebLinks.h"
+
+namespace platform::gui {
+
+// The desktop's own browser, in whatever window state it chooses.
+class QtWebLinks final : public WebLinks {
+public:
+    void open(const QString& address) override;
+};
+
+}  // namespace platform::gui
