@@ -73,27 +73,11 @@ Map3DArrow ArrowOf(int key, bool turned) {
 TCellRect MoveSelection(TCellRect s, Map3DArrow arrow, int cols, int rows) {
     if (arrow == Map3DArrow::None)
         return s;
-    s.Right = s.Left;
-    s.Bottom = s.Top;
-    switch (arrow) {
-        case Map3DArrow::Left:
-            s.Left = std::max(s.Left - 1, 1);
-            break;
-        case Map3DArrow::Up:
-            s.Top = std::max(s.Top - 1, 1);
-            break;
-        case Map3DArrow::Right:
-            s.Left = std::min(s.Left + 1, cols);
-            break;
-        case Map3DArrow::Down:
-            s.Top = std::min(s.Top + 1, rows);
-            break;
-        case Map3DArrow::None:
-            break;
-    }
-    s.Right = s.Left;
-    s.Bottom = s.Top;
-    return s;
+    s = GrowSelection({s.Left, s.Top, s.Left, s.Top}, arrow, cols, rows);
+    // The side that grew is where the cell went.
+    if (arrow == Map3DArrow::Left || arrow == Map3DArrow::Up)
+        return {s.Left, s.Top, s.Left, s.Top};
+    return {s.Right, s.Bottom, s.Right, s.Bottom};
 }
 
 TCellRect GrowSelection(TCellRect s, Map3DArrow arrow, int cols, int rows) {
