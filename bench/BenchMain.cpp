@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#ifdef VELMOR_BENCH_WIDGETS
+#if defined(VELMOR_BENCH_WIDGETS) || defined(VELMOR_BENCH_GL)
 #include <QApplication>
 #else
 #include <QCoreApplication>
@@ -55,7 +55,16 @@ private:
 }  // namespace bench
 
 int main(int argc, char** argv) {
-#ifdef VELMOR_BENCH_WIDGETS
+#if defined(VELMOR_BENCH_GL)
+    // OpenGL needs an X server; the software renderer keeps the numbers comparable.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("skipped: no X server, the OpenGL benchmarks need a display\n");
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    QApplication application(argc, argv);
+#elif defined(VELMOR_BENCH_WIDGETS)
     // Widgets need a GUI application, but a benchmark never shows a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -10,5 +10,5 @@ cmake --build build/bench -j "$jobs"
 for bench in build/bench/bench/bench_*; do
   [[ -f "$bench" && -x "$bench" ]] || continue
   echo "== $(basename "$bench")"
-  "$bench" "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" "$@"
 done

@@ -25,6 +25,8 @@ public:
     void SetValue(double value);
     // The stored value rounded half up, never the text.
     int GetIntValue() const;
+    // The value as last settled, never the text.
+    double StoredValue() const { return stored_; }
 
     double Precision() const { return settings_.precision; }
     void SetPrecision(double precision) { settings_.precision = precision; }

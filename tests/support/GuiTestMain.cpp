@@ -14,6 +14,11 @@ int main(int argc, char** argv) {
     // Listing the tests must work without a display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    // The OpenGL tests ask for the X server's platform, which cannot start without one; they
+    // then run offscreen and skip.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb") &&
+        qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::gui::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmor"));
     testing_support::ScriptedDialogs noDialogsExpected;

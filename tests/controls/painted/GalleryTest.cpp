@@ -35,6 +35,7 @@
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulPacketData.h"
 #include "runtime/protozul/DefaultScenario.h"
+#include "tests/controls/GalleryFolder.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/bound/StatusFields.h"
 #include "tests/controls/text/CatalogueResource.h"
@@ -45,14 +46,6 @@ namespace {
 
 using namespace controls;
 using Kind = TPicture::Kind;
-
-QString galleryFolder() {
-    const QString chosen = qEnvironmentVariable("VELMOR_GALLERY_DIR");
-    const QString folder =
-        chosen.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery")) : chosen;
-    QDir().mkpath(folder);
-    return folder;
-}
 
 // A window surface in the platform's button-face colour, with the tests' font.
 class Surface : public QWidget {
