@@ -27,6 +27,7 @@
 #include "controls/text/Translator.h"
 #include "device/files/MemIniData.h"
 #include "device/files/TZulRegistryData.h"
+#include "device/link/ZulConnection.h"
 #include "device/modules/PersonalisationLibrary.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
@@ -69,6 +70,9 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     ownPageHandlers_ = std::make_unique<FormMainPageHandlers>(*this);
     pageHandlers_ = ownPageHandlers_.get();
     setWindowTitle(QStringLiteral("Velmor"));
+    // Bound controls read their values while they are built and captioned; the show reports a
+    // missing library once.
+    const TZulConnection::Quiet quiet(serial_.ZulConnection());
     buildFrame();
     connectAdvancePageHandlers();
     connectLinks();

@@ -53,13 +53,13 @@ void TFormMain::showEvent(QShowEvent* event) {
 }
 
 void TFormMain::FormShow() {
+    // The language's redraw, the button and the standard configuration all need the library: one
+    // message says it is missing.
+    const TZulConnection::ReportOnce report(serial_.ZulConnection());
     if (pageHandlers_)
         pageHandlers_->ApplyLanguage();
     auto* resolution = component<QLineEdit>(QStringLiteral("EditResolution"));
     component(QStringLiteral("LabelResolution"))->setFont(resolution->parentWidget()->font());
-    // The button and the standard configuration both need the library: one message says it is
-    // missing.
-    const TZulConnection::ReportOnce report(serial_.ZulConnection());
     RefreshWirelessButton();
     if (configurationLoader_)
         configurationLoader_->LoadConfiguration(this, QString::fromLatin1(kStandardConfiguration),

@@ -28,6 +28,14 @@ TZulConnection::ReportOnce::~ReportOnce() {
     --connection_.reportScopes_;
 }
 
+TZulConnection::Quiet::Quiet(TZulConnection& connection) : connection_(connection) {
+    ++connection_.quietScopes_;
+}
+
+TZulConnection::Quiet::~Quiet() {
+    --connection_.quietScopes_;
+}
+
 TZulConnection::TZulConnection(QObject* owner)
     : QObject(owner), loader_(&device::ProtocolLibraryLoader::platform()) {}
 
@@ -63,6 +71,8 @@ bool TZulConnection::LoadDll() {
 }
 
 void TZulConnection::reportMissingLibrary() {
+    if (quietScopes_ > 0)
+        return;
     if (reportScopes_ > 0) {
         if (reported_)
             return;

@@ -45,6 +45,20 @@ public:
         TZulConnection& connection_;
     };
 
+    // For its lifetime a library that cannot be loaded is not reported at all: building the
+    // window binds and re-reads values long before anything asks for the link, and the first
+    // real use reports the library once.
+    class Quiet {
+    public:
+        explicit Quiet(TZulConnection& connection);
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        TZulConnection& connection_;
+    };
+
     explicit TZulConnection(QObject* owner = nullptr);
     ~TZulConnection() override;
 
@@ -93,6 +107,7 @@ private:
     std::unique_ptr<device::ProtocolLibrary> FLibHandle;
     device::ConnectionLock FLock;
     int reportScopes_ = 0;
+    int quietScopes_ = 0;
     bool reported_ = false;
 
     device::ProtocolLibraryLoader* loader_;

@@ -163,6 +163,8 @@ TEST(ConnectFallback, FromTheLastSpeedTheFirstIsTriedBetween) {
 TEST(ConnectFailure, WithoutTheProtocolLibraryItsMessageIsTheOnlyOne) {
     WindowOnModule on;
     app::TFormMain& window = on.window();
+    // The window's bound controls have read through the simulated library while it was built.
+    on.serial().ZulConnection().UnloadDll();
     on.serial().ZulConnection().setLibraryLoader(device::ProtocolLibraryLoader::platform());
     const int baud = window.BaudCode;
     on.under.dialogs.answerMessage(platform::MessageAnswer::Ok);
