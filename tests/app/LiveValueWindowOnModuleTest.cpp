@@ -49,8 +49,6 @@ struct WindowWithPanel {
 
 TEST(LiveValuesOnModule, EveryPollMovesTheGaugesNumbersAndBarWhetherShownOrNot) {
     WindowWithPanel live;
-    live.on.window().show();
-    live.connect();
     auto* rpmGauge = live.panel.component<controls::TZULGauge>(QStringLiteral("GaugeGiri"));
     auto* rpmNumber = live.panel.component<QLabel>(QStringLiteral("LabelGiri"));
     auto* trimmer = live.panel.component<controls::TZULGauge>(QStringLiteral("GaugeTrimmer"));
@@ -67,6 +65,9 @@ TEST(LiveValuesOnModule, EveryPollMovesTheGaugesNumbersAndBarWhetherShownOrNot) 
         EXPECT_EQ(live.panel.component<QLabel>(QString::fromLatin1(label))->text(),
                   QStringLiteral("----"))
             << label;
+    // Showing the window applies the stored language, and that redraws every bound value.
+    live.on.window().show();
+    live.connect();
     std::set<int> speeds;
     std::set<int> positions;
     std::set<QString> advances;

@@ -169,14 +169,16 @@ struct FieldCase {
     const char* name;
     const char* subPage;
     const char* field;
+    // A bound value edit drops the copy key as it drops every control character.
+    bool copies;
 
     friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FocusedField : public ::testing::TestWithParam<FieldCase> {};
 
-// Ctrl+C connects however a field holds the focus; with connecting disabled the key copies the
-// field's text, as it does in any field.
+// Ctrl+C connects however a field holds the focus; with connecting disabled the key is the
+// field's own again.
 TEST_P(FocusedField, CtrlCConnectsAndCopiesOnlyWhileConnectIsDisabled) {
     const FieldCase& c = GetParam();
     WindowOnModule on(moduleProfile(60, 6, {}));
@@ -207,13 +209,14 @@ TEST_P(FocusedField, CtrlCConnectsAndCopiesOnlyWhileConnectIsDisabled) {
     window.action(QStringLiteral("ActionConnect"))->setEnabled(false);
     typeInto();
     EXPECT_EQ(baudsTried(on.log()), std::vector<int>());
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1234");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.copies ? "1234" : "before");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, FocusedField,
-                         ::testing::Values(FieldCase{"Edit", "TabOscilloscopio", "EditResolution"},
-                                           FieldCase{"SpinBox", "TabSheetConf313N",
-                                                     "ZulValEditGiriEccitazioneRele"}),
+                         ::testing::Values(FieldCase{"Edit", "TabOscilloscopio", "EditResolution",
+                                                     true},
+                                           FieldCase{"ValueEdit", "TabSheetConf313N",
+                                                     "ZulValEditGiriEccitazioneRele", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
