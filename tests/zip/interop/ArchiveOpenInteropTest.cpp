@@ -1,5 +1,5 @@
 // The component opening, listing and rewriting the archives zip and Python write, compared with
-// what Python's zipfile reads and checked by unzip.
+// what Python's zipfile reads and what Info-ZIP's zipinfo lists, and checked by unzip.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +14,7 @@
 #include "platform/Windows1252Text.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/core/CoreFixture.h"
+#include "tests/zip/interop/ZipinfoListing.h"
 #include "zip/ZipFile.h"
 
 namespace {
@@ -115,6 +116,74 @@ TEST(ArchiveOpenInterop, OpensWhatZipAndPythonWrite) {
             EXPECT_EQ(view->Flag(), entry["flag"].toInt());
             EXPECT_EQ(view->DateTime(), static_cast<quint32>(entry["date"].toInteger()));
             EXPECT_EQ(view->Encrypted(), (entry["flag"].toInt() & 1) != 0);
+        }
+    }
+}
+
+// A DOS date and time as zipinfo -v writes it: "2024 Mar 5 07:08:10".
+QString zipinfoDate(quint32 dosDateTime) {
+    static const char* const months[] = {"???", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const quint32 date = dosDateTime >> 16;
+    const quint32 time = dosDateTime & 0xFFFF;
+    const quint32 month = (date >> 5) & 15;
+    return QStringLiteral("%1 %2 %3 %4:%5:%6")
+        .arg(1980 + (date >> 9))
+        .arg(QString::fromLatin1(month <= 12 ? months[month] : months[0]))
+        .arg(date & 31)
+        .arg(time >> 11, 2, 10, QLatin1Char('0'))
+        .arg((time >> 5) & 63, 2, 10, QLatin1Char('0'))
+        .arg((time & 31) * 2, 2, 10, QLatin1Char('0'));
+}
+
+// What the component's views give for each entry against Info-ZIP's own listing of the archive.
+TEST(ArchiveOpenInterop, ListsEveryEntryAsZipinfoDoes) {
+    if (!fixturesMade())
+        GTEST_SKIP() << "python3 is missing: no fixtures were made";
+    const QString zipinfo = QStandardPaths::findExecutable(QStringLiteral("zipinfo"));
+    if (zipinfo.isEmpty())
+        GTEST_SKIP() << "zipinfo (the unzip package) is missing";
+    const struct {
+        const char* name;
+        bool needsZip;
+    } rows[] = {{"py_folders", false},   {"py_duplicates", false}, {"py_forced64", false},
+                {"zip_comment", true},   {"zip_forced64", true},   {"zip_encrypted", true},
+                {"zip_recursive", true}, {"stub_adjusted", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = fixture(QString::fromLatin1(row.name) + ".zip");
+        if ((row.needsZip && !haveZip()) || !QFile::exists(path))
+            continue;
+        const auto [status, output] = run(zipinfo, {QStringLiteral("-v"), path}, true);
+        // 1 is a warning, such as bytes before the archive.
+        ASSERT_LE(status, 1) << output.toStdString();
+        const testing_support::ZipinfoListing listed =
+            testing_support::parseZipinfo(QString::fromLocal8Bit(output));
+
+        WorkerArchiver zip;
+        zip.SetUseDirOnlyEntries(true);
+        zip.SetZipFileName(path);
+        ASSERT_EQ(zip.Count(), listed.totalEntries);
+        ASSERT_EQ(listed.entries.size(), static_cast<std::size_t>(zip.Count()));
+        for (const auto& [index, entry] : listed.entries) {
+            SCOPED_TRACE(index);
+            const auto view = zip.DirEntry(index);
+            ASSERT_TRUE(view);
+            const auto is = [&](const char* key, const QString& value) {
+                EXPECT_EQ(entry.fields.value(QString::fromLatin1(key)), value) << key;
+            };
+            is("compression method", view->CompressionMethod() == 0
+                                         ? QStringLiteral("none (stored)")
+                                         : QStringLiteral("deflated"));
+            is("file security status",
+               view->Encrypted() ? QStringLiteral("encrypted") : QStringLiteral("not encrypted"));
+            is("extended local header",
+               view->Flag() & 8 ? QStringLiteral("yes") : QStringLiteral("no"));
+            is("file last modified on (DOS date/time)", zipinfoDate(view->DateTime()));
+            is("32-bit CRC value (hex)",
+               QStringLiteral("%1").arg(view->CRC32(), 8, 16, QLatin1Char('0')));
+            is("compressed size", QStringLiteral("%1 bytes").arg(view->CompressedSize()));
+            is("uncompressed size", QStringLiteral("%1 bytes").arg(view->UncompressedSize()));
         }
     }
 }
