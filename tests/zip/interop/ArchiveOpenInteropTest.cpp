@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/core/CoreFixture.h"
 #include "tests/zip/interop/ZipinfoListing.h"
+#include "zip/DosDates.h"
 #include "zip/ZipFile.h"
 
 namespace {
@@ -122,18 +124,8 @@ TEST(ArchiveOpenInterop, OpensWhatZipAndPythonWrite) {
 
 // A DOS date and time as zipinfo -v writes it: "2024 Mar 5 07:08:10".
 QString zipinfoDate(quint32 dosDateTime) {
-    static const char* const months[] = {"???", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const quint32 date = dosDateTime >> 16;
-    const quint32 time = dosDateTime & 0xFFFF;
-    const quint32 month = (date >> 5) & 15;
-    return QStringLiteral("%1 %2 %3 %4:%5:%6")
-        .arg(1980 + (date >> 9))
-        .arg(QString::fromLatin1(month <= 12 ? months[month] : months[0]))
-        .arg(date & 31)
-        .arg(time >> 11, 2, 10, QLatin1Char('0'))
-        .arg((time >> 5) & 63, 2, 10, QLatin1Char('0'))
-        .arg((time & 31) * 2, 2, 10, QLatin1Char('0'));
+    return QLocale::c().toString(DosDateToDateTime(dosDateTime).toLocalTime(),
+                                 QStringLiteral("yyyy MMM d hh:mm:ss"));
 }
 
 // What the component's views give for each entry against Info-ZIP's own listing of the archive.
