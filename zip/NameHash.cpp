@@ -28,11 +28,12 @@ bool sameName(const QString& a, const QString& b) {
 
 }  // namespace
 
-TZAIRec* TZADirHashList::walk(int bucket, quint32 hash, const QString& name, int* last) const {
+TZAIRec* TZADirHashList::walk(int bucket, quint32 hash, const QString* name, const TZAIRec* record,
+                              int* last) const {
     for (int at = buckets_[bucket]; at >= 0; at = nodes_[at].next) {
-        TZAIRec* record = nodes_[at].record;
-        if (record->Hash() == hash && sameName(record->FileName(), name))
-            return record;
+        TZAIRec* held = nodes_[at].record;
+        if (held->Hash() == hash && sameName(held->FileName(), name ? *name : record->FileName()))
+            return held;
         if (last)
             *last = at;
     }
@@ -45,7 +46,7 @@ TZAIRec* TZADirHashList::Add(TZAIRec* record) {
     const quint32 hash = record->Hash();
     const int bucket = static_cast<int>(hash % buckets_.size());
     int last = -1;
-    if (TZAIRec* holder = walk(bucket, hash, record->FileName(), &last))
+    if (TZAIRec* holder = walk(bucket, hash, nullptr, record, &last))
         return holder;
     nodes_.push_back({-1, record});
     const int added = static_cast<int>(nodes_.size()) - 1;
@@ -60,7 +61,7 @@ TZAIRec* TZADirHashList::Find(const QString& name) const {
     QString decoded = name;
     decoded.replace(QLatin1Char('/'), QLatin1Char('\\'));
     const quint32 hash = NameHash(decoded);
-    return walk(static_cast<int>(hash % buckets_.size()), hash, decoded, nullptr);
+    return walk(static_cast<int>(hash % buckets_.size()), hash, &decoded, nullptr, nullptr);
 }
 
 void TZADirHashList::SetSize(int buckets) {

@@ -8,6 +8,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/RecordOwnerDouble.h"
 #include "tests/zip/ZipBytes.h"
+#include "zip/EntryNames.h"
 #include "zip/ExtraField.h"
 #include "zip/RecordBytes.h"
 
@@ -234,6 +235,46 @@ TEST_F(HeaderRecord, EncodingFollowsFlagBlockAndHost) {
         EXPECT_EQ(record.Encoded(), row.encoded);
         EXPECT_EQ(record.FileName(), row.fileName);
         owner.file.Close();
+    }
+}
+
+TEST_F(HeaderRecord, HashIsThatOfTheDecodedNameWhateverTheEncoding) {
+    // The hash is taken before the name is ever decoded, as when a directory is loaded.
+    const QByteArray upath = extraBlock(0x7075, unicodeData("cafe", "caf\xC3\xA9"));
+    const struct {
+        const char* name;
+        quint32 flag;
+        QByteArray stored;
+        QByteArray extra;
+    } rows[] = {
+        {"ASCII with folders", 0, "dir/sub/File.txt", {}},
+        {"ASCII with a Unicode Path", 0, "cafe", upath},
+        {"ASCII flagged UTF-8 with a Unicode Path", 0x0800, "cafe", upath},
+        {"extended bytes", 0, "dir/caf\x82", {}},
+        {"UTF-8 bytes", 0x0800, "dir/caf\xC3\xA9", {}},
+        {"empty", 0, "", {}},
+    };
+    for (const TZAEncodingOpts encoding :
+         {TZAEncodingOpts::zeoAuto, TZAEncodingOpts::zeoNone, TZAEncodingOpts::zeoOEM,
+          TZAEncodingOpts::zeoUTF8, TZAEncodingOpts::zeoUPath}) {
+        owner.encoding = encoding;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(QStringLiteral("%1, encoding %2")
+                             .arg(QLatin1String(row.name))
+                             .arg(static_cast<int>(encoding))
+                             .toStdString());
+            Central c;
+            c.madeBy = 0x0314;
+            c.flag = row.flag;
+            c.name = row.stored;
+            c.extra = row.extra;
+            openBytes(central(c));
+            TZAIRec record(owner);
+            ASSERT_GE(record.Read(), 0);
+            const quint32 hash = record.Hash();
+            EXPECT_EQ(hash, NameHash(record.FileName()));
+            owner.file.Close();
+        }
     }
 }
 
