@@ -32,7 +32,8 @@ TZAIRec* TZADirHashList::walk(int bucket, quint32 hash, const QString* name, con
                               int* last) const {
     for (int at = buckets_[bucket]; at >= 0; at = nodes_[at].next) {
         TZAIRec* held = nodes_[at].record;
-        if (held->Hash() == hash && sameName(held->FileName(), name ? *name : record->FileName()))
+        if (nodes_[at].hash == hash && held->Hash() == hash &&
+            sameName(held->FileName(), name ? *name : record->FileName()))
             return held;
         if (last)
             *last = at;
@@ -48,7 +49,7 @@ TZAIRec* TZADirHashList::Add(TZAIRec* record) {
     int last = -1;
     if (TZAIRec* holder = walk(bucket, hash, nullptr, record, &last))
         return holder;
-    nodes_.push_back({-1, record});
+    nodes_.push_back({-1, hash, record});
     const int added = static_cast<int>(nodes_.size()) - 1;
     (last < 0 ? buckets_[bucket] : nodes_[last].next) = added;
     return nullptr;
@@ -81,6 +82,7 @@ void TZADirHashList::SizeFor(int expected) {
             buckets = *(above - 1);
     }
     SetSize(buckets);
+    nodes_.reserve(static_cast<std::size_t>(std::max(expected, 0)));
 }
 
 void TZADirHashList::Clear() {

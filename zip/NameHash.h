@@ -23,8 +23,11 @@ public:
     bool IsEmpty() const { return buckets_.empty(); }
 
 private:
+    // The hash the record had when entered, so that a walk passes over other names without
+    // reaching into their records.
     struct Node {
         int next;
+        quint32 hash;
         TZAIRec* record;
     };
 
