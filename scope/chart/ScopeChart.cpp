@@ -47,6 +47,10 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
     layer(kBarLayer)->setMode(QCPLayer::lmBuffered);
     layer(kLegendLayer)->setMode(QCPLayer::lmBuffered);
 
+    // Traces are drawn with pens of two or three pixels: as separate segments the raster engine
+    // draws them directly, where a polyline goes through the general stroker at several times
+    // the cost of a live tick.
+    setPlottingHint(QCP::phFastPolylines, true);
     setBackground(Qt::black);
     axisRect()->setBackground(Qt::black);
     paintAxis(*xAxis);
