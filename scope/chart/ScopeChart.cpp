@@ -70,8 +70,10 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
 
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
         applyAutomaticRanges();
-        // Bars take their width from the plot's, which a legend joining or leaving has changed.
-        updateLayout();
+        // Bars take their width from the plot's, which a legend joining or leaving has changed;
+        // the replot lays the chart out anyway, so only bars about to be drawn need it first.
+        if (barsHavePoints())
+            updateLayout();
         fitBars();
     });
 }
@@ -190,6 +192,12 @@ void ScopeChart::applyAutomaticRanges() {
         if (high > low)
             axis(which).setRange(low, high);
     }
+}
+
+bool ScopeChart::barsHavePoints() const {
+    return std::any_of(series_.begin(), series_.end(), [](const auto& series) {
+        return series->kind() == ChartSeries::Kind::Bar && series->Count() > 0;
+    });
 }
 
 void ScopeChart::fitBars() {
