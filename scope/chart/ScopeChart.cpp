@@ -46,6 +46,9 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
     // Cursor and marker moves repaint only these two.
     layer(kBarLayer)->setMode(QCPLayer::lmBuffered);
     layer(kLegendLayer)->setMode(QCPLayer::lmBuffered);
+    // Nothing draws on QCustomPlot's overlay (the zoom's rubber band is a widget of its own):
+    // a buffer of its own would only be cleared and blended at every replot.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 
     // Traces are drawn with pens of two or three pixels: as separate segments the raster engine
     // draws them directly, where a polyline goes through the general stroker at several times
