@@ -60,6 +60,16 @@ protected:
         owner.file.SetFileName(name);
         ASSERT_TRUE(owner.file.Open(0));
     }
+    // A file holding one central header with these fields, the others as Central has them.
+    void openCentral(quint32 madeBy, quint32 flag, const QByteArray& stored,
+                     const QByteArray& extra) {
+        Central c;
+        c.madeBy = madeBy;
+        c.flag = flag;
+        c.name = stored;
+        c.extra = extra;
+        openBytes(central(c));
+    }
     // A new empty file to write records to.
     void createFile() {
         ASSERT_TRUE(owner.file.CreateNew(folder.filePath(QStringLiteral("written.zip"))));
@@ -224,12 +234,7 @@ TEST_F(HeaderRecord, EncodingFollowsFlagBlockAndHost) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Central c;
-        c.madeBy = row.madeBy;
-        c.flag = row.flag;
-        c.name = row.stored;
-        c.extra = row.extra;
-        openBytes(central(c));
+        openCentral(row.madeBy, row.flag, row.stored, row.extra);
         TZAIRec record(owner);
         ASSERT_GE(record.Read(), 0);
         EXPECT_EQ(record.Encoded(), row.encoded);
@@ -263,12 +268,7 @@ TEST_F(HeaderRecord, HashIsThatOfTheDecodedNameWhateverTheEncoding) {
                              .arg(QLatin1String(row.name))
                              .arg(static_cast<int>(encoding))
                              .toStdString());
-            Central c;
-            c.madeBy = 0x0314;
-            c.flag = row.flag;
-            c.name = row.stored;
-            c.extra = row.extra;
-            openBytes(central(c));
+            openCentral(0x0314, row.flag, row.stored, row.extra);
             TZAIRec record(owner);
             ASSERT_GE(record.Read(), 0);
             const quint32 hash = record.Hash();
