@@ -9,6 +9,13 @@ bool escapedInHeader(char16_t ch) {
            ch == u'?' || ch == u'|';
 }
 
+quint32 nextHash(quint32 hash, char16_t unit) {
+    hash = (hash << 4) + unit;
+    if (hash >= 0x10000000u)
+        hash = (hash ^ ((hash >> 28) << 4)) & 0x0FFFFFFFu;
+    return hash;
+}
+
 }  // namespace
 
 QString ToHeaderForm(const QString& name) {
@@ -99,11 +106,16 @@ bool IsInvalidName(const QString& name) {
 
 quint32 NameHash(const QString& name) {
     quint32 hash = 0;
-    for (const QChar ch : name) {
-        hash = (hash << 4) + ch.unicode();
-        if (hash >= 0x10000000u)
-            hash = (hash ^ ((hash >> 28) << 4)) & 0x0FFFFFFFu;
-    }
+    for (const QChar ch : name)
+        hash = nextHash(hash, ch.unicode());
+    return hash;
+}
+
+quint32 StoredNameHash(const QByteArray& ascii) {
+    quint32 hash = 0;
+    for (const char byte : ascii)
+        hash = nextHash(
+            hash, byte == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(byte)));
     return hash;
 }
 

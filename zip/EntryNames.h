@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -23,5 +24,7 @@ int CleanName(QString& name, bool addDirNames, const TraceSink& trace);
 bool IsInvalidName(const QString& name);
 // Over the UTF-16 units as they are; equal names hash equal, whatever their case is not.
 quint32 NameHash(const QString& name);
+// NameHash of the name that stored ASCII bytes decode to, "/" read as "\".
+quint32 StoredNameHash(const QByteArray& ascii);
 
 }  // namespace zip

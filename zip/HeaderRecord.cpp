@@ -155,9 +155,18 @@ QString TZAIRec::FileComment() const {
     return DecodeText(comment_, false);
 }
 
+bool TZAIRec::decodesAsStored(const QByteArray& bytes) const {
+    const TZAEncodingOpts encoding = owner_->Encoding();
+    const TZAEncodingOpts effective = encoding == TZAEncodingOpts::zeoAuto ? IsEncoded() : encoding;
+    return effective != TZAEncodingOpts::zeoUPath && !HasExtendedBytes(bytes);
+}
+
 quint32 TZAIRec::Hash() const {
     if (!(status_ & zsbHashed)) {
-        hash_ = NameHash(FileName());
+        // Opening an archive hashes every name: a plain stored name is hashed from its bytes,
+        // its text decoded only when someone asks for it.
+        hash_ = cachedName_.isEmpty() && decodesAsStored(headerName_) ? StoredNameHash(headerName_)
+                                                                      : NameHash(FileName());
         status_ |= zsbHashed;
     }
     return hash_;

@@ -182,6 +182,8 @@ public:
 
 private:
     QString DecodeText(const QByteArray& bytes, bool isName) const;
+    // The bytes decode to themselves, in whichever encoding the record is read.
+    bool decodesAsStored(const QByteArray& bytes) const;
     QByteArray UnicodeText(bool forName) const;
     int ReadZip64();
     void MarkChanged() { status_ |= zsbDirty; }

@@ -28,11 +28,13 @@ bool sameName(const QString& a, const QString& b) {
 
 }  // namespace
 
-TZAIRec* TZADirHashList::walk(int bucket, quint32 hash, const QString& name, int* last) const {
+TZAIRec* TZADirHashList::walk(int bucket, quint32 hash, const QString* name, const TZAIRec* record,
+                              int* last) const {
     for (int at = buckets_[bucket]; at >= 0; at = nodes_[at].next) {
-        TZAIRec* record = nodes_[at].record;
-        if (record->Hash() == hash && sameName(record->FileName(), name))
-            return record;
+        TZAIRec* held = nodes_[at].record;
+        if (nodes_[at].hash == hash && held->Hash() == hash &&
+            sameName(held->FileName(), name ? *name : record->FileName()))
+            return held;
         if (last)
             *last = at;
     }
@@ -45,9 +47,9 @@ TZAIRec* TZADirHashList::Add(TZAIRec* record) {
     const quint32 hash = record->Hash();
     const int bucket = static_cast<int>(hash % buckets_.size());
     int last = -1;
-    if (TZAIRec* holder = walk(bucket, hash, record->FileName(), &last))
+    if (TZAIRec* holder = walk(bucket, hash, nullptr, record, &last))
         return holder;
-    nodes_.push_back({-1, record});
+    nodes_.push_back({-1, hash, record});
     const int added = static_cast<int>(nodes_.size()) - 1;
     (last < 0 ? buckets_[bucket] : nodes_[last].next) = added;
     return nullptr;
@@ -60,7 +62,7 @@ TZAIRec* TZADirHashList::Find(const QString& name) const {
     QString decoded = name;
     decoded.replace(QLatin1Char('/'), QLatin1Char('\\'));
     const quint32 hash = NameHash(decoded);
-    return walk(static_cast<int>(hash % buckets_.size()), hash, decoded, nullptr);
+    return walk(static_cast<int>(hash % buckets_.size()), hash, &decoded, nullptr, nullptr);
 }
 
 void TZADirHashList::SetSize(int buckets) {
@@ -80,6 +82,7 @@ void TZADirHashList::SizeFor(int expected) {
             buckets = *(above - 1);
     }
     SetSize(buckets);
+    nodes_.reserve(static_cast<std::size_t>(std::max(expected, 0)));
 }
 
 void TZADirHashList::Clear() {

@@ -23,12 +23,17 @@ public:
     bool IsEmpty() const { return buckets_.empty(); }
 
 private:
+    // The hash the record had when entered, so that a walk passes over other names without
+    // reaching into their records.
     struct Node {
         int next;
+        quint32 hash;
         TZAIRec* record;
     };
 
-    TZAIRec* walk(int bucket, quint32 hash, const QString& name, int* last) const;
+    // `name` is the record's own when null: names are compared only when hashes agree.
+    TZAIRec* walk(int bucket, quint32 hash, const QString* name, const TZAIRec* record,
+                  int* last) const;
 
     std::vector<int> buckets_;  // the first node of each chain, -1 for none
     std::vector<Node> nodes_;   // all chains' nodes, linked by index

@@ -186,9 +186,13 @@ void TZAZipFile::loadEntries(qint64) {
     entries_.reserve(static_cast<std::size_t>(std::max(expectedEntries, 0)));
     notify(expectedEntries, kChangeCount);
     hash_.SizeFor(expectedEntries);
+    loadedRecords_.emplace(sizeof(TZAIRec) *
+                           static_cast<std::size_t>(std::max(expectedEntries, 1)));
+    const QString loading = TZACore::LoadMessage(kIdLoadingDirectory);
     const quint32 total = static_cast<quint32>(TotalEntries);
     for (quint32 i = 0; i < total; ++i) {
-        auto record = std::make_unique<TZAIRec>(*this);
+        void* room = loadedRecords_->allocate(sizeof(TZAIRec), alignof(TZAIRec));
+        RecordPtr record(new (room) TZAIRec(*this), RecordDelete{false});
         const int read = record->Read();
         if (read < 0)
             throw EZipArchiver::fromId(-read, true);
@@ -200,14 +204,22 @@ void TZAZipFile::loadEntries(qint64) {
         notify(EntryCount() - 1, kChangeAdded);
         if (static_cast<quint64>(added->RelOffLocalHdr()) < static_cast<quint64>(sfxOffset_))
             sfxOffset_ = static_cast<quint32>(added->RelOffLocalHdr());
-        ReportProgress(2, kIdLoadingDirectory, 1, QString());
+        ReportProgress(2, kIdLoadingDirectory, 1, loading);
         Worker().CheckCancel();
     }
+}
+
+void TZAZipFile::RecordDelete::operator()(TZAIRec* record) const {
+    if (onHeap)
+        delete record;
+    else
+        record->~TZAIRec();
 }
 
 void TZAZipFile::ClearDirectory() {
     hash_.Clear();
     entries_.clear();
+    loadedRecords_.reset();
 }
 
 TZAIRec* TZAZipFile::Entry(int index) const {
@@ -222,7 +234,7 @@ TZAIRec* TZAZipFile::EntryIfCurrent(int generation, int index) const {
 
 int TZAZipFile::AddEntry(std::unique_ptr<TZAIRec> record) {
     TZAIRec* added = record.get();
-    entries_.push_back(std::move(record));
+    entries_.emplace_back(record.release(), RecordDelete{true});
     if (!hash_.IsEmpty())
         hash_.Add(added);
     return EntryCount() - 1;

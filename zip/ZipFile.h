@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <memory_resource>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -143,7 +145,18 @@ private:
     bool matches(const TZAIRec& record, const QString& spec) const;
     TZAIRec* walk(const QString& spec, int& index, bool hashCheck);
 
-    std::vector<std::unique_ptr<TZAIRec>> entries_;
+    // Records read from the directory live in one block sized for the directory (more only if
+    // it holds more headers than its size announced), freed in one piece with it: one heap
+    // allocation per record made opening a large archive spend most of its time in the
+    // allocator. Records handed over by AddEntry stay on the heap.
+    struct RecordDelete {
+        bool onHeap = true;
+        void operator()(TZAIRec* record) const;
+    };
+    using RecordPtr = std::unique_ptr<TZAIRec, RecordDelete>;
+
+    std::optional<std::pmr::monotonic_buffer_resource> loadedRecords_;
+    std::vector<RecordPtr> entries_;
     TZADirHashList hash_;
     QByteArray stub_;
     QString firstPartName_;

@@ -38,14 +38,26 @@ void ChartLegendEntry::draw(QCPPainter* painter) {
         QPen(platform::gui::toQColor(series_.Colour()), series_.PenWidth(), series_.PenStyle()));
     painter->drawLine(QLineF(sampleLeft, middle, sampleLeft + kSampleLength, middle));
     painter->setPen(QPen(mTextColor));
-    const QRect text(sampleLeft + kSampleLength + kGap, area.top(),
-                     area.right() - sampleLeft - kSampleLength - kGap, area.height());
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, series_.Title());
+    const QStaticText& text = title();
+    const double top = area.top() + (area.height() - text.size().height()) / 2;
+    painter->drawStaticText(QPointF(sampleLeft + kSampleLength + kGap, top), text);
+}
+
+const QStaticText& ChartLegendEntry::title() const {
+    const QString title = series_.Title();
+    if (!titleFont_ || title_.text() != title || *titleFont_ != mFont) {
+        title_ = QStaticText(title);
+        title_.setTextFormat(Qt::PlainText);
+        title_.prepare(QTransform(), mFont);
+        titleFont_ = mFont;
+        titleSize_ = QFontMetrics(mFont).size(Qt::TextSingleLine, title);
+    }
+    return title_;
 }
 
 QSize ChartLegendEntry::minimumOuterSizeHint() const {
-    const QFontMetrics metrics(mFont);
-    const QSize text = metrics.size(Qt::TextSingleLine, series_.Title());
+    title();
+    const QSize& text = titleSize_;
     return QSize(kBoxSize + kGap + kSampleLength + kGap + text.width(),
                  std::max(kBoxSize, text.height())) +
            QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());

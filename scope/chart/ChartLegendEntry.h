@@ -2,6 +2,9 @@
 
 #include <qcustomplot.h>
 
+#include <QStaticText>
+#include <optional>
+
 namespace scope {
 
 class ChartSeries;
@@ -19,7 +22,14 @@ protected:
     QSize minimumOuterSizeHint() const override;
 
 private:
+    // The title laid out once per title and font: the legend is drawn and measured at every
+    // replot, and shaping its text again each time cost more than a live tick's other work.
+    const QStaticText& title() const;
+
     ChartSeries& series_;
+    mutable QStaticText title_;
+    mutable std::optional<QFont> titleFont_;
+    mutable QSize titleSize_;
 };
 
 }  // namespace scope

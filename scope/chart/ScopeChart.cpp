@@ -46,7 +46,14 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
     // Cursor and marker moves repaint only these two.
     layer(kBarLayer)->setMode(QCPLayer::lmBuffered);
     layer(kLegendLayer)->setMode(QCPLayer::lmBuffered);
+    // Nothing draws on QCustomPlot's overlay (the zoom's rubber band is a widget of its own):
+    // a buffer of its own would only be cleared and blended at every replot.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 
+    // Traces are drawn with pens of two or three pixels: as separate segments the raster engine
+    // draws them directly, where a polyline goes through the general stroker at several times
+    // the cost of a live tick.
+    setPlottingHint(QCP::phFastPolylines, true);
     setBackground(Qt::black);
     axisRect()->setBackground(Qt::black);
     paintAxis(*xAxis);
@@ -66,8 +73,10 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
 
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
         applyAutomaticRanges();
-        // Bars take their width from the plot's, which a legend joining or leaving has changed.
-        updateLayout();
+        // Bars take their width from the plot's, which a legend joining or leaving has changed;
+        // the replot lays the chart out anyway, so only bars about to be drawn need it first.
+        if (barsHavePoints())
+            updateLayout();
         fitBars();
     });
 }
@@ -186,6 +195,12 @@ void ScopeChart::applyAutomaticRanges() {
         if (high > low)
             axis(which).setRange(low, high);
     }
+}
+
+bool ScopeChart::barsHavePoints() const {
+    return std::any_of(series_.begin(), series_.end(), [](const auto& series) {
+        return series->kind() == ChartSeries::Kind::Bar && series->Count() > 0;
+    });
 }
 
 void ScopeChart::fitBars() {

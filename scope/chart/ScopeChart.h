@@ -91,6 +91,7 @@ private:
     void rebuildLegend();
     void placeLegend();
     void applyAutomaticRanges();
+    bool barsHavePoints() const;
     void fitBars();
     void saveZoomState();
     void clicked(QPoint position);

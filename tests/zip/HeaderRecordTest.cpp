@@ -8,6 +8,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/RecordOwnerDouble.h"
 #include "tests/zip/ZipBytes.h"
+#include "zip/EntryNames.h"
 #include "zip/ExtraField.h"
 #include "zip/RecordBytes.h"
 
@@ -58,6 +59,16 @@ protected:
         ASSERT_TRUE(writeFile(name, bytes));
         owner.file.SetFileName(name);
         ASSERT_TRUE(owner.file.Open(0));
+    }
+    // A file holding one central header with these fields, the others as Central has them.
+    void openCentral(quint32 madeBy, quint32 flag, const QByteArray& stored,
+                     const QByteArray& extra) {
+        Central c;
+        c.madeBy = madeBy;
+        c.flag = flag;
+        c.name = stored;
+        c.extra = extra;
+        openBytes(central(c));
     }
     // A new empty file to write records to.
     void createFile() {
@@ -223,17 +234,47 @@ TEST_F(HeaderRecord, EncodingFollowsFlagBlockAndHost) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Central c;
-        c.madeBy = row.madeBy;
-        c.flag = row.flag;
-        c.name = row.stored;
-        c.extra = row.extra;
-        openBytes(central(c));
+        openCentral(row.madeBy, row.flag, row.stored, row.extra);
         TZAIRec record(owner);
         ASSERT_GE(record.Read(), 0);
         EXPECT_EQ(record.Encoded(), row.encoded);
         EXPECT_EQ(record.FileName(), row.fileName);
         owner.file.Close();
+    }
+}
+
+TEST_F(HeaderRecord, HashIsThatOfTheDecodedNameWhateverTheEncoding) {
+    // The hash is taken before the name is ever decoded, as when a directory is loaded.
+    const QByteArray upath = extraBlock(0x7075, unicodeData("cafe", "caf\xC3\xA9"));
+    const struct {
+        const char* name;
+        quint32 flag;
+        QByteArray stored;
+        QByteArray extra;
+    } rows[] = {
+        {"ASCII with folders", 0, "dir/sub/File.txt", {}},
+        {"ASCII with a Unicode Path", 0, "cafe", upath},
+        {"ASCII flagged UTF-8 with a Unicode Path", 0x0800, "cafe", upath},
+        {"extended bytes", 0, "dir/caf\x82", {}},
+        {"UTF-8 bytes", 0x0800, "dir/caf\xC3\xA9", {}},
+        {"empty", 0, "", {}},
+    };
+    for (const TZAEncodingOpts encoding :
+         {TZAEncodingOpts::zeoAuto, TZAEncodingOpts::zeoNone, TZAEncodingOpts::zeoOEM,
+          TZAEncodingOpts::zeoUTF8, TZAEncodingOpts::zeoUPath}) {
+        owner.encoding = encoding;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(QStringLiteral("%1, encoding %2")
+                             .arg(QLatin1String(row.name))
+                             .arg(static_cast<int>(encoding))
+                             .toStdString());
+            openCentral(0x0314, row.flag, row.stored, row.extra);
+            TZAIRec record(owner);
+            ASSERT_GE(record.Read(), 0);
+            const quint32 hash = record.Hash();
+            EXPECT_EQ(hash, NameHash(record.FileName()));
+            owner.file.Close();
+        }
     }
 }
 
