@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
-#include "platform/NumberText.h"
+#include "controls/grid/FormModMappa.h"
 #include "platform/WindowMessages.h"
 
 namespace controls {
@@ -19,6 +19,7 @@ TZulGrid::TZulGrid(QWidget* parent) : TCustomDrawGrid(parent) {
          {static_cast<QObject*>(colReferences_), static_cast<QObject*>(rowReferences_),
           static_cast<QObject*>(workingPoint_)})
         addSubObject(*part);
+    msgStrings_ = TFormModMappa::DefaultTexts(QStringLiteral("Modifica valori mappa"));
     SetScrollBars(ssNone);
     SetOptions(Options() | goDrawFocusSelected);
     Refresh();
@@ -443,7 +444,7 @@ void TZulGrid::DrawCell(int col, int row, const QRect& rect, GridDrawState state
         return;
     }
     fillStyle(col, row, state, value, rect, painter);
-    drawText(text, rect, alignmentOf(col, row), painter);
+    DrawCellText(text, rect, alignmentOf(col, row), painter);
 }
 
 void TZulGrid::fillStyle(int col, int row, GridDrawState state, double value, const QRect& rect,
@@ -520,22 +521,6 @@ void TZulGrid::drawImageCell(int col, int row, GridDrawState state, const QStrin
     painter.restore();
 }
 
-void TZulGrid::drawText(const QString& text, const QRect& rect, TAlignment alignment,
-                        QPainter& painter) {
-    const QFontMetrics metrics(painter.font());
-    const int width = metrics.horizontalAdvance(text);
-    const int top = rect.top() + (rect.height() - metrics.height()) / 2;
-    int left = rect.left() + (rect.width() - width) / 2;
-    if (alignment == taLeftJustify)
-        left = rect.left() + 2;
-    else if (alignment == taRightJustify)
-        left = rect.left() + rect.width() - width - 2;
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.drawText(QPoint(left, top + metrics.ascent()), text);
-    painter.restore();
-}
-
 void TZulGrid::PaintOverCells(QPainter& painter) {
     TCustomDrawGrid::PaintOverCells(painter);
     if (!workingPoint_->Visible() ||
@@ -553,12 +538,6 @@ void TZulGrid::PaintOverCells(QPainter& painter) {
     painter.setBrush(qColor(fill));
     painter.setPen(QPen(Qt::black, 1));
     painter.drawEllipse(QRect(marker_.x() - d, marker_.y() - d, 2 * d - 1, 2 * d - 1));
-}
-
-// --- Number text
-
-QString FormatDataNumber(double value, const QString& format) {
-    return format.isEmpty() ? platform::floatToText(value) : platform::formatFloat(format, value);
 }
 
 }  // namespace controls

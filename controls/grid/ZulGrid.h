@@ -11,8 +11,9 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
-#include "controls/entry/FocusChain.h"
 #include "controls/grid/CustomDrawGrid.h"
+#include "controls/grid/FormatDataNumber.h"
+#include "controls/grid/GridFocusLinks.h"
 #include "controls/grid/GridReference.h"
 #include "controls/grid/GridStyles.h"
 #include "controls/grid/GridWorkingPoint.h"
@@ -23,10 +24,6 @@
 
 namespace controls {
 
-// A value as a map grid shows it: the general number form for an empty format, else the
-// pattern of `format`.
-QString FormatDataNumber(double value, const QString& format);
-
 // An advance map as the installer knows it: the matrix in the data cells, the breakpoint axes
 // in a header row and a header column, a free text in the corner, and a live marker at the
 // engine's working point, placed between the breakpoints so that a cell's centre stands for its
@@ -34,7 +31,7 @@ QString FormatDataNumber(double value, const QString& format);
 // NextControl and PrevControl are where Up and Down leave the grid at its first and last data row.
 class TFormModMappa;
 
-class TZulGrid : public TCustomDrawGrid, public ChainLinks {
+class TZulGrid : public TCustomDrawGrid, public GridFocusLinks {
     Q_OBJECT
 
 public:
@@ -122,12 +119,6 @@ public:
         OnDrawCell;
 
     // --- Editing
-    // Up and Down leave the grid at its first and last data row.
-    bool ArrowMoveFocus() const { return arrowMoveFocus_; }
-    void SetArrowMoveFocus(bool on) { arrowMoveFocus_ = on; }
-    // The focus to NextControl (PrevControl) when it can take it, else along the tab order.
-    void FocusNextControl();
-    void FocusPrevControl();
     // name=text lines of the value dialog: Caption, ButtonOk, ButtonCancel, GroupMode, Mode1,
     // Mode2, Mode3.
     QStringList MsgStrings() const { return msgStrings_; }
@@ -176,6 +167,10 @@ protected:
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y,
                    bool doubleClick) override;
+    // With goEditing: the element as the cell shows it; a read-only matrix keeps the editor
+    // closed. An edit that is no number is dropped; no undo step and no event.
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString& text) override;
     void WMDataChanged(const TZulSerialData* source) override;
     void WMChangeDataDim(int cols, int rows) override;
     bool event(QEvent* event) override;
@@ -188,7 +183,6 @@ private:
                    QPainter& painter);
     void drawImageCell(int col, int row, GridDrawState state, const QString& text,
                        const QRect& rect, QPainter& painter);
-    void drawText(const QString& text, const QRect& rect, TAlignment alignment, QPainter& painter);
     std::vector<double> breakpoints(const TGridReference& axis) const;
     bool axisTakesPart(const TGridReference& axis) const;
     void adjust(bool columns);
@@ -234,7 +228,6 @@ private:
     int activeRow_ = 0;
     bool painting_ = false;
 
-    static QStringList defaultMsgStrings();
     struct UndoRecord {
         int col;
         int row;
@@ -245,8 +238,7 @@ private:
     // Repaints one cell before the next write.
     void repaintCell(int col, int row);
 
-    bool arrowMoveFocus_ = true;
-    QStringList msgStrings_ = defaultMsgStrings();
+    QStringList msgStrings_;
     ModifyMode defaultModModeSingle_ = mmAbsolute;
     ModifyMode defaultModModeMult_ = mmLinear;
     TFormModMappa* modifyDialog_ = nullptr;

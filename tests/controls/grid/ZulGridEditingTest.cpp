@@ -414,3 +414,72 @@ TEST_F(GridEditing, ANewBindingOrDimensionErasesTheUndoHistory) {
 }
 
 }  // namespace
+
+TEST_F(GridEditing, InPlaceEditsWriteOneCellWithoutUndoOrEvent) {
+    struct Row {
+        const char* name;
+        bool readOnly;
+        std::vector<Qt::Key> open;  // keys, or a double click for none
+        const char* typed;
+        Qt::Key close;
+        QString shown;
+        std::vector<std::array<int, 3>> writes;
+    };
+    const Row rows[] = {
+        {"F2, type, Enter", false, {Qt::Key_F2}, "7", Qt::Key_Return, "12.5", {{2, 3, 14}}},
+        {"Enter opens instead of the dialog",
+         false,
+         {Qt::Key_Return},
+         "",
+         Qt::Key_Return,
+         "12.5",
+         {{2, 3, 25}}},
+        {"a double click opens instead of the dialog",
+         false,
+         {},
+         "-1.5",
+         Qt::Key_Return,
+         "12.5",
+         {{2, 3, -3}}},
+        {"Escape writes nothing", false, {Qt::Key_F2}, "7", Qt::Key_Escape, "12.5", {}},
+        {"text that is no number is dropped",
+         false,
+         {Qt::Key_F2},
+         "abc",
+         Qt::Key_Return,
+         "12.5",
+         {}},
+        {"a read-only matrix keeps it closed", true, {Qt::Key_F2}, "7", Qt::Key_Return, "", {}},
+    };
+    halfDegrees();
+    grid->SetOptions(grid->Options() | controls::goEditing);
+    grid->OnModifyGridData = [](controls::TZulGrid&) { ADD_FAILURE() << "an in-place edit"; };
+    ScriptedModalDialogs modal;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setCell(2, 3, 25);
+        map->SetReadOnly(row.readOnly);
+        grid->setFocus();
+        grid->SetSelection({4, 3, 4, 3});
+        on.log().clear();
+        if (row.open.empty()) {
+            const QRect cell = grid->CellRect(4, 3);
+            QTest::mouseDClick(grid, Qt::LeftButton, {},
+                               cell.center() + grid->contentsRect().topLeft());
+        }
+        for (const Qt::Key key : row.open)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        if (QLineEdit* editor = grid->InplaceEditor())
+            EXPECT_EQ(editor->text(), row.shown);
+        else
+            EXPECT_TRUE(row.readOnly) << "no editor opened";
+        for (const char* typed = row.typed; *typed; ++typed)
+            QTest::keyClick(QApplication::focusWidget(), *typed);
+        QTest::keyClick(QApplication::focusWidget(), row.close);
+        EXPECT_FALSE(grid->InplaceEditor());
+        EXPECT_EQ(writes(), row.writes);
+        EXPECT_FALSE(grid->CanUndo());
+    }
+    map->SetReadOnly(false);
+    EXPECT_TRUE(modal.shown().empty());
+}
