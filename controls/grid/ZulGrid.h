@@ -139,6 +139,13 @@ public:
     // The value dialog once it was used.
     TFormModMappa* ModifyDialog() const { return modifyDialog_; }
 
+    // The selection grown to whole rows (kind 1), whole columns (kind 2) or by one cell all
+    // round (kind 0), then kept within the grid.
+    void EstendiRaggioSelezione(int kind);
+    void EstendiSelezioneRiga() { EstendiRaggioSelezione(1); }
+    void EstendiSelezioneColonna() { EstendiRaggioSelezione(2); }
+    void EstendiSelezioneRadialmente() { EstendiRaggioSelezione(0); }
+
     // Up to 8 steps of edits and pastes; a new data binding or dimension erases them.
     void BackupGridToUndoList();
     void Undo();

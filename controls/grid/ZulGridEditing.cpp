@@ -159,6 +159,45 @@ void TZulGrid::EditRiferimentiMappa(bool columns) {
     update();
 }
 
+// --- Growing the selection
+
+void TZulGrid::EstendiRaggioSelezione(int kind) {
+    TGridRect selection = Selection();
+    const bool headerCol = rowReferences_->Visible();
+    const bool headerRow = colReferences_->Visible();
+    switch (kind) {
+        case 1:
+            selection.Left = headerCol ? 1 : 0;
+            selection.Right = VisibleColCount() - (headerCol ? 0 : 1);
+            break;
+        case 2:
+            selection.Top = headerRow ? 1 : 0;
+            selection.Bottom = VisibleRowCount();
+            break;
+        case 0: {
+            if (selection.Top > 1)
+                --selection.Top;
+            else if (!headerRow)
+                selection.Top = 0;
+            if (selection.Left > 1)
+                --selection.Left;
+            else if (!headerCol)
+                selection.Left = 0;
+            ++selection.Right;
+            ++selection.Bottom;
+            if (const TZulVector* columns = colReferences_->Data())
+                selection.Right = std::min(selection.Right, columns->ArrayDimension());
+            const TZulVector* rows = rowReferences_->Data();
+            selection.Bottom = std::min(selection.Bottom, rows ? rows->ArrayDimension() : 1);
+            break;
+        }
+        default:
+            return;
+    }
+    SetSelection(selection);
+    update();
+}
+
 // --- Undo
 
 void TZulGrid::pushUndoStep(const TGridRect& block) {
