@@ -9,7 +9,7 @@
 
 namespace controls {
 
-TZulGrid::TZulGrid(QWidget* parent) : TCustomDrawGrid(parent) {
+TZulGrid::TZulGrid(QWidget* parent) : TAutoSizedGrid(parent) {
     resizer_ = new TResizer(*this);
     resizer_->SetResizingMode(resizer_->ResizingMode() | raVertical | raCorner);
     colReferences_ = new TGridReference(*this, TGridReference::Axis::Columns);
@@ -219,15 +219,6 @@ double TZulGrid::GetInterpolatedValue() {
 
 // --- Sizes
 
-void TZulGrid::SetAutoSize(bool on) {
-    autoSize_ = on;
-    if (!on)
-        return;
-    SetScrollBars(ssNone);
-    AdjustColWidths();
-    AdjustRowHeights();
-}
-
 void TZulGrid::SetFixedColWidth(int width) {
     fixedColWidth_ = width;
     AdjustColWidths();
@@ -238,59 +229,20 @@ void TZulGrid::SetFixedRowHeight(int height) {
     AdjustRowHeights();
 }
 
-void TZulGrid::AdjustColWidths() {
-    adjust(true);
-}
-
-void TZulGrid::AdjustRowHeights() {
-    adjust(false);
-}
-
-void TZulGrid::adjust(bool columns) {
-    if (!autoSize_ || adjusting_)
-        return;
-    const QScopedValueRollback guard(adjusting_, true);
+TAutoSizedGrid::AxisSizes TZulGrid::axisSizes(bool columns) const {
     const int lw = GridLineWidth();
     const int count = columns ? ColCount() : RowCount();
-    const auto client = [&] { return columns ? ClientWidth() : ClientHeight(); };
-    const auto set = [&](int index, int size) {
-        if (columns)
-            SetColWidths(index, size);
-        else
-            SetRowHeights(index, size);
-    };
     if (gridStyle_ == gsImage) {
-        const auto& proportions = columns ? colProportions_ : rowProportions_;
-        for (int i = 0; i < count; ++i)
-            set(i, imageCellSize(i, client(), count, lw, proportions ? &*proportions : nullptr));
-        return;
+        const auto& stored = columns ? colProportions_ : rowProportions_;
+        const std::vector<double>* proportions = stored ? &*stored : nullptr;
+        return {0, [=](int index, int client) {
+                    return imageCellSize(index, client, count, lw, proportions);
+                }};
     }
     const int fixedSize = columns ? fixedColWidth_ : fixedRowHeight_;
-    const int minimum = minimumClientSize(count, lw, fixedSize, columns ? 9 : 19);
-    if (client() < minimum) {
-        if (columns)
-            SetClientWidth(minimum);
-        else
-            SetClientHeight(minimum);
-    }
-    for (int i = 0; i < count; ++i)
-        set(i, plainCellSize(i, client(), count, lw, fixedSize));
-}
-
-void TZulGrid::ColWidthsChanged() {
-    AdjustColWidths();
-    TCustomDrawGrid::ColWidthsChanged();
-}
-
-void TZulGrid::RowHeightsChanged() {
-    AdjustRowHeights();
-    TCustomDrawGrid::RowHeightsChanged();
-}
-
-void TZulGrid::SizeChanged(int oldColCount, int oldRowCount) {
-    TCustomDrawGrid::SizeChanged(oldColCount, oldRowCount);
-    AdjustColWidths();
-    AdjustRowHeights();
+    return {minimumClientSize(count, lw, fixedSize, columns ? 9 : 19), [=](int index, int client) {
+                return plainCellSize(index, client, count, lw, fixedSize);
+            }};
 }
 
 void TZulGrid::Resize() {

@@ -11,7 +11,7 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
-#include "controls/grid/CustomDrawGrid.h"
+#include "controls/grid/AutoSizedGrid.h"
 #include "controls/grid/FormatDataNumber.h"
 #include "controls/grid/GridFocusLinks.h"
 #include "controls/grid/GridReference.h"
@@ -31,7 +31,7 @@ namespace controls {
 // NextControl and PrevControl are where Up and Down leave the grid at its first and last data row.
 class TFormModMappa;
 
-class TZulGrid : public TCustomDrawGrid, public GridFocusLinks {
+class TZulGrid : public TAutoSizedGrid, public GridFocusLinks {
     Q_OBJECT
 
 public:
@@ -58,15 +58,11 @@ public:
     void Refresh();
 
     // --- Sizes
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool on);
     // The header column's (row's) own size; 0 shares the client area evenly.
     int FixedColWidth() const { return fixedColWidth_; }
     void SetFixedColWidth(int width);
     int FixedRowHeight() const { return fixedRowHeight_; }
     void SetFixedRowHeight(int height);
-    virtual void AdjustColWidths();
-    virtual void AdjustRowHeights();
 
     // --- Styles
     TGridStyle GridStyle() const { return gridStyle_; }
@@ -167,9 +163,7 @@ protected:
                   QPainter& painter) override;
     void PaintOverCells(QPainter& painter) override;
     bool PaintsBaseFill(int col, int row) const override;
-    void ColWidthsChanged() override;
-    void RowHeightsChanged() override;
-    void SizeChanged(int oldColCount, int oldRowCount) override;
+    AxisSizes axisSizes(bool columns) const override;
     void Resize() override;
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y,
@@ -192,7 +186,6 @@ private:
                        const QRect& rect, QPainter& painter);
     std::vector<double> breakpoints(const TGridReference& axis) const;
     bool axisTakesPart(const TGridReference& axis) const;
-    void adjust(bool columns);
     void storeProportions();
     TAlignment alignmentOf(int col, int row) const;
 
@@ -205,10 +198,8 @@ private:
     TGridReference* rowReferences_ = nullptr;
     TGridWorkingPoint* workingPoint_ = nullptr;
 
-    bool autoSize_ = true;
     int fixedColWidth_ = 0;
     int fixedRowHeight_ = 0;
-    bool adjusting_ = false;
     std::optional<std::vector<double>> colProportions_;
     std::optional<std::vector<double>> rowProportions_;
 

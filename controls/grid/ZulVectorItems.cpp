@@ -1,7 +1,6 @@
 #include "controls/grid/ZulVectorItems.h"
 
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <cmath>
 
 #include "controls/grid/FormModMappa.h"
@@ -13,7 +12,7 @@
 
 namespace controls {
 
-TZulVectorItems::TZulVectorItems(QWidget* parent) : TCustomDrawGrid(parent) {
+TZulVectorItems::TZulVectorItems(QWidget* parent) : TAutoSizedGrid(parent) {
     resizer_ = new TResizer(*this);
     resizer_->SetResizingMode(resizer_->ResizingMode() | raVertical | raCorner);
     msgStrings_ = TFormModMappa::DefaultTexts(QStringLiteral("Modifica valori"));
@@ -155,15 +154,6 @@ void TZulVectorItems::DrawCell(int col, int row, const QRect& rect, GridDrawStat
 
 // --- Sizes
 
-void TZulVectorItems::SetAutoSize(bool on) {
-    autoSize_ = on;
-    if (!on)
-        return;
-    SetScrollBars(ssNone);
-    AdjustColWidths();
-    AdjustRowHeights();
-}
-
 void TZulVectorItems::SetFixedDimension(int size) {
     fixedDimension_ = size;
     if (vectorType_ == viHorzVector)
@@ -172,18 +162,7 @@ void TZulVectorItems::SetFixedDimension(int size) {
         AdjustColWidths();
 }
 
-void TZulVectorItems::AdjustColWidths() {
-    adjust(true);
-}
-
-void TZulVectorItems::AdjustRowHeights() {
-    adjust(false);
-}
-
-void TZulVectorItems::adjust(bool columns) {
-    if (!autoSize_ || adjusting_)
-        return;
-    const QScopedValueRollback guard(adjusting_, true);
+TAutoSizedGrid::AxisSizes TZulVectorItems::axisSizes(bool columns) const {
     const int lw = GridLineWidth();
     const int count = columns ? ColCount() : RowCount();
     // The label line takes its own size only across the items' direction.
@@ -191,36 +170,9 @@ void TZulVectorItems::adjust(bool columns) {
     const int fixedSize = labelAxis ? fixedDimension_ : 0;
     const int minimum = fixedSize != 0 ? fixedSize + (columns ? 10 : 20)
                                        : minimumClientSize(count, lw, 0, columns ? 9 : 19);
-    const auto client = [&] { return columns ? ClientWidth() : ClientHeight(); };
-    if (client() < minimum) {
-        if (columns)
-            SetClientWidth(minimum);
-        else
-            SetClientHeight(minimum);
-    }
-    for (int i = 0; i < count; ++i) {
-        const int size = plainCellSize(i, client(), count, lw, fixedSize);
-        if (columns)
-            SetColWidths(i, size);
-        else
-            SetRowHeights(i, size);
-    }
-}
-
-void TZulVectorItems::ColWidthsChanged() {
-    AdjustColWidths();
-    TCustomDrawGrid::ColWidthsChanged();
-}
-
-void TZulVectorItems::RowHeightsChanged() {
-    AdjustRowHeights();
-    TCustomDrawGrid::RowHeightsChanged();
-}
-
-void TZulVectorItems::SizeChanged(int oldColCount, int oldRowCount) {
-    TCustomDrawGrid::SizeChanged(oldColCount, oldRowCount);
-    AdjustColWidths();
-    AdjustRowHeights();
+    return {minimum, [=](int index, int client) {
+                return plainCellSize(index, client, count, lw, fixedSize);
+            }};
 }
 
 void TZulVectorItems::Resize() {

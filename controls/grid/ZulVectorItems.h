@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls/base/Resizer.h"
-#include "controls/grid/CustomDrawGrid.h"
+#include "controls/grid/AutoSizedGrid.h"
 #include "controls/grid/GridFocusLinks.h"
 #include "controls/grid/ModifyMode.h"
 
@@ -20,7 +20,7 @@ enum TVectorItemsType { viVertVector, viHorzVector };
 // word of the owner's (OnGetPrecision, OnGetLimits, OnWriteItem), so the owner connects it to any
 // store. Items run down the rows (viVertVector, labels in column 0) or along the columns
 // (viHorzVector, labels in row 0); an item's index is its row or its column.
-class TZulVectorItems : public TCustomDrawGrid, public GridFocusLinks {
+class TZulVectorItems : public TAutoSizedGrid, public GridFocusLinks {
     Q_OBJECT
 
 public:
@@ -64,13 +64,9 @@ public:
     TResizer& Resizer() const { return *resizer_; }
 
     // --- Sizes
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool on);
     // The label column's width (row's height); 0 shares the client area evenly.
     int FixedDimension() const { return fixedDimension_; }
     void SetFixedDimension(int size);
-    virtual void AdjustColWidths();
-    virtual void AdjustRowHeights();
 
     // --- Value dialog
     // name=text lines: Caption, ButtonOk, ButtonCancel, GroupMode, Mode1, Mode2, Mode3.
@@ -95,9 +91,7 @@ public:
 protected:
     void DrawCell(int col, int row, const QRect& rect, GridDrawState state,
                   QPainter& painter) override;
-    void ColWidthsChanged() override;
-    void RowHeightsChanged() override;
-    void SizeChanged(int oldColCount, int oldRowCount) override;
+    AxisSizes axisSizes(bool columns) const override;
     void Resize() override;
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y,
@@ -110,7 +104,6 @@ protected:
 private:
     bool isLabel(int col, int row) const { return col < FixedCols() || row < FixedRows(); }
     int indexOf(int col, int row) const { return vectorType_ == viVertVector ? row : col; }
-    void adjust(bool columns);
 
     std::vector<double> values_;
     QStringList itemsStrings_;
@@ -120,9 +113,7 @@ private:
     TAlignment alignmentValue_ = taCenter;
     QString dataFormat_;
     TResizer* resizer_ = nullptr;
-    bool autoSize_ = true;
     int fixedDimension_ = 0;
-    bool adjusting_ = false;
     QStringList msgStrings_;
     TFormModMappa* modifyDialog_ = nullptr;
 };
