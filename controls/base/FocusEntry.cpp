@@ -52,6 +52,9 @@ void FocusEntry::focusOut(ControlCore& control, Qt::FocusReason reason) {
     if (const QWidget* now = QApplication::focusWidget();
         now && now->window() != control.widget().window())
         return;
+    // A widget of the control's own, such as a grid's cell editor, is still the control.
+    if (control.widget().isAncestorOf(QApplication::focusWidget()))
+        return;
     if (FocusEntry* entry = existing(*control.widget().window());
         entry && entry->entered_ == &control.widget())
         entry->exit();
@@ -82,9 +85,11 @@ void FocusEntry::exit() {
 bool FocusEntry::eventFilter(QObject* watched, QEvent* event) {
     // The focus may have gone to a widget that is no base control while the window was
     // inactive: nothing else would tell the entered control that it lost the window.
-    if (event->type() == QEvent::WindowActivate && watched == parent() && entered_ &&
-        static_cast<QWidget*>(watched)->focusWidget() != entered_)
-        exit();
+    if (event->type() == QEvent::WindowActivate && watched == parent() && entered_) {
+        const QWidget* focused = static_cast<QWidget*>(watched)->focusWidget();
+        if (focused != entered_ && !entered_->isAncestorOf(focused))
+            exit();
+    }
     return false;
 }
 

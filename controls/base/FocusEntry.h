@@ -11,7 +11,8 @@ class ControlCore;
 
 // The class library's active control of a window, which Qt has no notion of: entry runs when a
 // control becomes its window's focused control, exit when the focus goes to another widget of
-// that window or the control can no longer take it. Popups (context menus, combo lists),
+// that window or the control can no longer take it; a widget inside the control (a grid's cell
+// editor) is still the control. Popups (context menus, combo lists),
 // the menu bar and switching windows leave the active control as it is; when the focus moved
 // while the window was inactive, exit and entry run on re-activation. One per window, a child
 // of it, holding the entered control weakly.

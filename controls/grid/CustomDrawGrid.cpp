@@ -1,5 +1,7 @@
 #include "controls/grid/CustomDrawGrid.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +15,14 @@ TCustomDrawGrid::TCustomDrawGrid(QWidget* parent) : ControlBase<QFrame>(parent) 
     setLineWidth(1);
     colWidths_.assign(5, defaultColWidth_);
     rowHeights_.assign(5, defaultRowHeight_);
+}
+
+TCustomDrawGrid::~TCustomDrawGrid() {
+    // The editor must not report a focus loss to a grid that is half destroyed.
+    editorMode_ = false;
+    if (editor_)
+        editor_->removeEventFilter(this);
+    delete editor_;
 }
 
 // --- Dimensions
@@ -40,6 +50,7 @@ void TCustomDrawGrid::setCounts(int cols, int rows) {
     anchorCol_ = std::min(std::max(kept.Left, fixedCols_), cols - 1);
     anchorRow_ = std::min(std::max(kept.Top, fixedRows_), rows - 1);
     SizeChanged(oldCols, oldRows);
+    placeEditor();
     update();
 }
 
@@ -71,6 +82,7 @@ void TCustomDrawGrid::SetColWidths(int col, int width) {
         return;
     colWidths_[std::size_t(col)] = width;
     ColWidthsChanged();
+    placeEditor();
     update();
 }
 
@@ -83,6 +95,7 @@ void TCustomDrawGrid::SetRowHeights(int row, int height) {
         return;
     rowHeights_[std::size_t(row)] = height;
     RowHeightsChanged();
+    placeEditor();
     update();
 }
 
@@ -90,6 +103,7 @@ void TCustomDrawGrid::SetDefaultColWidth(int width) {
     defaultColWidth_ = width;
     std::fill(colWidths_.begin(), colWidths_.end(), width);
     ColWidthsChanged();
+    placeEditor();
     update();
 }
 
@@ -97,11 +111,13 @@ void TCustomDrawGrid::SetDefaultRowHeight(int height) {
     defaultRowHeight_ = height;
     std::fill(rowHeights_.begin(), rowHeights_.end(), height);
     RowHeightsChanged();
+    placeEditor();
     update();
 }
 
 void TCustomDrawGrid::SetGridLineWidth(int width) {
     gridLineWidth_ = std::max(width, 0);
+    placeEditor();
     update();
 }
 
@@ -116,6 +132,7 @@ void TCustomDrawGrid::SetBorderStyle(TBorderStyle style) {
     borderStyle_ = style;
     setFrameStyle(style == bsSingle ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
     Resize();
+    placeEditor();
     update();
 }
 
@@ -157,6 +174,8 @@ bool TCustomDrawGrid::isSelected(int col, int row) const {
 void TCustomDrawGrid::moveTo(int col, int row, bool extend) {
     col = std::clamp(col, fixedCols_, ColCount() - 1);
     row = std::clamp(row, fixedRows_, RowCount() - 1);
+    if (editorMode_ && (col != editCol_ || row != editRow_))
+        hideEditor(true);
     if (!SelectCell(col, row))
         return;
     const TGridRect before = Selection();
@@ -282,7 +301,7 @@ void TCustomDrawGrid::SizeChanged(int, int) {}
 void TCustomDrawGrid::Resize() {}
 
 void TCustomDrawGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x,
-                                int y, bool) {
+                                int y, bool doubleClick) {
     if (button != Qt::LeftButton)
         return;
     int col = 0;
@@ -290,7 +309,9 @@ void TCustomDrawGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mo
     if (!MouseToCell(x, y, col, row) || col < fixedCols_ || row < fixedRows_)
         return;
     moveTo(col, row, modifiers.testFlag(Qt::ShiftModifier));
-    dragging_ = true;
+    dragging_ = !(doubleClick && options_.testFlag(goEditing));
+    if (!dragging_)
+        SetEditorMode(true);
 }
 
 // --- Input
@@ -324,6 +345,13 @@ void TCustomDrawGrid::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
             break;
         case Qt::Key_PageDown:
             moveTo(col_, row_ + page, extend);
+            break;
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!options_.testFlag(goEditing))
+                return;
+            SetEditorMode(true);
             break;
         default:
             return;
@@ -415,6 +443,22 @@ void TCustomDrawGrid::paintEvent(QPaintEvent* event) {
     drawFocus(painter);
     painter.save();
     PaintOverCells(painter);
+    painter.restore();
+}
+
+void TCustomDrawGrid::DrawCellText(const QString& text, const QRect& rect, TAlignment alignment,
+                                   QPainter& painter) {
+    const QFontMetrics metrics(painter.font());
+    const int width = metrics.horizontalAdvance(text);
+    const int top = rect.top() + (rect.height() - metrics.height()) / 2;
+    int left = rect.left() + (rect.width() - width) / 2;
+    if (alignment == taLeftJustify)
+        left = rect.left() + 2;
+    else if (alignment == taRightJustify)
+        left = rect.left() + rect.width() - width - 2;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawText(QPoint(left, top + metrics.ascent()), text);
     painter.restore();
 }
 

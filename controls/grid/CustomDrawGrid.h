@@ -2,12 +2,15 @@
 
 #include <QFlags>
 #include <QFrame>
+#include <QPointer>
 #include <QRect>
 #include <vector>
 
+#include "controls/base/AutoSizeLabel.h"
 #include "controls/base/ControlBase.h"
 #include "controls/painted/Colors.h"
 
+class QLineEdit;
 class QPainter;
 
 namespace controls {
@@ -48,11 +51,15 @@ struct TGridRect {
 // derived grid can draw across cell borders. Cells are laid out in client coordinates (the
 // contents rectangle inside the border): a grid line of GridLineWidth pixels follows every cell.
 // The grid does not scroll: what does not fit the client area is clipped.
+// With goEditing a line edit over the current cell takes typed text: F2, Enter or a typed
+// character opens it (the character replacing the text); Enter, a move to another cell or the
+// focus going elsewhere closes it and hands its text to SetEditText once; Escape drops the text.
 class TCustomDrawGrid : public ControlBase<QFrame> {
     Q_OBJECT
 
 public:
     explicit TCustomDrawGrid(QWidget* parent = nullptr);
+    ~TCustomDrawGrid() override;
 
     // --- Dimensions. A count is kept above the fixed count; a fixed count below the count.
     int ColCount() const { return int(colWidths_.size()); }
@@ -119,7 +126,20 @@ public:
     // Client rectangle, repainted without erasing.
     void InvalidateRect(const QRect& rect);
 
+    // --- In-place editing
+    bool EditorMode() const { return editorMode_; }
+    // True opens the editor on the current cell (only with goEditing); false closes it and
+    // hands its text to SetEditText.
+    void SetEditorMode(bool on);
+    // The editor while it is open, else null.
+    QLineEdit* InplaceEditor() const;
+
 protected:
+    // The text the editor opens with. Setting EditorMode false here keeps the editor closed.
+    virtual QString GetEditText(int col, int row);
+    // The text of an editor that has just closed (EditorMode is already false).
+    virtual void SetEditText(int col, int row, const QString& text);
+
     // Paints one cell whose base fill is done; the painter's brush is that fill.
     virtual void DrawCell(int col, int row, const QRect& rect, GridDrawState state,
                           QPainter& painter);
@@ -138,7 +158,9 @@ protected:
                            bool doubleClick);
 
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+    void KeyPress(QChar& key) override;
     void BoundsChanged(const QRect& before) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -150,6 +172,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
     QPoint clientOrigin() const { return contentsRect().topLeft(); }
+    // A cell's text on a transparent background, centred vertically and placed by `alignment`
+    // two pixels in from the side it keeps to.
+    static void DrawCellText(const QString& text, const QRect& rect, TAlignment alignment,
+                             QPainter& painter);
     bool isSelected(int col, int row) const;
 
 private:
@@ -160,6 +186,14 @@ private:
     void drawFocus(QPainter& painter);
     int firstDataCol() const { return fixedCols_; }
     int firstDataRow() const { return fixedRows_; }
+    // Opens the editor with GetEditText's text, or with `typed` in its place.
+    void showEditor(const QString* typed);
+    // Closes the editor; with `commit` its text goes to SetEditText.
+    void hideEditor(bool commit);
+    // Keeps the editor over its cell after the cells moved; closes it when the cell is gone.
+    void placeEditor();
+    QRect editorRect() const;
+    bool editorKey(QKeyEvent& event);
 
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
@@ -180,6 +214,10 @@ private:
     int anchorCol_ = 1;
     int anchorRow_ = 1;
     bool dragging_ = false;
+    bool editorMode_ = false;
+    int editCol_ = -1;
+    int editRow_ = -1;
+    QPointer<QLineEdit> editor_;
 };
 
 }  // namespace controls

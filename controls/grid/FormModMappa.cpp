@@ -12,6 +12,7 @@
 #include "controls/base/ScreenCentre.h"
 #include "device/files/NameValueLines.h"
 #include "platform/NumberText.h"
+#include "platform/gui/ModalDialogs.h"
 
 namespace controls {
 
@@ -182,6 +183,21 @@ void TFormModMappa::ApplyTexts(const QStringList& lines) {
         else if (name == u"Mode3")
             modes_[2]->setText(text);
     }
+}
+
+QStringList TFormModMappa::DefaultTexts(const QString& caption) {
+    return {QStringLiteral("Caption=") + caption,    QStringLiteral("ButtonOk=&OK"),
+            QStringLiteral("ButtonCancel=&Annulla"), QStringLiteral("GroupMode=Modalità"),
+            QStringLiteral("Mode1=A&ssoluta"),       QStringLiteral("Mode2=&Relativa"),
+            QStringLiteral("Mode3=&Percentuale")};
+}
+
+bool TFormModMappa::Ask(double value, int mode) {
+    SetDouble(value);
+    SetItemIndex(mode);
+    editValore_->setFocus(Qt::OtherFocusReason);
+    editValore_->selectAll();
+    return platform::gui::runModal(*this) == QDialog::Accepted;
 }
 
 bool TFormModMappa::acceptsKey(QChar& key) const {

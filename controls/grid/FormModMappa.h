@@ -40,6 +40,11 @@ public:
 
     // name=text lines; only the names the dialog knows change it.
     void ApplyTexts(const QStringList& lines);
+    // The Italian texts of every name, with `caption` for the title.
+    static QStringList DefaultTexts(const QString& caption);
+
+    // Shown modally with `value` selected in the value field and `mode` checked; true for OK.
+    bool Ask(double value, int mode);
 
     QLineEdit& EditValore() const { return *editValore_; }
     QGroupBox& GroupModalita() const { return *groupModalita_; }

@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
-#include "platform/NumberText.h"
+#include "controls/grid/FormModMappa.h"
 #include "platform/WindowMessages.h"
 
 namespace controls {
 
-TZulGrid::TZulGrid(QWidget* parent) : TCustomDrawGrid(parent) {
+TZulGrid::TZulGrid(QWidget* parent) : TAutoSizedGrid(parent) {
     resizer_ = new TResizer(*this);
     resizer_->SetResizingMode(resizer_->ResizingMode() | raVertical | raCorner);
     colReferences_ = new TGridReference(*this, TGridReference::Axis::Columns);
@@ -19,6 +19,7 @@ TZulGrid::TZulGrid(QWidget* parent) : TCustomDrawGrid(parent) {
          {static_cast<QObject*>(colReferences_), static_cast<QObject*>(rowReferences_),
           static_cast<QObject*>(workingPoint_)})
         addSubObject(*part);
+    msgStrings_ = TFormModMappa::DefaultTexts(QStringLiteral("Modifica valori mappa"));
     SetScrollBars(ssNone);
     SetOptions(Options() | goDrawFocusSelected);
     Refresh();
@@ -218,15 +219,6 @@ double TZulGrid::GetInterpolatedValue() {
 
 // --- Sizes
 
-void TZulGrid::SetAutoSize(bool on) {
-    autoSize_ = on;
-    if (!on)
-        return;
-    SetScrollBars(ssNone);
-    AdjustColWidths();
-    AdjustRowHeights();
-}
-
 void TZulGrid::SetFixedColWidth(int width) {
     fixedColWidth_ = width;
     AdjustColWidths();
@@ -237,59 +229,20 @@ void TZulGrid::SetFixedRowHeight(int height) {
     AdjustRowHeights();
 }
 
-void TZulGrid::AdjustColWidths() {
-    adjust(true);
-}
-
-void TZulGrid::AdjustRowHeights() {
-    adjust(false);
-}
-
-void TZulGrid::adjust(bool columns) {
-    if (!autoSize_ || adjusting_)
-        return;
-    const QScopedValueRollback guard(adjusting_, true);
+TAutoSizedGrid::AxisSizes TZulGrid::axisSizes(bool columns) const {
     const int lw = GridLineWidth();
     const int count = columns ? ColCount() : RowCount();
-    const auto client = [&] { return columns ? ClientWidth() : ClientHeight(); };
-    const auto set = [&](int index, int size) {
-        if (columns)
-            SetColWidths(index, size);
-        else
-            SetRowHeights(index, size);
-    };
     if (gridStyle_ == gsImage) {
-        const auto& proportions = columns ? colProportions_ : rowProportions_;
-        for (int i = 0; i < count; ++i)
-            set(i, imageCellSize(i, client(), count, lw, proportions ? &*proportions : nullptr));
-        return;
+        const auto& stored = columns ? colProportions_ : rowProportions_;
+        const std::vector<double>* proportions = stored ? &*stored : nullptr;
+        return {0, [=](int index, int client) {
+                    return imageCellSize(index, client, count, lw, proportions);
+                }};
     }
     const int fixedSize = columns ? fixedColWidth_ : fixedRowHeight_;
-    const int minimum = minimumClientSize(count, lw, fixedSize, columns ? 9 : 19);
-    if (client() < minimum) {
-        if (columns)
-            SetClientWidth(minimum);
-        else
-            SetClientHeight(minimum);
-    }
-    for (int i = 0; i < count; ++i)
-        set(i, plainCellSize(i, client(), count, lw, fixedSize));
-}
-
-void TZulGrid::ColWidthsChanged() {
-    AdjustColWidths();
-    TCustomDrawGrid::ColWidthsChanged();
-}
-
-void TZulGrid::RowHeightsChanged() {
-    AdjustRowHeights();
-    TCustomDrawGrid::RowHeightsChanged();
-}
-
-void TZulGrid::SizeChanged(int oldColCount, int oldRowCount) {
-    TCustomDrawGrid::SizeChanged(oldColCount, oldRowCount);
-    AdjustColWidths();
-    AdjustRowHeights();
+    return {minimumClientSize(count, lw, fixedSize, columns ? 9 : 19), [=](int index, int client) {
+                return plainCellSize(index, client, count, lw, fixedSize);
+            }};
 }
 
 void TZulGrid::Resize() {
@@ -443,7 +396,7 @@ void TZulGrid::DrawCell(int col, int row, const QRect& rect, GridDrawState state
         return;
     }
     fillStyle(col, row, state, value, rect, painter);
-    drawText(text, rect, alignmentOf(col, row), painter);
+    DrawCellText(text, rect, alignmentOf(col, row), painter);
 }
 
 void TZulGrid::fillStyle(int col, int row, GridDrawState state, double value, const QRect& rect,
@@ -520,22 +473,6 @@ void TZulGrid::drawImageCell(int col, int row, GridDrawState state, const QStrin
     painter.restore();
 }
 
-void TZulGrid::drawText(const QString& text, const QRect& rect, TAlignment alignment,
-                        QPainter& painter) {
-    const QFontMetrics metrics(painter.font());
-    const int width = metrics.horizontalAdvance(text);
-    const int top = rect.top() + (rect.height() - metrics.height()) / 2;
-    int left = rect.left() + (rect.width() - width) / 2;
-    if (alignment == taLeftJustify)
-        left = rect.left() + 2;
-    else if (alignment == taRightJustify)
-        left = rect.left() + rect.width() - width - 2;
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.drawText(QPoint(left, top + metrics.ascent()), text);
-    painter.restore();
-}
-
 void TZulGrid::PaintOverCells(QPainter& painter) {
     TCustomDrawGrid::PaintOverCells(painter);
     if (!workingPoint_->Visible() ||
@@ -553,12 +490,6 @@ void TZulGrid::PaintOverCells(QPainter& painter) {
     painter.setBrush(qColor(fill));
     painter.setPen(QPen(Qt::black, 1));
     painter.drawEllipse(QRect(marker_.x() - d, marker_.y() - d, 2 * d - 1, 2 * d - 1));
-}
-
-// --- Number text
-
-QString FormatDataNumber(double value, const QString& format) {
-    return format.isEmpty() ? platform::floatToText(value) : platform::formatFloat(format, value);
 }
 
 }  // namespace controls

@@ -11,8 +11,9 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
-#include "controls/entry/FocusChain.h"
-#include "controls/grid/CustomDrawGrid.h"
+#include "controls/grid/AutoSizedGrid.h"
+#include "controls/grid/FormatDataNumber.h"
+#include "controls/grid/GridFocusLinks.h"
 #include "controls/grid/GridReference.h"
 #include "controls/grid/GridStyles.h"
 #include "controls/grid/GridWorkingPoint.h"
@@ -23,10 +24,6 @@
 
 namespace controls {
 
-// A value as a map grid shows it: the general number form for an empty format, else the
-// pattern of `format`.
-QString FormatDataNumber(double value, const QString& format);
-
 // An advance map as the installer knows it: the matrix in the data cells, the breakpoint axes
 // in a header row and a header column, a free text in the corner, and a live marker at the
 // engine's working point, placed between the breakpoints so that a cell's centre stands for its
@@ -34,7 +31,7 @@ QString FormatDataNumber(double value, const QString& format);
 // NextControl and PrevControl are where Up and Down leave the grid at its first and last data row.
 class TFormModMappa;
 
-class TZulGrid : public TCustomDrawGrid, public ChainLinks {
+class TZulGrid : public TAutoSizedGrid, public GridFocusLinks {
     Q_OBJECT
 
 public:
@@ -61,15 +58,11 @@ public:
     void Refresh();
 
     // --- Sizes
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool on);
     // The header column's (row's) own size; 0 shares the client area evenly.
     int FixedColWidth() const { return fixedColWidth_; }
     void SetFixedColWidth(int width);
     int FixedRowHeight() const { return fixedRowHeight_; }
     void SetFixedRowHeight(int height);
-    virtual void AdjustColWidths();
-    virtual void AdjustRowHeights();
 
     // --- Styles
     TGridStyle GridStyle() const { return gridStyle_; }
@@ -122,12 +115,6 @@ public:
         OnDrawCell;
 
     // --- Editing
-    // Up and Down leave the grid at its first and last data row.
-    bool ArrowMoveFocus() const { return arrowMoveFocus_; }
-    void SetArrowMoveFocus(bool on) { arrowMoveFocus_ = on; }
-    // The focus to NextControl (PrevControl) when it can take it, else along the tab order.
-    void FocusNextControl();
-    void FocusPrevControl();
     // name=text lines of the value dialog: Caption, ButtonOk, ButtonCancel, GroupMode, Mode1,
     // Mode2, Mode3.
     QStringList MsgStrings() const { return msgStrings_; }
@@ -147,6 +134,13 @@ public:
     void EditRiferimentiMappa(bool columns);
     // The value dialog once it was used.
     TFormModMappa* ModifyDialog() const { return modifyDialog_; }
+
+    // The selection grown to whole rows (kind 1), whole columns (kind 2) or by one cell all
+    // round (kind 0), then kept within the grid.
+    void EstendiRaggioSelezione(int kind);
+    void EstendiSelezioneRiga() { EstendiRaggioSelezione(1); }
+    void EstendiSelezioneColonna() { EstendiRaggioSelezione(2); }
+    void EstendiSelezioneRadialmente() { EstendiRaggioSelezione(0); }
 
     // Up to 8 steps of edits and pastes; a new data binding or dimension erases them.
     void BackupGridToUndoList();
@@ -169,13 +163,15 @@ protected:
                   QPainter& painter) override;
     void PaintOverCells(QPainter& painter) override;
     bool PaintsBaseFill(int col, int row) const override;
-    void ColWidthsChanged() override;
-    void RowHeightsChanged() override;
-    void SizeChanged(int oldColCount, int oldRowCount) override;
+    AxisSizes axisSizes(bool columns) const override;
     void Resize() override;
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y,
                    bool doubleClick) override;
+    // With goEditing: the element as the cell shows it; a read-only matrix keeps the editor
+    // closed. An edit that is no number is dropped; no undo step and no event.
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString& text) override;
     void WMDataChanged(const TZulSerialData* source) override;
     void WMChangeDataDim(int cols, int rows) override;
     bool event(QEvent* event) override;
@@ -188,10 +184,8 @@ private:
                    QPainter& painter);
     void drawImageCell(int col, int row, GridDrawState state, const QString& text,
                        const QRect& rect, QPainter& painter);
-    void drawText(const QString& text, const QRect& rect, TAlignment alignment, QPainter& painter);
     std::vector<double> breakpoints(const TGridReference& axis) const;
     bool axisTakesPart(const TGridReference& axis) const;
-    void adjust(bool columns);
     void storeProportions();
     TAlignment alignmentOf(int col, int row) const;
 
@@ -204,10 +198,8 @@ private:
     TGridReference* rowReferences_ = nullptr;
     TGridWorkingPoint* workingPoint_ = nullptr;
 
-    bool autoSize_ = true;
     int fixedColWidth_ = 0;
     int fixedRowHeight_ = 0;
-    bool adjusting_ = false;
     std::optional<std::vector<double>> colProportions_;
     std::optional<std::vector<double>> rowProportions_;
 
@@ -234,7 +226,6 @@ private:
     int activeRow_ = 0;
     bool painting_ = false;
 
-    static QStringList defaultMsgStrings();
     struct UndoRecord {
         int col;
         int row;
@@ -245,8 +236,7 @@ private:
     // Repaints one cell before the next write.
     void repaintCell(int col, int row);
 
-    bool arrowMoveFocus_ = true;
-    QStringList msgStrings_ = defaultMsgStrings();
+    QStringList msgStrings_;
     ModifyMode defaultModModeSingle_ = mmAbsolute;
     ModifyMode defaultModModeMult_ = mmLinear;
     TFormModMappa* modifyDialog_ = nullptr;

@@ -11,6 +11,7 @@
 #include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/GridClipboardText.h"
 #include "device/files/NameValueLines.h"
+#include "platform/NumberText.h"
 #include "platform/ScreenCursor.h"
 #include "platform/gui/ModalDialogs.h"
 
@@ -22,44 +23,18 @@ constexpr std::size_t kUndoSteps = 8;
 
 }  // namespace
 
-QStringList TZulGrid::defaultMsgStrings() {
-    return {QStringLiteral("Caption=Modifica valori mappa"),
-            QStringLiteral("ButtonOk=&OK"),
-            QStringLiteral("ButtonCancel=&Annulla"),
-            QStringLiteral("GroupMode=Modalità"),
-            QStringLiteral("Mode1=A&ssoluta"),
-            QStringLiteral("Mode2=&Relativa"),
-            QStringLiteral("Mode3=&Percentuale")};
-}
-
 void TZulGrid::SetMsgStrings(const QStringList& lines) {
     msgStrings_ = lines;
     InitModifyDialog();
 }
 
-// --- Focus
-
-void TZulGrid::FocusNextControl() {
-    FocusNextLink(*this);
-}
-
-void TZulGrid::FocusPrevControl() {
-    FocusPrevLink(*this);
-}
-
 // --- Keys
 
 void TZulGrid::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !Options().testFlag(goEditing))
         EditValoriMappa();
-    else if (key == Qt::Key_Up && arrowMoveFocus_ && Row() == FixedRows() && !shift) {
-        FocusPrevControl();
-        key = 0;
-    } else if (key == Qt::Key_Down && arrowMoveFocus_ && Row() == RowCount() - 1 && !shift) {
-        FocusNextControl();
-        key = 0;
-    }
+    else
+        LeaveAtEdge(*this, key, modifiers);
     TCustomDrawGrid::KeyDown(key, modifiers);
 }
 
@@ -85,11 +60,7 @@ void TZulGrid::EditValoriMappa() {
         if (!data_->GetData(value, selection.Top - FixedRows(), selection.Left - FixedCols()))
             value = 0;
     }
-    modifyDialog_->SetDouble(value);
-    modifyDialog_->SetItemIndex(mode);
-    modifyDialog_->EditValore().setFocus(Qt::OtherFocusReason);
-    modifyDialog_->EditValore().selectAll();
-    if (platform::gui::runModal(*modifyDialog_) != QDialog::Accepted)
+    if (!modifyDialog_->Ask(value, mode))
         return;
     BackupGridToUndoList();
     ModificaValoriMappa(modifyDialog_->GetDouble(), modifyDialog_->Mode());
@@ -188,6 +159,45 @@ void TZulGrid::EditRiferimentiMappa(bool columns) {
     update();
 }
 
+// --- Growing the selection
+
+void TZulGrid::EstendiRaggioSelezione(int kind) {
+    TGridRect selection = Selection();
+    const bool headerCol = rowReferences_->Visible();
+    const bool headerRow = colReferences_->Visible();
+    switch (kind) {
+        case 1:
+            selection.Left = headerCol ? 1 : 0;
+            selection.Right = VisibleColCount() - (headerCol ? 0 : 1);
+            break;
+        case 2:
+            selection.Top = headerRow ? 1 : 0;
+            selection.Bottom = VisibleRowCount();
+            break;
+        case 0: {
+            if (selection.Top > 1)
+                --selection.Top;
+            else if (!headerRow)
+                selection.Top = 0;
+            if (selection.Left > 1)
+                --selection.Left;
+            else if (!headerCol)
+                selection.Left = 0;
+            ++selection.Right;
+            ++selection.Bottom;
+            if (const TZulVector* columns = colReferences_->Data())
+                selection.Right = std::min(selection.Right, columns->ArrayDimension());
+            const TZulVector* rows = rowReferences_->Data();
+            selection.Bottom = std::min(selection.Bottom, rows ? rows->ArrayDimension() : 1);
+            break;
+        }
+        default:
+            return;
+    }
+    SetSelection(selection);
+    update();
+}
+
 // --- Undo
 
 void TZulGrid::pushUndoStep(const TGridRect& block) {
@@ -272,6 +282,26 @@ void TZulGrid::Paste() {
         data_->SetData(write.value, write.row, write.col);
     update();
     SetSelection(pasted);
+}
+
+// --- In-place editing
+
+QString TZulGrid::GetEditText(int col, int row) {
+    if (data_ && data_->ReadOnly()) {
+        SetEditorMode(false);
+        return {};
+    }
+    double value = 0;
+    if (!data_ || !data_->GetData(value, row - FixedRows(), col - FixedCols()))
+        return {};
+    return FormatDataNumber(value, dataFormat_);
+}
+
+void TZulGrid::SetEditText(int col, int row, const QString& text) {
+    if (!EditorMode() && data_ && !data_->ReadOnly())
+        if (const std::optional<double> value = platform::textToFloat(text))
+            data_->SetData(*value, row - FixedRows(), col - FixedCols());
+    InvalidateCell(col, row);
 }
 
 // --- Mouse

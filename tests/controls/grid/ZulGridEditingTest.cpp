@@ -210,20 +210,24 @@ TEST_F(GridEditing, TheDialogIsPresetFromTheSelection) {
         const char* name;
         TGridRect selection;
         bool unreadable;
+        QChar decimalSeparator;
         QString text;
         int mode;
     };
     halfDegrees();
     setCell(2, 3, 25);
     const Row rows[] = {
-        {"one cell", {4, 3, 4, 3}, false, "12.5", mmPercent},
-        {"two cells", {4, 3, 5, 3}, false, "0", mmAbsolute},
-        {"an unreadable cell", {4, 3, 4, 3}, true, "0", mmPercent},
+        {"one cell", {4, 3, 4, 3}, false, u'.', "12.5", mmPercent},
+        {"one cell under ','", {4, 3, 4, 3}, false, u',', "12,5", mmPercent},
+        {"two cells", {4, 3, 5, 3}, false, u'.', "0", mmAbsolute},
+        {"an unreadable cell", {4, 3, 4, 3}, true, u'.', "0", mmPercent},
     };
     grid->SetDefaultModModeSingle(mmPercent);
     grid->SetDefaultModModeMult(mmAbsolute);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        const platform::ScopedFormatSettings separators(platform::FormatSettings{
+            row.decimalSeparator, row.decimalSeparator == u'.' ? u',' : u'.'});
         map->Invalidate();
         if (row.unreadable)
             on.module().faults().failCode(kMapCode, Direction::Read);
@@ -414,3 +418,125 @@ TEST_F(GridEditing, ANewBindingOrDimensionErasesTheUndoHistory) {
 }
 
 }  // namespace
+
+TEST_F(GridEditing, InPlaceEditsWriteOneCellWithoutUndoOrEvent) {
+    struct Row {
+        const char* name;
+        bool readOnly;
+        std::vector<Qt::Key> open;  // keys, or a double click for none
+        const char* typed;
+        Qt::Key close;
+        QString shown;
+        std::vector<std::array<int, 3>> writes;
+    };
+    const Row rows[] = {
+        {"F2, type, Enter", false, {Qt::Key_F2}, "7", Qt::Key_Return, "12.5", {{2, 3, 14}}},
+        {"Enter opens instead of the dialog",
+         false,
+         {Qt::Key_Return},
+         "",
+         Qt::Key_Return,
+         "12.5",
+         {{2, 3, 25}}},
+        {"a double click opens instead of the dialog",
+         false,
+         {},
+         "-1.5",
+         Qt::Key_Return,
+         "12.5",
+         {{2, 3, -3}}},
+        {"Escape writes nothing", false, {Qt::Key_F2}, "7", Qt::Key_Escape, "12.5", {}},
+        {"text that is no number is dropped",
+         false,
+         {Qt::Key_F2},
+         "abc",
+         Qt::Key_Return,
+         "12.5",
+         {}},
+        {"a read-only matrix keeps it closed", true, {Qt::Key_F2}, "7", Qt::Key_Return, "", {}},
+    };
+    halfDegrees();
+    grid->SetOptions(grid->Options() | controls::goEditing);
+    grid->OnModifyGridData = [](controls::TZulGrid&) { ADD_FAILURE() << "an in-place edit"; };
+    ScriptedModalDialogs modal;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setCell(2, 3, 25);
+        map->SetReadOnly(row.readOnly);
+        grid->setFocus();
+        grid->SetSelection({4, 3, 4, 3});
+        on.log().clear();
+        if (row.open.empty()) {
+            const QRect cell = grid->CellRect(4, 3);
+            QTest::mouseDClick(grid, Qt::LeftButton, {},
+                               cell.center() + grid->contentsRect().topLeft());
+        }
+        for (const Qt::Key key : row.open)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        if (QLineEdit* editor = grid->InplaceEditor())
+            EXPECT_EQ(editor->text(), row.shown);
+        else
+            EXPECT_TRUE(row.readOnly) << "no editor opened";
+        for (const char* typed = row.typed; *typed; ++typed)
+            QTest::keyClick(QApplication::focusWidget(), *typed);
+        QTest::keyClick(QApplication::focusWidget(), row.close);
+        EXPECT_FALSE(grid->InplaceEditor());
+        EXPECT_EQ(writes(), row.writes);
+        EXPECT_FALSE(grid->CanUndo());
+    }
+    map->SetReadOnly(false);
+    EXPECT_TRUE(modal.shown().empty());
+}
+
+TEST_F(GridEditing, TheSelectionGrowsToRowsColumnsOrOneCellAllRound) {
+    struct Row {
+        const char* name;
+        int kind;
+        bool headerCol;
+        bool headerRow;
+        bool rowVector;
+        TGridRect from;
+        TGridRect to;
+    };
+    const Row rows[] = {
+        {"whole rows", 1, true, true, true, {3, 2, 4, 5}, {1, 2, 8, 5}},
+        {"whole rows, no header column", 1, false, true, true, {3, 2, 4, 5}, {0, 2, 7, 5}},
+        {"whole columns", 2, true, true, true, {3, 2, 4, 5}, {3, 1, 4, 8}},
+        {"whole columns, no header row, kept in the grid",
+         2,
+         true,
+         false,
+         true,
+         {3, 2, 4, 5},
+         {3, 0, 4, 7}},
+        {"all round", 0, true, true, true, {3, 2, 4, 5}, {2, 1, 5, 6}},
+        {"all round from the first data cell", 0, true, true, true, {1, 1, 1, 1}, {1, 1, 2, 2}},
+        {"all round at the last cell, within the breakpoints",
+         0,
+         true,
+         true,
+         true,
+         {8, 8, 8, 8},
+         {7, 7, 8, 8}},
+        {"all round without headers", 0, false, false, true, {1, 1, 1, 1}, {0, 0, 2, 2}},
+        {"all round without a row vector keeps to the first row",
+         0,
+         true,
+         true,
+         false,
+         {3, 2, 4, 5},
+         {2, 1, 5, 1}},
+        {"an unknown kind", 3, true, true, true, {3, 2, 4, 5}, {3, 2, 4, 5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        grid->RowReferences().SetVisible(row.headerCol);
+        grid->ColReferences().SetVisible(row.headerRow);
+        grid->RowReferences().SetData(row.rowVector ? throttle : nullptr);
+        ASSERT_EQ(grid->VisibleColCount(), 8);
+        ASSERT_EQ(grid->VisibleRowCount(), 8);
+        grid->SetSelection(row.from);
+        grid->EstendiRaggioSelezione(row.kind);
+        EXPECT_EQ(grid->Selection(), row.to);
+    }
+}

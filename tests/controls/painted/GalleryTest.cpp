@@ -23,6 +23,7 @@
 #include "controls/entry/ZulLabeledEdit.h"
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/ZulGrid.h"
+#include "controls/grid/ZulVectorItems.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/CheckImage.h"
 #include "controls/painted/PanelImage.h"
@@ -512,6 +513,40 @@ TEST(Gallery, MapGridInEveryStyle) {
         QApplication::processEvents();
         save(surface, QString::fromLatin1(shot.file));
     }
+}
+
+// The vector editor in both layouts, labels on the button face, one value coloured by its owner
+// and the selection shown in the focused one.
+TEST(Gallery, VectorEditorInBothLayouts) {
+    Surface surface(QSize(460, 200));
+    // The size and the layout first: the grid grows to fit its items, never shrinks.
+    auto* vertical = new TZulVectorItems(&surface);
+    vertical->SetVectorSize(6);
+    vertical->setBounds(20, 20, 170, 160);
+    vertical->SetItemsStrings(
+        {"Soglia 1", "Soglia 2", "Soglia 3", "Soglia 4", "Soglia 5", "Soglia 6"});
+    vertical->SetFixedDimension(80);
+    vertical->SetDataFormat(QStringLiteral("0.0"));
+    auto* horizontal = new TZulVectorItems(&surface);
+    horizontal->SetVectorType(viHorzVector);
+    horizontal->SetVectorSize(5);
+    horizontal->setBounds(210, 20, 230, 60);
+    horizontal->SetFixedDimension(24);
+    horizontal->SetAlignmentText(taCenter);
+    for (TZulVectorItems* items : {vertical, horizontal}) {
+        for (int i = 0; i < items->VectorSize(); ++i)
+            items->SetValues(i, 1.5 * (i + 1));
+        items->OnGetCellColor = [](TZulVectorItems&, int index, TColor& colour) {
+            if (index == 2)
+                colour = platform::clCream;
+        };
+    }
+    surface.show();
+    QApplication::setActiveWindow(&surface);
+    vertical->SetSelection({1, 3, 1, 4});
+    vertical->setFocus();
+    QApplication::processEvents();
+    save(surface, QStringLiteral("vector-editor.png"));
 }
 
 // A lamp picture for a check box face.
