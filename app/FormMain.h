@@ -238,6 +238,16 @@ public:
     // The catalogue group's cylinder count, written to a family-0 module.
     void ComboBoxNCilindriChange();
 
+    // --- The emulator pages
+    // Any of the four relay-state combos: the time edits of its row follow the chosen state.
+    void ComboBoxStatoRele1KeyOnChange(QObject* sender);
+    // The relay rows' time edits follow their states: the sender's row from its choice, or,
+    // without a sender, every row from the module after a configuration load.
+    void UpdateRelayControls(QObject* sender);
+    // The level emulator's status byte: the key and both relays' pictures, and the markers on
+    // the rows the key selects.
+    void EmulatorStatus(int status);
+
     // --- Device events and results
     void WMDeviceEvent(const platform::WindowMessage& message);
     void WMDeviceProgress(const platform::WindowMessage& message);
@@ -302,6 +312,7 @@ private:
     void buildPages(QWidget& client);
     void bindAdvanceMap313();
     void connectAdvancePageHandlers();
+    void connectEmulatorPageHandlers();
     void connectLinks();
     int currentSwitchState() const;
     bool stepRowShown(const controls::TZulGrid& map) const;

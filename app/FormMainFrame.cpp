@@ -162,9 +162,10 @@ void TFormMain::buildPages(QWidget& client) {
     treeViewVetture_ = component(QStringLiteral("TreeViewVetture"));
     pages::buildPage307(*pageControlModel_);
     pages::buildPage312(*pageControlModel_);
-    pages::buildPage313(*pageControlModel_, pages::PageContext{serial_, level_});
-    pages::buildEmuPressPage(*pageControlModel_);
-    pages::buildLevelPages(*pageControlModel_);
+    const pages::PageContext context{serial_, level_};
+    pages::buildPage313(*pageControlModel_, context);
+    pages::buildEmuPressPage(*pageControlModel_, context);
+    pages::buildLevelPages(*pageControlModel_, context);
     tabSheetInfo_ = component(QStringLiteral("TabSheetInfo"));
     tabOscilloscopio_ = component(QStringLiteral("TabOscilloscopio"));
     pageControlZul313N_ = component<QTabWidget>(QStringLiteral("PageControlZul313N"));

@@ -5,7 +5,9 @@
 
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
+#include "controls/bound/ZulLabel.h"
 #include "controls/entry/ValueEditEx.h"
+#include "device/values/TZulPacketData.h"
 
 namespace app::pages {
 
@@ -30,6 +32,13 @@ requires std::is_base_of_v<controls::TValueEditEx, Control> ||
         Control& bindNumber(Control& control, const Module& module, QStringView name) {
     control.SetValue(&entryFor<TZulNumber>(module, control, name));
     return control;
+}
+
+// Binds a live label to the module's packet field `name`.
+template <class Module>
+controls::TZulLabel& bindField(controls::TZulLabel& label, const Module& module, QStringView name) {
+    label.SetValue(&entryFor<TZulPacketData>(module, label, name));
+    return label;
 }
 
 }  // namespace app::pages

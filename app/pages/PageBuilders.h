@@ -16,7 +16,9 @@ void buildCataloguePages(QTabWidget& pages, QWidget& treeHolder);
 void buildPage307(QTabWidget& pages);
 void buildPage312(QTabWidget& pages);
 void buildPage313(QTabWidget& pages, const PageContext& context);
-void buildEmuPressPage(QTabWidget& pages);
-void buildLevelPages(QTabWidget& pages);
+void buildEmuPressPage(QTabWidget& pages, const PageContext& context);
+// The level-emulator page and the US level-emulator page. The relay markers come from the page
+// that held them before, when there is one.
+void buildLevelPages(QTabWidget& pages, const PageContext& context);
 
 }  // namespace app::pages

@@ -8,6 +8,7 @@ namespace {
 
 using enum CaptionTarget;
 namespace advance = texts::advancePages;
+namespace emulator = texts::emulatorPages;
 
 const CaptionRow kRows[] = {
     // The 307/308 page.
@@ -24,6 +25,41 @@ const CaptionRow kRows[] = {
     {"GroupBoxMappa313", Caption, {advance::kMapGroup}},
     {"GroupBoxFase313", Caption, {advance::kPhaseGroup}},
     {"GroupBoxTrimmer313", Caption, {advance::kTrimmerGroup}},
+    // The pressure-emulator page.
+    {"PanelEmulaResistenza", Caption, {emulator::kResistanceGroup}},
+    {"ValueEditExResistenzaABenzina", CaptionLabel, {emulator::kPetrolResistance}},
+    {"ValueEditExRitardoCommutazioneRele", CaptionLabel, {emulator::kRelaySwitchDelay}},
+    {"GroupBoxEmulaTensione", Caption, {emulator::kVoltageGroup}},
+    {"GroupBoxDatiPressione", Caption, {emulator::kRealTimeGroup}},
+    // The level-emulator page.
+    {"GroupBoxEmuLivello89", Caption, {emulator::kLevelEmulatorGroup}},
+    {"PanelRealTimeData", Caption, {emulator::kRealTimeGroup}},
+    {"GroupBoxReleEmuLivello", Caption, {emulator::kRelayOutputsGroup}},
+    {"ComboBoxStatoRele1KeyOn", CaptionLabel, {emulator::kRelay1KeyOn}},
+    {"ComboBoxStatoRele1KeyOff", CaptionLabel, {emulator::kRelay1KeyOff}},
+    {"ComboBoxStatoRele2KeyOn", CaptionLabel, {emulator::kRelay2KeyOn}},
+    {"ComboBoxStatoRele2KeyOff", CaptionLabel, {emulator::kRelay2KeyOff}},
+    {"Rele1TempoAttivoKeyOn", CaptionLabel, {emulator::kActiveTime}},
+    {"Rele1TempoRiposoKeyOn", CaptionLabel, {emulator::kRestTime}},
+    {"Rele1TempoAttivoKeyOff", CaptionLabel, {emulator::kActiveTime}},
+    {"Rele1TempoRiposoKeyOff", CaptionLabel, {emulator::kRestTime}},
+    {"Rele2TempoAttivoKeyOn", CaptionLabel, {emulator::kActiveTime}},
+    {"Rele2TempoRiposoKeyOn", CaptionLabel, {emulator::kRestTime}},
+    {"Rele2TempoAttivoKeyOff", CaptionLabel, {emulator::kActiveTime}},
+    {"Rele2TempoRiposoKeyOff", CaptionLabel, {emulator::kRestTime}},
+    {"ButtonImageRele1", Caption, {emulator::kRelay1}},
+    {"ButtonImageRele2", Caption, {emulator::kRelay2}},
+    {"ZulLabelStatoRele1", CaptionLabel, {emulator::kRelayState}},
+    {"ZulLabelStatoRele2", CaptionLabel, {emulator::kRelayState}},
+    {"ZulLabelContSecRele1", CaptionLabel, {emulator::kSecondsInState}},
+    {"ZulLabelContSecRele2", CaptionLabel, {emulator::kSecondsInState}},
+    {"ZulCheckBoxSchedaAlimGasLivello", Caption, {emulator::kBoardPoweredByGas}},
+    // The US level-emulator page.
+    {"GroupBoxEmuLivelloUSA", Caption, {emulator::kUsaSettingsGroup}},
+    {"ValueEditExDutyCycle", CaptionLabel, {emulator::kDutyCycle}},
+    {"MappaResistenze", ReferenceText, {emulator::kResistanceTableCorner}},
+    {"MappaResistenze", RowHeaders, {emulator::kResistanceTableHeader}},
+    {"ZulLabelStatoEmulazione", CaptionLabel, {emulator::kEmulationState}},
     // The information page.
     {"StaticTextInternet", Caption, {advance::kWebSiteLink}},
     {"LabelUpgradeLink", Caption, {advance::kUpdatesLink}},

@@ -5,6 +5,7 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
+#include "controls/bound/ZulLabel.h"
 #include "controls/entry/ValueEditEx.h"
 
 namespace app::pages {
@@ -12,6 +13,7 @@ namespace app::pages {
 namespace {
 
 constexpr int kCaptionSpacing = 6;
+constexpr int kLiveCaptionSpacing = 10;
 constexpr controls::TResizingMode kMoveAlong = controls::raHorizontal | controls::raMove;
 
 void captionAbove(controls::TChildLabel& label) {
@@ -57,6 +59,37 @@ controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, cons
     box.SetUncheckedValue(0);
     setUpMover(*box.Resizer(), kMoveAlong);
     return box;
+}
+
+controls::TZulCheckBox& placeBitBox(QWidget& parent, const QString& name, const QRect& bounds,
+                                    int bit) {
+    auto& box = placeCheckBox(parent, name, bounds, bit);
+    box.SetCondition(controls::ccMaskedBit);
+    box.SetConditionValue(bit);
+    return box;
+}
+
+controls::TZulLabel& placeLiveLabel(QWidget& parent, const QString& name, const QRect& bounds,
+                                    const QString& format, const QString& unit) {
+    auto& label = place<controls::TZulLabel>(parent, name, bounds);
+    label.SetStyle(controls::lsLabeledValue);
+    label.SetAutoSize(false);
+    label.SetAlignment(controls::taRightJustify);
+    label.setGeometry(bounds);
+    label.SetDataFormat(format);
+    if (!unit.isEmpty()) {
+        label.SetUnitLabel(unit);
+        label.SetUseUnitLabel(true);
+    }
+    // Until the first decode the label says there is no value yet.
+    label.SetCaption(label.FixedText);
+    controls::TChildLabel& caption = *label.ChildLabel();
+    caption.SetLabelPosition(controls::lpLeft);
+    caption.SetLabelSpacing(kLiveCaptionSpacing);
+    // Right-justified, the caption ends at the spacing before the value, however long it is.
+    caption.SetLabelAlignment(controls::taRightJustify);
+    setUpMover(*label.Resizer(), kMoveAlong);
+    return label;
 }
 
 controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, const QRect& bounds) {

@@ -12,6 +12,7 @@ class AutoSizeLabel;
 class TValueEditEx;
 class TZulCheckBox;
 class TZulComboBox;
+class TZulLabel;
 }  // namespace controls
 
 // The bound controls of the model pages, each with the settings its class has on every page.
@@ -26,6 +27,14 @@ controls::TValueEditEx& placeValueEdit(QWidget& parent, const QString& name, con
 // merges into the number).
 controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, const QRect& bounds,
                                       double checkedValue);
+// A box on one bit of a flag register: ticked while the bit is set, a click writes that bit
+// alone.
+controls::TZulCheckBox& placeBitBox(QWidget& parent, const QString& name, const QRect& bounds,
+                                    int bit);
+// A live value laid out by `format`, right-aligned in the fixed width of `bounds`, with its
+// caption label left of it and a unit after the value when `unit` is not empty.
+controls::TZulLabel& placeLiveLabel(QWidget& parent, const QString& name, const QRect& bounds,
+                                    const QString& format, const QString& unit = QString());
 controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, const QRect& bounds);
 // A caption that toggles `box` when pressed, as a press on the box does.
 controls::AutoSizeLabel& placeBoxLabel(QWidget& parent, const QString& name, const QRect& bounds,

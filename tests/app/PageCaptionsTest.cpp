@@ -55,6 +55,19 @@ std::optional<QString> shownText(app::TFormMain& window, const CaptionRow& row) 
                     return tabs->tabText(tabs->indexOf(control));
             }
             return std::nullopt;
+        case CaptionTarget::ReferenceText:
+            if (auto* grid = qobject_cast<controls::TZulGrid*>(control))
+                return grid->ReferenceText();
+            return std::nullopt;
+        case CaptionTarget::RowHeaders:
+        case CaptionTarget::ColumnHeaders:
+            if (auto* grid = qobject_cast<controls::TZulGrid*>(control)) {
+                const QStringList lines = row.target == CaptionTarget::RowHeaders
+                                              ? grid->RowReferences().Descriptions()
+                                              : grid->ColReferences().Descriptions();
+                return lines.value(0);
+            }
+            return std::nullopt;
         case CaptionTarget::GridDialog:
         case CaptionTarget::RowReferenceDialog:
         case CaptionTarget::ColumnReferenceDialog:
