@@ -540,14 +540,23 @@ protozul::Profile shippedScenario(const char* name) {
                                                              : protozul::Profile{};
 }
 
-TEST(ObdRoad, TheDemoScenariosProgramAnEntryOfTheDemoCatalogue) {
+// Each emulator scenario's module accepts its family's demo image, from its family's page.
+TEST(DemoScenarios, EachEmulatorScenarioProgramsAnEntryOfItsFamilysDemoCatalogue) {
     const struct {
         const char* scenario;
+        const char* page;
+        const char* file;
         const char* entry;
-    } cases[] = {{"EmuObd13", "Alvora Sprint 1.4 LPG"}, {"EmuObd81", "Alvora Vento 2.0 CNG"}};
+    } cases[] = {
+        {"EmuObd13", "TabSheetEmuOBD", "Header.clf", "Alvora Sprint 1.4 LPG"},
+        {"EmuObd81", "TabSheetEmuOBD", "Header.clf", "Alvora Vento 2.0 CNG"},
+        {"EmuPress89-1", "TabSheetEmuPressList", "HeaderEMU.clf", "Bressan Duo 1.0 CNG"},
+        {"EmuPress89-2", "TabSheetEmuPressList", "HeaderEMU.clf", "Bressan Trio 1.6 CNG"},
+        {"EmuLevel99", "TabSheetEmuGalList", "HeaderGal.clf", "Corvel Aster 1.8"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
-        CatalogueRun run(shippedScenario(c.scenario), "TabSheetEmuOBD", "Header.clf", nullptr);
+        CatalogueRun run(shippedScenario(c.scenario), c.page, c.file, nullptr);
         run.program(QString::fromLatin1(c.entry));
         EXPECT_TRUE(run.messages().empty());
         EXPECT_GE(run.imageWrites(), 1u);
