@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "app/pages/PageBuilders.h"
+#include "app/pages/PageControls.h"
 #include "app/pages/PageWidgets.h"
 
 namespace app::pages {
@@ -33,6 +34,13 @@ void buildLevelEmulatorPage(QWidget& page) {
         place<QFrame>(page, QStringLiteral("PanelRealTimeData"), QRect(400, 16, 400, 240));
     realTime.setFrameShape(QFrame::StyledPanel);
     realTime.hide();
+    // The markers of the relay states, shown once the emulator reports them.
+    placePictureButton(page, "ButtonImageRele1", QRect(660, 226, 91, 51),
+                       QString::fromUtf8("Relè 1"));
+    placePictureButton(page, "ButtonImageRele2", QRect(760, 226, 91, 51),
+                       QString::fromUtf8("Relè 2"));
+    for (const char* name : {"ButtonImageRele1", "ButtonImageRele2"})
+        page.findChild<QWidget*>(QString::fromLatin1(name))->hide();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
 #include "controls/entry/ValueEditEx.h"
+#include "controls/grid/ZulGrid.h"
 
 namespace app::pages {
 
@@ -30,6 +31,25 @@ requires std::is_base_of_v<controls::TValueEditEx, Control> ||
         Control& bindNumber(Control& control, const Module& module, QStringView name) {
     control.SetValue(&entryFor<TZulNumber>(module, control, name));
     return control;
+}
+
+// Binds a grid to the module's matrix `name`, its cells shown in `format`.
+template <class Module>
+controls::TZulGrid& bindMatrix(controls::TZulGrid& grid, const Module& module, QStringView name,
+                               const QString& format) {
+    grid.SetData(&entryFor<TZulMatrix>(module, grid, name));
+    grid.SetDataFormat(format);
+    return grid;
+}
+
+// Binds one axis of `grid` to the module's breakpoints `name`, kept ascending, shown in `format`.
+template <class Module>
+void bindBreakpoints(controls::TZulGrid& grid, controls::TGridReference& axis, const Module& module,
+                     QStringView name, const QString& format) {
+    axis.SetType(controls::rtData);
+    axis.SetData(&entryFor<TZulVector>(module, grid, name));
+    axis.SetDataFormat(format);
+    axis.SetSortType(controls::stAscending);
 }
 
 }  // namespace app::pages
