@@ -123,12 +123,15 @@ void buildConfigurationPage(QWidget& page, const PageContext& context) {
     speeds.RowReferences().SetType(controls::rtStrings);
     bindMatrix(speeds, context.serial, u"GiriAbilitaAnticipo", QStringLiteral("0"));
     speeds.loaded();
+    // The customer choice is kept for the settings that read it, never shown.
     place<QLabel>(page, QStringLiteral("LabelCliente"), QRect(8, 80, 120, 24),
-                  QStringLiteral("Cliente"));
+                  QStringLiteral("Cliente"))
+        .hide();
     place<QComboBox>(page, QStringLiteral("ComboBoxCliente"), QRect(130, 80, 200, 26))
         .addItems({QStringLiteral("Zul"), QStringLiteral("PELLA VISTO"), QStringLiteral("QUARNEL"),
                    QStringLiteral("TXV"), QStringLiteral("PELLA GROUP"),
                    QStringLiteral("NON DEFINITO")});
+    page.findChild<QWidget*>(QStringLiteral("ComboBoxCliente"))->hide();
     // The window binds the map to its data module once the pages are built.
     placeGrid(page, QStringLiteral("MappaAnticipi313"), QRect(8, 16, 560, 262));
     int top = 16;

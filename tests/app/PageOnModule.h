@@ -12,8 +12,9 @@ public:
     PageOnModule(
         protozul::Profile profile, const char* page, const char* subPages, const char* subPage,
         const std::function<void(protozul::SimulatedModule&)>& setUp =
-            [](protozul::SimulatedModule&) {})
-        : on(std::move(profile)) {
+            [](protozul::SimulatedModule&) {},
+        std::optional<platform::LanguageFile> languages = std::nullopt)
+        : on(std::move(profile), std::move(languages)) {
         setUp(on.module());
         app::TFormMain& window = on.window();
         window.show();
