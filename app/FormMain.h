@@ -237,6 +237,9 @@ public:
     void ShowStepRow(int switchState);
     // The catalogue group's cylinder count, written to a family-0 module.
     void ComboBoxNCilindriChange();
+    // The 307/308 reference grid shows while the module advances by map.
+    void ZulCheckBoxAnticipoConMappaClick(QObject* sender);
+    void TabSheet307_308Show();
 
     // --- The emulator pages
     // Any of the four relay-state combos: the time edits of its row follow the chosen state.
@@ -427,6 +430,7 @@ private:
     controls::TButtonImage* buttonImageWireless_ = nullptr;
     QTabWidget* pageControlModel_ = nullptr;
     QWidget* tabSheetInfo_ = nullptr;
+    QWidget* tabSheet307_308_ = nullptr;
     QWidget* tabOscilloscopio_ = nullptr;
     TStatusBarPanels* statusBarMain_ = nullptr;
     QFrame* panelAttesa_ = nullptr;

@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
@@ -74,9 +73,7 @@ void TFormMain::applyIdentityView(const IdentityView& view) {
     if (view.deviceVariant)
         id.DeviceVariant = *view.deviceVariant;
     if (view.referenceGridFollowsMap)
-        component(QStringLiteral("ZulGridRiferimenti"))
-            ->setVisible(
-                component<QCheckBox>(QStringLiteral("ZulCheckBoxAnticipoConMappa"))->isChecked());
+        ZulCheckBoxAnticipoConMappaClick(nullptr);
     if (view.levelEmulatorControlsShown) {
         for (const char* name :
              {"ZulCheckBoxAumentaTensioneEmulata", "ZulCheckBoxSchedaAlimGas",

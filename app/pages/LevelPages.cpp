@@ -66,18 +66,7 @@ void buildEmulator89Group(QWidget& page, const PageContext& context) {
     live.hide();
 }
 
-// The marker that shows which of the relay's rows the key selects; it comes from the page that
-// held it first, so that the window keeps one of each.
-void placeMarker(QTabWidget& pages, QWidget& group, const char* name, int top) {
-    auto* marker = pages.findChild<controls::TButtonImage*>(QString::fromLatin1(name));
-    if (!marker)
-        marker = &place<controls::TButtonImage>(group, QString::fromLatin1(name), QRect());
-    marker->setParent(&group);
-    marker->setGeometry(10, top - 4, 91, kRowPitch);
-    marker->hide();
-}
-
-void buildRelay(QTabWidget& pages, QWidget& group, const PageContext& context, int relay, int top) {
+void buildRelay(QWidget& group, const PageContext& context, int relay, int top) {
     const QString r = QString::number(relay);
     const QStringList states{QStringLiteral("Riposo"), QStringLiteral("Attivo"),
                              QStringLiteral("Riposo con ritardo"),
@@ -97,7 +86,11 @@ void buildRelay(QTabWidget& pages, QWidget& group, const PageContext& context, i
         }
         row += kRowPitch;
     }
-    placeMarker(pages, group, relay == 1 ? "ButtonImageRele1" : "ButtonImageRele2", top);
+    // The marker stands beside the row the key selects, once the emulator reports it.
+    const char* marker = relay == 1 ? "ButtonImageRele1" : "ButtonImageRele2";
+    placePictureButton(group, marker, QRect(10, top - 4, 91, kRowPitch),
+                       QStringLiteral("Relè ") + r);
+    group.findChild<QWidget*>(QString::fromLatin1(marker))->hide();
     // The status shows one of the two at a time, in the same place.
     const QString prefix = QStringLiteral("ImageRele") + r;
     placePicture(group, prefix + QStringLiteral("Attivo"), QPoint(640, top - 4), "relay-active")
@@ -111,14 +104,14 @@ void buildRelay(QTabWidget& pages, QWidget& group, const PageContext& context, i
               context.level, QString(QStringLiteral("ContSecRele") + r));
 }
 
-void buildRelayGroup(QTabWidget& pages, QWidget& page, const PageContext& context) {
+void buildRelayGroup(QWidget& page, const PageContext& context) {
     auto& group =
         place<QGroupBox>(page, QStringLiteral("GroupBoxReleEmuLivello"), QRect(10, 230, 980, 280));
     // One key for both relays, in one place: the status shows on or off.
     placePicture(group, QStringLiteral("ImageKeyOn"), QPoint(590, 36), "key-on").hide();
     placePicture(group, QStringLiteral("ImageKeyOff"), QPoint(590, 36), "key-off");
-    buildRelay(pages, group, context, 1, 40);
-    buildRelay(pages, group, context, 2, 150);
+    buildRelay(group, context, 1, 40);
+    buildRelay(group, context, 2, 150);
     bindNumber(placeBitBox(group, QStringLiteral("ZulCheckBoxSchedaAlimGasLivello"),
                            QRect(110, 246, 460, 24), kGasSupplyBit),
                context.level, u"RegistroFlag");
@@ -127,20 +120,11 @@ void buildRelayGroup(QTabWidget& pages, QWidget& page, const PageContext& contex
 // The resistance the emulator sets at each voltage threshold: one row of values under the
 // thresholds, which the user keeps ascending.
 void bindResistanceMap(controls::TZulGrid& map, const PageContext& context) {
-    map.SetGridStyle(controls::gsNone);
-    map.SetDefaultRowHeight(24);
-    map.SetData(&entryFor<TZulMatrix>(context.serial, map, u"RValues"));
-    map.SetDataFormat(QStringLiteral("0.0"));
-    controls::TGridReference& thresholds = map.ColReferences();
-    thresholds.SetData(&entryFor<TZulVector>(context.serial, map, u"VThresholds"));
-    thresholds.SetDataFormat(QStringLiteral("0"));
-    thresholds.SetSortType(controls::stAscending);
+    bindMatrix(map, context.serial, u"RValues", QStringLiteral("0.0"));
+    bindBreakpoints(map, map.ColReferences(), context.serial, u"VThresholds", QStringLiteral("0"));
     controls::TGridReference& rows = map.RowReferences();
     rows.SetType(controls::rtStrings);
     rows.SetDescriptions({QString()});
-    setUpMover(map.Resizer(), controls::raVertical | controls::raHorizontal | controls::raCorner |
-                                  controls::raMove);
-    map.SetAutoSize(true);
     map.loaded();
 }
 
@@ -161,9 +145,8 @@ void buildUsaSettings(QWidget& page, const PageContext& context) {
                    context.serial, entry);
         left += 240;
     }
-    auto& map = place<controls::TZulGrid>(group, QStringLiteral("MappaResistenze"),
-                                          QRect(10, 130, 960, 110));
-    bindResistanceMap(map, context);
+    bindResistanceMap(placeGrid(group, QStringLiteral("MappaResistenze"), QRect(10, 130, 960, 110)),
+                      context);
 }
 
 void buildUsaLive(QWidget& page, const PageContext& context) {
@@ -188,7 +171,7 @@ void buildUsaLive(QWidget& page, const PageContext& context) {
 void buildLevelPages(QTabWidget& pages, const PageContext& context) {
     QWidget& level = addPage(pages, QStringLiteral("TabSheetEmuLivello"));
     buildEmulator89Group(level, context);
-    buildRelayGroup(pages, level, context);
+    buildRelayGroup(level, context);
     QWidget& usa = addPage(pages, QStringLiteral("TabSheetLivelloUSA"));
     buildUsaSettings(usa, context);
     buildUsaLive(usa, context);

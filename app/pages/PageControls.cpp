@@ -7,6 +7,9 @@
 #include "controls/bound/ZulComboBox.h"
 #include "controls/bound/ZulLabel.h"
 #include "controls/entry/ValueEditEx.h"
+#include "controls/grid/ZulGrid.h"
+#include "controls/painted/ButtonImage.h"
+#include "controls/painted/ProgramPictures.h"
 
 namespace app::pages {
 
@@ -14,6 +17,7 @@ namespace {
 
 constexpr int kCaptionSpacing = 6;
 constexpr int kLiveCaptionSpacing = 10;
+constexpr int kRowHeight = 24;
 constexpr controls::TResizingMode kMoveAlong = controls::raHorizontal | controls::raMove;
 
 void captionAbove(controls::TChildLabel& label) {
@@ -62,10 +66,10 @@ controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, cons
 }
 
 controls::TZulCheckBox& placeBitBox(QWidget& parent, const QString& name, const QRect& bounds,
-                                    int bit) {
-    auto& box = placeCheckBox(parent, name, bounds, bit);
+                                    int mask) {
+    auto& box = placeCheckBox(parent, name, bounds, mask);
     box.SetCondition(controls::ccMaskedBit);
-    box.SetConditionValue(bit);
+    box.SetConditionValue(mask);
     return box;
 }
 
@@ -107,6 +111,25 @@ controls::AutoSizeLabel& placeBoxLabel(QWidget& parent, const QString& name, con
     auto& label = place<controls::AutoSizeLabel>(parent, name, bounds);
     label.OnClick = [&box](QWidget&) { box.SetChecked(!box.Checked()); };
     return label;
+}
+
+controls::TZulGrid& placeGrid(QWidget& parent, const QString& name, const QRect& bounds) {
+    auto& grid = place<controls::TZulGrid>(parent, name, bounds);
+    grid.SetGridStyle(controls::gsNone);
+    grid.SetDefaultRowHeight(kRowHeight);
+    grid.SetAutoSize(true);
+    setUpMover(grid.Resizer(), controls::raVertical | controls::raHorizontal | controls::raCorner |
+                                   controls::raMove);
+    return grid;
+}
+
+void placePictureButton(QWidget& parent, const char* name, const QRect& bounds,
+                        const QString& caption) {
+    auto& button = place<controls::TButtonImage>(parent, QString::fromLatin1(name), bounds);
+    controls::setButtonFaces(button, QStringLiteral("button-91x51"));
+    button.SetCaption(caption);
+    button.SetCaptionCenter(true);
+    button.SetCaptionTop(16);
 }
 
 }  // namespace app::pages

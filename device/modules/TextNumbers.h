@@ -195,6 +195,9 @@ inline constexpr qint32 kTrimmerGroup = 424;
 inline constexpr qint32 kWebSiteLink = 425;
 inline constexpr qint32 kUpdatesLink = 426;
 inline constexpr qint32 kEditTpsBreakpoints = 427;
+inline constexpr qint32 kRelayEngageRpm = 428;
+inline constexpr qint32 kRpmBreakpointHysteresis = 429;
+inline constexpr qint32 kTpsBreakpoints = 430;
 }  // namespace advancePages
 
 // The oscilloscope page of the main window.
@@ -450,6 +453,9 @@ inline constexpr std::array kAll{
     advancePages::kWebSiteLink,
     advancePages::kUpdatesLink,
     advancePages::kEditTpsBreakpoints,
+    advancePages::kRelayEngageRpm,
+    advancePages::kRpmBreakpointHysteresis,
+    advancePages::kTpsBreakpoints,
 
     scopePage::kOverwriteQuestion,
     scopePage::kOscilloscope,

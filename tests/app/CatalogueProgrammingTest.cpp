@@ -16,6 +16,7 @@
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
 #include "runtime/protozul/Scenario.h"
+#include "tests/app/ShippedScenario.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/ProgrammingImages.h"
 
@@ -529,18 +530,8 @@ TEST(ObdRoad, MalformedNamesAndNumbersEndTheRunCleanly) {
     resource.expectWindowRestored();
 }
 
-// The demo folder's scenarios of the OBD emulators, programmed from its own catalogue, as a new
-// user tries them with run.sh --scenario.
-protozul::Profile shippedScenario(const char* name) {
-    QFile file(QStringLiteral(VELMOR_TEST_DEMO_DATA_DIR "/Scenarios/%1.json").arg(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    auto parsed = protozul::parseScenario(file.readAll().toStdString());
-    EXPECT_TRUE(std::holds_alternative<protozul::Profile>(parsed)) << name;
-    return std::holds_alternative<protozul::Profile>(parsed) ? std::get<protozul::Profile>(parsed)
-                                                             : protozul::Profile{};
-}
-
-// Each emulator scenario's module accepts its family's demo image, from its family's page.
+// The demo folder's emulator scenarios, programmed from their family's demo catalogue, as a new
+// user tries them with run.sh --scenario: each module accepts its family's demo image.
 TEST(DemoScenarios, EachEmulatorScenarioProgramsAnEntryOfItsFamilysDemoCatalogue) {
     const struct {
         const char* scenario;

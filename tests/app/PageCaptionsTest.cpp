@@ -55,19 +55,6 @@ std::optional<QString> shownText(app::TFormMain& window, const CaptionRow& row) 
                     return tabs->tabText(tabs->indexOf(control));
             }
             return std::nullopt;
-        case CaptionTarget::ReferenceText:
-            if (auto* grid = qobject_cast<controls::TZulGrid*>(control))
-                return grid->ReferenceText();
-            return std::nullopt;
-        case CaptionTarget::RowHeaders:
-        case CaptionTarget::ColumnHeaders:
-            if (auto* grid = qobject_cast<controls::TZulGrid*>(control)) {
-                const QStringList lines = row.target == CaptionTarget::RowHeaders
-                                              ? grid->RowReferences().Descriptions()
-                                              : grid->ColReferences().Descriptions();
-                return lines.value(0);
-            }
-            return std::nullopt;
         case CaptionTarget::GridDialog:
         case CaptionTarget::RowReferenceDialog:
         case CaptionTarget::ColumnReferenceDialog:
@@ -76,6 +63,19 @@ std::optional<QString> shownText(app::TFormMain& window, const CaptionRow& row) 
                                      : row.target == CaptionTarget::RowReferenceDialog
                                          ? grid->RowReferences().MsgStrings()
                                          : grid->ColReferences().MsgStrings());
+            return std::nullopt;
+        case CaptionTarget::ReferenceText:
+            if (auto* grid = qobject_cast<controls::TZulGrid*>(control))
+                return grid->ReferenceText();
+            return std::nullopt;
+        case CaptionTarget::RowHeaders:
+        case CaptionTarget::ColumnHeaders:
+            if (auto* grid = qobject_cast<controls::TZulGrid*>(control)) {
+                const controls::TGridReference& axis = row.target == CaptionTarget::RowHeaders
+                                                           ? grid->RowReferences()
+                                                           : grid->ColReferences();
+                return axis.Descriptions().value(0);
+            }
             return std::nullopt;
         default:
             return std::nullopt;
