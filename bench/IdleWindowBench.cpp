@@ -60,6 +60,31 @@ void deliver() {
     QCoreApplication::processEvents();
 }
 
+// Fires the given polls once per iteration, 100 ms apart on the fake clock, and counts the
+// process CPU time and the paints per tick.
+void measureTicks(benchmark::State& state, testing_support::FakeClock& clock,
+                  TSerialDataModule* serial, TDataModuleEmuLiv* level) {
+    PaintCounter counter;
+    long ticks = 0;
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        clock.advance(std::chrono::milliseconds(100));
+        if (serial) {
+            serial->TimerRefreshTimer();
+            serial->TimerRefresh().stop();
+        }
+        if (level) {
+            level->TimerRefreshDataTimer();
+            level->TimerRefreshData().stop();
+        }
+        deliver();
+        ++ticks;
+    }
+    const double cpuPerTick = (processCpuSeconds() - cpuBefore) / double(ticks);
+    state.counters["of_period"] = cpuPerTick / kPeriodSeconds;
+    state.counters["paints_per_tick"] = double(counter.paints) / double(ticks);
+}
+
 enum class Shown { ModelPage, CataloguePage, RealTimePanel, StoppedOscilloscope };
 
 // With the TAP catalogue page current while the ticks run: a page that shows no live value must
@@ -96,19 +121,7 @@ void idleTicks(benchmark::State& state, Shown shown) {
     serial.TimerRefresh().stop();
     deliver();
 
-    PaintCounter counter;
-    long ticks = 0;
-    const double cpuBefore = processCpuSeconds();
-    for (auto _ : state) {
-        clock.advance(std::chrono::milliseconds(100));
-        serial.TimerRefreshTimer();
-        serial.TimerRefresh().stop();
-        deliver();
-        ++ticks;
-    }
-    const double cpuPerTick = (processCpuSeconds() - cpuBefore) / double(ticks);
-    state.counters["of_period"] = cpuPerTick / kPeriodSeconds;
-    state.counters["paints_per_tick"] = double(counter.paints) / double(ticks);
+    measureTicks(state, clock, &serial, nullptr);
     window.ActionDisconnectExecute(nullptr);
     deliver();
 }
@@ -151,25 +164,7 @@ void emulatorTicks(benchmark::State& state, const char* scenario, const char* pa
     level.TimerRefreshData().stop();
     deliver();
 
-    PaintCounter counter;
-    long ticks = 0;
-    const double cpuBefore = processCpuSeconds();
-    for (auto _ : state) {
-        clock.advance(std::chrono::milliseconds(100));
-        if (serialPoll) {
-            serial.TimerRefreshTimer();
-            serial.TimerRefresh().stop();
-        }
-        if (levelPoll) {
-            level.TimerRefreshDataTimer();
-            level.TimerRefreshData().stop();
-        }
-        deliver();
-        ++ticks;
-    }
-    const double cpuPerTick = (processCpuSeconds() - cpuBefore) / double(ticks);
-    state.counters["of_period"] = cpuPerTick / kPeriodSeconds;
-    state.counters["paints_per_tick"] = double(counter.paints) / double(ticks);
+    measureTicks(state, clock, serialPoll ? &serial : nullptr, levelPoll ? &level : nullptr);
     state.counters["polls"] = double(serialPoll) + double(levelPoll);
     window.ActionDisconnectExecute(nullptr);
     deliver();

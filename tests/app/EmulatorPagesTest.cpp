@@ -18,6 +18,7 @@
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
+#include "tests/app/PageOnModule.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/ScriptedModalDialogs.h"
 
@@ -137,26 +138,13 @@ TEST(EmulatorPages, EveryControlHoldsItsPlannedEntry) {
 }
 
 // A page of a connected module of its own type, made current by code.
-class EmulatorPage {
+class EmulatorPage : public PageOnModule {
 public:
     EmulatorPage(std::uint8_t type, std::uint8_t subType, const char* page)
-        : on(moduleProfile(type, subType)) {
+        : PageOnModule(moduleProfile(type, subType), page, nullptr, nullptr) {
         QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
-        app::TFormMain& window = on.window();
-        window.show();
-        window.activateWindow();
-        window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
-        WindowOnModule::deliver();
-        EXPECT_TRUE(on.serial().Identity.LinkOpened);
-        window.PageControlModel().setCurrentWidget(window.component(QString::fromLatin1(page)));
-        QApplication::processEvents();
-        on.log().clear();
     }
 
-    template <class T = QWidget>
-    T& control(const char* name) {
-        return *on.window().component<T>(QString::fromLatin1(name));
-    }
     std::int32_t held(const char* entry) {
         return on.module().entryValues(entry).value_or(std::vector<std::int32_t>{-1}).at(0);
     }
@@ -187,8 +175,6 @@ public:
         QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
         WindowOnModule::deliver();
     }
-
-    WindowOnModule on;
 };
 
 // Flag registers start at 16 (bit 4): a box writes its own bit and keeps that one.

@@ -5,8 +5,8 @@
 
 #include "tests/app/WindowOnModule.h"
 
-// The window shown, connected to its simulated module and showing one sub-page of one page; the
-// call log starts empty.
+// The window shown, connected to its simulated module and showing one page, and one of its
+// sub-pages when `subPages` is given; the call log starts empty.
 class PageOnModule {
 public:
     PageOnModule(
@@ -23,8 +23,9 @@ public:
         WindowOnModule::deliver();
         EXPECT_TRUE(on.serial().Identity.LinkOpened);
         window.PageControlModel().setCurrentWidget(window.component(QString::fromLatin1(page)));
-        window.component<QTabWidget>(QString::fromLatin1(subPages))
-            ->setCurrentWidget(window.component(QString::fromLatin1(subPage)));
+        if (subPages)
+            window.component<QTabWidget>(QString::fromLatin1(subPages))
+                ->setCurrentWidget(window.component(QString::fromLatin1(subPage)));
         QApplication::processEvents();
         on.log().clear();
     }
