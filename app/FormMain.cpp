@@ -75,6 +75,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     const TZulConnection::Quiet quiet(serial_.ZulConnection());
     buildFrame();
     connectAdvancePageHandlers();
+    connectEmulatorPageHandlers();
     connectLinks();
     placeBarButtons();
     registerCallbacks();

@@ -237,6 +237,19 @@ public:
     void ShowStepRow(int switchState);
     // The catalogue group's cylinder count, written to a family-0 module.
     void ComboBoxNCilindriChange();
+    // The 307/308 reference grid shows while the module advances by map.
+    void ZulCheckBoxAnticipoConMappaClick(QObject* sender);
+    void TabSheet307_308Show();
+
+    // --- The emulator pages
+    // Any of the four relay-state combos: the time edits of its row follow the chosen state.
+    void ComboBoxStatoRele1KeyOnChange(QObject* sender);
+    // The relay rows' time edits follow their states: the sender's row from its choice, or,
+    // without a sender, every row from the module after a configuration load.
+    void UpdateRelayControls(QObject* sender);
+    // The level emulator's status byte: the key and both relays' pictures, and the markers on
+    // the rows the key selects.
+    void EmulatorStatus(int status);
 
     // --- Device events and results
     void WMDeviceEvent(const platform::WindowMessage& message);
@@ -302,6 +315,7 @@ private:
     void buildPages(QWidget& client);
     void bindAdvanceMap313();
     void connectAdvancePageHandlers();
+    void connectEmulatorPageHandlers();
     void connectLinks();
     int currentSwitchState() const;
     bool stepRowShown(const controls::TZulGrid& map) const;
@@ -416,6 +430,7 @@ private:
     controls::TButtonImage* buttonImageWireless_ = nullptr;
     QTabWidget* pageControlModel_ = nullptr;
     QWidget* tabSheetInfo_ = nullptr;
+    QWidget* tabSheet307_308_ = nullptr;
     QWidget* tabOscilloscopio_ = nullptr;
     TStatusBarPanels* statusBarMain_ = nullptr;
     QFrame* panelAttesa_ = nullptr;

@@ -40,6 +40,8 @@ void TFormMain::connectAdvancePageHandlers() {
         component<controls::TZulCheckBox>(QString::fromLatin1(name))->OnClick =
             [this](QWidget& sender) { AnticipoConMappaClick(&sender); };
     }
+    component<controls::TZulCheckBox>(QStringLiteral("ZulCheckBoxAnticipoConMappa"))->OnClick =
+        [this](QWidget& sender) { ZulCheckBoxAnticipoConMappaClick(&sender); };
     // The user's choices only: code shows the module's count without writing it back.
     auto* cylinders = component<QComboBox>(QStringLiteral("ComboBoxNCilindri"));
     QObject::connect(cylinders, &QComboBox::activated, this, [this] { ComboBoxNCilindriChange(); });
@@ -51,6 +53,17 @@ void TFormMain::ComboBoxNCilindriChange() {
     if (serial_.Identity.ParameterFamily != 0 || index < 0)
         return;
     serial_.ValueAs<TZulNumber>(u"NUMERO_CILINDRI")->SetData(index == 4 ? 8 : index + 3);
+}
+
+void TFormMain::ZulCheckBoxAnticipoConMappaClick(QObject*) {
+    component(QStringLiteral("ZulGridRiferimenti"))
+        ->setVisible(
+            component<controls::TZulCheckBox>(QStringLiteral("ZulCheckBoxAnticipoConMappa"))
+                ->Checked());
+}
+
+void TFormMain::TabSheet307_308Show() {
+    ZulCheckBoxAnticipoConMappaClick(nullptr);
 }
 
 void TFormMain::MappaAnticipi313ModifyGridColRef() {

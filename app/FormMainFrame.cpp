@@ -160,12 +160,14 @@ void TFormMain::buildPages(QWidget& client) {
     pages::buildInfoPage(*pageControlModel_);
     pages::buildCataloguePages(*pageControlModel_, *treeHolder_);
     treeViewVetture_ = component(QStringLiteral("TreeViewVetture"));
-    pages::buildPage307(*pageControlModel_);
-    pages::buildPage312(*pageControlModel_);
-    pages::buildPage313(*pageControlModel_, pages::PageContext{serial_, level_});
-    pages::buildEmuPressPage(*pageControlModel_);
-    pages::buildLevelPages(*pageControlModel_);
+    const pages::PageContext context{serial_, level_};
+    pages::buildPage307(*pageControlModel_, context);
+    pages::buildPage312(*pageControlModel_, context);
+    pages::buildPage313(*pageControlModel_, context);
+    pages::buildEmuPressPage(*pageControlModel_, context);
+    pages::buildLevelPages(*pageControlModel_, context);
     tabSheetInfo_ = component(QStringLiteral("TabSheetInfo"));
+    tabSheet307_308_ = component(QStringLiteral("TabSheet307_308"));
     tabOscilloscopio_ = component(QStringLiteral("TabOscilloscopio"));
     pageControlZul313N_ = component<QTabWidget>(QStringLiteral("PageControlZul313N"));
 }
@@ -277,8 +279,11 @@ void TFormMain::buildActionsAndMenus() {
     menuLingua_ = &newMenu(bar, "MenuLingua", QStringLiteral("Lingua"));
     QMenu& chart = newMenu(bar, "MenuGrafico", QStringLiteral("Grafico"));
     chart.setEnabled(false);
-    for (const char* caption : {"Acquisisci", "Full Wave", "Esporta", "Stampa"})
-        chart.addAction(QString::fromLatin1(caption));
+    for (const auto& [name, caption] : {std::pair{"MenuAcquisisci", "Acquisisci"},
+                                        {"MenuFullVawe", "Full Wave"},
+                                        {"MenuEsporta", "Esporta"},
+                                        {"MenuPrint", "Stampa"}})
+        chart.addAction(QString::fromLatin1(caption))->setObjectName(QString::fromLatin1(name));
     QAction* info = bar.addAction(QStringLiteral("Info"));
     info->setObjectName(QStringLiteral("MenuInfo"));
     info->setVisible(false);

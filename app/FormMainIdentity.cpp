@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
@@ -7,6 +6,7 @@
 #include "app/IdentityLine.h"
 #include "app/StatusBarPanels.h"
 #include "app/pages/FamilyGuard.h"
+#include "controls/entry/ValueEditEx.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/modules/TSerialDataModule.h"
@@ -73,20 +73,21 @@ void TFormMain::applyIdentityView(const IdentityView& view) {
     if (view.deviceVariant)
         id.DeviceVariant = *view.deviceVariant;
     if (view.referenceGridFollowsMap)
-        component(QStringLiteral("ZulGridRiferimenti"))
-            ->setVisible(
-                component<QCheckBox>(QStringLiteral("ZulCheckBoxAnticipoConMappa"))->isChecked());
+        ZulCheckBoxAnticipoConMappaClick(nullptr);
     if (view.levelEmulatorControlsShown) {
         for (const char* name :
              {"ZulCheckBoxAumentaTensioneEmulata", "ZulCheckBoxSchedaAlimGas",
               "ZulCheckBoxEmuConTensione", "ValoreLimiteTensioneEmulata", "PanelRealTimeData"})
             component(QString::fromLatin1(name))->show();
-        auto* caption = component<QLabel>(QStringLiteral("LabelSecondiTraModificaEmu"));
-        caption->setText(
+        auto* seconds = component<controls::TValueEditEx>(QStringLiteral("SecondiTraModificaEmu"));
+        seconds->EditLabel()->SetCaption(
             translator_.GetString(texts::emulatorPages::kSecondsBetweenEmulationChanges, 0));
+        // The field moves and its caption label follows it at once, on a page not shown as
+        // well: a label moved alone would be put back beside the field on its next move.
         const int limitTop = component(QStringLiteral("ValoreLimiteTensioneEmulata"))->y();
         const int voltageTop = component(QStringLiteral("ZulCheckBoxEmuConTensione"))->y();
-        caption->move(caption->x(), 2 * limitTop - voltageTop);
+        seconds->setBounds(seconds->x(), 2 * limitTop - voltageTop, seconds->width(),
+                           seconds->height());
     }
     if (view.gasSupplyEnabled)
         component(QStringLiteral("SchedaAlimentataDaGas"))->setEnabled(*view.gasSupplyEnabled);

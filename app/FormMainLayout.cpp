@@ -87,6 +87,10 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             break;
         }
+        case QEvent::Show:
+            if (watched == tabSheet307_308_)
+                TabSheet307_308Show();
+            break;
         case QEvent::Resize:
             if (watched == centralWidget())
                 FormResize();

@@ -12,6 +12,14 @@ void FormMainPageHandlers::LearningStatus(int value) {
     window_.ShowStepRow(value);
 }
 
+void FormMainPageHandlers::EmulatorStatus(int value) {
+    window_.EmulatorStatus(value);
+}
+
+void FormMainPageHandlers::UpdateRelayControls() {
+    window_.UpdateRelayControls(nullptr);
+}
+
 void FormMainPageHandlers::ZulCheckBoxNonUsareTrimemrClick() {
     window_.ZulCheckBoxNonUsareTrimemrClick(nullptr);
 }

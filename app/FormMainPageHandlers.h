@@ -15,10 +15,10 @@ public:
     void ApplyLanguage() override;
     void CheckBoxCursoriClick() override {}
     void LearningStatus(int value) override;
-    void EmulatorStatus(int) override {}
+    void EmulatorStatus(int value) override;
     void PlotLearnedTeeth() override {}
     void ZulCheckBoxNonUsareTrimemrClick() override;
-    void UpdateRelayControls() override {}
+    void UpdateRelayControls() override;
 
 private:
     TFormMain& window_;

@@ -10,7 +10,9 @@
 // alone, is the baseline the tick is compared with. The real-time panel case shows the floating
 // panel (Ctrl+S) while the ticks run: its gauges, numbers, bar and lamps follow every packet.
 // The oscilloscope case opens the oscilloscope window (Ctrl+O) and leaves it stopped: it must
-// add nothing to a tick.
+// add nothing to a tick. The emulator cases connect each emulator scenario of the demo folder
+// instead, with its page current (the pressure page by the connection, the others by code) and
+// both polls ticking where the module runs them.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -22,6 +24,7 @@
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
 #include "device/link/SingleShotTimer.h"
+#include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
 #include "scope/window/TFormGraficoScope.h"
 #include "tests/support/FakeClock.h"
@@ -55,6 +58,31 @@ public:
 void deliver() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// Fires the given polls once per iteration, 100 ms apart on the fake clock, and counts the
+// process CPU time and the paints per tick.
+void measureTicks(benchmark::State& state, testing_support::FakeClock& clock,
+                  TSerialDataModule* serial, TDataModuleEmuLiv* level) {
+    PaintCounter counter;
+    long ticks = 0;
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        clock.advance(std::chrono::milliseconds(100));
+        if (serial) {
+            serial->TimerRefreshTimer();
+            serial->TimerRefresh().stop();
+        }
+        if (level) {
+            level->TimerRefreshDataTimer();
+            level->TimerRefreshData().stop();
+        }
+        deliver();
+        ++ticks;
+    }
+    const double cpuPerTick = (processCpuSeconds() - cpuBefore) / double(ticks);
+    state.counters["of_period"] = cpuPerTick / kPeriodSeconds;
+    state.counters["paints_per_tick"] = double(counter.paints) / double(ticks);
 }
 
 enum class Shown { ModelPage, CataloguePage, RealTimePanel, StoppedOscilloscope };
@@ -93,19 +121,7 @@ void idleTicks(benchmark::State& state, Shown shown) {
     serial.TimerRefresh().stop();
     deliver();
 
-    PaintCounter counter;
-    long ticks = 0;
-    const double cpuBefore = processCpuSeconds();
-    for (auto _ : state) {
-        clock.advance(std::chrono::milliseconds(100));
-        serial.TimerRefreshTimer();
-        serial.TimerRefresh().stop();
-        deliver();
-        ++ticks;
-    }
-    const double cpuPerTick = (processCpuSeconds() - cpuBefore) / double(ticks);
-    state.counters["of_period"] = cpuPerTick / kPeriodSeconds;
-    state.counters["paints_per_tick"] = double(counter.paints) / double(ticks);
+    measureTicks(state, clock, &serial, nullptr);
     window.ActionDisconnectExecute(nullptr);
     deliver();
 }
@@ -127,6 +143,48 @@ void BM_ConnectedStoppedOscilloscopeTick(benchmark::State& state) {
     idleTicks(state, Shown::StoppedOscilloscope);
 }
 BENCHMARK(BM_ConnectedStoppedOscilloscopeTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+// An emulator scenario connected, with `page` made current when it is given.
+void emulatorTicks(benchmark::State& state, const char* scenario, const char* page) {
+    testing_support::TempDataFolder data;
+    testing_support::FakeClock clock;
+    std::optional<app::StartedProgram> program =
+        bench::startConnectedDemoProgram(state, data, scenario);
+    if (!program)
+        return;
+    app::TFormMain& window = *program->formMain;
+    TSerialDataModule& serial = *program->serialDataModule;
+    TDataModuleEmuLiv& level = *program->dataModuleEmuLiv;
+    if (page) {
+        window.PageControlModel().setCurrentWidget(window.component(QString::fromLatin1(page)));
+        deliver();
+    }
+    const bool serialPoll = serial.RefreshEnabled();
+    const bool levelPoll = level.RefreshEnabled();
+    serial.TimerRefresh().stop();
+    level.TimerRefreshData().stop();
+    deliver();
+
+    measureTicks(state, clock, serialPoll ? &serial : nullptr, levelPoll ? &level : nullptr);
+    state.counters["polls"] = double(serialPoll) + double(levelPoll);
+    window.ActionDisconnectExecute(nullptr);
+    deliver();
+}
+BENCHMARK_CAPTURE(emulatorTicks, EmuPress89_1, "EmuPress89-1", nullptr)
+    ->Iterations(kTicks)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(emulatorTicks, EmuPress89_2, "EmuPress89-2", nullptr)
+    ->Iterations(kTicks)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(emulatorTicks, EmuLevel89_10, "EmuLevel89-10", "TabSheetEmuLivello")
+    ->Iterations(kTicks)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(emulatorTicks, EmuLevelUsa95, "EmuLevelUsa95", "TabSheetLivelloUSA")
+    ->Iterations(kTicks)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(emulatorTicks, EmuLevel99, "EmuLevel99", "TabSheetEmuLivello")
+    ->Iterations(kTicks)
+    ->Unit(benchmark::kMicrosecond);
+
 VELMOR_BENCH_RATIO("BM_ConnectedIdleWindowTick/iterations:200", "BM_StatusPollTick");
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 
 #include "app/pages/PageBinding.h"
 #include "app/pages/PageBuilders.h"
@@ -25,16 +24,6 @@
 namespace app::pages {
 
 namespace {
-
-// The picture buttons of the page: play, and the two relays (hidden until a module needs them).
-void placePictureButton(QWidget& page, const char* name, const QRect& bounds,
-                        const QString& caption) {
-    auto& button = place<controls::TButtonImage>(page, QString::fromLatin1(name), bounds);
-    controls::setButtonFaces(button, QStringLiteral("button-91x51"));
-    button.SetCaption(caption);
-    button.SetCaptionCenter(true);
-    button.SetCaptionTop(16);
-}
 
 void buildRelayControls(QWidget& page, const PageContext& context) {
     auto& relay = place<QGroupBox>(page, QStringLiteral("GroupBoxRele"), QRect(660, 10, 330, 240),
@@ -61,12 +50,6 @@ void buildRelayControls(QWidget& page, const PageContext& context) {
                context.serial, u"SecPerStaccoDopoSC")
         .EditLabel()
         ->SetCaption(QStringLiteral("Ritardo stacco relè"));
-    placePictureButton(page, "ButtonImageRele1", QRect(660, 226, 91, 51),
-                       QString::fromUtf8("Relè 1"));
-    placePictureButton(page, "ButtonImageRele2", QRect(760, 226, 91, 51),
-                       QString::fromUtf8("Relè 2"));
-    for (const char* name : {"ButtonImageRele1", "ButtonImageRele2"})
-        page.findChild<QWidget*>(QString::fromLatin1(name))->hide();
 }
 
 // A box of the page, ticked while its entry is not 0, writing the entry's mask.
@@ -133,17 +116,24 @@ void buildTrimmerOptions(QWidget& page, const PageContext& context) {
 }
 
 void buildConfigurationPage(QWidget& page, const PageContext& context) {
-    place<QTableWidget>(page, QStringLiteral("ZulGridGiriAbilitazioneAnticipo"),
-                        QRect(8, 8, 400, 60), 1, 4);
+    // The speeds that switch the advance on and off; the window hides them from the user.
+    auto& speeds =
+        placeGrid(page, QStringLiteral("ZulGridGiriAbilitazioneAnticipo"), QRect(10, 10, 400, 60));
+    speeds.ColReferences().SetType(controls::rtStrings);
+    speeds.RowReferences().SetType(controls::rtStrings);
+    bindMatrix(speeds, context.serial, u"GiriAbilitaAnticipo", QStringLiteral("0"));
+    speeds.loaded();
+    // The customer choice is kept for the settings that read it, never shown.
     place<QLabel>(page, QStringLiteral("LabelCliente"), QRect(8, 80, 120, 24),
-                  QStringLiteral("Cliente"));
+                  QStringLiteral("Cliente"))
+        .hide();
     place<QComboBox>(page, QStringLiteral("ComboBoxCliente"), QRect(130, 80, 200, 26))
         .addItems({QStringLiteral("Zul"), QStringLiteral("PELLA VISTO"), QStringLiteral("QUARNEL"),
                    QStringLiteral("TXV"), QStringLiteral("PELLA GROUP"),
                    QStringLiteral("NON DEFINITO")});
+    page.findChild<QWidget*>(QStringLiteral("ComboBoxCliente"))->hide();
     // The window binds the map to its data module once the pages are built.
-    place<controls::TZulGrid>(page, QStringLiteral("MappaAnticipi313"), QRect(8, 16, 560, 262))
-        .setBounds(8, 16, 560, 262);
+    placeGrid(page, QStringLiteral("MappaAnticipi313"), QRect(8, 16, 560, 262));
     int top = 16;
     for (const auto& [name, caption] : {std::pair{"Label6Gradi", "6°"},
                                         {"Label9Gradi", "9°"},
@@ -205,6 +195,18 @@ void buildOscilloscopePage(QWidget& page) {
         .setBuddy(&resolution);
     placePictureButton(page, "ButtonImagePlay", QRect(680, 440, 91, 51), QStringLiteral("Play"));
     page.findChild<controls::TButtonImage*>(QStringLiteral("ButtonImagePlay"))->setEnabled(false);
+    // The command stand-ins until the page learns tooth wheels; the window keeps them hidden.
+    for (const auto& [name, caption] : {std::pair{"ButtonImageFullVawe", "Full Wave"},
+                                        {"ButtonPrint", "Stampa"},
+                                        {"ButtonEsporta", "Esporta"}}) {
+        placePictureButton(page, name, QRect(790, 440, 91, 51), QString::fromLatin1(caption));
+        page.findChild<QWidget*>(QString::fromLatin1(name))->hide();
+    }
+    place<QCheckBox>(page, QStringLiteral("AgganciaCursoreAlFronte"), QRect(540, 470, 120, 24),
+                     QStringLiteral("Aggancia cursori al fronte"))
+        .hide();
+    place<QCheckBox>(page, QStringLiteral("CalcolaSu720Gradi"), QRect(540, 494, 120, 24),
+                     QStringLiteral("Calcola su 720 gradi"));
     auto& cursors = place<QCheckBox>(page, QStringLiteral("CheckBoxCursori"),
                                      QRect(540, 446, 120, 24), QStringLiteral("Cursori"));
     cursors.setChecked(true);

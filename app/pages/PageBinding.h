@@ -5,7 +5,10 @@
 
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
+#include "controls/bound/ZulLabel.h"
 #include "controls/entry/ValueEditEx.h"
+#include "controls/grid/ZulGrid.h"
+#include "device/values/TZulPacketData.h"
 
 namespace app::pages {
 
@@ -30,6 +33,32 @@ requires std::is_base_of_v<controls::TValueEditEx, Control> ||
         Control& bindNumber(Control& control, const Module& module, QStringView name) {
     control.SetValue(&entryFor<TZulNumber>(module, control, name));
     return control;
+}
+
+// Binds a live label to the module's packet field `name`.
+template <class Module>
+controls::TZulLabel& bindField(controls::TZulLabel& label, const Module& module, QStringView name) {
+    label.SetValue(&entryFor<TZulPacketData>(module, label, name));
+    return label;
+}
+
+// Binds a grid to the module's matrix `name`, its cells shown in `format`.
+template <class Module>
+controls::TZulGrid& bindMatrix(controls::TZulGrid& grid, const Module& module, QStringView name,
+                               const QString& format) {
+    grid.SetData(&entryFor<TZulMatrix>(module, grid, name));
+    grid.SetDataFormat(format);
+    return grid;
+}
+
+// Binds one axis of `grid` to the module's breakpoints `name`, kept ascending, shown in `format`.
+template <class Module>
+void bindBreakpoints(controls::TZulGrid& grid, controls::TGridReference& axis, const Module& module,
+                     QStringView name, const QString& format) {
+    axis.SetType(controls::rtData);
+    axis.SetData(&entryFor<TZulVector>(module, grid, name));
+    axis.SetDataFormat(format);
+    axis.SetSortType(controls::stAscending);
 }
 
 }  // namespace app::pages

@@ -13,10 +13,11 @@ struct PageContext;
 void buildInfoPage(QTabWidget& pages);
 // The four catalogue pages; the tree they share and its filter group are added to `treeHolder`.
 void buildCataloguePages(QTabWidget& pages, QWidget& treeHolder);
-void buildPage307(QTabWidget& pages);
-void buildPage312(QTabWidget& pages);
+void buildPage307(QTabWidget& pages, const PageContext& context);
+void buildPage312(QTabWidget& pages, const PageContext& context);
 void buildPage313(QTabWidget& pages, const PageContext& context);
-void buildEmuPressPage(QTabWidget& pages);
-void buildLevelPages(QTabWidget& pages);
+void buildEmuPressPage(QTabWidget& pages, const PageContext& context);
+// The level-emulator page and the US level-emulator page.
+void buildLevelPages(QTabWidget& pages, const PageContext& context);
 
 }  // namespace app::pages

@@ -5,13 +5,19 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
+#include "controls/bound/ZulLabel.h"
 #include "controls/entry/ValueEditEx.h"
+#include "controls/grid/ZulGrid.h"
+#include "controls/painted/ButtonImage.h"
+#include "controls/painted/ProgramPictures.h"
 
 namespace app::pages {
 
 namespace {
 
 constexpr int kCaptionSpacing = 6;
+constexpr int kLiveCaptionSpacing = 10;
+constexpr int kRowHeight = 24;
 constexpr controls::TResizingMode kMoveAlong = controls::raHorizontal | controls::raMove;
 
 void captionAbove(controls::TChildLabel& label) {
@@ -59,6 +65,37 @@ controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, cons
     return box;
 }
 
+controls::TZulCheckBox& placeBitBox(QWidget& parent, const QString& name, const QRect& bounds,
+                                    int mask) {
+    auto& box = placeCheckBox(parent, name, bounds, mask);
+    box.SetCondition(controls::ccMaskedBit);
+    box.SetConditionValue(mask);
+    return box;
+}
+
+controls::TZulLabel& placeLiveLabel(QWidget& parent, const QString& name, const QRect& bounds,
+                                    const QString& format, const QString& unit) {
+    auto& label = place<controls::TZulLabel>(parent, name, bounds);
+    label.SetStyle(controls::lsLabeledValue);
+    label.SetAutoSize(false);
+    label.SetAlignment(controls::taRightJustify);
+    label.setGeometry(bounds);
+    label.SetDataFormat(format);
+    if (!unit.isEmpty()) {
+        label.SetUnitLabel(unit);
+        label.SetUseUnitLabel(true);
+    }
+    // Until the first decode the label says there is no value yet.
+    label.SetCaption(label.FixedText);
+    controls::TChildLabel& caption = *label.ChildLabel();
+    caption.SetLabelPosition(controls::lpLeft);
+    caption.SetLabelSpacing(kLiveCaptionSpacing);
+    // Right-justified, the caption ends at the spacing before the value, however long it is.
+    caption.SetLabelAlignment(controls::taRightJustify);
+    setUpMover(*label.Resizer(), kMoveAlong);
+    return label;
+}
+
 controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, const QRect& bounds) {
     auto& combo = place<controls::TZulComboBox>(parent, name, bounds);
     combo.setEditable(false);
@@ -74,6 +111,25 @@ controls::AutoSizeLabel& placeBoxLabel(QWidget& parent, const QString& name, con
     auto& label = place<controls::AutoSizeLabel>(parent, name, bounds);
     label.OnClick = [&box](QWidget&) { box.SetChecked(!box.Checked()); };
     return label;
+}
+
+controls::TZulGrid& placeGrid(QWidget& parent, const QString& name, const QRect& bounds) {
+    auto& grid = place<controls::TZulGrid>(parent, name, bounds);
+    grid.SetGridStyle(controls::gsNone);
+    grid.SetDefaultRowHeight(kRowHeight);
+    grid.SetAutoSize(true);
+    setUpMover(grid.Resizer(), controls::raVertical | controls::raHorizontal | controls::raCorner |
+                                   controls::raMove);
+    return grid;
+}
+
+void placePictureButton(QWidget& parent, const char* name, const QRect& bounds,
+                        const QString& caption) {
+    auto& button = place<controls::TButtonImage>(parent, QString::fromLatin1(name), bounds);
+    controls::setButtonFaces(button, QStringLiteral("button-91x51"));
+    button.SetCaption(caption);
+    button.SetCaptionCenter(true);
+    button.SetCaptionTop(16);
 }
 
 }  // namespace app::pages

@@ -12,6 +12,8 @@ class AutoSizeLabel;
 class TValueEditEx;
 class TZulCheckBox;
 class TZulComboBox;
+class TZulLabel;
+class TZulGrid;
 }  // namespace controls
 
 // The bound controls of the model pages, each with the settings its class has on every page.
@@ -26,10 +28,26 @@ controls::TValueEditEx& placeValueEdit(QWidget& parent, const QString& name, con
 // merges into the number).
 controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, const QRect& bounds,
                                       double checkedValue);
+// A box for one bit of its number: ticked while the bit `mask` is set; a click writes that bit
+// and keeps the others.
+controls::TZulCheckBox& placeBitBox(QWidget& parent, const QString& name, const QRect& bounds,
+                                    int mask);
+// A live value laid out by `format`, right-aligned in the fixed width of `bounds`, with its
+// caption label left of it and a unit after the value when `unit` is not empty.
+controls::TZulLabel& placeLiveLabel(QWidget& parent, const QString& name, const QRect& bounds,
+                                    const QString& format, const QString& unit = QString());
 controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, const QRect& bounds);
 // A caption that toggles `box` when pressed, as a press on the box does.
 controls::AutoSizeLabel& placeBoxLabel(QWidget& parent, const QString& name, const QRect& bounds,
                                        controls::TZulCheckBox& box);
+
+// A grid whose cells share its client area, 24-pixel rows by default, resized and moved by the
+// mover in every direction.
+controls::TZulGrid& placeGrid(QWidget& parent, const QString& name, const QRect& bounds);
+
+// A picture button with the program's button faces and a centred caption.
+void placePictureButton(QWidget& parent, const char* name, const QRect& bounds,
+                        const QString& caption);
 
 // The run-time mover's settings: the whole grid snaps, never unlocked.
 void setUpMover(controls::TResizer& mover, controls::TResizingMode mode);

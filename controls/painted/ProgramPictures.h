@@ -11,7 +11,8 @@ class TPanelImage;
 
 // The program's own pictures, compiled in as :/pictures/<name>.png: button faces
 // (<family>-normal, -focused, -selected), panel frames (<set>-top-left ... <set>-bottom-right),
-// gauge dials (dial-rpm-9000, dial-rpm-10000, dial-trimmer) and lamps (led-red, led-gray).
+// gauge dials (dial-rpm-9000, dial-rpm-10000, dial-trimmer), lamps (led-red, led-gray) and the
+// level emulator's status (key-on, key-off, relay-active, relay-rest).
 
 // An empty picture, with a warning, when the program has no picture of that name.
 TPicture programPicture(const QString& name, TPicture::Kind kind);

@@ -115,6 +115,26 @@ inline constexpr qint32 kResistanceTableHeader = 126;
 inline constexpr qint32 kPresentDutyCycle = 127;
 inline constexpr qint32 kVoltageRead = 128;
 inline constexpr qint32 kEmulation = 129;
+inline constexpr qint32 kPetrolResistance = 460;
+inline constexpr qint32 kRelaySwitchDelay = 461;
+inline constexpr qint32 kResistanceGroup = 462;
+inline constexpr qint32 kVoltageGroup = 463;
+inline constexpr qint32 kRealTimeGroup = 464;
+inline constexpr qint32 kLevelEmulatorGroup = 465;
+inline constexpr qint32 kRelayOutputsGroup = 466;
+inline constexpr qint32 kRelay1KeyOn = 467;
+inline constexpr qint32 kRelay1KeyOff = 468;
+inline constexpr qint32 kRelay2KeyOn = 469;
+inline constexpr qint32 kRelay2KeyOff = 470;
+inline constexpr qint32 kActiveTime = 471;
+inline constexpr qint32 kRestTime = 472;
+inline constexpr qint32 kRelay1 = 473;
+inline constexpr qint32 kRelay2 = 474;
+inline constexpr qint32 kRelayState = 475;
+inline constexpr qint32 kSecondsInState = 476;
+inline constexpr qint32 kDutyCycle = 477;
+inline constexpr qint32 kEmulationState = 478;
+inline constexpr qint32 kUsaSettingsGroup = 479;
 }  // namespace emulatorPages
 
 // The value and breakpoint dialogs of the grids. They travel as name=text lines, so each text
@@ -175,6 +195,9 @@ inline constexpr qint32 kTrimmerGroup = 424;
 inline constexpr qint32 kWebSiteLink = 425;
 inline constexpr qint32 kUpdatesLink = 426;
 inline constexpr qint32 kEditTpsBreakpoints = 427;
+inline constexpr qint32 kRelayEngageRpm = 428;
+inline constexpr qint32 kRpmBreakpointHysteresis = 429;
+inline constexpr qint32 kTpsBreakpoints = 430;
 }  // namespace advancePages
 
 // The oscilloscope page of the main window.
@@ -357,6 +380,26 @@ inline constexpr std::array kAll{
     emulatorPages::kPresentDutyCycle,
     emulatorPages::kVoltageRead,
     emulatorPages::kEmulation,
+    emulatorPages::kPetrolResistance,
+    emulatorPages::kRelaySwitchDelay,
+    emulatorPages::kResistanceGroup,
+    emulatorPages::kVoltageGroup,
+    emulatorPages::kRealTimeGroup,
+    emulatorPages::kLevelEmulatorGroup,
+    emulatorPages::kRelayOutputsGroup,
+    emulatorPages::kRelay1KeyOn,
+    emulatorPages::kRelay1KeyOff,
+    emulatorPages::kRelay2KeyOn,
+    emulatorPages::kRelay2KeyOff,
+    emulatorPages::kActiveTime,
+    emulatorPages::kRestTime,
+    emulatorPages::kRelay1,
+    emulatorPages::kRelay2,
+    emulatorPages::kRelayState,
+    emulatorPages::kSecondsInState,
+    emulatorPages::kDutyCycle,
+    emulatorPages::kEmulationState,
+    emulatorPages::kUsaSettingsGroup,
 
     gridDialogs::kEditBreakpoints,
     gridDialogs::kOk,
@@ -410,6 +453,9 @@ inline constexpr std::array kAll{
     advancePages::kWebSiteLink,
     advancePages::kUpdatesLink,
     advancePages::kEditTpsBreakpoints,
+    advancePages::kRelayEngageRpm,
+    advancePages::kRpmBreakpointHysteresis,
+    advancePages::kTpsBreakpoints,
 
     scopePage::kOverwriteQuestion,
     scopePage::kOscilloscope,

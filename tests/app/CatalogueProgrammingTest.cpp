@@ -16,6 +16,7 @@
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
 #include "runtime/protozul/Scenario.h"
+#include "tests/app/ShippedScenario.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/ProgrammingImages.h"
 
@@ -529,25 +530,24 @@ TEST(ObdRoad, MalformedNamesAndNumbersEndTheRunCleanly) {
     resource.expectWindowRestored();
 }
 
-// The demo folder's scenarios of the OBD emulators, programmed from its own catalogue, as a new
-// user tries them with run.sh --scenario.
-protozul::Profile shippedScenario(const char* name) {
-    QFile file(QStringLiteral(VELMOR_TEST_DEMO_DATA_DIR "/Scenarios/%1.json").arg(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    auto parsed = protozul::parseScenario(file.readAll().toStdString());
-    EXPECT_TRUE(std::holds_alternative<protozul::Profile>(parsed)) << name;
-    return std::holds_alternative<protozul::Profile>(parsed) ? std::get<protozul::Profile>(parsed)
-                                                             : protozul::Profile{};
-}
-
-TEST(ObdRoad, TheDemoScenariosProgramAnEntryOfTheDemoCatalogue) {
+// The demo folder's emulator scenarios, programmed from their family's demo catalogue, as a new
+// user tries them with run.sh --scenario: each module accepts its family's demo image.
+TEST(DemoScenarios, EachEmulatorScenarioProgramsAnEntryOfItsFamilysDemoCatalogue) {
     const struct {
         const char* scenario;
+        const char* page;
+        const char* file;
         const char* entry;
-    } cases[] = {{"EmuObd13", "Alvora Sprint 1.4 LPG"}, {"EmuObd81", "Alvora Vento 2.0 CNG"}};
+    } cases[] = {
+        {"EmuObd13", "TabSheetEmuOBD", "Header.clf", "Alvora Sprint 1.4 LPG"},
+        {"EmuObd81", "TabSheetEmuOBD", "Header.clf", "Alvora Vento 2.0 CNG"},
+        {"EmuPress89-1", "TabSheetEmuPressList", "HeaderEMU.clf", "Bressan Duo 1.0 CNG"},
+        {"EmuPress89-2", "TabSheetEmuPressList", "HeaderEMU.clf", "Bressan Trio 1.6 CNG"},
+        {"EmuLevel99", "TabSheetEmuGalList", "HeaderGal.clf", "Corvel Aster 1.8"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
-        CatalogueRun run(shippedScenario(c.scenario), "TabSheetEmuOBD", "Header.clf", nullptr);
+        CatalogueRun run(shippedScenario(c.scenario), c.page, c.file, nullptr);
         run.program(QString::fromLatin1(c.entry));
         EXPECT_TRUE(run.messages().empty());
         EXPECT_GE(run.imageWrites(), 1u);

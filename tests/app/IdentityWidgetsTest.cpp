@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "controls/base/ChildLabel.h"
+#include "controls/entry/ValueEditEx.h"
 #include "tests/app/WindowOnModule.h"
 
 // What a connection leaves on the window's own widgets, module by module.
@@ -49,11 +51,16 @@ TEST_P(LevelEmulatorControls, FollowThePressureEmulatorsSubType) {
     }
     if (!c.shown)
         return;
-    const auto* caption = window.component<QLabel>(QStringLiteral("LabelSecondiTraModificaEmu"));
-    EXPECT_EQ(caption->text(), QStringLiteral("T107"));
+    const auto* seconds =
+        window.component<controls::TValueEditEx>(QStringLiteral("SecondiTraModificaEmu"));
+    const controls::TChildLabel* caption = seconds->EditLabel();
+    EXPECT_EQ(caption->Caption(), QStringLiteral("T107"));
     const int limitTop = window.component(QStringLiteral("ValoreLimiteTensioneEmulata"))->y();
     const int voltageTop = window.component(QStringLiteral("ZulCheckBoxEmuConTensione"))->y();
-    EXPECT_EQ(caption->y(), 2 * limitTop - voltageTop);
+    EXPECT_EQ(seconds->y(), 2 * limitTop - voltageTop);
+    // The caption stays above its field, where the next move of the field would put it anyway.
+    EXPECT_EQ(caption->y() + caption->height() + caption->LabelSpacing(), seconds->y());
+    EXPECT_EQ(caption->x(), seconds->x());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,11 +12,11 @@
 #include <set>
 #include <vector>
 
-#include "app/CaptionedGrid.h"
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
 #include "controls/base/ChildLabel.h"
 #include "controls/bound/ZulComboBox.h"
+#include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/TZulRegistryData.h"
@@ -196,27 +196,6 @@ TEST_F(Switching, EveryApplyRedrawsABoundValueOnceAndWritesNothingToTheModule) {
     value->RemoveClient(&client);
 }
 
-// A map grid that keeps what the language switch writes into it.
-class GridTextsRecorder final : public QWidget, public CaptionedGrid {
-public:
-    explicit GridTextsRecorder(QWidget& parent, const QString& name) : QWidget(&parent) {
-        setObjectName(name);
-    }
-    void SetReferenceText(const QString& text) override { referenceText = text; }
-    void SetReferenceDescriptions(Axis axis, const QStringList& descriptions) override {
-        headers[int(axis)] = descriptions;
-    }
-    void SetMsgStrings(const QStringList& lines) override { msgStrings = lines; }
-    void SetReferenceMsgStrings(Axis axis, const QStringList& lines) override {
-        referenceMsgStrings[int(axis)] = lines;
-    }
-
-    QString referenceText;
-    std::array<QStringList, 2> headers;
-    QStringList msgStrings;
-    std::array<QStringList, 2> referenceMsgStrings;
-};
-
 QString tabTextOf(app::TFormMain& window, const char* pageName) {
     QWidget* page = window.component(QString::fromLatin1(pageName));
     for (QWidget* parent = page->parentWidget(); parent; parent = parent->parentWidget()) {
@@ -234,8 +213,7 @@ TEST_F(Switching, EveryCaptionTakesTheNewLanguageAfterTheTranslatorSwitched) {
     // Unbound, the combo shows the choice the rebuild keeps rather than its number's value.
     relay->SetValue(nullptr);
     relay->setCurrentIndex(1);
-    auto* grid = new GridTextsRecorder(*window.component(QStringLiteral("TabSheetConf313N")),
-                                       QStringLiteral("MappaResistenze"));
+    auto* grid = window.component<controls::TZulGrid>(QStringLiteral("MappaResistenze"));
     window.component<QToolButton>(QStringLiteral("ButtonLingua1"))->click();
 
     auto* bar = window.component<controls::TButtonImage>(QStringLiteral("ButtonImageEmulatori"));
@@ -250,11 +228,12 @@ TEST_F(Switching, EveryCaptionTakesTheNewLanguageAfterTheTranslatorSwitched) {
     EXPECT_EQ(relay->count(), 3);
     EXPECT_EQ(relay->itemText(0), QStringLiteral("L1:260"));
     EXPECT_EQ(relay->currentIndex(), 1);
-    EXPECT_EQ(grid->referenceText, QStringLiteral("L1:125"));
-    EXPECT_EQ(grid->headers[0], QStringList{QStringLiteral("L1:126")});
-    EXPECT_TRUE(grid->msgStrings.contains(QStringLiteral("Caption=L1:21")));
-    EXPECT_TRUE(grid->msgStrings.contains(QStringLiteral("Mode3=L1:25")));
-    for (const QStringList& reference : grid->referenceMsgStrings) {
+    EXPECT_EQ(grid->ReferenceText(), QStringLiteral("L1:125"));
+    EXPECT_EQ(grid->RowReferences().Descriptions(), QStringList{QStringLiteral("L1:126")});
+    EXPECT_TRUE(grid->MsgStrings().contains(QStringLiteral("Caption=L1:21")));
+    EXPECT_TRUE(grid->MsgStrings().contains(QStringLiteral("Mode3=L1:25")));
+    for (const QStringList& reference :
+         {grid->RowReferences().MsgStrings(), grid->ColReferences().MsgStrings()}) {
         EXPECT_TRUE(reference.contains(QStringLiteral("Caption=L1:15")));
         EXPECT_TRUE(reference.contains(QStringLiteral("SortError=L1:20")));
     }

@@ -64,6 +64,19 @@ std::optional<QString> shownText(app::TFormMain& window, const CaptionRow& row) 
                                          ? grid->RowReferences().MsgStrings()
                                          : grid->ColReferences().MsgStrings());
             return std::nullopt;
+        case CaptionTarget::ReferenceText:
+            if (auto* grid = qobject_cast<controls::TZulGrid*>(control))
+                return grid->ReferenceText();
+            return std::nullopt;
+        case CaptionTarget::RowHeaders:
+        case CaptionTarget::ColumnHeaders:
+            if (auto* grid = qobject_cast<controls::TZulGrid*>(control)) {
+                const controls::TGridReference& axis = row.target == CaptionTarget::RowHeaders
+                                                           ? grid->RowReferences()
+                                                           : grid->ColReferences();
+                return axis.Descriptions().value(0);
+            }
+            return std::nullopt;
         default:
             return std::nullopt;
     }

@@ -13,9 +13,11 @@
 // The main window with the numbered texts, on a simulated module of its own.
 class WindowOnModule {
 public:
-    explicit WindowOnModule(std::optional<protozul::Profile> profile = std::nullopt) {
+    // The numbered texts unless `languages` are given.
+    explicit WindowOnModule(std::optional<protozul::Profile> profile = std::nullopt,
+                            std::optional<platform::LanguageFile> languages = std::nullopt) {
         FormMainUnderTest::Options options;
-        options.languages = numberedCatalogue();
+        options.languages = languages ? std::move(languages) : numberedCatalogue();
         options.profile = std::move(profile);
         under.create(options);
     }

@@ -1,5 +1,5 @@
 // Draws the program's own pictures into the folder given as the only argument: button faces,
-// panel frames, gauge dials and indicator lamps. The output is committed under
+// panel frames, gauge dials, indicator lamps and status pictures. The output is committed under
 // resources/pictures; run this (build target "artwork") whenever the art changes.
 #include <QGuiApplication>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "tools/artwork/DialArt.h"
 #include "tools/artwork/LampArt.h"
 #include "tools/artwork/PanelFrameArt.h"
+#include "tools/artwork/StatusArt.h"
 
 int main(int argc, char** argv) {
     // Fonts need a GUI application; no window is ever shown.
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     const bool frames = artwork::writePanelFrames(folder);
     const bool dials = artwork::writeDials(folder);
     const bool lamps = artwork::writeLamps(folder);
-    return faces && frames && dials && lamps ? 0 : 1;
+    const bool status = artwork::writeStatusPictures(folder);
+    return faces && frames && dials && lamps && status ? 0 : 1;
 }
