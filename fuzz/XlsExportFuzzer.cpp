@@ -1,5 +1,6 @@
 // Acquisitions from anywhere converted to the spreadsheet text: whatever reads must convert, one
 // row per sample, each row the time and one tab-ended field per column.
+#include <QByteArrayList>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
