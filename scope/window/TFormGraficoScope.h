@@ -233,6 +233,8 @@ private:
     std::unique_ptr<TZulLineSeries> createTrace(int channel, bool importing);
     // Replaces the traces and markers by an empty chart, as loading and importing start.
     void clearChart();
+    // The acquisition file the user picks in `FileFolder`; nothing when cancelled.
+    std::optional<QString> chooseAcquisition(qint32 title, qint32 filter);
     void enableMarkerNavigation(bool enabled);
     void connectCursorControls();
     // The value shown at sample `index` of a trace, in the user's units; nothing for no sample.

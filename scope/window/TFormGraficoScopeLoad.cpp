@@ -67,20 +67,28 @@ struct TracePoints {
 
 }  // namespace
 
-void TFormGraficoScope::ButtonLoadFileClick() {
-    TextSource& texts = context_.texts;
+std::optional<QString> TFormGraficoScope::chooseAcquisition(qint32 title, qint32 filter) {
     platform::FileDialogRequest request;
-    request.caption = texts.GetString(::texts::scopeWindow::kLoadAcquisitionTitle, 0);
-    request.filter = texts.GetString(::texts::scopeWindow::kLoadAcquisitionFilter, 0);
+    request.caption = context_.texts.GetString(title, 0);
+    request.filter = context_.texts.GetString(filter, 0);
     request.initialFolder = FileFolder;
     const auto chosen = platform::Seam<platform::Dialogs>::get().openFile(request);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->fileName;
+}
+
+void TFormGraficoScope::ButtonLoadFileClick() {
+    TextSource& texts = context_.texts;
+    const std::optional<QString> chosen = chooseAcquisition(
+        ::texts::scopeWindow::kLoadAcquisitionTitle, ::texts::scopeWindow::kLoadAcquisitionFilter);
     if (!chosen)
         return;
     zoom_.Reset();
     ChartDrt->SetAutomatic(ScopeChart::Axis::Bottom, false);
     ChartDrt->SetRange(ScopeChart::Axis::Bottom, 0, EditResolution->GetValue());
     ChartDrt->SetRange(ScopeChart::Axis::Left, 0, ChartDrt->Maximum(ScopeChart::Axis::Left));
-    CurrentFileName = chosen->fileName;
+    CurrentFileName = *chosen;
     setWindowTitle(texts.GetString(::texts::scopeWindow::kCaption, 0) + QStringLiteral(" - ") +
                    CurrentFileName);
     LoadAcquisitionFile();

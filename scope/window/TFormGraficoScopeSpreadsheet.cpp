@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/Dialogs.h"
+#include "platform/ScopedFlag.h"
 #include "platform/ScreenCursor.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/ScopeChart.h"
@@ -22,27 +23,12 @@ namespace {
 // A file of another program is text of modest size; this leaves room for hours of samples.
 constexpr qint64 kMaxImportFileSize = 256 * 1024 * 1024;
 
-// Creating traces for hidden sections lasts exactly as long as one import.
-class ImportingFlag {
-public:
-    explicit ImportingFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~ImportingFlag() { flag_ = false; }
-    ImportingFlag(const ImportingFlag&) = delete;
-    ImportingFlag& operator=(const ImportingFlag&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 void TFormGraficoScope::MenuXlmToExcelClick() {
-    TextSource& texts = context_.texts;
-    platform::FileDialogRequest request;
-    request.caption = texts.GetString(::texts::scopeWindow::kAcquisitionToConvertTitle, 0);
-    request.filter = texts.GetString(::texts::scopeWindow::kAcquisitionToConvertFilter, 0);
-    request.initialFolder = FileFolder;
-    const auto chosen = platform::Seam<platform::Dialogs>::get().openFile(request);
+    const std::optional<QString> chosen =
+        chooseAcquisition(::texts::scopeWindow::kAcquisitionToConvertTitle,
+                          ::texts::scopeWindow::kAcquisitionToConvertFilter);
     if (!chosen)
         return;
     // The conversion reads the settings file as it stands, apart from what the window holds.
@@ -55,7 +41,7 @@ void TFormGraficoScope::MenuXlmToExcelClick() {
     platform::FileWriteResult written;
     {
         const platform::CursorOverride busy;
-        const AcquisitionReadResult read = ReadAcquisitionFile(chosen->fileName);
+        const AcquisitionReadResult read = ReadAcquisitionFile(*chosen);
         if (!read) {
             showStop(QString::fromLatin1(kBadAcquisition) + u'\n' +
                      QString::fromStdString(read.reason));
@@ -64,13 +50,13 @@ void TFormGraficoScope::MenuXlmToExcelClick() {
         const QByteArray text = SpreadsheetText(read.model, [&settings](int channel) {
             return settings.Read(QStringLiteral("P%1").arg(channel, 3, 10, QChar(u'0'))).fileFactor;
         });
-        written = platform::writeFileAtomically(SpreadsheetPathFor(chosen->fileName), text);
+        written = platform::writeFileAtomically(SpreadsheetPathFor(*chosen), text);
     }
     if (!written) {
         showStop(written.error);
         return;
     }
-    platform::showMessage(texts.GetString(::texts::scopeWindow::kConversionCompleted, 0),
+    platform::showMessage(context_.texts.GetString(::texts::scopeWindow::kConversionCompleted, 0),
                           windowTitle(), platform::MessageIcon::Information);
 }
 
@@ -83,7 +69,8 @@ void TFormGraficoScope::ImportTextFile(const QString& fileName) {
         return;
     }
     clearChart();
-    const ImportingFlag importing(Importing);
+    // Traces of hidden sections are created for exactly as long as one import runs.
+    const platform::ScopedFlag importing(Importing);
     std::vector<ImportedColumn> columns = ParseTabSeparatedImport(*file.bytes);
     if (columns.empty()) {
         platform::showMessage(QString::fromLatin1(kBadImportFormat), title,

@@ -78,6 +78,16 @@ protected:
         scope.ChartDrt->replot(QCustomPlot::rpImmediateRefresh);
     }
 
+    // The recording loaded and shown over its first second, the cursors on.
+    TFormGraficoScope& recordingWithCursors() {
+        TFormGraficoScope& scope = openScope();
+        load(scope, placeFixture(QStringLiteral("recording.mlx")));
+        scope.CheckCursori->click();
+        scope.ChartDrt->SetRange(Axis::Bottom, 0, 1);
+        layOut(scope);
+        return scope;
+    }
+
     WindowOnModule on;
 };
 
@@ -201,11 +211,7 @@ TEST_F(ScopeFilesTest, AnEmptyTraceTickedWithTheCursorsOnShowsItsPlainTitle) {
 }
 
 TEST_F(ScopeFilesTest, ALegendClickMovesNoCursorAndTheNextPlotClickDoes) {
-    TFormGraficoScope& scope = openScope();
-    load(scope, placeFixture(QStringLiteral("recording.mlx")));
-    scope.CheckCursori->click();
-    scope.ChartDrt->SetRange(Axis::Bottom, 0, 1);
-    layOut(scope);
+    TFormGraficoScope& scope = recordingWithCursors();
     ScopeChart& chart = *scope.ChartDrt;
     const double before = scope.CursorX1;
     QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.legend->item(0)->outerRect().center());
@@ -226,11 +232,7 @@ TEST_F(ScopeFilesTest, ALegendClickMovesNoCursorAndTheNextPlotClickDoes) {
 }
 
 TEST_F(ScopeFilesTest, ARubberBandZoomLeavesTheCursorsWhereTheyWere) {
-    TFormGraficoScope& scope = openScope();
-    load(scope, placeFixture(QStringLiteral("recording.mlx")));
-    scope.CheckCursori->click();
-    scope.ChartDrt->SetRange(Axis::Bottom, 0, 1);
-    layOut(scope);
+    TFormGraficoScope& scope = recordingWithCursors();
     ScopeChart& chart = *scope.ChartDrt;
     const double x1 = scope.CursorX1;
     const QPoint start = plotPointAt(scope, 0.2) - QPoint(0, 50);
