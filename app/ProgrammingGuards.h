@@ -4,6 +4,7 @@
 
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
+#include "platform/ScopedFlag.h"
 
 namespace app {
 
@@ -40,15 +41,6 @@ private:
 };
 
 // Keeps the window busy for a scope.
-class BusyScope {
-public:
-    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& busy_;
-};
+using BusyScope = platform::ScopedFlag;
 
 }  // namespace app

@@ -113,6 +113,20 @@ void ChartSeries::Add(double x, double y) {
         graph_->addData(x, y);
 }
 
+void ChartSeries::SetPoints(const QVector<double>& xs, const QVector<double>& ys) {
+    if (!xs.isEmpty()) {
+        const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+        minX_ = xs.front();
+        maxX_ = xs.back();
+        minY_ = *minY;
+        maxY_ = *maxY;
+    }
+    if (bars_)
+        bars_->setData(xs, ys, true);
+    else
+        graph_->setData(xs, ys, true);
+}
+
 void ChartSeries::Clear() {
     if (bars_)
         bars_->data()->clear();

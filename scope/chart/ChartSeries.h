@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 #include <Qt>
 
 #include "platform/Colour.h"
@@ -41,6 +42,9 @@ public:
     // Points stay in the order they were added, equal times included, so that an edge drawn at
     // one time stays an edge.
     void Add(double x, double y);
+    // Replaces the points with whole vectors of equal length already in time order: one
+    // hand-over instead of a point at a time, the order kept as it is.
+    void SetPoints(const QVector<double>& xs, const QVector<double>& ys);
     void Clear();
     int Count() const;
     double X(int index) const;

@@ -73,6 +73,7 @@ TFormGraficoScope::TFormGraficoScope(Context context)
     placeOnScreen();
     ApplyLanguage();
     ResetMarkers();
+    enableMarkerNavigation(false);
     SetTimeWindow(30.0);
     SetTimeUnit(0);
     SetAutoRange(false);
@@ -85,6 +86,9 @@ TFormGraficoScope::TFormGraficoScope(Context context)
     PanelLoad->lower();
     PanelLoad->hide();
     FormResize();
+    connectCursorControls();
+    if (!context_.fileName.isEmpty())
+        ImportTextFile(context_.fileName);
 }
 
 TFormGraficoScope::~TFormGraficoScope() {
@@ -135,10 +139,16 @@ void TFormGraficoScope::buildChart(QWidget& area) {
     place<QLabel>(*PanelLoad, QStringLiteral("LabelLoading"), QRect(12, 10, 344, 24));
     place<QProgressBar>(*PanelLoad, QStringLiteral("ProgressBarLoadData"), QRect(12, 44, 344, 24));
 
-    PanelTracce =
-        new TraceDialog(area, {*traceSettings_, context_.texts, [this] { return windowTitle(); },
-                               [this] { SaveTraceChecks(traceList_, *traceSettings_); },
-                               [this] { ApplyTraceSettings(traceList_, *traceSettings_); }});
+    // With a file shown the new settings take effect by loading it again.
+    const auto applySettings = [this] {
+        if (CurrentFileName.isEmpty())
+            ApplyTraceSettings(traceList_, *traceSettings_);
+        else
+            LoadAcquisitionFile();
+    };
+    PanelTracce = new TraceDialog(
+        area, {*traceSettings_, context_.texts, [this] { return windowTitle(); },
+               [this] { SaveTraceChecks(traceList_, *traceSettings_); }, applySettings});
 }
 
 void TFormGraficoScope::buildBottomPanel(QWidget& area) {
@@ -157,27 +167,23 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
     ButtonPrint = &nextButton("ButtonPrint");
     ButtonEsporta = &nextButton("ButtonEsporta");
     ButtonEsci = &nextButton("ButtonEsci");
-    // Hidden until loading files comes: last, so that it leaves no gap in the row.
     ButtonLoadFile = &nextButton("ButtonLoadFile");
     ButtonRunStop->OnClick = [this] { ButtonRunStopClick(); };
     ButtonSaveFile->OnClick = [this] { ButtonSaveFileClick(); };
     ButtonPrint->OnClick = [this] { ButtonPrintClick(); };
     ButtonEsporta->OnClick = [this] { ButtonEsportaClick(); };
     ButtonEsci->OnClick = [this] { ButtonEsciClick(); };
+    ButtonLoadFile->OnClick = [this] { ButtonLoadFileClick(); };
 
-    // Loading files, cursors and marker navigation come with the acquisition loading; until
-    // then their controls stand hidden in their places.
     left = 4;
-    std::vector<QWidget*> later{ButtonLoadFile};
     for (const char* name : {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX",
                              "ButtonPrevMarker", "ButtonNextMarker"}) {
-        later.push_back(&placeButton(bottom, name, QPoint(left, 66)));
+        placeButton(bottom, name, QPoint(left, 66));
         left += kButtonSize.width() + 4;
     }
     PanelArrows = &place<QFrame>(bottom, QStringLiteral("PanelArrows"), QRect(left, 66, 98, 55));
     placeButton(*PanelArrows, "ButtonImageDecrease", QPoint(4, 2)).resize(45, 51);
     placeButton(*PanelArrows, "ButtonImageIncrease", QPoint(51, 2)).resize(45, 51);
-    later.push_back(PanelArrows);
 
     const int editsLeft = 4 + 6 * (kButtonSize.width() + 4) + 8;
     const auto label = [&bottom](const char* name, QPoint at) {
@@ -220,14 +226,11 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
     CheckAutoRange = check("CheckAutoRange", QPoint(editsLeft, 86));
     CheckCursori = check("CheckCursori", QPoint(editsLeft + 160, 60));
     CheckAutoMarker = check("CheckAutoMarker", QPoint(editsLeft + 160, 86));
-    later.push_back(CheckCursori);
     CheckAutoMarker->hide();
     connect(CheckLegend, &QCheckBox::clicked, this, [this] { CheckLegendClick(); });
     connect(CheckAutoRange, &QCheckBox::clicked, this, [this] { CheckAutoRangeClick(); });
     connect(CheckAutoMarker, &QCheckBox::clicked, this,
             [this] { SetAutoMarker(CheckAutoMarker->isChecked()); });
-    for (QWidget* widget : later)
-        widget->hide();
 }
 
 void TFormGraficoScope::buildMenus() {
@@ -249,7 +252,7 @@ void TFormGraficoScope::buildMenus() {
     QMenu& commands = *menu("Menu");
     item(commands, "MenuAvviaFerma", [this] { ButtonRunStopClick(); });
     item(commands, "MenuSalva", [this] { ButtonSaveFileClick(); });
-    item(commands, "MenuCarica", {})->setVisible(false);
+    item(commands, "MenuCarica", [this] { ButtonLoadFileClick(); });
     item(commands, "MenuAutorange", [this] { MenuAutorangeClick(); })->setCheckable(true);
     item(commands, "MenuLegenda", [this] { MenuLegendaClick(); })->setCheckable(true);
     item(commands, "MenuStampa", [this] { ButtonPrintClick(); });
@@ -257,17 +260,19 @@ void TFormGraficoScope::buildMenus() {
     item(commands, "MenuEsci", [this] { ButtonEsciClick(); });
     QAction* removeMarker = bar.addAction(QStringLiteral("MenuRimuoviMarker"));
     removeMarker->setObjectName(QStringLiteral("MenuRimuoviMarker"));
+    connect(removeMarker, &QAction::triggered, this, [this] { MenuRimuoviMarkerClick(); });
     QMenu& zoom = *menu("MenuZoom");
-    for (const char* name : {"MenuUndoZoom", "MenuZoomIn", "MenuZoomOut"})
-        item(zoom, name, {});
+    item(zoom, "MenuUndoZoom", [this] { ActionUndoZoomExecute(); });
+    item(zoom, "MenuZoomIn", [this] { ActionZoomInExecute(); })->setShortcut(Qt::Key_F2);
+    item(zoom, "MenuZoomOut", [this] { ActionZoomOutExecute(); })->setShortcut(Qt::Key_F3);
     QAction* removeCursor = bar.addAction(QStringLiteral("MenuRimuoviCursore"));
     removeCursor->setObjectName(QStringLiteral("MenuRimuoviCursore"));
     connect(removeCursor, &QAction::triggered, this, [this] { ActionRimuoviCursoreExecute(); });
     QMenu& markers = *menu("MenuMarker");
-    item(markers, "MenuPreviousMarker", {});
-    item(markers, "MenuMarkerSuccessivo", {});
+    item(markers, "MenuPreviousMarker", [this] { ActionPreviousMarkerExecute(); });
+    item(markers, "MenuMarkerSuccessivo", [this] { ActionNextMarkerExecute(); });
     QMenu& utility = *menu("MenuUtility");
-    item(utility, "MenuXlmToExcel", {});
+    item(utility, "MenuXlmToExcel", [this] { MenuXlmToExcelClick(); });
     QAction* traces = bar.addAction(QStringLiteral("MenuGestioneTracce"));
     traces->setObjectName(QStringLiteral("MenuGestioneTracce"));
     connect(traces, &QAction::triggered, PanelTracce, &TraceDialog::MenuGestioneTracceClick);
@@ -275,8 +280,6 @@ void TFormGraficoScope::buildMenus() {
         hidden->setVisible(false);
         hidden->setEnabled(false);
     }
-    zoom.menuAction()->setVisible(false);
-    utility.menuAction()->setVisible(false);
 
     auto* marker = new QAction(QStringLiteral("ActionAddMarker"), this);
     marker->setObjectName(QStringLiteral("ActionAddMarker"));

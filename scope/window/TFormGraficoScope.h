@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "scope/chart/CursorRules.h"
 #include "scope/recording/LiveView.h"
 #include "scope/traces/TraceList.h"
 
@@ -16,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QTimer;
 class TSerialDataModule;
 class TextSource;
 
@@ -60,6 +63,16 @@ public:
     static constexpr qint64 kClosedCode = 6;
     static constexpr char kSettingsNotCreated[] =
         "Error: It's impossible to create the oscilloscope ini file!";
+    static constexpr char kBadAcquisition[] =
+        "Bad acquisition File! \nIt's impossible to continue!";
+    static constexpr char kNoSettingsToConvert[] =
+        "Error: It's impossible to read the parameters ini file!";
+    static constexpr char kNoImportFile[] = "Error: the file doesn't exist!";
+    static constexpr char kBadImportFormat[] = "Error: bad file format!";
+    static constexpr int kRepeatStartInterval = 1000;
+    static constexpr int kRepeatInterval = 50;
+    static constexpr double kCursorStep = 0.02;
+    static constexpr double kRepeatStep = 0.2;
 
     explicit TFormGraficoScope(Context context);
     ~TFormGraficoScope() override;
@@ -103,6 +116,35 @@ public:
     void DrawCursors();
     void ActionAddMarkerExecute();
     void ActionRimuoviCursoreExecute();
+    void UpdateCursorLegend();
+    void ShowMarker();
+    void ActionNextMarkerExecute();
+    void ActionPreviousMarkerExecute();
+    void MenuRimuoviMarkerClick();
+
+    // --- Cursors and zoom
+    void CheckCursoriClick();
+    // `tag`: 0 X1, 1 X2, 2 both (the delta button).
+    void ButtonCursorX1Click(int tag);
+    void ChartDrtClick(double x);
+    void ChartDrtClickLegend();
+    void ChartDrtUndoZoom();
+    void ButtonImageDecreaseClick();
+    void ButtonImageIncreaseClick();
+    // `up`: the increase arrow was pressed.
+    void ButtonImageDecreaseMouseDown(bool up);
+    // Any release of an arrow, inside or outside: the holding ends.
+    void ButtonImageReleased();
+    void TimerRepeatButtonTimer();
+    void ActionZoomInExecute();
+    void ActionZoomOutExecute();
+    void ActionUndoZoomExecute();
+
+    // --- Files
+    void ButtonLoadFileClick();
+    void LoadAcquisitionFile();
+    void ImportTextFile(const QString& fileName);
+    void MenuXlmToExcelClick();
 
     // --- State
     const TraceList& Traces() const { return traceList_; }
@@ -122,6 +164,17 @@ public:
     bool AutoMarker = false;
     double CursorX1 = 1.0;
     double CursorX2 = 10.0;
+    double SavedX1 = 1.0;
+    double SavedX2 = 10.0;
+    scope::ActiveCursor ActiveCursor = scope::ActiveCursor::X1;
+    double CursorStep = kCursorStep;
+    bool RepeatUp = false;
+    bool Repeating = false;
+    bool LegendClicked = false;
+    bool Importing = false;
+    // The Series names of the loaded traces, in the order of the traces.
+    QStringList TraceNames;
+    const ZoomSteps& Zoom() const { return zoom_; }
     int ChartPanelHeight = kChartPanelHeight;
 
     // --- Controls
@@ -153,11 +206,14 @@ public:
     QCheckBox* CheckLegend = nullptr;
     QCheckBox* CheckCursori = nullptr;
     QCheckBox* CheckAutoMarker = nullptr;
+    QTimer* TimerRepeatButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -174,6 +230,19 @@ private:
     void sendScopeEvent(qint64 code);
     void showStop(const QString& text);
     void createTraces();
+    std::unique_ptr<TZulLineSeries> createTrace(int channel, bool importing);
+    // Replaces the traces and markers by an empty chart, as loading and importing start.
+    void clearChart();
+    // The acquisition file the user picks in `FileFolder`; nothing when cancelled.
+    std::optional<QString> chooseAcquisition(qint32 title, qint32 filter);
+    void enableMarkerNavigation(bool enabled);
+    void connectCursorControls();
+    // The value shown at sample `index` of a trace, in the user's units; nothing for no sample.
+    std::optional<double> valueAt(const TZulLineSeries& trace, int index) const;
+    void stepCursors(bool up, double step);
+    // Ends holding an arrow: the timer stops and the next steps are single ones again.
+    void stopRepeating();
+    void applyZoomStep(ZoomSteps::Step step);
     void applyEditRange();
     std::vector<ChartSeries*> markerBarsOfKind(int kind) const;
     void FormClose();
@@ -187,6 +256,9 @@ private:
     QString stopCaption_;
     bool running_ = false;
     bool closed_ = false;
+    ZoomSteps zoom_;
+    // The step in force when an arrow was released, for the click that follows the release.
+    std::optional<double> releasedStep_;
 };
 
 }  // namespace scope

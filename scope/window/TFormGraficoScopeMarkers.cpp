@@ -4,10 +4,15 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
+#include "controls/painted/ButtonImage.h"
+#include "platform/NumberText.h"
 #include "scope/chart/ChartSeries.h"
+#include "scope/chart/CursorRules.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/recording/AcquisitionRecorder.h"
+#include "scope/traces/TraceSettings.h"
 #include "scope/window/TFormGraficoScope.h"
 
 namespace scope {
@@ -52,9 +57,7 @@ void TFormGraficoScope::ResetMarkers() {
 
 void TFormGraficoScope::ClearMarkers() {
     markerTimes_.clear();
-    for (const char* name : {"ButtonPrevMarker", "ButtonNextMarker"})
-        component(QString::fromLatin1(name))->setEnabled(false);
-    menuItem(QStringLiteral("MenuMarker")).setEnabled(false);
+    enableMarkerNavigation(false);
 }
 
 void TFormGraficoScope::AddMarkerTime(double seconds, int kind) {
@@ -112,35 +115,84 @@ void TFormGraficoScope::RedrawMarkers() {
 }
 
 void TFormGraficoScope::DrawCursors() {
-    const auto clampInto = [](double& cursor, double first, double last) {
-        if (cursor > last)
-            cursor = last;
-        if (cursor < first)
-            cursor = first;
-    };
-    double first = 65535.0;
-    double last = 0;
+    double top = ChartDrt->Maximum(ScopeChart::Axis::Left);
+    if (CheckAutoRange->isChecked()) {
+        if (const std::optional<Extent> extent = activeExtent(*ChartDrt))
+            top = extent->maximum;
+    }
+    std::vector<TraceSpan> spans;
     for (const auto& trace : traceList_) {
         const ChartSeries& series = trace->Series;
-        if (series.Count() == 0)
-            continue;
-        last = std::max(last, series.X(series.Count() - 1));
-        first = std::min(first, series.X(0));
-        // Each trace clamps the cursors into the span as it stands after it.
-        clampInto(CursorX1, first, last);
-        clampInto(CursorX2, first, last);
+        if (series.Count() > 0)
+            spans.push_back({series.X(0), series.X(series.Count() - 1)});
     }
-    // The cursor bars are drawn only while the cursors are shown, which the cursor commands
-    // switch on; until they come the cursors are only kept within the traces.
+    ClampCursorsIntoSpans(spans, CursorX1, CursorX2);
+    if (!CheckCursori->isChecked())
+        return;
+    const double bottom = ChartDrt->Minimum(ScopeChart::Axis::Left);
+    SeriesCursorePos->Clear();
+    SeriesCursoreNeg->Clear();
+    for (const double cursor : {CursorX1, CursorX2}) {
+        SeriesCursorePos->Add(cursor, top);
+        SeriesCursoreNeg->Add(cursor, bottom);
+    }
+    const auto caption = [](double seconds) {
+        return platform::floatToText(CursorCaptionValue(seconds));
+    };
+    const struct {
+        const char* button;
+        double seconds;
+    } captions[] = {{"ButtonCursorX1", CursorX1},
+                    {"ButtonCursorX2", CursorX2},
+                    {"ButtonCursorDeltaX", CursorX2 - CursorX1}};
+    for (const auto& row : captions)
+        component<controls::TButtonImage>(QString::fromLatin1(row.button))
+            ->SetCaption(caption(row.seconds));
+    UpdateCursorLegend();
+    ChartDrt->Replot();
+}
+
+std::optional<double> TFormGraficoScope::valueAt(const TZulLineSeries& trace, int index) const {
+    if (index < 0 || index >= trace.Series.Count())
+        return std::nullopt;
+    return trace.Series.Y(index) * EffectiveFactor(trace.GraphFactor);
+}
+
+void TFormGraficoScope::UpdateCursorLegend() {
+    for (const auto& trace : traceList_) {
+        ChartSeries& series = trace->Series;
+        if (!series.Active() || !series.InLegend())
+            continue;
+        const auto nearest = [&series](double x) {
+            return NearestSampleIndex(
+                series.Count(), [&series](int i) { return series.X(i); }, x);
+        };
+        std::optional<double> value;
+        if (ActiveCursor == scope::ActiveCursor::Both) {
+            const std::optional<double> first = valueAt(*trace, nearest(CursorX1));
+            const std::optional<double> second = valueAt(*trace, nearest(CursorX2));
+            if (first && second)
+                value = *second - *first;
+        } else {
+            value = valueAt(*trace,
+                            nearest(ActiveCursor == scope::ActiveCursor::X1 ? CursorX1 : CursorX2));
+        }
+        if (!value) {
+            series.SetTitle(trace->Title);
+            continue;
+        }
+        const double fileFactor = traceSettings_->Read(trace->KeyName).fileFactor;
+        series.SetTitle(trace->Title + QStringLiteral(" (") +
+                        platform::floatToText(LegendValue(*value, fileFactor)) + u' ' +
+                        trace->UnitText + u')');
+    }
 }
 
 void TFormGraficoScope::ActionAddMarkerExecute() {
     if (!running_)
         return;
     MarkerRequested = true;
-    for (const char* name : {"ButtonPrevMarker", "ButtonNextMarker"})
-        component(QString::fromLatin1(name))->setEnabled(true);
-    menuItem(QStringLiteral("MenuMarker")).setEnabled(true);
+    enableMarkerNavigation(true);
     if (context_.recorder.IsRecording())
         context_.recorder.SetMarkerPending();
 }
@@ -153,6 +205,41 @@ void TFormGraficoScope::ActionRimuoviCursoreExecute() {
             trace->Series.SetTitle(trace->Title);
     }
     menuItem(QStringLiteral("MenuRimuoviCursore")).setEnabled(false);
+}
+
+void TFormGraficoScope::ShowMarker() {
+    if (CurrentMarker < 0 || CurrentMarker >= int(markerTimes_.size()))
+        return;
+    const double t = markerTimes_[std::size_t(CurrentMarker)];
+    const auto [minimum, maximum] = MarkerRange(t, ChartDrt->Minimum(ScopeChart::Axis::Bottom),
+                                                ChartDrt->Maximum(ScopeChart::Axis::Bottom));
+    ChartDrt->SetRange(ScopeChart::Axis::Bottom, minimum, maximum);
+    MarkersMarker->SetActive(true);
+    MarkersMarker->Clear();
+    MarkersMarker->Add(t, MarkerBottom);
+    ChartDrt->Replot();
+}
+
+void TFormGraficoScope::ActionNextMarkerExecute() {
+    if (const std::optional<int> next =
+            NextMarker(CurrentMarker, int(markerTimes_.size()), running_)) {
+        CurrentMarker = *next;
+        ShowMarker();
+    }
+}
+
+void TFormGraficoScope::ActionPreviousMarkerExecute() {
+    if (const std::optional<int> previous = PreviousMarker(CurrentMarker, running_)) {
+        CurrentMarker = *previous;
+        ShowMarker();
+    }
+}
+
+void TFormGraficoScope::MenuRimuoviMarkerClick() {
+    SeriesMarkersPos->Clear();
+    SeriesMarkersNeg->Clear();
+    enableMarkerNavigation(false);
+    ChartDrt->Replot();
 }
 
 }  // namespace scope

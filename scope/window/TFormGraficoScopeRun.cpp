@@ -68,11 +68,8 @@ void TFormGraficoScope::startLiveView() {
 }
 
 void TFormGraficoScope::createTraces() {
-    const PacketSourceLookup sources = [this](QStringView name) {
-        return context_.serial.ValueAs<TZulPacketData>(name);
-    };
     for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
-        if (auto trace = CreateTrace(channel, *traceSettings_, *ChartDrt, sources, false))
+        if (auto trace = createTrace(channel, false))
             traceList_.push_back(std::move(trace));
     }
 }

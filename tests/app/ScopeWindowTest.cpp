@@ -125,7 +125,7 @@ TEST_F(ScopeWindowTest, TheMainWindowActsOnTheScopeEventCodes) {
     EXPECT_EQ(realTime->text(), QStringLiteral("T252"));
 }
 
-TEST_F(ScopeWindowTest, CaptionsComeFromTheTextsAndTheHiddenCommandsStayHidden) {
+TEST_F(ScopeWindowTest, CaptionsComeFromTheTextsAndTheArrowsWaitForTheCursors) {
     TFormGraficoScope& scope = *openScope();
     EXPECT_EQ(scope.windowTitle(), QStringLiteral("T137"));
     const struct {
@@ -144,11 +144,17 @@ TEST_F(ScopeWindowTest, CaptionsComeFromTheTextsAndTheHiddenCommandsStayHidden) 
     EXPECT_EQ(scope.CheckLegend->text(), QStringLiteral("T146"));
     EXPECT_EQ(scope.CheckAutoRange->text(), QStringLiteral("T147"));
     EXPECT_EQ(scope.component(QStringLiteral("ButtonCursorX1"))->toolTip(), QStringLiteral("T169"));
-    for (const char* later : {"ButtonLoadFile", "CheckCursori", "ButtonCursorX1", "PanelArrows",
-                              "ButtonPrevMarker", "CheckAutoMarker"})
-        EXPECT_FALSE(scope.component(QString::fromLatin1(later))->isVisible()) << later;
-    for (const char* shown : {"ButtonRunStop", "ButtonPrint", "EditResolution", "CheckLegend"})
+    // The arrows wait for the cursors; the automatic markers stay unused.
+    for (const char* hidden : {"PanelArrows", "CheckAutoMarker"})
+        EXPECT_FALSE(scope.component(QString::fromLatin1(hidden))->isVisible()) << hidden;
+    for (const char* shown :
+         {"ButtonRunStop", "ButtonPrint", "EditResolution", "CheckLegend", "ButtonLoadFile",
+          "CheckCursori", "ButtonCursorX1", "ButtonPrevMarker"})
         EXPECT_TRUE(scope.component(QString::fromLatin1(shown))->isVisible()) << shown;
+    EXPECT_FALSE(scope.component(QStringLiteral("ButtonCursorX1"))->isEnabled());
+    EXPECT_FALSE(scope.component(QStringLiteral("ButtonPrevMarker"))->isEnabled());
+    for (const char* menu : {"MenuCarica", "MenuZoom", "MenuUtility"})
+        EXPECT_TRUE(scope.component<QAction>(QString::fromLatin1(menu))->isVisible()) << menu;
     EXPECT_FALSE(scope.ButtonSaveFile->isEnabled()) << "nothing recorded yet";
     EXPECT_FALSE(scope.PanelLoad->isVisible());
     EXPECT_TRUE(scope.AutoRange) << "the main window opens it with the automatic range";

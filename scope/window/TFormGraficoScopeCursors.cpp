@@ -1,0 +1,201 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHideEvent>
+#include <QTimer>
+
+#include "controls/painted/ButtonImage.h"
+#include "scope/chart/ChartSeries.h"
+#include "scope/chart/ScopeChart.h"
+#include "scope/window/TFormGraficoScope.h"
+
+namespace scope {
+
+void TFormGraficoScope::connectCursorControls() {
+    TimerRepeatButton = new QTimer(this);
+    TimerRepeatButton->setObjectName(QStringLiteral("TimerRepeatButton"));
+    TimerRepeatButton->setInterval(kRepeatStartInterval);
+    connect(TimerRepeatButton, &QTimer::timeout, this, [this] { TimerRepeatButtonTimer(); });
+
+    ChartDrt->OnClick = [this](double x) { ChartDrtClick(x); };
+    ChartDrt->OnClickLegend = [this] { ChartDrtClickLegend(); };
+    ChartDrt->OnZoom = [this] { ChartDrtUndoZoom(); };
+    ChartDrt->OnUndoZoom = [this] { ChartDrtUndoZoom(); };
+    connect(CheckCursori, &QCheckBox::clicked, this, [this] { CheckCursoriClick(); });
+
+    const char* const cursorButtons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
+    for (int tag = 0; tag < 3; ++tag) {
+        component<controls::TButtonImage>(QString::fromLatin1(cursorButtons[tag]))->OnClick =
+            [this, tag] { ButtonCursorX1Click(tag); };
+    }
+    component<controls::TButtonImage>(QStringLiteral("ButtonPrevMarker"))->OnClick = [this] {
+        ActionPreviousMarkerExecute();
+    };
+    component<controls::TButtonImage>(QStringLiteral("ButtonNextMarker"))->OnClick = [this] {
+        ActionNextMarkerExecute();
+    };
+    for (const bool up : {false, true}) {
+        auto* arrow = component<controls::TButtonImage>(up ? QStringLiteral("ButtonImageIncrease")
+                                                           : QStringLiteral("ButtonImageDecrease"));
+        connect(arrow, &QPushButton::pressed, this,
+                [this, up] { ButtonImageDecreaseMouseDown(up); });
+        connect(arrow, &QPushButton::released, this, [this] { ButtonImageReleased(); });
+        // A button says nothing of a release outside it unless the mouse left it first.
+        arrow->installEventFilter(this);
+        arrow->OnClick = [this, up] {
+            if (up)
+                ButtonImageIncreaseClick();
+            else
+                ButtonImageDecreaseClick();
+        };
+    }
+    CheckCursoriClick();
+}
+
+void TFormGraficoScope::CheckCursoriClick() {
+    const bool ticked = CheckCursori->isChecked();
+    if (ticked) {
+        DrawCursors();
+    } else {
+        for (const auto& trace : traceList_)
+            trace->Series.SetTitle(trace->Title);
+        stopRepeating();
+    }
+    SeriesCursorePos->SetActive(ticked);
+    SeriesCursoreNeg->SetActive(ticked);
+    for (const char* name : {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"})
+        component(QString::fromLatin1(name))->setEnabled(ticked);
+    for (const char* name : {"ButtonImageDecrease", "ButtonImageIncrease"})
+        component(QString::fromLatin1(name))->setVisible(ticked);
+    PanelArrows->setVisible(ticked);
+    ChartDrt->Replot();
+}
+
+void TFormGraficoScope::ButtonCursorX1Click(int tag) {
+    ActiveCursor = static_cast<scope::ActiveCursor>(tag);
+    const char* const buttons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
+    PanelArrows->move(component(QString::fromLatin1(buttons[tag]))->x(), PanelArrows->y());
+    DrawCursors();
+}
+
+void TFormGraficoScope::ChartDrtClick(double x) {
+    if (!CheckCursori->isChecked())
+        return;
+    if (LegendClicked) {
+        LegendClicked = false;
+        return;
+    }
+    SavedX1 = CursorX1;
+    SavedX2 = CursorX2;
+    if (ActiveCursor == scope::ActiveCursor::X1)
+        CursorX1 = x;
+    else if (ActiveCursor == scope::ActiveCursor::X2)
+        CursorX2 = x;
+    DrawCursors();
+}
+
+void TFormGraficoScope::ChartDrtClickLegend() {
+    RedrawMarkers();
+    if (!CheckCursori->isChecked())
+        return;
+    LegendClicked = true;
+    for (const auto& trace : traceList_) {
+        if (!trace->Series.Active() && trace->Series.InLegend())
+            trace->Series.SetTitle(trace->Title);
+    }
+}
+
+void TFormGraficoScope::ChartDrtUndoZoom() {
+    CursorX1 = SavedX1;
+    CursorX2 = SavedX2;
+    DrawCursors();
+}
+
+void TFormGraficoScope::stepCursors(bool up, double step) {
+    if (up)
+        StepCursorsUp(ActiveCursor, step, ChartDrt->Maximum(ScopeChart::Axis::Bottom), CursorX1,
+                      CursorX2);
+    else
+        StepCursorsDown(ActiveCursor, step, CursorX1, CursorX2);
+    DrawCursors();
+}
+
+void TFormGraficoScope::ButtonImageDecreaseClick() {
+    RepeatUp = false;
+    stepCursors(false, releasedStep_.value_or(CursorStep));
+    releasedStep_.reset();
+    stopRepeating();
+}
+
+void TFormGraficoScope::ButtonImageIncreaseClick() {
+    RepeatUp = true;
+    stepCursors(true, releasedStep_.value_or(CursorStep));
+    releasedStep_.reset();
+    stopRepeating();
+}
+
+void TFormGraficoScope::ButtonImageDecreaseMouseDown(bool up) {
+    releasedStep_.reset();
+    TimerRepeatButton->start();
+    RepeatUp = up;
+}
+
+void TFormGraficoScope::ButtonImageReleased() {
+    // A release inside is followed by the click, which moves once more by the step held. The
+    // release may be reported twice; only the first one holds the step.
+    if (TimerRepeatButton->isActive() || Repeating)
+        releasedStep_ = CursorStep;
+    stopRepeating();
+}
+
+bool TFormGraficoScope::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == component(QStringLiteral("ButtonImageDecrease")) ||
+         watched == component(QStringLiteral("ButtonImageIncrease"))))
+        ButtonImageReleased();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormGraficoScope::stopRepeating() {
+    if (!TimerRepeatButton)
+        return;
+    TimerRepeatButton->stop();
+    TimerRepeatButton->setInterval(kRepeatStartInterval);
+    Repeating = false;
+    CursorStep = kCursorStep;
+}
+
+void TFormGraficoScope::TimerRepeatButtonTimer() {
+    TimerRepeatButton->setInterval(kRepeatInterval);
+    Repeating = true;
+    CursorStep = kRepeatStep;
+    stepCursors(RepeatUp, CursorStep);
+}
+
+void TFormGraficoScope::hideEvent(QHideEvent* event) {
+    stopRepeating();
+    QMainWindow::hideEvent(event);
+}
+
+void TFormGraficoScope::applyZoomStep(ZoomSteps::Step step) {
+    if (step)
+        ChartDrt->ZoomPercent(*step);
+    else
+        ChartDrt->UndoZoom();
+    DrawCursors();
+}
+
+void TFormGraficoScope::ActionZoomInExecute() {
+    applyZoomStep(zoom_.ZoomIn());
+}
+
+void TFormGraficoScope::ActionZoomOutExecute() {
+    applyZoomStep(zoom_.ZoomOut());
+}
+
+void TFormGraficoScope::ActionUndoZoomExecute() {
+    ChartDrt->UndoZoom();
+}
+
+}  // namespace scope

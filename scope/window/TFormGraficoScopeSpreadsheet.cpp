@@ -1,0 +1,100 @@
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "device/modules/TextNumbers.h"
+#include "device/modules/TextSource.h"
+#include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
+#include "platform/Dialogs.h"
+#include "platform/ScopedFlag.h"
+#include "platform/ScreenCursor.h"
+#include "scope/chart/ChartSeries.h"
+#include "scope/chart/ScopeChart.h"
+#include "scope/files/AcquisitionReader.h"
+#include "scope/files/SpreadsheetExport.h"
+#include "scope/files/TabSeparatedImport.h"
+#include "scope/traces/TraceSettings.h"
+#include "scope/window/TFormGraficoScope.h"
+
+namespace scope {
+
+namespace {
+
+// A file of another program is text of modest size; this leaves room for hours of samples.
+constexpr qint64 kMaxImportFileSize = 256 * 1024 * 1024;
+
+}  // namespace
+
+void TFormGraficoScope::MenuXlmToExcelClick() {
+    const std::optional<QString> chosen =
+        chooseAcquisition(::texts::scopeWindow::kAcquisitionToConvertTitle,
+                          ::texts::scopeWindow::kAcquisitionToConvertFilter);
+    if (!chosen)
+        return;
+    // The conversion reads the settings file as it stands, apart from what the window holds.
+    TraceSettings settings(traceSettings_->Path());
+    if (!QFileInfo(settings.Path()).isFile()) {
+        showStop(QString::fromLatin1(kNoSettingsToConvert));
+        return;
+    }
+    settings.Load();
+    platform::FileWriteResult written;
+    {
+        const platform::CursorOverride busy;
+        const AcquisitionReadResult read = ReadAcquisitionFile(*chosen);
+        if (!read) {
+            showStop(QString::fromLatin1(kBadAcquisition) + u'\n' +
+                     QString::fromStdString(read.reason));
+            return;
+        }
+        const QByteArray text = SpreadsheetText(read.model, [&settings](int channel) {
+            return settings.Read(QStringLiteral("P%1").arg(channel, 3, 10, QChar(u'0'))).fileFactor;
+        });
+        written = platform::writeFileAtomically(SpreadsheetPathFor(*chosen), text);
+    }
+    if (!written) {
+        showStop(written.error);
+        return;
+    }
+    platform::showMessage(context_.texts.GetString(::texts::scopeWindow::kConversionCompleted, 0),
+                          windowTitle(), platform::MessageIcon::Information);
+}
+
+void TFormGraficoScope::ImportTextFile(const QString& fileName) {
+    const QString title = QCoreApplication::applicationName();
+    const platform::BoundedFileRead file = platform::readBoundedFile(fileName, kMaxImportFileSize);
+    if (!file.bytes) {
+        platform::showMessage(QString::fromLatin1(kNoImportFile), title,
+                              platform::MessageIcon::Stop);
+        return;
+    }
+    clearChart();
+    // Traces of hidden sections are created for exactly as long as one import runs.
+    const platform::ScopedFlag importing(Importing);
+    std::vector<ImportedColumn> columns = ParseTabSeparatedImport(*file.bytes);
+    if (columns.empty()) {
+        platform::showMessage(QString::fromLatin1(kBadImportFormat), title,
+                              platform::MessageIcon::Stop);
+        return;
+    }
+    for (const ImportedColumn& column : columns) {
+        std::unique_ptr<TZulLineSeries> trace = createTrace(column.channel, Importing);
+        if (!trace)
+            continue;
+        const double factor = EffectiveFactor(trace->GraphFactor);
+        QVector<double> xs;
+        QVector<double> ys;
+        xs.reserve(qsizetype(column.points.size()));
+        ys.reserve(qsizetype(column.points.size()));
+        for (const ImportedPoint& point : column.points) {
+            xs.push_back(point.seconds);
+            ys.push_back(point.value / factor);
+        }
+        trace->Series.SetPoints(xs, ys);
+        traceList_.push_back(std::move(trace));
+        TraceNames.push_back(column.name);
+    }
+    ChartDrt->Replot();
+}
+
+}  // namespace scope

@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "controls/painted/ButtonImage.h"
+#include "platform/NumberText.h"
+#include "scope/chart/ChartLegendEntry.h"
+#include "scope/chart/ChartSeries.h"
+#include "scope/chart/CursorRules.h"
+#include "scope/chart/ScopeChart.h"
+#include "scope/traces/TraceDialog.h"
+#include "scope/traces/TraceSettings.h"
+#include "scope/window/TFormGraficoScope.h"
+#include "tests/app/WindowOnModule.h"
+#include "tests/support/CursorRecorder.h"
+#include "tests/support/FakeTextSource.h"
+
+namespace {
+
+using scope::ScopeChart;
+using scope::TFormGraficoScope;
+using Axis = scope::ScopeChart::Axis;
+
+QString fixture(const QString& name) {
+    return QStringLiteral(VELMOR_SCOPE_FIXTURES "/") + name;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The oscilloscope window opened as Ctrl+O opens it, with files to load in its data folder.
+class ScopeFilesTest : public ::testing::Test {
+protected:
+    app::TFormMain& main() { return on.window(); }
+    testing_support::ScriptedDialogs& dialogs() { return on.under.dialogs; }
+
+    TFormGraficoScope& openScope() {
+        main().action(QStringLiteral("ActionScope"))->trigger();
+        WindowOnModule::deliver();
+        return *main().ScopeForm;
+    }
+    // A copy in the data folder, so that what the window writes beside it stays there.
+    QString place(const QString& name, const QByteArray& content) {
+        const QString path = on.under.dataFolder() + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    QString placeFixture(const QString& name) {
+        return place(QFileInfo(name).fileName(), contentOf(fixture(name)));
+    }
+    void load(TFormGraficoScope& scope, const QString& path) {
+        dialogs().answerOpenFile(path);
+        scope.ButtonLoadFile->click();
+    }
+    // The trace loaded from a Series child.
+    static const scope::TZulLineSeries* traceOf(const TFormGraficoScope& scope,
+                                                const QString& name) {
+        const qsizetype index = scope.TraceNames.indexOf(name);
+        return index < 0 ? nullptr : scope.Traces()[std::size_t(index)].get();
+    }
+    static QPoint plotPointAt(const TFormGraficoScope& scope, double x) {
+        ScopeChart& chart = *scope.ChartDrt;
+        return QPoint(int(chart.xAxis->coordToPixel(x)), chart.axisRect()->center().y());
+    }
+    // Lays the chart out as a paint would, so that clicks land where the axes say.
+    static void layOut(TFormGraficoScope& scope) {
+        scope.ChartDrt->replot(QCustomPlot::rpImmediateRefresh);
+    }
+
+    // The recording loaded and shown over its first second, the cursors on.
+    TFormGraficoScope& recordingWithCursors() {
+        TFormGraficoScope& scope = openScope();
+        load(scope, placeFixture(QStringLiteral("recording.mlx")));
+        scope.CheckCursori->click();
+        scope.ChartDrt->SetRange(Axis::Bottom, 0, 1);
+        layOut(scope);
+        return scope;
+    }
+
+    WindowOnModule on;
+};
+
+TEST_F(ScopeFilesTest, LoadingDrawsTheRecordedChannelsAndMarkers) {
+    TFormGraficoScope& scope = openScope();
+    const QString path = placeFixture(QStringLiteral("recording.mlx"));
+    load(scope, path);
+    const auto& request = dialogs().shown().back().file;
+    EXPECT_EQ(request.caption, QStringLiteral("T184"));
+    EXPECT_EQ(request.filter, QStringLiteral("T185"));
+    EXPECT_EQ(request.initialFolder, on.serial().AcquisitionsFolder());
+    EXPECT_EQ(scope.windowTitle(), QStringLiteral("T137 - ") + path);
+    EXPECT_EQ(scope.TraceNames.join(u','),
+              QStringLiteral("P001,P002,P003,P007,P008,P009,P010,P011"))
+        << "the trimmer is hidden by default, the phase shifts never drawn";
+    const scope::TZulLineSeries& rpm = *traceOf(scope, QStringLiteral("P001"));
+    ASSERT_EQ(rpm.Series.Count(), 3);
+    EXPECT_DOUBLE_EQ(rpm.Series.X(1), 0.2);
+    EXPECT_DOUBLE_EQ(rpm.Series.Y(1), 0.85) << "850 rpm drawn in thousands";
+    const scope::TZulLineSeries& throttle = *traceOf(scope, QStringLiteral("P003"));
+    EXPECT_DOUBLE_EQ(throttle.Series.Y(2), 0.12) << "file factor 100";
+    EXPECT_EQ(scope.MarkerTimes(), std::vector<double>{0.6});
+    EXPECT_EQ(scope.SeriesMarkersPos->Count(), 1);
+    EXPECT_EQ(scope.SeriesMarkersNeg->Count(), 1);
+    EXPECT_TRUE(scope.component(QStringLiteral("ButtonNextMarker"))->isEnabled());
+    EXPECT_EQ(scope.CurrentMarker, -1);
+    EXPECT_FALSE(scope.PanelLoad->isVisible());
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Minimum(Axis::Bottom), 0);
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Bottom), 30);
+
+    load(scope, placeFixture(QStringLiteral("reader/alias-pm011.mlx")));
+    const scope::TZulLineSeries* flag = traceOf(scope, QStringLiteral("PM011"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->KeyName, QStringLiteral("P011"));
+    EXPECT_EQ(flag->Series.Count(), 2);
+    EXPECT_FALSE(scope.component(QStringLiteral("ButtonNextMarker"))->isEnabled())
+        << "no marker in this file";
+    EXPECT_TRUE(dialogs().shown().size() == 2u) << "no message";
+}
+
+TEST_F(ScopeFilesTest, ABitChannelIsDrawnAsOneOverItsGraphFactor) {
+    TFormGraficoScope& scope = openScope();
+    scope.Settings().WriteGraphFactor(QStringLiteral("P007"), 2.0f);
+    ASSERT_TRUE(scope.Settings().Save().ok);
+    load(scope, placeFixture(QStringLiteral("recording.mlx")));
+    const scope::TZulLineSeries& flag = *traceOf(scope, QStringLiteral("P007"));
+    ASSERT_GT(flag.Series.Count(), 0);
+    EXPECT_DOUBLE_EQ(flag.Series.Y(0), 0.5);
+}
+
+TEST_F(ScopeFilesTest, FilesThatDoNotLoadSayWhyAndLeaveAnEmptyChart) {
+    TFormGraficoScope& scope = openScope();
+    const QString bad = QString::fromLatin1(TFormGraficoScope::kBadAcquisition);
+    const struct {
+        const char* file;
+        bool withReason;
+    } rows[] = {{"reader/no-series.mlx", false},
+                {"reader/not-well-formed.mlx", true},
+                {"reader/non-integer-value.mlx", true}};
+    for (const auto& row : rows) {
+        load(scope, placeFixture(QStringLiteral("recording.mlx")));
+        ASSERT_FALSE(scope.Traces().empty());
+        dialogs().answerOpenFile(placeFixture(QString::fromLatin1(row.file)));
+        dialogs().answerMessage(platform::MessageAnswer::Ok);
+        scope.ButtonLoadFile->click();
+        const auto& shown = dialogs().shown().back();
+        if (row.withReason) {
+            EXPECT_TRUE(shown.text.startsWith(bad + u'\n')) << row.file;
+            EXPECT_GT(shown.text.size(), bad.size() + 1) << row.file;
+        } else {
+            EXPECT_EQ(shown.text,
+                      QStringLiteral("Bad acquisition File! \nIt's impossible to continue!"));
+        }
+        EXPECT_EQ(shown.icon, platform::MessageIcon::Stop);
+        EXPECT_FALSE(scope.PanelLoad->isVisible()) << row.file;
+        EXPECT_TRUE(scope.Traces().empty()) << row.file;
+        EXPECT_TRUE(scope.MarkerTimes().empty()) << row.file;
+    }
+}
+
+TEST_F(ScopeFilesTest, AnAcquisitionStoppedRightAfterItsStartLeavesEverySeriesInactive) {
+    TFormGraficoScope& scope = openScope();
+    load(scope, placeFixture(QStringLiteral("stop-right-after-start.mlx")));
+    EXPECT_TRUE(scope.Traces().empty());
+    for (const auto& series : scope.ChartDrt->Series())
+        EXPECT_FALSE(series->Active());
+    EXPECT_FALSE(scope.component(QStringLiteral("ButtonPrevMarker"))->isEnabled());
+}
+
+TEST_F(ScopeFilesTest, SavedTraceSettingsReloadTheFileButKeepTheAxes) {
+    TFormGraficoScope& scope = openScope();
+    load(scope, placeFixture(QStringLiteral("recording.mlx")));
+    scope.ChartDrt->SetRange(Axis::Bottom, 0.25, 0.5);
+    scope.Settings().WriteGraphFactor(QStringLiteral("P002"), 2.0f);
+    dialogs().answerMessage(platform::MessageAnswer::Ok);
+    scope.PanelTracce->ButtonOKClick();
+    EXPECT_DOUBLE_EQ(traceOf(scope, QStringLiteral("P002"))->Series.Y(0), 5) << "reloaded";
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Minimum(Axis::Bottom), 0.25);
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Bottom), 0.5);
+}
+
+// A Series that lists the engine speed twice: the second trace gets no point.
+const QByteArray kRepeatedChannel =
+    "<a><time value=\"100\"><P001>800</P001></time><time value=\"300\"><M000>1</M000>"
+    "<P001>900</P001></time><time value=\"400\"/><Series><P001>0</P001><P001>1</P001></Series></a>";
+
+TEST_F(ScopeFilesTest, AnEmptyTraceTickedWithTheCursorsOnShowsItsPlainTitle) {
+    TFormGraficoScope& scope = openScope();
+    load(scope, place(QStringLiteral("twice.mlx"), kRepeatedChannel));
+    ASSERT_EQ(scope.Traces().size(), 2u);
+    scope.CheckCursori->click();
+    layOut(scope);
+    const scope::TZulLineSeries& empty = *scope.Traces()[1];
+    ASSERT_FALSE(empty.Series.Active());
+    ScopeChart& chart = *scope.ChartDrt;
+    ASSERT_EQ(chart.legend->itemCount(), 2);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.legend->item(1)->outerRect().center());
+    EXPECT_TRUE(empty.Series.Active());
+    EXPECT_EQ(empty.Series.Title(), empty.Title);
+    EXPECT_TRUE(scope.Traces()[0]->Series.Title().startsWith(empty.Title + QStringLiteral(" (")));
+}
+
+TEST_F(ScopeFilesTest, ALegendClickMovesNoCursorAndTheNextPlotClickDoes) {
+    TFormGraficoScope& scope = recordingWithCursors();
+    ScopeChart& chart = *scope.ChartDrt;
+    const double before = scope.CursorX1;
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.legend->item(0)->outerRect().center());
+    EXPECT_DOUBLE_EQ(scope.CursorX1, before);
+    EXPECT_TRUE(scope.Traces()[0]->Series.Active() == false);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, plotPointAt(scope, 0.3));
+    EXPECT_NEAR(scope.CursorX1, 0.3, 0.01);
+    EXPECT_EQ(scope.component<controls::TButtonImage>(QStringLiteral("ButtonCursorX1"))->Caption(),
+              platform::floatToText(scope::CursorCaptionValue(scope.CursorX1)));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.legend->item(0)->outerRect().center());
+    EXPECT_NEAR(scope.CursorX1, 0.3, 0.01);
+    layOut(scope);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, plotPointAt(scope, 0.5));
+    EXPECT_NEAR(scope.CursorX1, 0.5, 0.01);
+    // The legend tells the engine speed at the cursor: 850 rpm there.
+    EXPECT_EQ(scope.Traces()[0]->Series.Title(),
+              scope.Traces()[0]->Title + QStringLiteral(" (850 rpm)"));
+}
+
+TEST_F(ScopeFilesTest, ARubberBandZoomLeavesTheCursorsWhereTheyWere) {
+    TFormGraficoScope& scope = recordingWithCursors();
+    ScopeChart& chart = *scope.ChartDrt;
+    const double x1 = scope.CursorX1;
+    const QPoint start = plotPointAt(scope, 0.2) - QPoint(0, 50);
+    const QPoint end = plotPointAt(scope, 0.6) + QPoint(0, 50);
+    QTest::mousePress(&chart, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&chart, (start + end) / 2);
+    QTest::mouseMove(&chart, end);
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, end);
+    EXPECT_NEAR(chart.Minimum(Axis::Bottom), 0.2, 0.01) << "zoomed";
+    EXPECT_DOUBLE_EQ(scope.CursorX1, x1);
+}
+
+TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
+    TFormGraficoScope& scope = openScope();
+    load(scope, placeFixture(QStringLiteral("recording.mlx")));
+    scope.ChartDrt->SetRange(Axis::Bottom, 0, 10);
+    scope.CheckCursori->click();
+    auto* increase = scope.component<controls::TButtonImage>(QStringLiteral("ButtonImageIncrease"));
+    ASSERT_TRUE(increase->isVisible());
+    scope.CursorX1 = 0.1;
+    const QPoint inside = increase->rect().center();
+
+    // A short click steps by 0.02 s.
+    QTest::mouseClick(increase, Qt::LeftButton, {}, inside);
+    EXPECT_NEAR(scope.CursorX1, 0.12, 1e-9);
+
+    // Held: each tick steps 0.2 s, the click on release once more.
+    QTest::mousePress(increase, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(scope.TimerRepeatButton->isActive());
+    scope.TimerRepeatButtonTimer();
+    scope.TimerRepeatButtonTimer();
+    EXPECT_EQ(scope.TimerRepeatButton->interval(), 50);
+    EXPECT_NEAR(scope.CursorX1, 0.52, 1e-9);
+    QTest::mouseRelease(increase, Qt::LeftButton, {}, inside);
+    EXPECT_NEAR(scope.CursorX1, 0.72, 1e-9);
+    EXPECT_FALSE(scope.TimerRepeatButton->isActive());
+    EXPECT_DOUBLE_EQ(scope.CursorStep, 0.02);
+
+    // Released outside: no click, but the holding ends all the same.
+    QTest::mousePress(increase, Qt::LeftButton, {}, inside);
+    scope.TimerRepeatButtonTimer();
+    scope.TimerRepeatButtonTimer();
+    QTest::mouseRelease(increase, Qt::LeftButton, {}, QPoint(-40, -40));
+    EXPECT_DOUBLE_EQ(scope.CursorX1, 0.75) << "clamped to the traces' span";
+    EXPECT_FALSE(scope.TimerRepeatButton->isActive());
+    EXPECT_DOUBLE_EQ(scope.CursorStep, 0.02);
+    EXPECT_EQ(scope.TimerRepeatButton->interval(), 1000);
+    EXPECT_FALSE(scope.Repeating);
+}
+
+TEST_F(ScopeFilesTest, F2AndF3ZoomAboutTheCentreAndComeBack) {
+    main().show();
+    TFormGraficoScope& scope = openScope();
+    scope.activateWindow();
+    WindowOnModule::deliver();
+    ASSERT_EQ(QApplication::activeWindow(), &scope);
+    scope.ChartDrt->SetRange(Axis::Bottom, 0, 20);
+    QTest::keyClick(&scope, Qt::Key_F2);
+    EXPECT_NEAR(scope.ChartDrt->Minimum(Axis::Bottom), 10 - 10 / 1.02, 1e-9);
+    EXPECT_NEAR(scope.ChartDrt->Maximum(Axis::Bottom), 10 + 10 / 1.02, 1e-9);
+    QTest::keyClick(&scope, Qt::Key_F3);
+    EXPECT_NEAR(scope.ChartDrt->Minimum(Axis::Bottom), 0, 1e-9) << "back to the unzoomed view";
+    EXPECT_NEAR(scope.ChartDrt->Maximum(Axis::Bottom), 20, 1e-9);
+}
+
+TEST_F(ScopeFilesTest, MarkerButtonsStepThroughTheMarkersAndRemovingKeepsTheTimes) {
+    TFormGraficoScope& scope = openScope();
+    const QByteArray markers =
+        "<a><time value=\"1000\"><P001>800</P001><M000>1</M000></time>"
+        "<time value=\"20000\"><M000>1</M000></time><time value=\"40000\"><P001>900</P001>"
+        "</time><Series><P001>0</P001></Series></a>";
+    load(scope, place(QStringLiteral("markers.mlx"), markers));
+    auto* previous = scope.component<controls::TButtonImage>(QStringLiteral("ButtonPrevMarker"));
+    auto* next = scope.component<controls::TButtonImage>(QStringLiteral("ButtonNextMarker"));
+    previous->click();
+    EXPECT_EQ(scope.CurrentMarker, 0) << "from no marker to the first";
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Minimum(Axis::Bottom), 0) << "never below 0";
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Bottom), 16);
+    EXPECT_TRUE(scope.MarkersMarker->Active());
+    EXPECT_DOUBLE_EQ(scope.MarkersMarker->X(0), 1.0);
+    next->click();
+    next->click();
+    EXPECT_EQ(scope.CurrentMarker, 1) << "stops at the last";
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Minimum(Axis::Bottom), 20 - 8);
+    previous->click();
+    previous->click();
+    EXPECT_EQ(scope.CurrentMarker, 0);
+
+    scope.MenuRimuoviMarkerClick();
+    EXPECT_EQ(scope.SeriesMarkersPos->Count(), 0);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(scope.MarkerTimes().size(), 2u);
+}
+
+TEST_F(ScopeFilesTest, ConvertsAnAcquisitionToATabSeparatedFileBesideIt) {
+    TFormGraficoScope& scope = openScope();
+    const QString path = placeFixture(QStringLiteral("recording.mlx"));
+    dialogs().answerOpenFile(path);
+    dialogs().answerMessage(platform::MessageAnswer::Ok);
+    scope.MenuXlmToExcelClick();
+    const auto& shown = dialogs().shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].file.caption, QStringLiteral("T176"));
+    EXPECT_EQ(shown[0].file.filter, QStringLiteral("T177"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("T188"));
+    EXPECT_EQ(shown[1].icon, platform::MessageIcon::Information);
+    EXPECT_EQ(contentOf(on.under.dataFolder() + QStringLiteral("recording.xls")),
+              contentOf(fixture(QStringLiteral("recording.xls"))));
+}
+
+TEST_F(ScopeFilesTest, AConversionThatCannotReadSaysWhyAndWritesNothing) {
+    TFormGraficoScope& scope = openScope();
+    testing_support::CursorRecorder cursor;
+    const QString bad = placeFixture(QStringLiteral("reader/not-well-formed.mlx"));
+    dialogs().answerOpenFile(bad);
+    dialogs().answerMessage(platform::MessageAnswer::Ok);
+    scope.MenuXlmToExcelClick();
+    EXPECT_TRUE(dialogs().shown().back().text.startsWith(
+        QString::fromLatin1(TFormGraficoScope::kBadAcquisition) + u'\n'));
+    EXPECT_EQ(dialogs().shown().back().caption, scope.windowTitle());
+    EXPECT_EQ(cursor.shape(), platform::CursorShape::Default);
+    EXPECT_FALSE(cursor.shapes().empty()) << "busy while reading";
+    EXPECT_FALSE(QFileInfo::exists(on.under.dataFolder() + QStringLiteral("not-well-formed.xls")));
+
+    QFile::remove(scope.Settings().Path());
+    dialogs().answerOpenFile(placeFixture(QStringLiteral("recording.mlx")));
+    dialogs().answerMessage(platform::MessageAnswer::Ok);
+    scope.MenuXlmToExcelClick();
+    EXPECT_EQ(dialogs().shown().back().text,
+              QStringLiteral("Error: It's impossible to read the parameters ini file!"));
+    EXPECT_FALSE(QFileInfo::exists(on.under.dataFolder() + QStringLiteral("recording.xls")));
+}
+
+// The window as the constructor imports a file of another program.
+class ScopeImportTest : public ScopeFilesTest {
+protected:
+    std::unique_ptr<TFormGraficoScope> importing(const QString& path) {
+        return std::make_unique<TFormGraficoScope>(
+            TFormGraficoScope::Context{on.serial(), *on.under.recorder, texts, main(), path});
+    }
+    testing_support::FakeTextSource texts;
+};
+
+TEST_F(ScopeImportTest, ImportsEveryNamedColumnSortedEvenHiddenOnes) {
+    const QString path =
+        place(QStringLiteral("other.txt"),
+              "Other program\nTIME\tRPM\tTRIMMER\tFOO\tTPS\t\n"
+              "300\t3000\t1,5\tx\t9\t\n100\t1000\tbad\tx\t9\t\n200\t2000\t2\tx\t9\t\n");
+    const platform::ScopedFormatSettings comma({u',', u'.'});
+    const std::unique_ptr<TFormGraficoScope> scope = importing(path);
+    EXPECT_FALSE(scope->Importing);
+    EXPECT_EQ(scope->TraceNames.join(u','), QStringLiteral("RPM,TRIMMER"));
+    const scope::ChartSeries& rpm = scope->Traces()[0]->Series;
+    ASSERT_EQ(rpm.Count(), 3);
+    EXPECT_DOUBLE_EQ(rpm.X(0), 0.1);
+    EXPECT_DOUBLE_EQ(rpm.Y(0), 1.0) << "1000 rpm over the factor 1000";
+    EXPECT_DOUBLE_EQ(rpm.X(2), 0.3);
+    const scope::ChartSeries& trimmer = scope->Traces()[1]->Series;
+    ASSERT_EQ(trimmer.Count(), 2) << "the bad value is skipped";
+    EXPECT_DOUBLE_EQ(trimmer.Y(0), 2.0);
+    EXPECT_DOUBLE_EQ(trimmer.Y(1), 1.5);
+}
+
+TEST_F(ScopeImportTest, FilesThatDoNotImportSayWhyAndLeaveTheFlagDown) {
+    const struct {
+        const char* name;
+        const char* content;
+        const char* message;
+    } rows[] = {
+        {"missing.txt", nullptr, "Error: the file doesn't exist!"},
+        {"noheader.txt", "TIME\tRPM\t\n100\t5\t\n", "Error: bad file format!"},
+        {"unknown.txt", "x\nTIME\tFOO\tBAR\t\n100\t5\t\n", "Error: bad file format!"},
+    };
+    for (const auto& row : rows) {
+        const QString path = row.content ? place(QString::fromLatin1(row.name), row.content)
+                                         : on.under.dataFolder() + QString::fromLatin1(row.name);
+        dialogs().answerMessage(platform::MessageAnswer::Ok);
+        const std::unique_ptr<TFormGraficoScope> scope = importing(path);
+        EXPECT_EQ(dialogs().shown().back().text, QString::fromLatin1(row.message)) << row.name;
+        EXPECT_EQ(dialogs().shown().back().caption, QCoreApplication::applicationName());
+        EXPECT_FALSE(scope->Importing) << row.name;
+        EXPECT_TRUE(scope->Traces().empty()) << row.name;
+    }
+}
+
+TEST_F(ScopeImportTest, ARunAfterAnImportWithABadValueCreatesNoHiddenTrace) {
+    main().ActionConnectExecute(main().action(QStringLiteral("ActionConnect")));
+    WindowOnModule::deliver();
+    ASSERT_TRUE(on.serial().LinkIsOpen());
+    const QString path =
+        place(QStringLiteral("bad.txt"), "x\nTIME\tTRIMMER\tFOO\t\n100\tnot a number\tx\t\n");
+    const std::unique_ptr<TFormGraficoScope> scope = importing(path);
+    scope->ButtonRunStopClick();
+    for (const auto& trace : scope->Traces())
+        EXPECT_NE(trace->KeyName, QStringLiteral("P004"));
+    scope->ButtonRunStopClick();
+}
+
+}  // namespace
