@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -13,6 +15,7 @@
 #include "controls/text/Translator.h"
 #include "device/files/TZulRegistryData.h"
 #include "tests/app/FormMainUnderTest.h"
+#include "tests/app/WindowOnModule.h"
 
 namespace {
 
@@ -123,6 +126,74 @@ TEST(PageCaptions, TheStoredLanguageTakesEffectWhenTheRestartedWindowShows) {
         QStringLiteral("L1:62"));
     expectEveryPageRowReads(window, QStringLiteral("L1:"));
     EXPECT_TRUE(window.component<QToolButton>(QStringLiteral("ButtonLingua1"))->isChecked());
+}
+
+// The texts a page shows, each with where it stands: captions, titles, items, grid headers.
+void collectTexts(const QWidget& widget, QStringList& texts) {
+    if (!widget.isVisible())
+        return;
+    const QString where = widget.objectName() + QStringLiteral(": ");
+    if (auto* button = qobject_cast<const controls::TButtonImage*>(&widget))
+        texts << where + button->Caption();
+    else if (auto* label = qobject_cast<const QLabel*>(&widget))
+        texts << where + label->text();
+    else if (auto* check = qobject_cast<const QAbstractButton*>(&widget))
+        texts << where + check->text();
+    else if (auto* group = qobject_cast<const QGroupBox*>(&widget))
+        texts << where + group->title();
+    else if (auto* combo = qobject_cast<const QComboBox*>(&widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            texts << where + combo->itemText(i);
+    } else if (auto* tabs = qobject_cast<const QTabWidget*>(&widget)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << where + tabs->tabText(i);
+    } else if (auto* grid = qobject_cast<const controls::TZulGrid*>(&widget)) {
+        auto& cells = const_cast<controls::TZulGrid&>(*grid);
+        for (int row = 0; row < cells.RowCount(); ++row) {
+            for (int col = 0; col < cells.ColCount(); ++col)
+                texts << where + cells.CellText(col, row);
+        }
+        return;
+    }
+    for (const QObject* child : widget.children()) {
+        if (auto* childWidget = qobject_cast<const QWidget*>(child);
+            childWidget && !childWidget->isWindow())
+            collectTexts(*childWidget, texts);
+    }
+}
+
+// With the numbered catalogue every word on an advance page is a numbered text: only units and
+// values stay as they are, so no word escapes translation.
+TEST(PageCaptions, TheAdvancePagesShowOnlyNumberedTextsUnitsAndValues) {
+    const struct {
+        std::uint8_t type;
+        std::uint8_t subType;
+        const char* page;
+        const char* subPages;
+        const char* subPage;
+    } pages[] = {{40, 0, "TabSheet307_308", "PageControl307", "TabSheetAnticipi307308"},
+                 {34, 3, "TabSheet312", "PageControl312N", "TabSheetAnticipi312N"},
+                 {60, 1, "TabSheet313", "PageControlZul313N", "TabSheetConf313N"}};
+    const QRegularExpression allowed(QStringLiteral(R"(^(T\d+|RPM|sec|V|-?\d+(\.\d+)?°?|)$)"));
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.page);
+        WindowOnModule on(moduleProfile(c.type, c.subType));
+        app::TFormMain& window = on.window();
+        window.show();
+        window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
+        WindowOnModule::deliver();
+        window.PageControlModel().setCurrentWidget(window.component(QString::fromLatin1(c.page)));
+        window.component<QTabWidget>(QString::fromLatin1(c.subPages))
+            ->setCurrentWidget(window.component(QString::fromLatin1(c.subPage)));
+        WindowOnModule::deliver();
+        QStringList texts;
+        collectTexts(*window.component(QString::fromLatin1(c.page)), texts);
+        ASSERT_FALSE(texts.isEmpty());
+        for (const QString& text : texts) {
+            const QString shown = text.mid(text.indexOf(QStringLiteral(": ")) + 2);
+            EXPECT_TRUE(allowed.match(shown).hasMatch()) << text.toStdString();
+        }
+    }
 }
 
 }  // namespace
