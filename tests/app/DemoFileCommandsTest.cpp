@@ -201,11 +201,15 @@ TEST_F(DemoFileCommands, TheOscilloscopeRecordsMarksAndSavesAnAcquisition) {
     ASSERT_NE(scope, nullptr);
     ASSERT_TRUE(scope->isVisible());
     TSerialDataModule& serial = *program_->serialDataModule;
+    // The poll re-arms its real timer on every tick; stopping it leaves the test's ticks the
+    // only ones, however slowly the machine runs them.
     const auto pollTick = [&] {
         clock_.advance(std::chrono::milliseconds(100));
         serial.TimerRefreshTimer();
+        serial.TimerRefresh().stop();
         QCoreApplication::processEvents();
     };
+    serial.TimerRefresh().stop();
     scope->ButtonRunStop->click();
     for (int tick = 0; tick < 50; ++tick)
         pollTick();
