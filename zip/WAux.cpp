@@ -107,6 +107,24 @@ int TZAWAux::ReadStubSettings(const QByteArray&) {
     return 0;
 }
 
+// No stub is shipped: only one an earlier step of the operation prepared can be taken.
+int TZAWAux::TakePreparedStub(QByteArray& stub) {
+    stub = TakeStub();
+    if (!stub.isEmpty())
+        return 0;
+    ReportFmtError(kZipIdStubNotFound, false, {sfxPath_});
+    return -kZipIdStubNotFound;
+}
+
+bool TZAWAux::IsDetachedStub(TZAZipFile&) {
+    return false;
+}
+
+// Nothing is written: a set split over several files cannot be rebuilt yet.
+int TZAWAux::WriteBackMultiPart(TZAZipCopy&) {
+    return -kZipIdSpanningUnsupported;
+}
+
 bool TZAWAux::ReadAux() {
     TZAZipFile* archive = centralDir_.CurrentArchive();
     if (!archive || !(archive->Status() & zfsReadAux))
