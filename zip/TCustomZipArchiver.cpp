@@ -405,9 +405,10 @@ int TCustomZipArchiver::ForEach(const TZAForEachFunction& function, void* userDa
 }
 
 int TCustomZipArchiver::AddZippedFiles(TCustomZipArchiver* source, TZAMergeOpts options) {
-    if (!source)
-        return codeOfFrame(Snapshot::settings,
-                           [] { throw EZipArchiver::fromId(kZipIdNothingToDo, true); });
+    if (!source || source == this)
+        return codeOfFrame(Snapshot::settings, [source] {
+            throw EZipArchiver::fromId(source ? kZipIdSameArchive : kZipIdNothingToDo, true);
+        });
     // The source's own frame: its current lists select, its change check runs and its lists
     // receive what was copied and kept.
     const QPointer<TCustomZipArchiver> self(this);

@@ -64,8 +64,10 @@ TZAZipFile& TZAWAux::CurrentZip(bool mustBeLoaded, bool) {
 }
 
 void TZAWAux::StartUp() {
+    // An archive that never opened has no state to compare: its operations refuse with 11036,
+    // not with a change nobody made.
     const TZAZipFile* archive = centralDir_.CurrentArchive();
-    if (archive && !archive->Unchanged())
+    if (archive && archive->Snapshot().exists && !archive->Unchanged())
         throw EZipArchiver::fromId(kZipIdZipChanged, true);
     if (const TCustomZipArchiver* zip = component()) {
         sfxOverWriteMode_ = zip->SFXOverWriteMode();
