@@ -141,6 +141,10 @@ public:
     TZAEncodingOpts Encoding() const { return encoding_; }
     TZAEncodingOpts EncodeAs() const { return encodeAs_; }
     int DeleteMode() const { return deleteMode_; }
+    // HowToDelete is htdAllowUndo: a replaced or deleted archive goes to the trash.
+    bool DeleteToTrash() const {
+        return deleteMode_ == static_cast<int>(TZADeleteOpts::htdAllowUndo);
+    }
     bool IncludeDirOnly() const { return includeDirOnly_; }
     quint32 KeepFreeOnAllDisks() const { return keepFreeOnAllDisks_; }
     quint32 KeepFreeOnDisk1() const { return keepFreeOnDisk1_; }

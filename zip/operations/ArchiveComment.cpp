@@ -8,7 +8,6 @@ namespace zip {
 
 namespace {
 
-constexpr int kDeleteAllowUndo = 1;
 constexpr qint64 kEndSize = 22;
 constexpr quint32 kEndSignature = 0x06054B50;
 constexpr int kCommentLengthAt = 20;
@@ -62,7 +61,7 @@ void TZAWorker::SetZipComment(const QByteArray& comment) {
     if (copy.WriteRaw(tail.constData(), tail.size()) != tail.size())
         throw EZipArchiver::fromId(kZipIdEndWriteError, true);
     archive.Close();
-    if (!copy.Rename(archive.FileName(), DeleteMode() == kDeleteAllowUndo))
+    if (!copy.Rename(archive.FileName(), DeleteToTrash()))
         throw EZipArchiver::fromId(kZipIdWriteError, true);
     List();
 }

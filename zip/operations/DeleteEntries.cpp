@@ -9,7 +9,6 @@ namespace zip {
 
 namespace {
 
-constexpr int kDeleteAllowUndo = 1;
 constexpr int kToggle = 2;
 
 }  // namespace
@@ -40,7 +39,7 @@ void TZAWorker::DeleteSelected(TZAZipFile& archive) {
     const int remaining = before - CountSelected(archive);
     if (remaining == 0) {
         archive.Close();
-        if (EraseFile(archive.FileName(), DeleteMode() != kDeleteAllowUndo) != 0)
+        if (EraseFile(archive.FileName(), !DeleteToTrash()) != 0)
             throw EZipArchiver::fromId(kZipIdWriteError, true);
         SetSuccessCnt(0);
         CentralDir().Attach(nullptr);

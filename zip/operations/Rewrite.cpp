@@ -8,12 +8,6 @@
 
 namespace zip {
 
-namespace {
-
-constexpr int kDeleteAllowUndo = 1;
-
-}  // namespace
-
 TZAZipFile& TZAWorker::PrepareZip(bool mustBeLoaded, bool checkCancelled) {
     TZAZipFile& archive = CurrentZip(mustBeLoaded, checkCancelled);
     archive.TakeOperationOptions();
@@ -66,7 +60,7 @@ int TZAWorker::ReplaceSingle(TZAZipCopy& copy) {
     TZAZipFile& archive = CentralDir().Archive();
     archive.Close();
     TraceMessage(QStringLiteral("Replacing ") + archive.FileName());
-    if (!copy.Rename(archive.FileName(), DeleteMode() == kDeleteAllowUndo))
+    if (!copy.Rename(archive.FileName(), DeleteToTrash()))
         return -kZipIdWriteError;
     return 0;
 }
@@ -86,6 +80,8 @@ bool TZAWorker::IsDetachedSFXArchive(const QString& name) {
 void TZAWorker::ListUnlessDetached() {
     if (!IsDetachedSFXArchive(ArchiveName()))
         List();
+    else
+        CentralDir().Attach(nullptr);
 }
 
 }  // namespace zip

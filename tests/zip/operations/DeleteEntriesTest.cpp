@@ -1,6 +1,8 @@
 // Deleting entries: what stays, what is counted, and the archives that refuse.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/zip/operations/OperationFixture.h"
 #include "zip/Worker.h"
@@ -140,6 +142,41 @@ TEST_F(DeleteEntries, AMultiPartSetIsNotRewrittenYet) {
     zip.worker().multiPartAnswer = 0;
     EXPECT_EQ(zip.worker().WriteBack(copy), 0);
     EXPECT_EQ(folder(), QStringList({"m.zip"}));
+}
+
+using ProgramNames = OperationTest;
+
+TEST_F(ProgramNames, AnyCaseOfExeTakesAStubAndAsksWhetherItIsDetached) {
+    const struct {
+        const char* name;
+        bool program;
+    } rows[] = {
+        {"s.exe", true}, {"S.EXE", true}, {"s.Exe", true}, {"s.zip", false}, {"exe", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SeamArchiver zip;
+        zip.worker().stubAnswer = QByteArray("MZ stub");
+        openArchive(zip, QString::fromLatin1(row.name), storedArchive({{"a", "1"}, {"b", "2"}}));
+        zip.SetFSpecArgs({"b"});
+        ASSERT_EQ(zip.Delete(), 0);
+        EXPECT_EQ(zip.worker().stubRequests, row.program ? 1 : 0);
+        EXPECT_EQ(zip.worker().detachedQuestions, row.program ? 1 : 0);
+        EXPECT_EQ(testing_support::readAll(path(row.name)).startsWith("MZ stub"), row.program);
+        QFile::remove(path(row.name));
+    }
+}
+
+TEST_F(ProgramNames, ADetachedProgramIsNotReadAgain) {
+    SeamArchiver zip;
+    zip.worker().stubAnswer = QByteArray("MZ stub");
+    zip.worker().detachedAnswer = true;
+    openArchive(zip, QStringLiteral("s.exe"), storedArchive({{"a", "1"}, {"b", "2"}}));
+    zip.SetFSpecArgs({"b"});
+    ASSERT_EQ(zip.Delete(), 0);
+    EXPECT_EQ(zip.Count(), 0);
+    zip.worker().detachedAnswer = false;
+    ASSERT_EQ(zip.List(), 0);
+    EXPECT_EQ(zip.names(), QStringList({"a"}));
 }
 
 }  // namespace

@@ -288,4 +288,32 @@ TEST_F(EntryChanges, RenamingOntoAnotherEntrysNameFails) {
     EXPECT_EQ(folder(), QStringList({"r.zip"}));
 }
 
+using EncryptedEntries = OperationTest;
+
+// The first entry of a stored archive marked encrypted in both its headers.
+QByteArray withFirstEncrypted(QByteArray bytes) {
+    bytes[6] = static_cast<char>(bytes[6] | 1);
+    const qsizetype end = bytes.lastIndexOf("PK\x05\x06");
+    const quint32 central =
+        static_cast<quint8>(bytes[end + 16]) | (static_cast<quint8>(bytes[end + 17]) << 8);
+    bytes[central + 8] = static_cast<char>(bytes[central + 8] | 1);
+    return bytes;
+}
+
+TEST_F(EncryptedEntries, RefuseADateButStillTakeTheirNewName) {
+    SeamArchiver zip;
+    openArchive(zip, QStringLiteral("e.zip"),
+                withFirstEncrypted(storedArchive({{"a.txt", "1"}, {"b.txt", "2"}})));
+    ASSERT_TRUE(zip.DirEntry(0)->Encrypted());
+    QStringList skipped;
+    zip.events.OnSkipped = [&](TCustomZipArchiver*, const QString& name, TZASkipTypes, int& code) {
+        skipped << name + ":" + QString::number(code);
+    };
+    EXPECT_EQ(zip.Rename({{".txt", ".doc", {}, 0}}, 0x5A2B6000, TZARenameOpts::zroAll), 0);
+    EXPECT_EQ(skipped, QStringList({"a.txt:11310"}));
+    EXPECT_EQ(zip.names(), QStringList({"a.doc", "b.doc"}));
+    EXPECT_EQ(zip.DirEntry(0)->DateTime(), 0x50210000u);
+    EXPECT_EQ(zip.DirEntry(1)->DateTime(), 0x5A2B6000u);
+}
+
 }  // namespace
