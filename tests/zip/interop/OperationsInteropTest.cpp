@@ -7,45 +7,25 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "tests/zip/WorkerArchiver.h"
-#include "tests/zip/interop/ZipinfoListing.h"
+#include "tests/zip/interop/InteropTools.h"
 #include "zip/ZipFile.h"
 
 namespace {
 
 using namespace zip;
+using testing_support::fixture;
+using testing_support::fixturesMade;
+using testing_support::haveZip;
+using testing_support::run;
 using testing_support::WorkerArchiver;
 
-QString fixture(const QString& name) {
-    return QDir(qEnvironmentVariable("VELMOR_ZIP_FIXTURES")).filePath(name);
-}
-
 bool ready() {
-    return QFile::exists(fixture("py_many.json")) &&
-           !QStandardPaths::findExecutable("unzip").isEmpty();
-}
-
-bool haveZip() {
-    return !QFile::exists(fixture("missing-tools.txt"));
-}
-
-std::pair<int, QByteArray> run(const QString& program, const QStringList& arguments,
-                               const QString& locale = {}) {
-    QProcess process;
-    if (!locale.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LC_ALL", locale);
-        process.setProcessEnvironment(environment);
-    }
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return {-1, {}};
-    return {process.exitCode(), process.readAllStandardOutput()};
+    return fixturesMade() && !QStandardPaths::findExecutable("unzip").isEmpty();
 }
 
 // What Python reads of every entry, the raw compressed bytes found through the local header,
@@ -77,7 +57,7 @@ print(json.dumps({"comment": z.comment.hex(), "entries": entries, "test": z.test
 )";
 
 QJsonObject describe(const QString& path) {
-    const auto [status, output] = run("python3", {"-c", kDescribe, path});
+    const auto [status, output] = run("python3", {"-c", kDescribe, path}, true);
     EXPECT_EQ(status, 0) << output.constData();
     return QJsonDocument::fromJson(output).object();
 }
@@ -280,7 +260,7 @@ TEST_F(OperationsInterop, CommentsAsUnzipShowsThem) {
         ASSERT_EQ(zip.ErrCode(), 0);
         EXPECT_EQ(QFileInfo(path).size() - before,
                   qint64(strlen(comment)) - qint64(strlen("an archive comment")));
-        const auto [status, output] = run("unzip", {"-z", path});
+        const auto [status, output] = run("unzip", {"-z", path}, true);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(output.split('\n').mid(1).join('\n').trimmed(), QByteArray(comment));
         expectUnzipAccepts(path);
@@ -298,7 +278,7 @@ TEST_F(OperationsInterop, MergesKeepTheDestinationsCommentAndEncryptedEntries) {
     WorkerArchiver destination;
     destination.SetZipFileName(commented);
     ASSERT_EQ(destination.AddZippedFiles(&source, TZAMergeOpts::zmoAlways), 0);
-    EXPECT_EQ(run("unzip", {"-z", commented}).second.split('\n').mid(1).join('\n').trimmed(),
+    EXPECT_EQ(run("unzip", {"-z", commented}, true).second.split('\n').mid(1).join('\n').trimmed(),
               QByteArray("an archive comment"));
     expectUnzipAccepts(commented);
 
@@ -326,17 +306,19 @@ TEST_F(OperationsInterop, RenamesUnderEachUnicodeEncoding) {
         zip.SetZipFileName(path);
         ASSERT_EQ(zip.Rename({{"tree/a.txt", unicodeName, {}, 0}}, 0, TZARenameOpts::zroSpec), 0);
         expectUnzipAccepts(path);
-        const auto [status, flags] = run(
-            "python3", {"-c",
-                        "import sys,zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-                        " print(i.flag_bits & 0x800, i.filename)",
-                        path});
+        const auto [status, flags] =
+            run("python3",
+                {"-c",
+                 "import sys,zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                 " print(i.flag_bits & 0x800, i.filename)",
+                 path},
+                true);
         ASSERT_EQ(status, 0);
         const QString listed = QString::fromUtf8(flags);
         EXPECT_EQ(listed.contains(QStringLiteral("2048 ") + unicodeName), utf8) << flags.data();
         if (!utf8) {
             const auto [listedStatus, names] =
-                run("unzip", {"-l", path}, QStringLiteral("C.UTF-8"));
+                run("unzip", {"-l", path}, true, QStringLiteral("C.UTF-8"));
             EXPECT_EQ(listedStatus, 0);
             EXPECT_TRUE(QString::fromUtf8(names).contains(unicodeName)) << names.data();
             EXPECT_FALSE(listed.contains(unicodeName));
