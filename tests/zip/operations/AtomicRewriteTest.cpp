@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <ostream>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
@@ -75,6 +76,11 @@ const Operation kOperations[] = {
          return s.CopyZippedFiles(&d, true, TZAMergeOpts::zmoAlways);
      }},
 };
+
+// Names the operation in the test's listing instead of its bytes.
+void PrintTo(const Operation& operation, std::ostream* out) {
+    *out << operation.name;
+}
 
 class AtomicRewrite : public OperationTest, public ::testing::WithParamInterface<Operation> {
 protected:
