@@ -91,6 +91,28 @@ protected:
     QTemporaryDir trash;
 };
 
+// Python's 70000 entries alone: under load the other fixtures together take as long.
+TEST_F(OperationsInterop, SeventyThousandEntriesKeepEveryOtherEntryWhenOneCommentChanges) {
+    if (!ready())
+        GTEST_SKIP() << "python3 or unzip is missing";
+    const QString path = copyOf("py_many");
+    const QJsonObject before = describe(path);
+    WorkerArchiver zip;
+    zip.SetZipFileName(path);
+    zip.SetFSpecArgs({"e69999"});
+    ASSERT_EQ(zip.ChangeFileDetails(
+                  [](TZADirRec& entry, void*) { return entry.SetFileComment("changed"); }, nullptr),
+              0);
+    const QJsonObject after = describe(path);
+    EXPECT_TRUE(after["test"].isNull());
+    QJsonArray expected = before["entries"].toArray();
+    QJsonArray last = expected.last().toArray();
+    last[7] = QString::fromLatin1(QByteArray("changed").toHex());
+    expected.replace(expected.size() - 1, last);
+    EXPECT_TRUE(after["entries"].toArray() == expected);
+    expectUnzipAccepts(path);
+}
+
 TEST_F(OperationsInterop, ToolArchivesKeepEveryOtherEntryWhenOneCommentChanges) {
     if (!ready())
         GTEST_SKIP() << "python3 or unzip is missing";
@@ -98,8 +120,8 @@ TEST_F(OperationsInterop, ToolArchivesKeepEveryOtherEntryWhenOneCommentChanges) 
         const char* name;
         bool needsZip;
     } rows[] = {{"zip_recursive", true}, {"zip_comment", true},   {"zip_forced64", true},
-                {"zip_encrypted", true}, {"zip_non_ascii", true}, {"py_many", false},
-                {"py_forced64", false},  {"hand_unicode", false}, {"py_duplicates", false}};
+                {"zip_encrypted", true}, {"zip_non_ascii", true}, {"py_forced64", false},
+                {"hand_unicode", false}, {"py_duplicates", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.needsZip && !haveZip())
