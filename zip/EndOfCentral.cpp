@@ -219,10 +219,12 @@ int TZAEOC::CheckEOC(bool quick) {
     }
 }
 
+bool TZAEOC::CommentFits(const QByteArray& comment) {
+    return comment.size() <= kLargestComment && !comment.contains("PK\x05\x06");
+}
+
 int TZAEOC::WriteEOC() {
-    // A longer comment wraps its 16-bit length; one holding the signature would be taken for
-    // the end record by the next reader.
-    if (zipComment_.size() > kLargestComment || zipComment_.contains("PK\x05\x06"))
+    if (!CommentFits(zipComment_))
         return -kZipIdEndWriteError;
     SetNumberOfParts(DiskNumber() + 1);
     bool zip64 = false;

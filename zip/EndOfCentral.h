@@ -35,6 +35,9 @@ public:
     void AssignComment(const QByteArray& comment) { zipComment_ = comment; }
     const QByteArray& ZipComment() const { return zipComment_; }
     static bool IsZip64Locator(const char* block);
+    // A longer comment wraps its 16-bit length; one holding the signature would be taken for
+    // the end record by the next reader.
+    static bool CommentFits(const QByteArray& comment);
 
     int CentralDiskNo = 0;
     int CentralEntries = 0;

@@ -9,10 +9,9 @@ namespace zip {
 
 // The operation object for work that needs no engine: opening, listing and writing archives
 // from the component's own layers. The engine's members answer that there is none.
-class NoEngineWorker final : public TZAWorker {
+class NoEngineWorker : public TZAWorker {
 public:
     using TZAWorker::TZAWorker;
-    void WriteComment(const QByteArray&) override {}
     void ExtractFileToStream(const QString&) override {}
     void SetDllDirectory(const QString&) override {}
     void SetDllLoaded(bool) override {}

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "platform/Windows1252Text.h"
@@ -378,6 +379,59 @@ int TCustomZipArchiver::List() {
         if (auto* worker = dynamic_cast<TZAWorker*>(opr_.get()))
             worker->List();
     });
+}
+
+int TCustomZipArchiver::Delete() {
+    return codeOfFrame(Snapshot::settings, [this] { opr_->Delete(); });
+}
+
+int TCustomZipArchiver::Rename(const std::vector<TZARenameRec>& items, quint32 dateTime,
+                               TZARenameOpts options) {
+    return codeOfFrame(Snapshot::settings, [&] { opr_->Rename(items, dateTime, options); });
+}
+
+int TCustomZipArchiver::ChangeFileDetails(const TZAChangeFunction& function, void* userData) {
+    std::optional<int> result;
+    const int code = codeOfFrame(Snapshot::settings,
+                                 [&] { result = opr_->ChangeFileDetails(function, userData); });
+    return result ? *result : -code;
+}
+
+int TCustomZipArchiver::ForEach(const TZAForEachFunction& function, void* userData) {
+    std::optional<int> result;
+    const int code =
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->ForEach(function, userData); });
+    return result ? *result : -code;
+}
+
+int TCustomZipArchiver::AddZippedFiles(TCustomZipArchiver* source, TZAMergeOpts options) {
+    if (!source || source == this)
+        return codeOfFrame(Snapshot::settings, [source] {
+            throw EZipArchiver::fromId(source ? kZipIdSameArchive : kZipIdNothingToDo, true);
+        });
+    // The source's own frame: its current lists select, its change check runs and its lists
+    // receive what was copied and kept.
+    const QPointer<TCustomZipArchiver> self(this);
+    const QPointer<TCustomZipArchiver> from(source);
+    if (!source->Permitted())
+        return from ? source->GetErrCode() : kZipIdUserCanceled;
+    int code = 0;
+    const FrameEnd end = source->inFrame(Snapshot::settings, [&] {
+        code = self ? AddZippedFilesFrom(*source->opr_, options) : kZipIdUserCanceled;
+    });
+    if (!end.alive)
+        return code != 0 ? code : kZipIdUserCanceled;
+    return code != 0 ? code : end.code;
+}
+
+int TCustomZipArchiver::AddZippedFilesFrom(TZACore& source, TZAMergeOpts options) {
+    return codeOfFrame(Snapshot::settings, [&] { opr_->AddZippedFiles(source, options); });
+}
+
+int TCustomZipArchiver::CopyZippedFiles(TCustomZipArchiver* destination, bool deleteFromSource,
+                                        TZAMergeOpts options) {
+    return codeOfFrame(Snapshot::settings,
+                       [&] { opr_->CopyZippedFiles(destination, deleteFromSource, options); });
 }
 
 int TCustomZipArchiver::Clear() {

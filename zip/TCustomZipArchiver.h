@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "platform/ScreenCursor.h"
 #include "zip/EZipArchiver.h"
@@ -53,8 +54,26 @@ public:
     QBuffer* GetZipStream() { return &opr_->ZipStream(); }
 
     int Clear();
+    // The entries the last operation processed.
+    int SuccessCnt() const { return opr_->SuccessCnt(); }
     // Reads the archive's directory again; the error code.
     int List();
+
+    // Changing the archive without the engine: each rebuilds it beside the old one and renames
+    // the copy into place, then reads the directory again. The error code.
+    int Delete();
+    int Rename(const std::vector<TZARenameRec>& items, quint32 dateTime = 0,
+               TZARenameOpts options = TZARenameOpts::zroAll);
+    // The function's result, or minus the error code when the operation did not run through.
+    int ChangeFileDetails(const TZAChangeFunction& function, void* userData);
+    int ForEach(const TZAForEachFunction& function, void* userData);
+    // Merges the entries `source` selects through its FSpecArgs and FSpecArgsExcl into this
+    // archive; the source's lists then name the entries copied and those kept.
+    int AddZippedFiles(TCustomZipArchiver* source, TZAMergeOpts options);
+    int CopyZippedFiles(TCustomZipArchiver* destination, bool deleteFromSource,
+                        TZAMergeOpts options);
+    // The merge for an operation object already running in its own component's frame.
+    int AddZippedFilesFrom(TZACore& source, TZAMergeOpts options);
 
     // The directory as read at opening; nothing while inactive.
     int Count() const;

@@ -64,8 +64,10 @@ TZAZipFile& TZAWAux::CurrentZip(bool mustBeLoaded, bool) {
 }
 
 void TZAWAux::StartUp() {
+    // An archive that never opened has no state to compare: its operations refuse with 11036,
+    // not with a change nobody made.
     const TZAZipFile* archive = centralDir_.CurrentArchive();
-    if (archive && !archive->Unchanged())
+    if (archive && archive->Snapshot().exists && !archive->Unchanged())
         throw EZipArchiver::fromId(kZipIdZipChanged, true);
     if (const TCustomZipArchiver* zip = component()) {
         sfxOverWriteMode_ = zip->SFXOverWriteMode();
@@ -105,6 +107,24 @@ void TZAWAux::Finish(bool good) {
 
 int TZAWAux::ReadStubSettings(const QByteArray&) {
     return 0;
+}
+
+// No stub is shipped: only one an earlier step of the operation prepared can be taken.
+int TZAWAux::TakePreparedStub(QByteArray& stub) {
+    stub = TakeStub();
+    if (!stub.isEmpty())
+        return 0;
+    ReportFmtError(kZipIdStubNotFound, false, {sfxPath_});
+    return -kZipIdStubNotFound;
+}
+
+bool TZAWAux::IsDetachedStub(TZAZipFile&) {
+    return false;
+}
+
+// Nothing is written: a set split over several files cannot be rebuilt yet.
+int TZAWAux::WriteBackMultiPart(TZAZipCopy&) {
+    return -kZipIdSpanningUnsupported;
 }
 
 bool TZAWAux::ReadAux() {

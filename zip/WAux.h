@@ -11,10 +11,13 @@
 
 namespace zip {
 
+class TZAZipCopy;
 class TZAZipFile;
 
 inline constexpr int kZipIdNoZipFile = 10102;
 inline constexpr int kZipIdZipChanged = 10132;
+inline constexpr int kZipIdStubNotFound = 10802;
+inline constexpr int kZipIdSpanningUnsupported = 11048;
 
 // The layer of the operation object that owns the archive the component works on: its name, the
 // directory list with the archive object, the comment and the stub settings of one operation.
@@ -52,6 +55,14 @@ public:
     const QString& SFXMessage() const { return sfxMessage_; }
     int SFXMessageStyle() const { return sfxMessageStyle_; }
     const QByteArray& SFXIcon() const { return sfxIcon_; }
+
+    // The multi-part and self-extractor layer. The stub an ".EXE" archive is rewritten with:
+    // 0 with `stub` filled, else a negative message id already reported without a box.
+    virtual int TakePreparedStub(QByteArray& stub);
+    // The archive's program sits in a file of its own beside the parts.
+    virtual bool IsDetachedStub(TZAZipFile& archive);
+    // Writes a rebuilt copy over a multi-part set: 0 or a negative message id.
+    virtual int WriteBackMultiPart(TZAZipCopy& copy);
 
 protected:
     // Takes the settings stored in a self-extractor's stub: 0 when it holds none, negative

@@ -240,6 +240,11 @@ int TZAZipFile::AddEntry(std::unique_ptr<TZAIRec> record) {
     return EntryCount() - 1;
 }
 
+void TZAZipFile::TakeOperationOptions() {
+    addOptions_ = Worker().AddOptions();
+    encodeAs_ = Worker().EncodeAs();
+}
+
 void TZAZipFile::SetEncodingOpt(TZAEncodingOpts encoding) {
     if (encoding == encoding_)
         return;

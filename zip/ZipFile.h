@@ -74,6 +74,9 @@ public:
     int AddEntry(std::unique_ptr<TZAIRec> record);
     int Generation() const { return generation_; }
 
+    // The add and name-encoding options of the operation now running, which a change of an
+    // entry's name follows; the archive may have been read under earlier ones.
+    void TakeOperationOptions();
     void SetEncodingOpt(TZAEncodingOpts encoding);
     void SetCodePage(int codePage);
 

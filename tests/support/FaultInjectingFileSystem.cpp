@@ -1,5 +1,6 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace testing_support {
@@ -20,9 +21,15 @@ public:
         if (owner_.enter(Call::Write))
             return -1;
         const qint64 missing = owner_.missingOnThisWrite();
-        if (missing <= 0)
+        const qint64 granted = owner_.grant(count);
+        if (missing <= 0 && granted == count)
             return inner_->write(buffer, count);
-        const qint64 put = inner_->write(buffer, count > missing ? count - missing : 0);
+        if (granted == 0 && count > 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const qint64 allowed = std::min(granted, count > missing ? count - missing : 0);
+        const qint64 put = inner_->write(buffer, allowed);
         errno = ENOSPC;
         return put;
     }
@@ -70,6 +77,14 @@ void FaultInjectingFileSystem::shortenWrite(int nth, qint64 missing) {
 int FaultInjectingFileSystem::count(Call call) const {
     const auto found = counts_.find(call);
     return found == counts_.end() ? 0 : found->second;
+}
+
+qint64 FaultInjectingFileSystem::grant(qint64 count) {
+    if (budget_ < 0)
+        return count;
+    const qint64 granted = std::min(budget_, count);
+    budget_ -= granted;
+    return granted;
 }
 
 bool FaultInjectingFileSystem::enter(Call call) {

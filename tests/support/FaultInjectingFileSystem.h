@@ -35,6 +35,11 @@ public:
     // The n-th write puts `missing` bytes fewer than asked and reports the shorter count.
     void shortenWrite(int nth, qint64 missing);
     int count(Call call) const;
+    // Writes in all files together succeed until `bytes` are written: the write that crosses
+    // the budget puts only what is left, every later one fails with ENOSPC, as a full disk does.
+    void limitBytes(qint64 bytes) { budget_ = bytes; }
+    // The bytes a write of `count` may put under the budget.
+    qint64 grant(qint64 count);
 
     // "kind" lines in call order.
     QStringList log;
@@ -62,6 +67,7 @@ private:
     int shortWrite_ = 0;
     qint64 shortBy_ = 0;
     qint64 missing_ = 0;
+    qint64 budget_ = -1;
 };
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 #include "zip/core/TProgDetails.h"
 #include "zip/core/ZipCoreOwner.h"
 #include "zip/core/ZipEnums.h"
+#include "zip/operations/OperationTypes.h"
 
 namespace zip {
 
@@ -56,6 +57,16 @@ public:
     virtual void SetPasswordReqCount(int count) = 0;
     // Stops a running engine; the operation sees the cancel code.
     virtual void Kill() = 0;
+    // The operations that change an archive without the engine; failures raise, the two taking
+    // a caller's function answer its result.
+    virtual void Delete() = 0;
+    virtual int ForEach(const TZAForEachFunction& function, void* userData) = 0;
+    virtual int ChangeFileDetails(const TZAChangeFunction& function, void* userData) = 0;
+    virtual void Rename(const std::vector<TZARenameRec>& items, quint32 dateTime,
+                        TZARenameOpts options) = 0;
+    virtual void AddZippedFiles(TZACore& source, TZAMergeOpts options) = 0;
+    virtual void CopyZippedFiles(TCustomZipArchiver* destination, bool deleteFromSource,
+                                 TZAMergeOpts options) = 0;
 
     // What a single-entry extraction writes; callers read it, never free it.
     QBuffer& ZipStream() { return zipStream_; }
@@ -92,6 +103,11 @@ public:
     void SetFirstErrCode(int code) { firstErrCode_ = code; }
     const QString& ErrText() const { return errText_; }
     void ClearError();
+    // An error another component's operation ended with, taken over as this one's.
+    void TakeError(int code, const QString& text) {
+        errCode_ = code;
+        errText_ = text;
+    }
     void Reset();
     void SetEncoding(TZAEncodingOpts encoding);
     void SetCodePage(int codePage);
@@ -125,6 +141,10 @@ public:
     TZAEncodingOpts Encoding() const { return encoding_; }
     TZAEncodingOpts EncodeAs() const { return encodeAs_; }
     int DeleteMode() const { return deleteMode_; }
+    // HowToDelete is htdAllowUndo: a replaced or deleted archive goes to the trash.
+    bool DeleteToTrash() const {
+        return deleteMode_ == static_cast<int>(TZADeleteOpts::htdAllowUndo);
+    }
     bool IncludeDirOnly() const { return includeDirOnly_; }
     quint32 KeepFreeOnAllDisks() const { return keepFreeOnAllDisks_; }
     quint32 KeepFreeOnDisk1() const { return keepFreeOnDisk1_; }

@@ -62,6 +62,24 @@ public:
     void SetPassword(const QString& password) override { passwords << password; }
     void SetPasswordReqCount(int) override {}
     void Kill() override { calls << QStringLiteral("kill"); }
+    void Delete() override { calls << QStringLiteral("delete"); }
+    int ForEach(const zip::TZAForEachFunction&, void*) override {
+        calls << QStringLiteral("foreach");
+        return 0;
+    }
+    int ChangeFileDetails(const zip::TZAChangeFunction&, void*) override {
+        calls << QStringLiteral("change");
+        return 0;
+    }
+    void Rename(const std::vector<zip::TZARenameRec>&, quint32, zip::TZARenameOpts) override {
+        calls << QStringLiteral("rename");
+    }
+    void AddZippedFiles(zip::TZACore&, zip::TZAMergeOpts) override {
+        calls << QStringLiteral("merge");
+    }
+    void CopyZippedFiles(zip::TCustomZipArchiver*, bool, zip::TZAMergeOpts) override {
+        calls << QStringLiteral("copy");
+    }
 
     QStringList calls;
     QStringList passwords;

@@ -15,6 +15,7 @@
 #include "platform/Windows1252Text.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/core/CoreFixture.h"
+#include "tests/zip/interop/InteropTools.h"
 #include "tests/zip/interop/ZipinfoListing.h"
 #include "zip/DosDates.h"
 #include "zip/ZipFile.h"
@@ -22,19 +23,11 @@
 namespace {
 
 using namespace zip;
+using testing_support::fixture;
+using testing_support::fixturesMade;
+using testing_support::haveZip;
+using testing_support::run;
 using testing_support::WorkerArchiver;
-
-QString fixture(const QString& name) {
-    return QDir(qEnvironmentVariable("VELMOR_ZIP_FIXTURES")).filePath(name);
-}
-
-bool fixturesMade() {
-    return QFile::exists(fixture("py_many.json"));
-}
-
-bool haveZip() {
-    return !QFile::exists(fixture("missing-tools.txt"));
-}
 
 QJsonObject described(const QString& name) {
     QFile file(fixture(name + ".json"));
@@ -45,18 +38,6 @@ QJsonObject described(const QString& name) {
 
 QByteArray hex(const QJsonValue& value) {
     return QByteArray::fromHex(value.toString().toLatin1());
-}
-
-// Standard error joins the output unless `outputOnly`.
-std::pair<int, QByteArray> run(const QString& program, const QStringList& arguments,
-                               bool outputOnly = false) {
-    QProcess process;
-    if (!outputOnly)
-        process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return {-1, {}};
-    return {process.exitCode(), process.readAll()};
 }
 
 struct OpenRow {

@@ -1,0 +1,351 @@
+// Archives changed by the component as unzip, zipinfo and Python's zipfile read them: deletes,
+// renames, changed details, comments and merges, and every other entry kept byte for byte.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "tests/zip/WorkerArchiver.h"
+#include "tests/zip/interop/InteropTools.h"
+#include "zip/ZipFile.h"
+
+namespace {
+
+using namespace zip;
+using testing_support::fixture;
+using testing_support::fixturesMade;
+using testing_support::haveZip;
+using testing_support::run;
+using testing_support::WorkerArchiver;
+
+bool ready() {
+    return fixturesMade() && !QStandardPaths::findExecutable("unzip").isEmpty();
+}
+
+// What Python reads of every entry, the raw compressed bytes found through the local header,
+// and its own test of the archive. Zip64 blocks come and go by need and bit 3 of an
+// unencrypted entry is dropped by a rewrite: both are left out.
+const char* const kDescribe = R"(
+import sys, json, zipfile, hashlib, struct
+z = zipfile.ZipFile(sys.argv[1])
+z.setpassword(b"secret")
+raw = open(sys.argv[1], "rb")
+def extra(data):
+    kept, at = b"", 0
+    while at + 4 <= len(data):
+        tag, size = struct.unpack("<HH", data[at:at + 4])
+        if tag != 1:
+            kept += data[at:at + 4 + size]
+        at += 4 + size
+    return kept.hex()
+entries = []
+for i in z.infolist():
+    raw.seek(i.header_offset)
+    n, m = struct.unpack("<HH", raw.read(30)[26:30])
+    raw.seek(i.header_offset + 30 + n + m)
+    flag = i.flag_bits if i.flag_bits & 1 else i.flag_bits & ~8
+    entries.append([i.filename, i.CRC, i.compress_size, i.file_size, i.compress_type,
+                    list(i.date_time), i.external_attr, i.comment.hex(), extra(i.extra),
+                    hashlib.sha256(raw.read(i.compress_size)).hexdigest(), flag])
+print(json.dumps({"comment": z.comment.hex(), "entries": entries, "test": z.testzip()}))
+)";
+
+QJsonObject describe(const QString& path) {
+    const auto [status, output] = run("python3", {"-c", kDescribe, path}, true);
+    EXPECT_EQ(status, 0) << output.constData();
+    return QJsonDocument::fromJson(output).object();
+}
+
+QStringList pythonNames(const QJsonObject& described) {
+    QStringList names;
+    for (const QJsonValue& entry : described["entries"].toArray())
+        names << entry.toArray()[0].toString();
+    return names;
+}
+
+class OperationsInterop : public ::testing::Test {
+protected:
+    OperationsInterop() { qputenv("XDG_DATA_HOME", trash.path().toUtf8()); }
+    ~OperationsInterop() override { qunsetenv("XDG_DATA_HOME"); }
+
+    QString copyOf(const QString& name) {
+        const QString path = dir.filePath(name + ".zip");
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(fixture(name + ".zip"), path));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    void expectUnzipAccepts(const QString& path, const QStringList& options = {}) {
+        const auto [status, output] = run("unzip", options + QStringList{"-t", path});
+        EXPECT_EQ(status, 0) << output.constData();
+        EXPECT_FALSE(output.contains("extra bytes")) << output.constData();
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir trash;
+};
+
+// Python's 70000 entries alone: under load the other fixtures together take as long.
+TEST_F(OperationsInterop, SeventyThousandEntriesKeepEveryOtherEntryWhenOneCommentChanges) {
+    if (!ready())
+        GTEST_SKIP() << "python3 or unzip is missing";
+    const QString path = copyOf("py_many");
+    const QJsonObject before = describe(path);
+    WorkerArchiver zip;
+    zip.SetZipFileName(path);
+    zip.SetFSpecArgs({"e69999"});
+    ASSERT_EQ(zip.ChangeFileDetails(
+                  [](TZADirRec& entry, void*) { return entry.SetFileComment("changed"); }, nullptr),
+              0);
+    const QJsonObject after = describe(path);
+    EXPECT_TRUE(after["test"].isNull());
+    QJsonArray expected = before["entries"].toArray();
+    QJsonArray last = expected.last().toArray();
+    last[7] = QString::fromLatin1(QByteArray("changed").toHex());
+    expected.replace(expected.size() - 1, last);
+    EXPECT_TRUE(after["entries"].toArray() == expected);
+    expectUnzipAccepts(path);
+}
+
+TEST_F(OperationsInterop, ToolArchivesKeepEveryOtherEntryWhenOneCommentChanges) {
+    if (!ready())
+        GTEST_SKIP() << "python3 or unzip is missing";
+    const struct {
+        const char* name;
+        bool needsZip;
+    } rows[] = {{"zip_recursive", true}, {"zip_comment", true},   {"zip_forced64", true},
+                {"zip_encrypted", true}, {"zip_non_ascii", true}, {"py_forced64", false},
+                {"hand_unicode", false}, {"py_duplicates", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsZip && !haveZip())
+            continue;
+        const QString path = copyOf(QString::fromLatin1(row.name));
+        const QJsonObject before = describe(path);
+        WorkerArchiver zip;
+        zip.SetZipFileName(path);
+        // The last entry: in [a, a, b] a duplicated name refuses any change.
+        zip.SetFSpecArgs({"*"});
+        int visited = 0;
+        int changed = 0;
+        ASSERT_EQ(zip.ChangeFileDetails(
+                      [&](TZADirRec& entry, void*) {
+                          if (++visited != zip.Count())
+                              return 0;
+                          ++changed;
+                          return entry.SetFileComment("changed");
+                      },
+                      nullptr),
+                  0);
+        ASSERT_EQ(changed, 1);
+        ASSERT_EQ(zip.ErrCode(), 0);
+        const QJsonObject after = describe(path);
+        EXPECT_TRUE(after["test"].isNull());
+        EXPECT_EQ(after["comment"], before["comment"]);
+        const QJsonArray was = before["entries"].toArray();
+        const QJsonArray is = after["entries"].toArray();
+        ASSERT_EQ(is.size(), was.size());
+        const auto text = [](const QJsonArray& fields) {
+            return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
+        };
+        for (int index = 0; index < is.size(); ++index) {
+            QJsonArray expected = was[index].toArray();
+            QJsonArray got = is[index].toArray();
+            if (index == is.size() - 1) {
+                // The changed entry keeps its data and details; its name and extra field are
+                // written again with the comment.
+                EXPECT_EQ(got[7].toString(), QString::fromLatin1(QByteArray("changed").toHex()));
+                for (int field : {10, 8, 7, 0}) {
+                    expected.removeAt(field);
+                    got.removeAt(field);
+                }
+            }
+            EXPECT_EQ(text(got), text(expected)) << index;
+        }
+        expectUnzipAccepts(path, row.name == QByteArray("zip_encrypted")
+                                     ? QStringList{"-P", "secret"}
+                                     : QStringList{});
+    }
+}
+
+struct WriteRow {
+    const char* name;
+    const char* fixture;
+    std::function<int(WorkerArchiver&)> change;
+    std::function<void(const QStringList& before, const QJsonObject& after)> expect;
+};
+
+QStringList without(QStringList names, const QStringList& gone) {
+    for (const QString& name : gone)
+        names.removeAll(name);
+    return names;
+}
+
+TEST_F(OperationsInterop, ChangedArchivesAreReadByUnzipAndPython) {
+    if (!ready() || !haveZip())
+        GTEST_SKIP() << "python3, zip or unzip is missing";
+    const WriteRow rows[] = {
+        {"delete one", "zip_recursive",
+         [](WorkerArchiver& zip) {
+             zip.SetFSpecArgs({"tree/a.txt"});
+             return zip.Delete();
+         },
+         [](const QStringList& before, const QJsonObject& after) {
+             EXPECT_EQ(pythonNames(after), without(before, {"tree/a.txt"}));
+         }},
+        {"delete by spec with an exclude", "zip_recursive",
+         [](WorkerArchiver& zip) {
+             zip.SetFSpecArgs({"tree/*"});
+             zip.SetFSpecArgsExcl({"tree/a.txt"});
+             return zip.Delete();
+         },
+         [](const QStringList& before, const QJsonObject& after) {
+             QStringList kept;
+             for (const QString& name : before) {
+                 if (!name.startsWith("tree/") || name == "tree/a.txt" || name.endsWith('/'))
+                     kept << name;
+             }
+             EXPECT_EQ(pythonNames(after), kept);
+         }},
+        {"delete in 70000 entries", "py_many",
+         [](WorkerArchiver& zip) {
+             zip.SetFSpecArgs({"e00001"});
+             return zip.Delete();
+         },
+         [](const QStringList& before, const QJsonObject& after) {
+             EXPECT_EQ(pythonNames(after), without(before, {"e00001"}));
+         }},
+        {"rename with folders", "zip_recursive",
+         [](WorkerArchiver& zip) {
+             zip.SetAddOptions(TZAAddOpts{TZAAddOptsEnum::AddDirNames});
+             return zip.Rename({{"tree/a.txt", "moved/b.txt", {}, 0}}, 0, TZARenameOpts::zroSpec);
+         },
+         [](const QStringList& before, const QJsonObject& after) {
+             QStringList renamed = before;
+             renamed.replace(renamed.indexOf("tree/a.txt"), "moved/b.txt");
+             EXPECT_EQ(pythonNames(after), renamed);
+         }},
+        {"details", "zip_recursive",
+         [](WorkerArchiver& zip) {
+             zip.SetFSpecArgs({"tree/a.txt"});
+             return zip.ChangeFileDetails(
+                 [](TZADirRec& entry, void*) {
+                     const QByteArray block = QByteArray::fromHex("cafe0300616263");
+                     return entry.SetDosDateTime(0x5A2B6000) | entry.SetExtFileAttrib(0x21) |
+                            entry.SetFileComment("noted") | entry.SetExtraField(block);
+                 },
+                 nullptr);
+         },
+         [](const QStringList&, const QJsonObject& after) {
+             for (const QJsonValue& value : after["entries"].toArray()) {
+                 const QJsonArray entry = value.toArray();
+                 if (entry[0].toString() != "tree/a.txt")
+                     continue;
+                 EXPECT_EQ(entry[5].toArray(), QJsonArray({2025, 1, 11, 12, 0, 0}));
+                 EXPECT_EQ(entry[6].toInt(), 0x21);
+                 EXPECT_EQ(entry[7].toString(), QString::fromLatin1(QByteArray("noted").toHex()));
+                 EXPECT_TRUE(entry[8].toString().contains("cafe0300616263"));
+             }
+         }},
+    };
+    for (const WriteRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = copyOf(QString::fromLatin1(row.fixture));
+        const QStringList before = pythonNames(describe(path));
+        WorkerArchiver zip;
+        zip.SetZipFileName(path);
+        ASSERT_EQ(row.change(zip), 0);
+        ASSERT_EQ(zip.ErrCode(), 0);
+        expectUnzipAccepts(path);
+        const QJsonObject after = describe(path);
+        EXPECT_TRUE(after["test"].isNull());
+        row.expect(before, after);
+    }
+}
+
+TEST_F(OperationsInterop, CommentsAsUnzipShowsThem) {
+    if (!ready() || !haveZip())
+        GTEST_SKIP() << "python3, zip or unzip is missing";
+    for (const char* comment : {"a comment much longer than the one zip wrote", "short", ""}) {
+        SCOPED_TRACE(comment);
+        const QString path = copyOf("zip_comment");
+        const qint64 before = QFileInfo(path).size();
+        WorkerArchiver zip;
+        zip.SetZipFileName(path);
+        zip.SetZipComment(QString::fromLatin1(comment));
+        ASSERT_EQ(zip.ErrCode(), 0);
+        EXPECT_EQ(QFileInfo(path).size() - before,
+                  qint64(strlen(comment)) - qint64(strlen("an archive comment")));
+        const auto [status, output] = run("unzip", {"-z", path}, true);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(output.split('\n').mid(1).join('\n').trimmed(), QByteArray(comment));
+        expectUnzipAccepts(path);
+    }
+}
+
+TEST_F(OperationsInterop, MergesKeepTheDestinationsCommentAndEncryptedEntries) {
+    if (!ready() || !haveZip())
+        GTEST_SKIP() << "python3, zip or unzip is missing";
+    const QString commented = copyOf("zip_comment");
+    const QString encrypted = copyOf("zip_encrypted");
+    WorkerArchiver source;
+    source.SetZipFileName(copyOf("py_duplicates"));
+    source.SetFSpecArgs({"b"});
+    WorkerArchiver destination;
+    destination.SetZipFileName(commented);
+    ASSERT_EQ(destination.AddZippedFiles(&source, TZAMergeOpts::zmoAlways), 0);
+    EXPECT_EQ(run("unzip", {"-z", commented}, true).second.split('\n').mid(1).join('\n').trimmed(),
+              QByteArray("an archive comment"));
+    expectUnzipAccepts(commented);
+
+    WorkerArchiver locked;
+    locked.SetZipFileName(encrypted);
+    ASSERT_EQ(source.List(), 0);
+    source.SetFSpecArgs({"b"});
+    ASSERT_EQ(locked.AddZippedFiles(&source, TZAMergeOpts::zmoAlways), 0);
+    locked.SetFSpecArgs({"b"});
+    ASSERT_EQ(locked.Delete(), 0);
+    EXPECT_EQ(locked.Count(), 1);
+    expectUnzipAccepts(encrypted, {"-P", "secret"});
+}
+
+TEST_F(OperationsInterop, RenamesUnderEachUnicodeEncoding) {
+    if (!ready() || !haveZip())
+        GTEST_SKIP() << "python3, zip or unzip is missing";
+    const QString unicodeName = QString::fromUtf8("caf\u00e9 \u65e5.txt");
+    for (const TZAEncodingOpts encoding : {TZAEncodingOpts::zeoUTF8, TZAEncodingOpts::zeoUPath}) {
+        const bool utf8 = encoding == TZAEncodingOpts::zeoUTF8;
+        SCOPED_TRACE(utf8 ? "utf8" : "upath");
+        const QString path = copyOf("zip_recursive");
+        WorkerArchiver zip;
+        zip.SetEncodeAs(encoding);
+        zip.SetZipFileName(path);
+        ASSERT_EQ(zip.Rename({{"tree/a.txt", unicodeName, {}, 0}}, 0, TZARenameOpts::zroSpec), 0);
+        expectUnzipAccepts(path);
+        const auto [status, flags] =
+            run("python3",
+                {"-c",
+                 "import sys,zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                 " print(i.flag_bits & 0x800, i.filename)",
+                 path},
+                true);
+        ASSERT_EQ(status, 0);
+        const QString listed = QString::fromUtf8(flags);
+        EXPECT_EQ(listed.contains(QStringLiteral("2048 ") + unicodeName), utf8) << flags.data();
+        if (!utf8) {
+            const auto [listedStatus, names] =
+                run("unzip", {"-l", path}, true, QStringLiteral("C.UTF-8"));
+            EXPECT_EQ(listedStatus, 0);
+            EXPECT_TRUE(QString::fromUtf8(names).contains(unicodeName)) << names.data();
+            EXPECT_FALSE(listed.contains(unicodeName));
+        }
+    }
+}
+
+}  // namespace

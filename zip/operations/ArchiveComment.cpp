@@ -1,0 +1,69 @@
+// Writing a new archive comment: a copy of the archive up to its end record, the end record with
+// the new length and the comment, renamed over the archive.
+#include "zip/EZipArchiver.h"
+#include "zip/Worker.h"
+#include "zip/ZipFile.h"
+
+namespace zip {
+
+namespace {
+
+constexpr qint64 kEndSize = 22;
+constexpr quint32 kEndSignature = 0x06054B50;
+constexpr int kCommentLengthAt = 20;
+
+quint32 le32(const char* at) {
+    return static_cast<quint8>(at[0]) | (static_cast<quint8>(at[1]) << 8) |
+           (static_cast<quint8>(at[2]) << 16) |
+           (static_cast<quint32>(static_cast<quint8>(at[3])) << 24);
+}
+
+}  // namespace
+
+void TZAWorker::SetZipComment(const QByteArray& comment) {
+    if (ArchiveName().isEmpty())
+        throw EZipArchiver::fromId(kZipIdNoZipFile, true);
+    TZAZipFile archive(*this);
+    archive.SetFileName(ArchiveName());
+    const int opened = archive.OpenZip(true, true);
+    archive.Close();
+    if (opened < 0) {
+        if (opened == -kZipIdInputMissing)
+            SetErrCode(kZipIdInputMissing);
+        else
+            throw EZipArchiver::fromId(-opened, true);
+        return;
+    }
+    if (archive.ZipComment() == comment)
+        return;
+    if (!TZAEOC::CommentFits(comment))
+        throw EZipArchiver::fromId(kZipIdEndWriteError, true);
+
+    TZAWorkFile copy(*this);
+    if (!copy.CreateTemp(QStringLiteral("ZI$"), archive.FileName()))
+        throw EZipArchiver::fromId(kZipIdCreateOutput, true);
+    if (!archive.Open(0))
+        throw EZipArchiver::fromId(kZipIdCannotOpen, true);
+    // A part of a multi-part set is found again by its date.
+    if (archive.Spanned)
+        copy.SetFileDateStamp(archive.LastWriteDosDate());
+    archive.SeekCheck(0, 0, kZipIdSeekError);
+    if (copy.CopyFrom(archive, archive.EOCOffset) != archive.EOCOffset)
+        throw EZipArchiver::fromId(kZipIdEndWriteError, true);
+    char end[kEndSize];
+    archive.SeekCheck(archive.EOCOffset, 0, kZipIdSeekError);
+    archive.ReadCheck(end, kEndSize, kZipIdEndReadError);
+    if (le32(end) != kEndSignature)
+        throw EZipArchiver::fromId(kZipIdEndReadError, true);
+    end[kCommentLengthAt] = static_cast<char>(comment.size() & 0xFF);
+    end[kCommentLengthAt + 1] = static_cast<char>((comment.size() >> 8) & 0xFF);
+    const QByteArray tail = QByteArray(end, kEndSize) + comment;
+    if (copy.WriteRaw(tail.constData(), tail.size()) != tail.size())
+        throw EZipArchiver::fromId(kZipIdEndWriteError, true);
+    archive.Close();
+    if (!copy.Rename(archive.FileName(), DeleteToTrash()))
+        throw EZipArchiver::fromId(kZipIdWriteError, true);
+    List();
+}
+
+}  // namespace zip

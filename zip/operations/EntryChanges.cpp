@@ -1,0 +1,170 @@
+// Visiting, changing and renaming the selected entries of an archive.
+#include <string_view>
+
+#include "zip/EZipArchiver.h"
+#include "zip/Paths.h"
+#include "zip/Worker.h"
+#include "zip/ZipFile.h"
+#include "zip/engine/FileSpecMatch.h"
+
+namespace zip {
+
+namespace {
+
+constexpr int kSkipCannotDo = 10;
+
+// Upper case one code unit at a time, so that a position in the result is one in the original.
+QString foldUpper(const QString& text) {
+    QString folded = text;
+    for (QChar& ch : folded)
+        ch = QChar(engine::upperCase(ch.unicode()));
+    return folded;
+}
+
+}  // namespace
+
+int TZAWorker::ForEach(const TZAForEachFunction& function, void* userData) {
+    ClearError();
+    SetSuccessCnt(0);
+    TraceMessage(QStringLiteral("Starting ForEach"));
+    TZAZipFile& archive = CurrentZip(true, true);
+    const int selected = SelectFromLists(archive);
+    if (selected < 0) {
+        ReportIdText(kZipIdSkippingNotAllowed, {});
+        return 0;
+    }
+    if (selected == 0) {
+        TraceMessage(QStringLiteral("nothing selected"));
+        ReportIdText(kZipIdNothingToDo, {});
+        return 0;
+    }
+    int result = 0;
+    int count = 0;
+    for (int index = archive.NextSelected(-1); index != kNotFound;
+         index = archive.NextSelected(index)) {
+        const TZAIRec& record = *archive.Entry(index);
+        const QString name = record.FileName();
+        TraceMessage(QStringLiteral("Processing: ") + name);
+        result = function(record, userData);
+        if (result != 0) {
+            ExcludeSpecs().append(name);
+            break;
+        }
+        ++count;
+        IncludeSpecs().append(name);
+        CheckCancel();
+    }
+    SetSuccessCnt(count);
+    TraceMessage(QStringLiteral("finished ForEach"));
+    return result;
+}
+
+int TZAWorker::ChangeFileDetails(const TZAChangeFunction& function, void* userData) {
+    ClearError();
+    SetSuccessCnt(0);
+    TraceMessage(QStringLiteral("Starting ChangeFileDetails"));
+    TZAZipFile& archive = PrepareZip(true, false);
+    int result = 0;
+    const int selected = SelectFromLists(archive);
+    if (selected < 0) {
+        result = -kZipIdSkippingNotAllowed;
+    } else if (selected == 0) {
+        TraceMessage(QStringLiteral("nothing selected"));
+        ReportIdText(kZipIdNothingToDo, {});
+        result = -kZipIdNothingToDo;
+    }
+    int changed = 0;
+    try {
+        for (int index = archive.NextSelected(-1); result == 0 && index != kNotFound;
+             index = archive.NextSelected(index)) {
+            TZAIRec& record = *archive.Entry(index);
+            const QString name = record.FileName();
+            TraceMessage(QStringLiteral("Changing: ") + name);
+            const int answer = function(record, userData);
+            if (answer != 0) {
+                TraceMessage(QString::asprintf("error [%d] for : %s", answer, qPrintable(name)));
+                ExcludeSpecs().append(name);
+                if (ReportSkipped(name, answer, kSkipCannotDo)) {
+                    result = -kZipIdSkippingNotAllowed;
+                    break;
+                }
+            }
+            IncludeSpecs().append(record.FileName());
+            if (record.TestStatusBit(zsbDirty)) {
+                TraceMessage(QStringLiteral("Changed: ") + record.FileName());
+                ++changed;
+            }
+            CheckCancel();
+        }
+    } catch (const EZipArchiver& e) {
+        result = -std::abs(e.id());
+    } catch (const std::exception&) {
+        result = -kZipIdErrorException;
+    }
+    if (result == 0 && changed > 0) {
+        TraceMessage(QStringLiteral("saving changes"));
+        Rewrite(archive, -1, true);
+        SetSuccessCnt(changed);
+        ListUnlessDetached();
+    }
+    TraceMessage(QStringLiteral("finished ChangeFileDetails"));
+    return result;
+}
+
+void TZAWorker::Rename(const std::vector<TZARenameRec>& items, quint32 dateTime,
+                       TZARenameOpts options) {
+    std::vector<TZARenameRec> renames = items;
+    for (TZARenameRec& item : renames) {
+        item.oldName = SetSlash(item.oldName, SlashMode::ToBackslash);
+        item.newName = SetSlash(item.newName, SlashMode::ToBackslash);
+        if (item.oldName.contains(QLatin1Char('*')) || item.oldName.contains(QLatin1Char('?')))
+            throw EZipArchiver::fromId(kZipIdWildcardName, true);
+    }
+    if (IncludeSpecs().isEmpty())
+        IncludeSpecs().append(QStringLiteral("*.*"));
+    const int result = ChangeFileDetails(
+        [&](TZADirRec& record, void*) { return RenameEntry(record, renames, dateTime, options); },
+        nullptr);
+    if (result < 0)
+        throw EZipArchiver::fromId(-result, true);
+}
+
+int TZAWorker::RenameEntry(TZADirRec& record, const std::vector<TZARenameRec>& items,
+                           quint32 dateTime, TZARenameOpts options) {
+    QString name = record.FileName();
+    const bool bySpec = options == TZARenameOpts::zroSpec;
+    int result = 0;
+    for (const TZARenameRec& item : items) {
+        const bool wantsName = item.newName != QStringLiteral("|") && item.newName != name;
+        qsizetype at = -1;
+        if (bySpec) {
+            if (!SpecMatch(item.oldName, name))
+                continue;
+        } else {
+            at = foldUpper(name).indexOf(foldUpper(item.oldName));
+            if (at < 0)
+                continue;
+        }
+        if (wantsName) {
+            const QString renamed =
+                bySpec ? item.newName
+                       : name.left(at) + item.newName + name.mid(at + item.oldName.size());
+            result = record.SetFileName(renamed);
+            if (result == 0)
+                name = record.FileName();
+        }
+        if (result == 0 && !item.comment.isEmpty())
+            result =
+                record.SetFileComment(item.comment.front() == QChar(0) ? QString() : item.comment);
+        if (result == 0) {
+            const quint32 when = item.dateTime != 0 ? item.dateTime : dateTime;
+            if (when != 0)
+                result = record.SetDosDateTime(when);
+        }
+        if (options != TZARenameOpts::zroAll)
+            break;
+    }
+    return result;
+}
+
+}  // namespace zip

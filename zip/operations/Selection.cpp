@@ -1,0 +1,33 @@
+// Choosing the entries an operation works on from the include and exclude lists.
+#include "zip/Worker.h"
+#include "zip/ZipFile.h"
+
+namespace zip {
+
+namespace {
+
+constexpr int kSkipNotFound = 11;
+
+}  // namespace
+
+int TZAWorker::SelectFromLists(TZAZipFile& archive) {
+    QStringList skipped;
+    archive.SelectFiles(IncludeSpecs(), ExcludeSpecs(), &skipped);
+    IncludeSpecs().clear();
+    ExcludeSpecs().clear();
+    for (const QString& spec : skipped) {
+        ExcludeSpecs().append(spec);
+        if (ReportSkipped(spec, 0, kSkipNotFound))
+            return -1;
+    }
+    return CountSelected(archive);
+}
+
+int TZAWorker::CountSelected(const TZAZipFile& archive) {
+    int count = 0;
+    for (int index = 0; index < archive.EntryCount(); ++index)
+        count += archive.Entry(index)->TestStatusBit(zsbSelected) ? 1 : 0;
+    return count;
+}
+
+}  // namespace zip
