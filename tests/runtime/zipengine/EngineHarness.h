@@ -34,6 +34,12 @@ struct ScriptedReply {
     bool setsArgument1 = false;
 };
 
+inline ScriptedReply reply(std::int32_t value) {
+    ScriptedReply answer;
+    answer.value = value;
+    return answer;
+}
+
 class EngineHarness {
 public:
     std::u16string archive;

@@ -1,48 +1,14 @@
 // Extraction to caller streams through the exec entry, as the component's road uses it.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-#include <random>
-
-#include "tests/runtime/zipengine/EngineHarness.h"
+#include "tests/runtime/zipengine/EngineTestSupport.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 
 namespace {
 
 using namespace testing_support::zipengine;
 
-std::string randomBytes(std::size_t count, unsigned seed) {
-    std::mt19937 engine(seed);
-    std::string bytes(count, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(engine() & 0xFF);
-    return bytes;
-}
-
-std::string textLike(std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; text.size() < count; ++i)
-        text += "Key" + std::to_string(i % 977) + "=value " + std::to_string(i * 31 % 1000) + "\n";
-    text.resize(count);
-    return text;
-}
-
-class EngineStreamTest : public ::testing::Test {
-protected:
-    std::string put(const std::string& bytes, const std::string& name = "a.zip") {
-        const std::string path = folder_.filePath(QString::fromStdString(name)).toStdString();
-        writeFile(path, bytes);
-        return path;
-    }
-    EngineHarness harnessOn(const std::string& bytes, const std::string& spec) {
-        EngineHarness h;
-        h.archive = u16(put(bytes));
-        h.includes = {u16(spec)};
-        return h;
-    }
-
-    QTemporaryDir folder_;
-};
+class EngineStreamTest : public ::testing::Test, protected ArchiveFolder {};
 
 struct RoundTrip {
     const char* label;
