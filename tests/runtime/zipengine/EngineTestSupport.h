@@ -36,13 +36,14 @@ public:
     }
     EngineHarness harnessOn(const std::string& bytes, const std::string& spec) const {
         EngineHarness h;
-        h.archive = u16(put(bytes));
+        h.archive = u16(put(bytes, "archive" + std::to_string(++made_) + ".zip"));
         h.includes = {u16(spec)};
         return h;
     }
 
 private:
     QTemporaryDir folder_;
+    mutable int made_ = 0;
 };
 
 }  // namespace testing_support::zipengine
