@@ -13,6 +13,7 @@ ZipArchiverAdapter::~ZipArchiverAdapter() = default;
 void ZipArchiverAdapter::SetZipFileName(const QString& path) {
     zip_->Clear();
     zip_->SetZipFileName(path);
+    openFailed_ = zip_->ErrCode() != 0;
 }
 
 void ZipArchiverAdapter::SetPassword(const QString& password) {
@@ -20,6 +21,10 @@ void ZipArchiverAdapter::SetPassword(const QString& password) {
 }
 
 std::optional<QByteArray> ZipArchiverAdapter::ExtractFileToStream(const QString& entryName) {
+    // The component said why the archive could not be opened; extracting would only add that
+    // the archive changed.
+    if (openFailed_)
+        return std::nullopt;
     QBuffer* stream = zip_->ExtractFileToStream(entryName);
     if (stream == nullptr)
         return std::nullopt;

@@ -28,4 +28,5 @@ public:
 
 private:
     std::unique_ptr<zip::TZipArchiver> zip_;
+    bool openFailed_ = false;
 };
