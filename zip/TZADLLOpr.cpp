@@ -390,22 +390,16 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
     const QString text = textOf(record, record.text);
     TCustomZipArchiver* zip = component();
     const ZipCoreEvents& handlers = events();
+    if (action >= abi::kProgressEntryStart && action <= abi::kProgressOther) {
+        if (action <= 3)
+            SetWritten(static_cast<qint64>(record.written));
+        const qint64 amount =
+            action == 4 ? qint64{record.argument1} : static_cast<qint64>(record.size);
+        const int value = action >= 6 ? record.argument1 : 0;
+        Progress(action, value, amount, action == 1 || action == 6 ? text : QString());
+        return 0;
+    }
     switch (action) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7: {
-            if (action <= 3)
-                SetWritten(static_cast<qint64>(record.written));
-            const qint64 amount =
-                action == 4 ? qint64{record.argument1} : static_cast<qint64>(record.size);
-            const int value = action >= 6 ? record.argument1 : 0;
-            Progress(action, value, amount, action == 1 || action == 6 ? text : QString());
-            return 0;
-        }
         case abi::kMessage: {
             const int code = record.argument1;
             if (code > 0 && engineErrCode_ == 0)

@@ -93,31 +93,24 @@ int readEnd(const ArchiveSource& source, EndRecord& end, std::string& comment) {
 
 // The escaped fields of the Zip64 block, in their fixed order.
 bool applyZip64(EntryRecord& entry, bool sizeEscaped, bool compressedEscaped, bool offsetEscaped) {
-    const auto* extra = reinterpret_cast<const unsigned char*>(entry.extra.data());
-    std::size_t at = 0;
-    while (at + 4 <= entry.extra.size()) {
-        const std::uint16_t tag = get16(extra + at);
-        const std::size_t length = get16(extra + at + 2);
-        if (length > entry.extra.size() - at - 4)
+    if (!(sizeEscaped || compressedEscaped || offsetEscaped))
+        return true;
+    const std::optional<std::string_view> block = extraBlock(entry.extra, 0x0001);
+    if (!block)
+        return false;
+    const auto* field = reinterpret_cast<const unsigned char*>(block->data());
+    std::size_t left = block->size();
+    const auto take = [&](std::uint64_t& value) {
+        if (left < 8)
             return false;
-        if (tag == 0x0001) {
-            const unsigned char* field = extra + at + 4;
-            std::size_t left = length;
-            const auto take = [&](std::uint64_t& value) {
-                if (left < 8)
-                    return false;
-                value = get64(field);
-                field += 8;
-                left -= 8;
-                return true;
-            };
-            return (!sizeEscaped || take(entry.size)) &&
-                   (!compressedEscaped || take(entry.compressedSize)) &&
-                   (!offsetEscaped || take(entry.localOffset));
-        }
-        at += 4 + length;
-    }
-    return !(sizeEscaped || compressedEscaped || offsetEscaped);
+        value = get64(field);
+        field += 8;
+        left -= 8;
+        return true;
+    };
+    return (!sizeEscaped || take(entry.size)) &&
+           (!compressedEscaped || take(entry.compressedSize)) &&
+           (!offsetEscaped || take(entry.localOffset));
 }
 
 int readEntries(const std::vector<unsigned char>& bytes, std::uint64_t entries, std::uint64_t shift,
@@ -167,6 +160,20 @@ int readEntries(const std::vector<unsigned char>& bytes, std::uint64_t entries, 
 }
 
 }  // namespace
+
+std::optional<std::string_view> extraBlock(const std::string& extra, std::uint16_t tag) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(extra.data());
+    std::size_t at = 0;
+    while (at + 4 <= extra.size()) {
+        const std::size_t length = get16(bytes + at + 2);
+        if (length > extra.size() - at - 4)
+            return std::nullopt;
+        if (get16(bytes + at) == tag)
+            return std::string_view(extra).substr(at + 4, length);
+        at += 4 + length;
+    }
+    return std::nullopt;
+}
 
 int readDirectory(const ArchiveSource& source, Directory& directory) try {
     directory = Directory{};

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/zipengine/ArchiveSource.h"
@@ -29,6 +31,10 @@ struct Directory {
     std::uint64_t start = 0;  // where the central directory lies in the file
     std::string comment;
 };
+
+// The data of the first extra-field block with `tag`; nullopt when there is none before the
+// field ends or a block runs past it.
+std::optional<std::string_view> extraBlock(const std::string& extra, std::uint16_t tag);
 
 // The engine code of a damaged archive (0 when it was read).
 int readDirectory(const ArchiveSource& source, Directory& directory);

@@ -18,27 +18,18 @@ constexpr std::int32_t kCodePageUtf8 = 65001;
 
 // The UTF-8 name of a valid Unicode Path block: version 1 and the CRC of the stored name.
 std::optional<std::string> unicodePath(const EntryRecord& entry) {
-    const auto* extra = reinterpret_cast<const unsigned char*>(entry.extra.data());
-    std::size_t at = 0;
-    while (at + 4 <= entry.extra.size()) {
-        const std::uint16_t tag = get16(extra + at);
-        const std::size_t length = get16(extra + at + 2);
-        if (length > entry.extra.size() - at - 4)
-            return std::nullopt;
-        if (tag == 0x7075 && length > 5 && extra[at + 4] == 1) {
-            const auto* name = reinterpret_cast<const std::uint8_t*>(entry.name.data());
-            const std::uint32_t crc =
-                zip::engine::UpdateCRC32(name, static_cast<std::ptrdiff_t>(entry.name.size()), 0);
-            if (get32(extra + at + 5) != crc)
-                return std::nullopt;
-            std::string text(reinterpret_cast<const char*>(extra + at + 9), length - 5);
-            if (!zip::engine::decodeUtf8(text))
-                return std::nullopt;
-            return text;
-        }
-        at += 4 + length;
-    }
-    return std::nullopt;
+    const std::optional<std::string_view> block = extraBlock(entry.extra, 0x7075);
+    if (!block || block->size() <= 5 || static_cast<unsigned char>((*block)[0]) != 1)
+        return std::nullopt;
+    const auto* name = reinterpret_cast<const std::uint8_t*>(entry.name.data());
+    const std::uint32_t crc =
+        zip::engine::UpdateCRC32(name, static_cast<std::ptrdiff_t>(entry.name.size()), 0);
+    if (get32(reinterpret_cast<const unsigned char*>(block->data()) + 1) != crc)
+        return std::nullopt;
+    std::string text(block->substr(5));
+    if (!zip::engine::decodeUtf8(text))
+        return std::nullopt;
+    return text;
 }
 
 std::int32_t entryEncoding(const EntryRecord& entry) {
