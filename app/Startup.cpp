@@ -5,7 +5,7 @@
 #include "app/FormVisualizza.h"
 #include "app/SerialConfigurationLoader.h"
 #include "controls/text/Translator.h"
-#include "device/files/ZipArchiverService.h"
+#include "device/files/ZipArchiverAdapter.h"
 #include "device/modules/PersonalisationLibrary.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
@@ -58,6 +58,7 @@ StartedProgram startUp(const QString& programFilePath) {
     setup.programFilePath = programFilePath;
     setup.getPersFromGuid = personalisation->getPersFromGuid();
     setup.translator = program.translator.get();
+    setup.zipArchiver = std::make_unique<ZipArchiverAdapter>();
     program.serialDataModule = std::make_unique<TSerialDataModule>(std::move(setup));
     TSerialDataModule& serial = *program.serialDataModule;
     program.recordedModule = std::make_unique<scope::SerialModuleRecording>(serial);

@@ -32,7 +32,7 @@ for fuzzer in build/fuzz/fuzzers/fuzz_*; do
     options=(-dict="fuzz/dictionaries/$name.dict")
   fi
   # The zip layer reads sizes from the file: no input may make it allocate much.
-  if [[ "$name" == zip_* ]]; then
+  if [[ "$name" == zip_* || "$name" == zipengine_* ]]; then
     options+=(-malloc_limit_mb=64)
   fi
   echo "fuzz: $name for ${seconds}s"

@@ -13,25 +13,35 @@
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedZipDialogs.h"
 
 namespace {
 
 struct StandardConfigurationCase {
     const char* name;
-    bool archivePresent;
+    const char* brokenFile;  // deleted, or damaged when `damage` is set
+    bool damage;
+    const char* zipDialog;  // "%1" stands for the data folder; empty: no zip dialog
     const char* message;
 };
 
 class StandardConfigurationAtShow : public ::testing::TestWithParam<StandardConfigurationCase> {};
 
-// No zip component is bound yet, so the standard configuration can only fail; the loader
-// says why in the one box the first show produces.
+// What keeps the standard configuration from loading is said once by the component, when it is
+// the component's to say, and then in the loader's one box.
 TEST_P(StandardConfigurationAtShow, TheLoadersBoxIsTheOnlyOne) {
     DemoDataFolder data;
-    if (GetParam().archivePresent)
-        data.writeFile(QStringLiteral("Resources.zip"), QByteArray("PK\x05\x06", 4));
+    const QString broken = data.filePath(QString::fromLatin1(GetParam().brokenFile));
+    if (GetParam().damage)
+        data.writeFile(QString::fromLatin1(GetParam().brokenFile), QByteArray("PK\x05\x06", 4));
+    else
+        ASSERT_TRUE(QFile::remove(broken));
     testing_support::ScriptedDialogs dialogs;
     dialogs.answerMessage(platform::MessageAnswer::Ok);
+    testing_support::ScriptedZipDialogs zipDialogs;
+    const QString zipDialog = QString::fromLatin1(GetParam().zipDialog);
+    if (!zipDialog.isEmpty())
+        zipDialogs.answer(1);
     auto program = app::startUpShowingErrors(data.programFile());
     ASSERT_TRUE(program);
     program->formMain->StatusBarMain().SetPanelText(1, QStringLiteral("Model: x"));
@@ -40,6 +50,13 @@ TEST_P(StandardConfigurationAtShow, TheLoadersBoxIsTheOnlyOne) {
     program->formMain->hide();
     program->formMain->show();
 
+    if (zipDialog.isEmpty()) {
+        EXPECT_TRUE(zipDialogs.shown().empty());
+    } else {
+        ASSERT_EQ(zipDialogs.shown().size(), 1u);
+        EXPECT_TRUE(zipDialogs.shown()[0].text.contains(zipDialog.arg(data.path().chopped(1))))
+            << zipDialogs.shown()[0].text.toStdString();
+    }
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text, QString::fromLatin1(GetParam().message));
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Loading standard configuration"));
@@ -50,17 +67,34 @@ TEST_P(StandardConfigurationAtShow, TheLoadersBoxIsTheOnlyOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Archive, StandardConfigurationAtShow,
-    ::testing::Values(
-        StandardConfigurationCase{"Missing", false, "Error: The file Resources.zip doesn't exist!"},
-        StandardConfigurationCase{
-            "Unbound", true, "Standard configuration not present into the Resources.zip file!"}),
+    ::testing::Values(StandardConfigurationCase{"Missing", "Resources.zip", false, "",
+                                                "Error: The file Resources.zip doesn't exist!"},
+                      StandardConfigurationCase{
+                          "Damaged", "Resources.zip", true, "not a valid Zip archive",
+                          "Standard configuration not present into the Resources.zip file!"},
+                      StandardConfigurationCase{
+                          "NoEngine", "ZipEngine190.so", false, "Failed to load %1/ZipEngine190.so",
+                          "Standard configuration not present into the Resources.zip file!"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A new user's first start: the built archive gives the standard configuration, silently.
+TEST(NewUserStart, TheStandardConfigurationLoadsFromTheArchiveWithoutAnyBox) {
+    DemoDataFolder data;
+    testing_support::ScriptedDialogs dialogs;
+    testing_support::ScriptedZipDialogs zipDialogs;
+    auto program = app::startUpShowingErrors(data.programFile());
+    ASSERT_TRUE(program);
+    program->formMain->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(zipDialogs.shown().empty());
+    EXPECT_EQ(program->formMain->StatusBarMain().PanelText(2), QStringLiteral("Standard"));
+}
 
 // The program on the demo data folder, shown, with a second window that has the focus.
 class AcquisitionShortCuts : public ::testing::Test {
 protected:
     void SetUp() override {
-        dialogs_.answerMessage(platform::MessageAnswer::Ok);
         program_ = app::startUpShowingErrors(data_.programFile());
         ASSERT_TRUE(program_);
         program_->formMain->show();

@@ -120,6 +120,24 @@ TEST_F(Mkzip, OtherToolsReadWhatItWrites) {
     }
 }
 
+TEST_F(Mkzip, TheDateGivenIsStoredForPlainAndEncryptedEntries) {
+    for (const QStringList& options : {QStringList{}, QStringList{"--password", "pw"}}) {
+        const QString archive = dir.filePath("dated.zip");
+        QFile::remove(archive);
+        ASSERT_EQ(mkzip(options + QStringList{"--date", "2021-02-03T04:05:06", archive,
+                                              "t=" + dir.filePath("text.txt")})
+                      .exitCode,
+                  0);
+        const QByteArray bytes = readAll(archive);
+        const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+        ASSERT_GE(central, 0);
+        const auto at = [&](qsizetype i) { return quint32(quint8(bytes[central + i])); };
+        const quint32 dos = at(12) | at(13) << 8 | at(14) << 16 | at(15) << 24;
+        EXPECT_EQ(dos, (41u << 25) | (2u << 21) | (3u << 16) | (4u << 11) | (5u << 5) | 3u)
+            << options.join(' ').toStdString();
+    }
+}
+
 TEST_F(Mkzip, TheSameInputsGiveTheSameBytes) {
     for (const QStringList& options :
          {QStringList{}, QStringList{"--password", "pw", "--date", "2021-02-03T04:05:06"}}) {

@@ -5,6 +5,7 @@
 #include "zip/engine/FileSpecMatch.h"
 #include "zip/engine/TraditionalCipher.h"
 #include "zip/engine/Utf8.h"
+#include "zip/engine/ZipEngineAbi.h"
 
 static_assert(zip::engine::cp437::decode(0x81) == u'\u00FC');
 static_assert(zip::engine::upperCase(u'\u00E9') == u'\u00C9');

@@ -132,11 +132,12 @@ bool addMember(zip::TZAZipFile& archive, const Options& options, const Member& m
     auto entry = std::make_unique<PackedEntry>(archive, packed);
     entry->SetVersions(20, 20);
     entry->SetCompressionMethod(method);
+    // The record keeps an encrypted entry's date as it is: the date goes in before the flag.
+    entry->SetDosDateTime(date);
     entry->SetFlag(flag);
     entry->SetCRC32(crc);
     entry->SetCompressedSize(packed.size());
     entry->SetUncompressedSize(data->size());
-    entry->SetDosDateTime(date);
     const int named = entry->SetFileName(member.entryName);
     if (named < 0) {
         error = member.entryName + QStringLiteral(": ") + messageOf(named);

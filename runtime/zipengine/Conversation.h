@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/zipengine/RunHandles.h"
+#include "zip/engine/ZipEngineAbi.h"
+
+// The engine's side of the callbacks: asking, telling and streaming, with the caller's special
+// answers turned into the end of the run.
+namespace zipengine {
+
+namespace abi = zip::engine::abi;
+
+// Thrown to end a run with `result`; never crosses a callback.
+struct RunEnd {
+    std::int32_t result;
+};
+
+struct Reply {
+    std::int32_t value = 0;
+    std::int32_t argument1 = 0;
+    std::u16string text;
+};
+
+struct StatusRequest {
+    std::int32_t action = 0;
+    std::u16string text;
+    std::u16string second;
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;
+    std::int32_t argument1 = 0;
+    std::int32_t argument2 = 0;
+    std::int32_t argument3 = 0;
+};
+
+class Conversation {
+public:
+    Conversation(const abi::CommandBlock& block, const RunHandle& handle)
+        : block_(block), handle_(handle) {}
+
+    // Calls the status callback; the reply text is copied before anything else happens.
+    Reply status(const StatusRequest& request);
+    // Argument request: the text, or nullopt-like empty with `found` false at the list's end.
+    bool argument(std::int32_t code, std::int32_t index, std::u16string& text);
+    std::vector<std::u16string> argumentList(std::int32_t code);
+
+    // Stream callback; the result, with the record for what it wrote back.
+    std::int32_t stream(abi::StreamRecord& record);
+
+    void checkAbort() const;
+
+private:
+    std::int32_t endOnSpecial(std::int32_t reply) const;
+
+    const abi::CommandBlock& block_;
+    const RunHandle& handle_;
+};
+
+}  // namespace zipengine

@@ -1,0 +1,103 @@
+// Extraction to caller streams through the exec entry, as the component's road uses it.
+#include <gtest/gtest.h>
+
+#include "tests/runtime/zipengine/EngineTestSupport.h"
+#include "tests/runtime/zipengine/TestArchive.h"
+
+namespace {
+
+using namespace testing_support::zipengine;
+
+class EngineStreamTest : public ::testing::Test, protected ArchiveFolder {};
+
+struct RoundTrip {
+    const char* label;
+    TestEntry entry;
+};
+
+TEST_F(EngineStreamTest, EveryFormTheEngineReadsGivesTheEntrysExactBytesInBoundedWrites) {
+    const RoundTrip rows[] = {
+        {"stored", entry("Standard.tap", textLike(5000), 0)},
+        {"deflated", entry("Standard.tap", textLike(300000), 8)},
+        {"incompressible", entry("Standard.tap", randomBytes(200000, 1), 8)},
+        {"empty", entry("Standard.tap", "", 0)},
+        {"encrypted", entry("Standard.tap", textLike(70000), 8, "_qorv@n")},
+        {"encrypted, time check byte", entry("Standard.tap", textLike(9000), 8, "pw", true)},
+        {"encrypted stored", entry("Standard.tap", textLike(100), 0, "pw")},
+    };
+    for (const RoundTrip& row : rows) {
+        SCOPED_TRACE(row.label);
+        EngineHarness h =
+            harnessOn(buildArchive({entry("other.txt", "x", 0), row.entry}), "0:Standard.tap");
+        h.password = u16(row.entry.password);
+        EXPECT_EQ(h.run(), 1);
+        EXPECT_EQ(h.streams[0], row.entry.data);
+        for (const std::size_t size : h.writeSizes)
+            EXPECT_LE(size, 65536u);
+        EXPECT_EQ(h.openStreams, 0);
+        EXPECT_TRUE(h.eventsOf(zabi::kSkipped).empty());
+    }
+}
+
+TEST_F(EngineStreamTest, AStreamTargetTakesTheFirstOfDuplicateNamesAndNamesMatchWithoutCase) {
+    EngineHarness h =
+        harnessOn(buildArchive({entry("dir/Dup.txt", "first"), entry("dir/dup.txt", "second")}),
+                  "3:DIR\\DUP.TXT");
+    EXPECT_EQ(h.run(), 1);
+    EXPECT_EQ(h.streams[3], "first");
+}
+
+TEST_F(EngineStreamTest, ASpecSelectingNothingIsReportedAsNothingFoundWithoutTouchingTheStream) {
+    const std::vector<std::string> archives = {
+        buildArchive({}),  // the 22-byte archive
+        buildArchive({entry("Other.tap", "x")}),
+    };
+    for (const std::string& archive : archives) {
+        EngineHarness h = harnessOn(archive, "0:Standard.tap");
+        EXPECT_EQ(h.run(), 0);
+        const auto skipped = h.eventsOf(zabi::kSkipped);
+        ASSERT_EQ(skipped.size(), 1u);
+        EXPECT_EQ(skipped[0].argument1, zabi::kNothingFound);
+        EXPECT_EQ(skipped[0].argument2, zabi::kSkipNotFound + 1);
+        EXPECT_EQ(skipped[0].text, u"0:Standard.tap");
+        EXPECT_TRUE(h.streams.empty());
+        EXPECT_TRUE(h.eventsOf(zabi::kMessage).empty());
+    }
+}
+
+TEST_F(EngineStreamTest, ExcludedEntriesAreNotSelected) {
+    EngineHarness h =
+        harnessOn(buildArchive({entry("a.tap", "1"), entry("b.tap", "2")}), "0:*.tap");
+    h.excludes = {u"a.*"};
+    EXPECT_EQ(h.run(), 1);
+    EXPECT_EQ(h.streams[0], "2");
+}
+
+TEST_F(EngineStreamTest, ThePrefixBeforeTheArchiveIsFoundWhetherOrNotItsOffsetsWereAdjusted) {
+    for (const bool adjusted : {false, true}) {
+        TestArchiveOptions options;
+        options.prefix = "MZ" + std::string(4998, '\0');
+        options.offsetsFromArchive = !adjusted;
+        EngineHarness h = harnessOn(
+            buildArchive({entry("a.txt", "one"), entry("b.txt", textLike(3000))}, options),
+            "0:b.txt");
+        EXPECT_EQ(h.run(), 1) << adjusted;
+        EXPECT_EQ(h.streams[0], textLike(3000));
+    }
+}
+
+TEST_F(EngineStreamTest, ProgressReportsTotalsThenEachEntryWithItsChunks) {
+    EngineHarness h = harnessOn(buildArchive({entry("a.txt", textLike(150000))}), "0:a.txt");
+    EXPECT_EQ(h.run(), 1);
+    std::vector<std::int32_t> actions;
+    for (const StatusEvent& e : h.events) {
+        if (e.action >= 1 && e.action <= 5 && (actions.empty() || actions.back() != e.action))
+            actions.push_back(e.action);
+    }
+    EXPECT_EQ(actions, (std::vector<std::int32_t>{4, 5, 1, 2, 3}));
+    EXPECT_EQ(h.eventsOf(zabi::kProgressTotalCount).at(0).argument1, 1);
+    EXPECT_EQ(h.eventsOf(zabi::kProgressTotalSize).at(0).size, 150000u);
+    EXPECT_EQ(h.eventsOf(zabi::kProgressEntryStart).at(0).text, u"a.txt");
+}
+
+}  // namespace
