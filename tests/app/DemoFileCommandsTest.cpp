@@ -38,7 +38,6 @@ using testing_support::ImageFields;
 class DemoFileCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        dialogs_.answerMessage(MessageAnswer::Ok);
         program_ = app::startUpShowingErrors(data_.programFile());
         ASSERT_TRUE(program_);
         window().show();
