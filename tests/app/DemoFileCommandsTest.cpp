@@ -73,7 +73,7 @@ TEST_F(DemoFileCommands, SavesAndLoadsAConfiguration) {
     dialogs_.answerOpenFile(path);
     window().action(QStringLiteral("ActionCaricaFile"))->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs_.shown().size(), 3u) << "the start-up's box and the two dialogs alone";
+    EXPECT_EQ(dialogs_.shown().size(), 2u) << "the two file dialogs alone";
 }
 
 // The raw cache of every value of the module that a configuration holds.

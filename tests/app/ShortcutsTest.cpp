@@ -118,8 +118,6 @@ QStringList keysClaimedTwice() {
 class StartedOnDemoData : public ::testing::Test {
 protected:
     void SetUp() override {
-        // No zip component is bound yet: the standard configuration says so once.
-        dialogs_.answerMessage(platform::MessageAnswer::Ok);
         program_ = app::startUpShowingErrors(data_.programFile());
         ASSERT_TRUE(program_);
         activate(*program_->formMain);

@@ -19,8 +19,6 @@ namespace {
 TEST(StartupWindowPicture, TheRealStartUpShowsAFinishedWindow) {
     DemoDataFolder data;
     testing_support::ScriptedDialogs dialogs;
-    // The demo folder has no standard configurations' archive yet.
-    dialogs.answerMessage(platform::MessageAnswer::Ok);
 
     auto program = app::startUpShowingErrors(data.programFile());
     ASSERT_TRUE(program);
@@ -51,8 +49,6 @@ TEST(StartupWindowPicture, TheRealStartUpShowsAFinishedWindow) {
 TEST(StartupWindowPicture, ConnectingShowsTheModuleAndItsPage) {
     DemoDataFolder data;
     testing_support::ScriptedDialogs dialogs;
-    // The demo folder has no standard configurations' archive yet.
-    dialogs.answerMessage(platform::MessageAnswer::Ok);
 
     auto program = app::startUpShowingErrors(data.programFile());
     ASSERT_TRUE(program);
