@@ -101,7 +101,7 @@ void BM_CopySyncRename(benchmark::State& state) {
 }
 BENCHMARK(BM_CopySyncRename)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-VELMOR_BENCH_RATIO("BM_DeleteOneEntry", "BM_CopySyncRename");
-VELMOR_BENCH_RATIO("BM_SetComment", "BM_CopySyncRename");
+VELMOR_BENCH_RATIO("BM_DeleteOneEntry/real_time", "BM_CopySyncRename/real_time");
+VELMOR_BENCH_RATIO("BM_SetComment/real_time", "BM_CopySyncRename/real_time");
 
 }  // namespace
