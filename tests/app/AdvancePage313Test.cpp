@@ -12,41 +12,23 @@
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulVector.h"
-#include "tests/app/WindowOnModule.h"
+#include "tests/app/PageOnModule.h"
 #include "tests/support/PaintRecorder.h"
 
 namespace {
 
 // The 313 configuration page, shown and connected to a sub-type 1 module whose cells the test
 // set before connecting.
-class ConfigurationPage {
+class ConfigurationPage : public PageOnModule {
 public:
     explicit ConfigurationPage(const std::vector<std::pair<int, std::int32_t>>& cells = {})
-        : on(moduleProfile(60, 1)) {
-        for (const auto& [code, value] : cells)
-            EXPECT_TRUE(on.module().setCell(code, 0, value)) << "code " << code;
-        app::TFormMain& window = on.window();
-        window.show();
-        window.activateWindow();
-        window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
-        WindowOnModule::deliver();
-        EXPECT_TRUE(on.serial().Identity.LinkOpened);
-        window.PageControlModel().setCurrentWidget(window.component(QStringLiteral("TabSheet313")));
-        window.component<QTabWidget>(QStringLiteral("PageControlZul313N"))
-            ->setCurrentWidget(window.component(QStringLiteral("TabSheetConf313N")));
-        QApplication::processEvents();
-        on.log().clear();
-    }
+        : PageOnModule(moduleProfile(60, 1), "TabSheet313", "PageControlZul313N",
+                       "TabSheetConf313N", [&cells](protozul::SimulatedModule& module) {
+                           for (const auto& [code, value] : cells)
+                               EXPECT_TRUE(module.setCell(code, 0, value)) << "code " << code;
+                       }) {}
 
-    template <class T = QWidget>
-    T& control(const char* name) {
-        T* found = on.window().component<T>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
     std::int32_t cell(int code) { return on.module().cell(code, 0).value_or(-1); }
-
-    WindowOnModule on;
 };
 
 // A click on the box's mark, as the user does.
