@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (column.channel < 1 || column.channel > 11)
             std::abort();
         for (const scope::ImportedPoint& point : column.points) {
+            // Beyond 2^53 a double no longer holds every whole number, so there the round trip
+            // through milliseconds cannot be exact, however the import reads them.
             const double milliseconds = std::nearbyint(point.seconds * 1000);
-            if (milliseconds * 0.001 != point.seconds)
+            if (std::fabs(milliseconds) < 0x1p53 && milliseconds * 0.001 != point.seconds)
                 std::abort();
         }
         if (!std::is_sorted(column.points.begin(), column.points.end(),
