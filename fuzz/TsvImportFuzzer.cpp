@@ -21,6 +21,19 @@ bool sameColumns(const std::vector<scope::ImportedColumn>& a,
     });
 }
 
+// A time is n × 0.001 for a whole n. Scaling back by 1000 rounds a second time, so n may lie
+// a step or two beside the nearest whole number of the product; beyond 2^53 a double no longer
+// holds every whole number, and there any finite time passes.
+bool wholeMilliseconds(double seconds) {
+    const double nearest = std::nearbyint(seconds * 1000);
+    if (!(std::fabs(nearest) < 0x1p53))
+        return std::isfinite(seconds);
+    for (double n = nearest - 2; n <= nearest + 2; ++n)
+        if (n * 0.001 == seconds)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,13 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const scope::ImportedColumn& column : columns) {
         if (column.channel < 1 || column.channel > 11)
             std::abort();
-        for (const scope::ImportedPoint& point : column.points) {
-            // Beyond 2^53 a double no longer holds every whole number, so there the round trip
-            // through milliseconds cannot be exact, however the import reads them.
-            const double milliseconds = std::nearbyint(point.seconds * 1000);
-            if (std::fabs(milliseconds) < 0x1p53 && milliseconds * 0.001 != point.seconds)
+        for (const scope::ImportedPoint& point : column.points)
+            if (!wholeMilliseconds(point.seconds))
                 std::abort();
-        }
         if (!std::is_sorted(column.points.begin(), column.points.end(),
                             [](const auto& a, const auto& b) { return a.seconds < b.seconds; }))
             std::abort();
