@@ -365,7 +365,9 @@ std::int32_t TZADLLOpr::StatusCallback(abi::StatusRecord& record) {
             return reply;
         if (action >= 9 && action <= 17)
             KeepAlive();
-        if (Cancel() != 0) {
+        // An abort answered to this very request goes out as such: the engine ends an aborted
+        // run apart from a cancelled one.
+        if (Cancel() != 0 && reply != abi::kReplyAbort) {
             reply = abi::kReplyCancel;
             TraceMessage(QStringLiteral("[CANCEL sent]"));
         }
