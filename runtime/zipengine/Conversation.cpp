@@ -91,6 +91,15 @@ std::vector<std::u16string> Conversation::argumentList(std::int32_t code) {
     return lines;
 }
 
+void Conversation::trace(const std::u16string& line) {
+    if (block_.verbosity >= 0)
+        return;
+    StatusRequest request;
+    request.action = abi::kMessage;
+    request.text = u"Trace: " + line;
+    status(request);
+}
+
 std::int32_t Conversation::stream(abi::StreamRecord& record) {
     record.caller = block_.caller;
     record.check = abi::kStreamCheck;

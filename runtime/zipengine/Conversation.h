@@ -46,6 +46,10 @@ public:
     bool argument(std::int32_t code, std::int32_t index, std::u16string& text);
     std::vector<std::u16string> argumentList(std::int32_t code);
 
+    // A trace line as a message without a code, sent only when the caller asked for tracing.
+    // Lines name archives, entries and counts; no secret the caller gave goes into one.
+    void trace(const std::u16string& line);
+
     // Stream callback; the result, with the record for what it wrote back.
     std::int32_t stream(abi::StreamRecord& record);
 

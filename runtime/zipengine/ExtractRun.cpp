@@ -44,6 +44,14 @@ std::int32_t streamNumber(std::u16string& spec) {
     return number;
 }
 
+std::u16string ascii(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string number(std::uint64_t value) {
+    return ascii(std::to_string(value));
+}
+
 std::u16string toDiskText(const DiskPath& path) {
     std::string joined;
     for (const std::string& folder : path.folders)
@@ -101,6 +109,8 @@ std::int32_t ExtractRun::runOn(const ArchiveSource& source) {
     source_ = &source;
     if (const int code = readDirectory(source, directory_); code != abi::kGood)
         failRun(code);
+    conversation_.trace(archive_ + u": " + number(directory_.entries.size()) +
+                        u" entries, directory at " + number(directory_.start));
     names_.reserve(directory_.entries.size());
     for (const EntryRecord& entry : directory_.entries)
         names_.push_back(decodeEntryName(entry, block_.encoding, block_.codePage));
@@ -130,6 +140,8 @@ std::int32_t ExtractRun::runOn(const ArchiveSource& source) {
         if (extract(job) == Verdict::Extracted)
             ++done;
     }
+    conversation_.trace(number(static_cast<std::uint64_t>(done)) + u" of " + number(jobs.size()) +
+                        (toDisk ? u" extracted" : u" tested"));
     return done;
 }
 
@@ -221,6 +233,10 @@ ExtractRun::Verdict ExtractRun::extract(const Job& job) {
     start.text = name;
     start.size = entry.size;
     conversation_.status(start);
+    conversation_.trace(name + u": method " + number(entry.method) + u", " +
+                        number(entry.compressedSize) + u" to " + number(entry.size) + u" bytes" +
+                        (isEncrypted(entry) ? u", encrypted" : u"") +
+                        (job.stream >= 0 ? u", to stream " + number(job.stream) : u""));
     Verdict verdict = Verdict::Skipped;
     EntryLocation location;
     const DataResult declared = checkDeclared(entry);
@@ -248,6 +264,7 @@ bool ExtractRun::obtainPassword(const EntryRecord& entry, const EntryLocation& l
     if (!isEncrypted(entry))
         return true;
     while (!passwordFits(*source_, entry, location, password_)) {
+        conversation_.trace(name + u": the password does not fit");
         if (skipEncrypted_) {
             failCode = abi::kPasswordCancelled;
             return false;

@@ -2,6 +2,8 @@
 // command blocks the engine refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/runtime/zipengine/EngineTestSupport.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 
@@ -176,3 +178,41 @@ TEST_F(EngineConversationTest, CommandBlocksOfFormsNotBuiltOrWronglyMadeAreRefus
 }
 
 }  // namespace
+
+// Tracing tells what the run does, entry by entry, and never repeats a password it was given.
+TEST_F(EngineConversationTest, TraceLinesFollowTheRunAndNeverHoldThePassword) {
+    for (const std::int32_t verbosity : {-1, 0, 1}) {
+        SCOPED_TRACE(verbosity);
+        EngineHarness h = harnessOn(buildArchive({entry("a.txt", textLike(300), 8, "S3cr3t!pw"),
+                                                  entry("b.txt", textLike(200))}),
+                                    "*");
+        h.options = zabi::kOptionAlways | zabi::kOptionTest;
+        h.verbosity = verbosity;
+        h.password = u"first-Try";
+        h.passwordRequests = 2;
+        h.script[zabi::kPassword] = {password(u"S3cr3t!pw")};
+        EXPECT_EQ(h.run(), 2);
+        std::vector<std::u16string> lines;
+        for (const StatusEvent& e : h.eventsOf(zabi::kMessage)) {
+            EXPECT_EQ(e.argument1, 0);
+            EXPECT_EQ(e.text.find(u"S3cr3t!pw"), std::u16string::npos);
+            EXPECT_EQ(e.text.find(u"first-Try"), std::u16string::npos);
+            lines.push_back(e.text);
+        }
+        if (verbosity >= 0) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        const auto traced = [&lines](const std::u16string& part) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::u16string& line) {
+                return line.starts_with(u"Trace: ") && line.find(part) != std::u16string::npos;
+            });
+        };
+        EXPECT_TRUE(traced(u"2 entries"));
+        EXPECT_TRUE(traced(u"a.txt: method 8"));
+        EXPECT_TRUE(traced(u"encrypted"));
+        EXPECT_TRUE(traced(u"a.txt: the password does not fit"));
+        EXPECT_TRUE(traced(u"b.txt: method 8"));
+        EXPECT_TRUE(traced(u"2 of 2 tested"));
+    }
+}

@@ -29,6 +29,7 @@ zabi::CommandBlock EngineHarness::block() {
     command.stream = &streamTrampoline;
     command.encoding = encoding;
     command.codePage = codePage;
+    command.verbosity = verbosity;
     command.options = options;
     command.passwordRequests = passwordRequests;
     command.check = zabi::kCommandCheck;

@@ -51,6 +51,7 @@ public:
     std::int32_t passwordRequests = 1;
     std::int32_t encoding = 0;
     std::int32_t codePage = 0;
+    std::int32_t verbosity = 0;
 
     // Answers to one action, in turn; the last one repeats. No script: the default reply.
     std::map<std::int32_t, std::vector<ScriptedReply>> script;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/runtime/zipengine/TestArchive.h"
@@ -128,6 +129,30 @@ TEST_F(TZipArchiverRoadTest, EngineResidencyLoadsOnceAndUnloadsOnce) {
     zip_.SetDll_Load(false);
     EXPECT_FALSE(zip_.Dll_Load());
     EXPECT_TRUE(zip_.worker().DllPath().isEmpty());
+}
+
+// Traced from both sides of the engine, a run never shows a password: neither the one set nor
+// the one a handler gives after the first did not fit.
+TEST_F(TZipArchiverRoadTest, TracingARunNeverShowsAPassword) {
+    std::vector<QString> texts;
+    zip_.events.OnMessage = [&texts](zip::TCustomZipArchiver*, int, const QString& text) {
+        texts.push_back(text);
+    };
+    zip_.events.OnPasswordError = [](zip::TCustomZipArchiver*, bool, QString& password,
+                                     const QString&, unsigned&,
+                                     zip::TMsgDlgBtn&) { password = kPassword; };
+    zip_.SetZipFileName(archive());
+    zip_.SetPassword(QStringLiteral("first-Try"));
+    zip_.SetTrace(true);
+    ASSERT_NE(zip_.ExtractFileToStream(QStringLiteral("Standard.tap")), nullptr);
+    EXPECT_EQ(zip_.GetZipStream()->data(), bytesOf(standardBytes()));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& text) {
+        return text.contains(QLatin1String("Standard.tap: the password does not fit"));
+    }));
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.contains(kPassword)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("first-Try"))) << text.toStdString();
+    }
 }
 
 }  // namespace
