@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QTest>
 #include <QWidget>
+#include <map>
 
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
+#include "device/files/EncryptedFile.h"
+#include "device/files/EncryptedFileWriter.h"
+#include "device/files/MemIniData.h"
 #include "device/modules/TSerialDataModule.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "tests/app/DemoDataFolder.h"
@@ -89,6 +93,72 @@ TEST(NewUserStart, TheStandardConfigurationLoadsFromTheArchiveWithoutAnyBox) {
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(zipDialogs.shown().empty());
     EXPECT_EQ(program->formMain->StatusBarMain().PanelText(2), QStringLiteral("Standard"));
+}
+
+// Section by section, the "key=value" lines of a configuration.
+std::map<QString, QStringList> keysOf(const TMemIniData& ini) {
+    std::map<QString, QStringList> keys;
+    QStringList sections;
+    ini.ReadSections(sections);
+    for (const QString& section : sections) {
+        QStringList values;
+        ini.ReadSectionValues(section, values);
+        keys[section] = values;
+    }
+    return keys;
+}
+
+// What both data modules write of their values, section by section.
+std::map<QString, QStringList> writtenKeys(TSerialDataModule& module) {
+    DataBlock written;
+    TMemIniData ini(written);
+    QString failures;
+    EXPECT_TRUE(module.WriteConfiguration(ini, failures, nullptr)) << failures.toStdString();
+    return keysOf(ini);
+}
+
+// The configuration loaded at the first start is the whole standard one: every value of both
+// data modules writes back the keys it was read from, as the file has them. The modules hold
+// other values before, so that only the load can make them equal.
+TEST(NewUserStart, EveryKeyOfTheStandardConfigurationReadsBackFromTheModules) {
+    DemoDataFolder data;
+    testing_support::ScriptedDialogs dialogs;
+    testing_support::ScriptedZipDialogs zipDialogs;
+    auto program = app::startUpShowingErrors(data.programFile());
+    ASSERT_TRUE(program);
+
+    const QString built = QStringLiteral(VELMOR_CONFIGURATION_ARCHIVE_DIR "/Standard.tap");
+    DataBlock file;
+    ASSERT_TRUE(DecryptFileToMemory(built, file));
+    const std::map<QString, QStringList> expected = keysOf(TMemIniData(file));
+    ASSERT_FALSE(expected.empty());
+    DataBlock other = file;
+    TMemIniData otherIni(other);
+    for (const QString& key : expected.at(QStringLiteral("CONFIGURAZIONE_ANTICIPO"))) {
+        const QString ident = key.section(u'=', 0, 0);
+        otherIni.WriteString(QStringLiteral("CONFIGURAZIONE_ANTICIPO"), ident,
+                             QString::number(key.section(u'=', 1).toInt() + 1));
+    }
+    otherIni.UpdateFile();
+    const QString otherPath = data.filePath(QStringLiteral("Other.tap"));
+    ASSERT_TRUE(saveEncryptedFile(other.plain(), otherPath));
+    ASSERT_TRUE(program->serialDataModule->LoadConfiguration(nullptr, otherPath, false));
+    ASSERT_NE(writtenKeys(*program->serialDataModule), expected);
+
+    program->formMain->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(program->formMain->StatusBarMain().PanelText(2), QStringLiteral("Standard"));
+    const std::map<QString, QStringList> actual = writtenKeys(*program->serialDataModule);
+    for (const auto& [section, keys] : expected) {
+        // Not a value: standard files are for any installation, a save names its own.
+        if (section == QLatin1String("Customer"))
+            continue;
+        SCOPED_TRACE(section.toStdString());
+        ASSERT_EQ(actual.count(section), 1u);
+        for (const QString& key : keys)
+            EXPECT_TRUE(actual.at(section).contains(key)) << key.toStdString();
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 // The program on the demo data folder, shown, with a second window that has the focus.

@@ -1,5 +1,5 @@
 // The conversation with the caller: passwords, special answers, aborts, nested runs and the
-// command blocks the engine refuses.
+// command blocks the engine refuses, and its trace lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
