@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "zip/DosDates.h"
 #include "zip/EZipArchiver.h"
 #include "zip/TCustomZipArchiver.h"
 #include "zip/TZADLLLoader.h"
@@ -601,6 +602,16 @@ std::int32_t TZADLLOpr::onFileExtra(abi::StatusRecord& record, const QString& te
     return extraChanged ? 1 : (levelChanged ? 2 : 0);
 }
 
+bool TZADLLOpr::askStreamHandler(int operation, int number, TZAStreamRequest& request) {
+    const auto& handler = events().OnEngineStream;
+    if (!handler)
+        return false;
+    request.operation = operation;
+    request.number = number;
+    handler(component(), request);
+    return request.handled;
+}
+
 QIODevice* TZADLLOpr::knownStream(void* handle) const {
     auto* stream = static_cast<QIODevice*>(handle);
     return handedOut_.count(stream) != 0 ? stream : nullptr;
@@ -614,9 +625,17 @@ std::int32_t TZADLLOpr::StreamCallback(abi::StreamRecord& record) {
                          pipes->HasStream(record.number);
     std::int32_t result = 0;
     switch (record.operation) {
-        case abi::kStreamStat:
+        case abi::kStreamStat: {
+            TZAStreamRequest request;
             if (currentStream_ != nullptr) {
                 record.value = currentStream_->size();
+                record.dosDate = 0;
+                record.attributes = 0;
+                result = 1;
+            } else if (askStreamHandler(0, record.number, request)) {
+                record.value = request.size;
+                record.dosDate = static_cast<std::uint32_t>(DateTimeToDos(request.date));
+                record.attributes = request.attributes;
                 result = 1;
             } else if (hasPipe) {
                 const TZAPipe& pipe = pipes->At(record.number);
@@ -626,19 +645,16 @@ std::int32_t TZADLLOpr::StreamCallback(abi::StreamRecord& record) {
                 result = 1;
             }
             break;
+        }
         case abi::kStreamOpen: {
             record.handle = nullptr;
             QIODevice* stream = nullptr;
+            TZAStreamRequest request;
             if (currentStream_ != nullptr) {
                 stream = currentStream_;
                 stream->seek(0);
-            } else if (const auto& handler = events().OnEngineStream) {
-                TZAStreamRequest request;
-                request.operation = 1;
-                request.number = record.number;
-                handler(component(), request);
-                if (request.handled)
-                    stream = request.stream;
+            } else if (askStreamHandler(1, record.number, request)) {
+                stream = request.stream;
             }
             if (stream == nullptr && hasPipe)
                 stream = pipes->At(record.number).Stream();
@@ -649,15 +665,26 @@ std::int32_t TZADLLOpr::StreamCallback(abi::StreamRecord& record) {
             }
             break;
         }
-        case abi::kStreamClose:
-            if (QIODevice* stream = knownStream(record.handle)) {
-                if (stream == &ZipStream())
-                    currentStream_ = nullptr;
-                handedOut_.erase(stream);
-                record.handle = nullptr;
+        case abi::kStreamClose: {
+            QIODevice* stream = knownStream(record.handle);
+            if (stream == nullptr)
+                break;
+            handedOut_.erase(stream);
+            record.handle = nullptr;
+            TZAStreamRequest request;
+            request.stream = stream;
+            if (stream == &ZipStream()) {
+                currentStream_ = nullptr;
+                result = 1;
+            } else if (askStreamHandler(2, record.number, request)) {
+                record.handle = request.stream;
+                result = 1;
+            } else if (hasPipe) {
+                pipes->ReleaseOwnedStream(record.number);
                 result = 1;
             }
             break;
+        }
         case abi::kStreamSeek:
             if (QIODevice* stream = knownStream(record.handle)) {
                 const int origin = record.count & 0xFF;

@@ -72,6 +72,8 @@ private:
     void replyWide(engine::abi::StatusRecord& record, const QString& text);
     void replyBytes(engine::abi::StatusRecord& record, const QByteArray& bytes, bool text);
     QIODevice* knownStream(void* handle) const;
+    // Asks OnEngineStream about caller stream `number`; whether the handler answered.
+    bool askStreamHandler(int operation, int number, TZAStreamRequest& request);
 
     QString engineDirectory_;
     bool dllLoaded_ = false;

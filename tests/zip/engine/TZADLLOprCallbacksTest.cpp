@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <QBuffer>
 #include <QFile>
 #include <functional>
 #include <optional>
@@ -105,9 +106,15 @@ protected:
         data_.writeFile(name, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
 
-    std::vector<Answer> run(const std::vector<Step>& steps, std::int32_t result = 0) {
+    // The steps played during the road's extraction of entry "a", or during an extraction to
+    // caller streams only when `toStream` is not set.
+    std::vector<Answer> run(const std::vector<Step>& steps, std::int32_t result = 0,
+                            bool toStream = true) {
         load_(steps.data(), static_cast<std::int32_t>(steps.size()), result);
-        zip_.ExtractFileToStream(QStringLiteral("a"));
+        if (toStream)
+            zip_.ExtractFileToStream(QStringLiteral("a"));
+        else
+            zip_.worker().Extract();
         std::int32_t count = 0;
         const Answer* answers = answers_(&count);
         return {answers, answers + count};
@@ -661,8 +668,8 @@ TEST_F(ScriptedEngineTest, OnlyAMultiPartArchiveFailsAsMultiPart) {
     zip_.SetUnattended(true);
     for (const bool spanned : {false, true}) {
         SCOPED_TRACE(spanned);
-        std::string bytes = testing_support::zipengine::buildArchive(
-            {testing_support::zipengine::entry("a", "x")});
+        std::string bytes =
+            testing_support::zipengine::buildArchive({testing_support::zipengine::entry("a", "x")});
         if (spanned) {
             const std::size_t end = bytes.size() - 22;
             bytes[end + 4] = 1;  // this part
@@ -687,6 +694,75 @@ TEST_F(ScriptedEngineTest, AnArchiveWithoutEntriesIsNotGivenToTheEngine) {
     zip_.SetZipFileName(data_.filePath(QStringLiteral("e.zip")));
     EXPECT_TRUE(run({argument(zabi::kArgArchive)}, 1).empty());
     EXPECT_EQ(zip_.ErrCode(), 11002);
+}
+
+// Streams other than the component's own come from OnEngineStream, else from the pipes; a pipe's
+// own stream goes with its close.
+TEST_F(ScriptedEngineTest, CallerStreamsComeFromTheHandlerOrThePipes) {
+    QBuffer handed;
+    handed.open(QIODevice::ReadWrite);
+    std::vector<std::pair<int, QIODevice*>> asked;
+    zip_.events.OnEngineStream = [&](zip::TCustomZipArchiver*, zip::TZAStreamRequest& request) {
+        asked.emplace_back(request.operation, request.stream);
+        if (request.number != 3)
+            return;
+        request.handled = true;
+        request.size = 5;
+        request.date = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+        request.attributes = 0x20;
+        if (request.operation == 1)
+            request.stream = &handed;
+        else if (request.operation == 2)
+            request.stream = nullptr;
+    };
+    auto* piped = new QBuffer;
+    piped->setData("piped");
+    piped->open(QIODevice::ReadWrite);
+    zip_.Pipes().Add(piped, QStringLiteral("p"), true);
+    zip_.Pipes().At(0).SetAttributes(0x21);
+    const std::uint32_t pipeDate = zip_.Pipes().At(0).DOSDate();
+    char xyz[] = "xyz";
+    const auto numbered = [](Step step, std::int32_t number) {
+        step.number = number;
+        return step;
+    };
+    struct Row {
+        Step step;
+        std::int32_t result;
+        std::int64_t value;
+        std::uint32_t dosDate;
+        std::uint32_t attributes;
+    };
+    const Row rows[] = {
+        {numbered(stream(zabi::kStreamStat), 3), 1, 5, 0x50210000, 0x20},
+        {numbered(stream(zabi::kStreamOpen), 3), 1, 0, 0, 0},
+        {numbered(stream(zabi::kStreamWrite, HandleKind::Opened, 0, 3, xyz), 3), 1, 0, 0, 0},
+        {numbered(stream(zabi::kStreamClose), 3), 1, 0, 0, 0},
+        {numbered(stream(zabi::kStreamStat), 0), 1, 5, pipeDate, 0x21},
+        {numbered(stream(zabi::kStreamOpen), 0), 1, 0, 0, 0},
+        {numbered(stream(zabi::kStreamClose), 0), 1, 0, 0, 0},
+        {numbered(stream(zabi::kStreamOpen), 5), 0, 0, 0, 0},
+    };
+    std::vector<Step> steps;
+    for (const Row& row : rows)
+        steps.push_back(row.step);
+    const std::vector<Answer> answers = run(steps, 1, false);
+    ASSERT_EQ(answers.size(), std::size(rows));
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i].result, rows[i].result);
+        if (rows[i].step.operation == zabi::kStreamStat) {
+            EXPECT_EQ(answers[i].value, rows[i].value);
+            EXPECT_EQ(answers[i].dosDate, rows[i].dosDate);
+            EXPECT_EQ(answers[i].attributes, rows[i].attributes);
+        }
+    }
+    EXPECT_EQ(handed.data(), QByteArray("xyz"));
+    const std::vector<std::pair<int, QIODevice*>> expected = {
+        {0, nullptr}, {1, nullptr}, {2, &handed}, {0, nullptr},
+        {1, nullptr}, {2, piped},   {1, nullptr}};
+    EXPECT_EQ(asked, expected);
+    EXPECT_FALSE(zip_.Pipes().HasStream(0));
 }
 
 }  // namespace
