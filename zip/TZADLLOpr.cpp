@@ -384,6 +384,7 @@ std::int32_t TZADLLOpr::StatusCallback(abi::StatusRecord& record) {
             eventErrText_ = QStringLiteral(" #%1 \"\"").arg(action);
         SetCancel(kIdEventException);
         reply = abi::kReplyException;
+        TraceMessage(QStringLiteral("[CALLBACK Exception sent]") + eventErrText_);
     }
     return reply;
 }

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -601,6 +602,7 @@ TEST_F(ScriptedEngineTest, TheRunsResultBecomesTheComponentsError) {
 // whose text joins the run's error.
 TEST_F(ScriptedEngineTest, AnythingAHandlerThrowsIsAnsweredAsAnException) {
     zip_.SetUnattended(true);
+    zip_.SetVerbose(true);
     const std::pair<std::function<void()>, QString> rows[] = {
         {[] { throw 7; }, QStringLiteral(" #1 \"\"")},
         {[] { throw std::runtime_error("boom"); }, QStringLiteral(" #1 \"boom\"")},
@@ -618,6 +620,8 @@ TEST_F(ScriptedEngineTest, AnythingAHandlerThrowsIsAnsweredAsAnException) {
         EXPECT_EQ(answers[1].result, zabi::kReplyCancel);
         EXPECT_EQ(zip_.ErrCode(), 11651);
         EXPECT_TRUE(zip_.ErrMessage().endsWith(text)) << zip_.ErrMessage().toStdString();
+        const std::pair<int, QString> traced{0, "Trace: [CALLBACK Exception sent]" + text};
+        EXPECT_NE(std::find(messages_.begin(), messages_.end(), traced), messages_.end());
     }
 }
 
