@@ -16,6 +16,7 @@ struct EntryRecord {
     std::string extra;
     std::string comment;
     std::uint16_t madeBy = 0;
+    std::uint16_t versionNeeded = 0;
     std::uint16_t flags = 0;
     std::uint16_t method = 0;
     std::uint32_t dosDateTime = 0;  // date in the high half
@@ -24,6 +25,7 @@ struct EntryRecord {
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0;  // already moved by any prefix before the archive
     std::uint32_t externalAttributes = 0;
+    std::uint16_t internalAttributes = 0;
 };
 
 struct Directory {

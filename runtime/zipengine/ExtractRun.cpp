@@ -29,21 +29,6 @@ unsigned fileMode(const EntryRecord& entry) {
     return (entry.externalAttributes & 1) ? 0444 : 0666;
 }
 
-// The stream number of a "digits:" spec, cut off the spec; -1 for other specs.
-std::int32_t streamNumber(std::u16string& spec) {
-    const std::size_t colon = spec.find(u':');
-    if (colon == 0 || colon == std::u16string::npos || colon > 9)
-        return -1;
-    std::int32_t number = 0;
-    for (std::size_t i = 0; i < colon; ++i) {
-        if (spec[i] < u'0' || spec[i] > u'9')
-            return -1;
-        number = number * 10 + (spec[i] - u'0');
-    }
-    spec.erase(0, colon + 1);
-    return number;
-}
-
 std::u16string toDiskText(const DiskPath& path) {
     std::string joined;
     for (const std::string& folder : path.folders)
