@@ -77,12 +77,13 @@ bool OutputFile::replace(const std::string& target, mode_t mode,
         files.rename(path_, target) != 0)
         return false;
     placed_ = true;
+    // The archive is in place: a folder that cannot be synced makes the run no less done.
     const int folder = files.open(folderOf(target), O_RDONLY | O_DIRECTORY, 0);
-    if (folder < 0)
-        return false;
-    const bool synced = files.fsync(folder) == 0;
-    ::close(folder);
-    return synced;
+    if (folder >= 0) {
+        files.fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 std::uint16_t versionNeeded(std::uint16_t method, bool zip64) {

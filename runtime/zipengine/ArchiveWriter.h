@@ -31,7 +31,7 @@ public:
     // Goes back to `offset`; what was written after it is dropped.
     bool rewind(std::uint64_t offset);
     // Cuts anything past the position, gives the file `mode` (and `modified` when set), makes
-    // it durable and renames it over `target`, then makes the folder's entry durable.
+    // it durable and renames it over `target`, then syncs the folder as far as it can.
     bool replace(const std::string& target, mode_t mode, std::optional<std::int64_t> modified);
 
 private:

@@ -11,6 +11,7 @@
 
 #include "runtime/zipengine/DiskTarget.h"
 #include "tests/runtime/zipengine/AddTestSupport.h"
+#include "tests/runtime/zipengine/FaultyEngineFiles.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 
 namespace {
@@ -463,6 +464,66 @@ TEST_F(EngineAddTest, NamesUnderEveryEncodingReadBackAsWritten) {
         EXPECT_EQ(::zipengine::extraBlock(entry.extra, 0x7075).has_value(), row.unicodePath);
         EXPECT_EQ(::zipengine::decodeEntryName(entry, 0, 1252), row.name);
     }
+}
+
+TEST_F(EngineAddTest, MovedSourcesGoOnlyAfterTheArchiveIsInPlaceToTheTrashOrForGood) {
+    const std::string data = path("data");
+    const std::string a = path("root/a.txt");
+    const std::string c = path("root/sub/deep/c.txt");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo);
+        writeFile(a, "move me");
+        writeFile(c, "me too");
+        const std::string archive = undo ? "undo.zip" : "gone.zip";
+        EngineHarness h = addingTo(archive);
+        h.options |=
+            zabi::kOptionMove | zabi::kOptionRecurseDirs | (undo ? zabi::kOptionAllowUndo : 0);
+        h.includes = {u"a.txt", u"sub/deep/*.txt"};
+        ASSERT_EQ(h.run(), 2);
+        EXPECT_EQ(entryBytes(path(archive), u"a.txt"), "move me");
+        EXPECT_FALSE(std::filesystem::exists(a));
+        EXPECT_FALSE(std::filesystem::exists(c));
+        EXPECT_TRUE(std::filesystem::exists(path("root/sub/deep")));
+        EXPECT_EQ(std::filesystem::exists(data + "/Trash/files/a.txt"), undo);
+        if (undo) {
+            EXPECT_EQ(readFile(data + "/Trash/files/c.txt"), "me too");
+            const std::string info = readFile(data + "/Trash/info/a.txt.trashinfo");
+            EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + a + "\nDeletionDate=", 0), 0u) << info;
+        }
+    }
+    writeFile(a, "again");
+    EngineHarness h = addingTo("again.zip");
+    h.options |= zabi::kOptionMove | zabi::kOptionAllowUndo;
+    h.includes = {u"a.txt"};
+    ASSERT_EQ(h.run(), 1);
+    EXPECT_EQ(readFile(data + "/Trash/files/a.txt.2"), "again");
+    EXPECT_TRUE(std::filesystem::exists(data + "/Trash/info/a.txt.2.trashinfo"));
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(EngineAddTest, ASourceThatCannotBeRemovedStaysAndIsReported) {
+    writeFile(path("root/a.txt"), "stays");
+    int calls = 0;
+    {
+        const FaultyEngineFiles counting;
+        EngineHarness h = addingTo("count.zip");
+        h.includes = {u"a.txt"};
+        ASSERT_EQ(h.run(), 1);
+        calls = counting.calls;
+    }
+    FaultyEngineFiles files;
+    files.failCall = calls + 1;
+    EngineHarness h = addingTo("kept.zip");
+    h.options |= zabi::kOptionMove;
+    h.includes = {u"a.txt"};
+    EXPECT_EQ(h.run(), 1);
+    EXPECT_EQ(readFile(path("root/a.txt")), "stays");
+    const std::vector<StatusEvent> skipped = h.eventsOf(zabi::kSkipped);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].text, u16(path("root/a.txt")));
+    EXPECT_EQ(skipped[0].argument1, zabi::kDeleteFailed);
+    EXPECT_EQ(skipped[0].argument2, zabi::kSkipCannotDo + 1);
 }
 
 }  // namespace
