@@ -526,4 +526,24 @@ TEST_F(EngineAddTest, ASourceThatCannotBeRemovedStaysAndIsReported) {
     EXPECT_EQ(skipped[0].argument2, zabi::kSkipCannotDo + 1);
 }
 
+TEST_F(EngineAddTest, TheNewArchiveKeepsTheOldOnesModeAndTakesTheNewestEntryDateWhenAsked) {
+    TestEntry old = entry("old", "o", 0);
+    old.dosDateTime = 0x5A6B1234;
+    for (const bool zipTime : {false, true}) {
+        SCOPED_TRACE(zipTime);
+        const std::string archive = put(buildArchive({old}), zipTime ? "dated.zip" : "mode.zip");
+        ASSERT_EQ(::chmod(archive.c_str(), 0640), 0);
+        EngineHarness h = adding(archive);
+        if (zipTime)
+            h.options |= zabi::kOptionZipTime;
+        h.inputs[0] = MemoryStream{"n", 0, 0x50210000, 0, false};
+        h.includes = {u"0:n"};
+        ASSERT_EQ(h.run(), 1);
+        struct stat info {};
+        ASSERT_EQ(::stat(archive.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(info.st_mtime == ::zipengine::unixTimeOf(0x5A6B1234), zipTime);
+    }
+}
+
 }  // namespace
