@@ -51,16 +51,6 @@ std::u16string fromUtf8(const std::string& bytes) {
     return zip::engine::decodeUtf8(bytes).value_or(std::u16string(bytes.begin(), bytes.end()));
 }
 
-void put16(std::string& out, std::uint64_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void put64(std::string& out, std::uint64_t value) {
-    for (int shift = 0; shift < 64; shift += 8)
-        out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
 std::uint64_t fileTime(const struct timespec& when) {
     return static_cast<std::uint64_t>(when.tv_sec) * 10000000ULL +
            static_cast<std::uint64_t>(when.tv_nsec) / 100 + kFileTimeEpoch;
@@ -178,10 +168,7 @@ struct AddRun::Source {
 
 AddRun::AddRun(const abi::CommandBlock& block, const RunHandle& handle)
     : block_(block), conversation_(block, handle), random_(std::random_device{}()) {
-    StatusRequest request;
-    request.action = abi::kHandle;
-    request.argument1 = handle.value();
-    conversation_.status(request);
+    conversation_.announceHandle();
 }
 
 void AddRun::askArguments() {
@@ -235,12 +222,7 @@ std::int32_t AddRun::executeOn(const ArchiveSource& old) {
 }
 
 void AddRun::failRun(std::int32_t code) {
-    StatusRequest request;
-    request.action = abi::kMessage;
-    request.argument1 = code | abi::kRunFailureMark;
-    request.text = archive_;
-    conversation_.status(request);
-    throw RunEnd{-code};
+    conversation_.failRun(code, archive_);
 }
 
 std::int32_t AddRun::run(const ArchiveSource* old) {

@@ -18,19 +18,6 @@ constexpr std::uint16_t kNtfsTag = 0x000A;
 constexpr std::uint16_t kUnicodeCommentTag = 0x6375;
 constexpr std::uint16_t kZip64Version = 45;
 
-void put16(std::string& out, std::uint64_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-void put32(std::string& out, std::uint64_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, (value >> 16) & 0xFFFF);
-}
-void put64(std::string& out, std::uint64_t value) {
-    put32(out, value & 0xFFFFFFFF);
-    put32(out, value >> 32);
-}
-
 std::uint32_t field32(std::uint64_t value) {
     return value >= kEscape32 ? 0xFFFFFFFF : static_cast<std::uint32_t>(value);
 }

@@ -47,6 +47,22 @@ std::int32_t Conversation::endOnSpecial(std::int32_t reply) const {
     }
 }
 
+void Conversation::announceHandle() {
+    StatusRequest request;
+    request.action = abi::kHandle;
+    request.argument1 = handle_.value();
+    status(request);
+}
+
+void Conversation::failRun(std::int32_t code, const std::u16string& subject) {
+    StatusRequest request;
+    request.action = abi::kMessage;
+    request.argument1 = code | abi::kRunFailureMark;
+    request.text = subject;
+    status(request);
+    throw RunEnd{-code};
+}
+
 Reply Conversation::status(const StatusRequest& request) {
     std::u16string text = request.text;
     std::u16string second = request.second;

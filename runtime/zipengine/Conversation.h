@@ -59,6 +59,11 @@ public:
 
     void checkAbort() const;
 
+    // Tells the caller the run's handle, so that it can abort this run and no other.
+    void announceHandle();
+    // Reports a run failure about `subject` with one message and ends the run with the code.
+    [[noreturn]] void failRun(std::int32_t code, const std::u16string& subject);
+
 private:
     std::int32_t endOnSpecial(std::int32_t reply) const;
 

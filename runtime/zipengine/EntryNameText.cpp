@@ -93,13 +93,10 @@ std::string unicodeBlock(std::uint16_t tag, const std::string& stored, std::u16s
         zip::engine::UpdateCRC32(bytes, static_cast<std::ptrdiff_t>(stored.size()), 0);
     const std::size_t size = utf8.size() + 5;
     std::string block;
-    for (const std::uint32_t value : {std::uint32_t{tag}, static_cast<std::uint32_t>(size)}) {
-        block.push_back(static_cast<char>(value & 0xFF));
-        block.push_back(static_cast<char>((value >> 8) & 0xFF));
-    }
+    put16(block, tag);
+    put16(block, size);
     block.push_back(1);
-    for (int shift = 0; shift < 32; shift += 8)
-        block.push_back(static_cast<char>((crc >> shift) & 0xFF));
+    put32(block, crc);
     return block + utf8;
 }
 

@@ -41,10 +41,7 @@ std::u16string toDiskText(const DiskPath& path) {
 
 ExtractRun::ExtractRun(const abi::CommandBlock& block, const RunHandle& handle)
     : block_(block), conversation_(block, handle), passwordRequests_(block.passwordRequests) {
-    StatusRequest request;
-    request.action = abi::kHandle;
-    request.argument1 = handle.value();
-    conversation_.status(request);
+    conversation_.announceHandle();
 }
 
 void ExtractRun::askArguments() {
@@ -74,12 +71,7 @@ std::int32_t ExtractRun::executeOn(const ArchiveSource& source) {
 }
 
 void ExtractRun::failRun(std::int32_t code) {
-    StatusRequest request;
-    request.action = abi::kMessage;
-    request.argument1 = code | abi::kRunFailureMark;
-    request.text = archive_;
-    conversation_.status(request);
-    throw RunEnd{-code};
+    conversation_.failRun(code, archive_);
 }
 
 std::int32_t ExtractRun::runOn(const ArchiveSource& source) {

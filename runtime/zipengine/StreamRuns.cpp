@@ -25,10 +25,7 @@ const std::u16string kUndeflate = u"<UNDEFLATE>";
 
 StreamRun::StreamRun(const abi::CommandBlock& block, const RunHandle& handle)
     : block_(block), conversation_(block, handle), record_(*block.streamOperation) {
-    StatusRequest request;
-    request.action = abi::kHandle;
-    request.argument1 = handle.value();
-    conversation_.status(request);
+    conversation_.announceHandle();
 }
 
 std::int32_t StreamRun::execute() {
@@ -44,12 +41,7 @@ std::int32_t StreamRun::execute() {
 }
 
 void StreamRun::failRun(std::int32_t code) {
-    StatusRequest request;
-    request.action = abi::kMessage;
-    request.argument1 = code | abi::kRunFailureMark;
-    request.text = archive_;
-    conversation_.status(request);
-    throw RunEnd{-code};
+    conversation_.failRun(code, archive_);
 }
 
 std::int64_t StreamRun::read(std::uint8_t* buffer, std::size_t count) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "runtime/zipengine/ArchiveSource.h"
 #include "runtime/zipengine/CentralDirectory.h"
@@ -57,20 +56,6 @@ inline int temporaryFilesIn(const std::string& folder) {
     for (const auto& item : std::filesystem::directory_iterator(folder))
         count += item.path().filename().string().rfind(".zetmp-", 0) == 0 ? 1 : 0;
     return count;
-}
-
-inline std::string rawDeflateAt(const std::string& data, int level) {
-    z_stream stream{};
-    deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 16, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 }  // namespace testing_support::zipengine

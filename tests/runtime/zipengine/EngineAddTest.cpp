@@ -335,7 +335,7 @@ TEST_F(EngineAddTest, EntriesAreStoredByLevelSuffixOrSizeAndOtherwiseDeflatedAsZ
         EXPECT_EQ(entry.versionNeeded, row.method == 8 ? 20 : 10);
         EXPECT_EQ(entry.crc, crcOf(row.data));
         EXPECT_EQ(storedData(archive, entry),
-                  row.method == 8 ? rawDeflateAt(row.data, row.level) : row.data);
+                  row.method == 8 ? rawDeflate(row.data, row.level) : row.data);
     }
 }
 
@@ -403,7 +403,7 @@ TEST_F(EngineAddTest, EncryptedEntriesCheckByTheirCrcAndReadBackWithThePassword)
             EXPECT_EQ(entry.flags & 0x9, 0x1);
             EXPECT_EQ(
                 entry.compressedSize,
-                rawDeflateAt(entry.name == "a.txt" ? textLike(3000) : textLike(30000), 6).size() +
+                rawDeflate(entry.name == "a.txt" ? textLike(3000) : textLike(30000), 6).size() +
                     12);
         }
         EXPECT_EQ(entryBytes(path(archive), u"s.txt", u"secret"), textLike(30000));

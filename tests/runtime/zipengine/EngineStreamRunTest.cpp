@@ -38,7 +38,7 @@ TEST(EngineStreamRunTest, DeflateGivesZlibsOneCallRawDeflateFromTheCurrentPositi
         run.h.level = level;
         run.record.method = 8;
         ASSERT_EQ(run.run(), 1);
-        EXPECT_EQ(run.output(), rawDeflateAt(data, level));
+        EXPECT_EQ(run.output(), rawDeflate(data, level));
         EXPECT_EQ(run.record.method, 8);
         EXPECT_EQ(run.record.crc, crcOf(data));
     }
@@ -66,7 +66,7 @@ TEST(EngineStreamRunTest, UndeflateTakesBackWhatDeflateMadeEncryptedOrNot) {
         if (encrypted)
             deflate.h.options |= zabi::kOptionEncrypt;
         ASSERT_EQ(deflate.run(), 1);
-        EXPECT_EQ(deflate.output().size(), rawDeflateAt(data, 6).size() + (encrypted ? 12 : 0));
+        EXPECT_EQ(deflate.output().size(), rawDeflate(data, 6).size() + (encrypted ? 12 : 0));
         EXPECT_EQ(deflate.h.eventsOf(zabi::kProgressOther).size(), encrypted ? 1u : 0u);
 
         StreamRun undeflate(true, deflate.output());
@@ -100,7 +100,7 @@ TEST(EngineStreamRunTest, UndeflateTakesBackWhatDeflateMadeEncryptedOrNot) {
 }
 
 TEST(EngineStreamRunTest, UndeflateStopsAtTheDeflateCeilingAndRefusesDamagedData) {
-    const std::string zeros = rawDeflateAt(std::string(50'000'000, '\0'), 9);
+    const std::string zeros = rawDeflate(std::string(50'000'000, '\0'), 9);
     struct Row {
         const char* label;
         std::string input;
@@ -111,7 +111,7 @@ TEST(EngineStreamRunTest, UndeflateStopsAtTheDeflateCeilingAndRefusesDamagedData
         {"past 1032 times its length", zeros, 40, -zabi::kInvalidZip},
         {"not deflate data", std::string("\xff\xff\xff\xff", 4) + textLike(100), 104,
          -zabi::kInvalidZip},
-        {"cut short", rawDeflateAt(textLike(50000), 6).substr(0, 300), 300, -zabi::kInvalidZip},
+        {"cut short", rawDeflate(textLike(50000), 6).substr(0, 300), 300, -zabi::kInvalidZip},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

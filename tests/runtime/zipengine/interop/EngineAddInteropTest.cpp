@@ -3,45 +3,23 @@
 // unchanged when the engine adds to them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "tests/runtime/zipengine/AddTestSupport.h"
 #include "tests/runtime/zipengine/TestArchive.h"
+#include "tests/runtime/zipengine/interop/ToolRun.h"
 
 namespace {
 
 using namespace testing_support::zipengine;
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The command's output and whether it exited with 0.
-bool shell(const std::string& command, std::string& output) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    output.clear();
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool haveTools() {
     std::string ignored;
-    return shell(
+    return runTool(
         "unzip -v >/dev/null 2>&1 && zipinfo -h >/dev/null 2>&1 && zip -v >/dev/null 2>&1 "
         "&& python3 -c 'import zipfile' 2>/dev/null",
         ignored);
@@ -71,9 +49,9 @@ std::string pythonView(const ArchiveFolder& folder, const std::string& archive,
     const std::string script = folder.path("view.py");
     writeFile(script, kPythonView);
     std::string out;
-    EXPECT_TRUE(shell(
-        "python3 " + quoted(script) + " " + quoted(archive) + " " + quoted(password) + " 2>&1",
-        out))
+    EXPECT_TRUE(runTool("python3 " + shellQuote(script) + " " + shellQuote(archive) + " " +
+                            shellQuote(password) + " 2>&1",
+                        out))
         << out;
     return out;
 }
@@ -86,9 +64,9 @@ std::string pythonRead(const ArchiveFolder& folder, const std::string& archive,
               "if sys.argv[3]: z.setpassword(sys.argv[3].encode())\n"
               "sys.stdout.buffer.write(z.read(sys.argv[2]))\n");
     std::string out;
-    EXPECT_TRUE(shell("python3 " + quoted(script) + " " + quoted(archive) + " " + quoted(name) +
-                          " " + quoted(password),
-                      out));
+    EXPECT_TRUE(runTool("python3 " + shellQuote(script) + " " + shellQuote(archive) + " " +
+                            shellQuote(name) + " " + shellQuote(password),
+                        out));
     return out;
 }
 
@@ -96,16 +74,17 @@ void expectToolsAccept(const ArchiveFolder& folder, const std::string& archive,
                        const std::vector<std::pair<std::string, std::string>>& entries,
                        const std::string& password = {}) {
     std::string out;
-    const std::string pass = password.empty() ? "" : "-P " + quoted(password) + " ";
-    EXPECT_TRUE(shell("LC_ALL=C.UTF-8 unzip -t " + pass + quoted(archive) + " 2>&1", out)) << out;
+    const std::string pass = password.empty() ? "" : "-P " + shellQuote(password) + " ";
+    EXPECT_TRUE(runTool("LC_ALL=C.UTF-8 unzip -t " + pass + shellQuote(archive) + " 2>&1", out))
+        << out;
     EXPECT_EQ(out.find("extra bytes"), std::string::npos) << out;
-    EXPECT_TRUE(shell("LC_ALL=C.UTF-8 zipinfo -v " + quoted(archive) + " 2>&1", out)) << out;
+    EXPECT_TRUE(runTool("LC_ALL=C.UTF-8 zipinfo -v " + shellQuote(archive) + " 2>&1", out)) << out;
     pythonView(folder, archive, password);
     for (const auto& [name, bytes] : entries) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(shell("LC_ALL=C.UTF-8 unzip -p " + pass + quoted(archive) + " " + quoted(name) +
-                              " 2>/dev/null",
-                          out));
+        EXPECT_TRUE(runTool("LC_ALL=C.UTF-8 unzip -p " + pass + shellQuote(archive) + " " +
+                                shellQuote(name) + " 2>/dev/null",
+                            out));
         EXPECT_EQ(out, bytes);
         EXPECT_EQ(pythonRead(folder, archive, name, password), bytes);
     }
@@ -144,7 +123,7 @@ TEST_F(EngineAddInteropTest, TreesLevelsStoredSuffixesAndStreamsPassUnzipAndPyth
                            {"sub/deep/empty", ""},
                            {"stream/s.txt", textLike(777)}});
         std::string info;
-        ASSERT_TRUE(shell("zipinfo -v " + quoted(archive) + " stream/s.txt", info));
+        ASSERT_TRUE(runTool("zipinfo -v " + shellQuote(archive) + " stream/s.txt", info));
         EXPECT_NE(info.find("2025 Mar 11 02:17:40"), std::string::npos) << info;
         EXPECT_NE(info.find("MS-DOS file attributes (01 hex):                read-only"),
                   std::string::npos)
@@ -165,7 +144,7 @@ TEST_F(EngineAddInteropTest, EncryptedEntriesReadWithThePasswordAndKeepBitThreeC
     expectToolsAccept(*this, archive,
                       {{"plain.txt", textLike(25000)}, {"r.bin", randomBytes(5000, 8)}}, "s3cret");
     std::string info;
-    ASSERT_TRUE(shell("zipinfo -v " + quoted(archive), info));
+    ASSERT_TRUE(runTool("zipinfo -v " + shellQuote(archive), info));
     std::size_t encrypted = 0;
     for (std::size_t at = 0;
          (at = info.find("file security status:                           encrypted", at)) !=
@@ -192,7 +171,7 @@ TEST_F(EngineAddInteropTest, NonAsciiNamesCarryBitElevenUnderUtf8) {
     // unzip matches names by its own locale rules: the whole archive is asked for instead.
     expectToolsAccept(*this, archive, {});
     std::string out;
-    EXPECT_TRUE(shell("unzip -p " + quoted(archive), out));
+    EXPECT_TRUE(runTool("unzip -p " + shellQuote(archive), out));
     EXPECT_EQ(out, "x");
 }
 
@@ -203,7 +182,7 @@ TEST_F(EngineAddInteropTest, ArchivesOfZipAndPythonKeepEveryOldEntryWhenAddedTo)
     writeFile(path("tree/d/two.bin"), randomBytes(4000, 5));
     writeFile(path("stub"), randomBytes(5000, 6));
     writeFile(path("comment"), "kept comment\n");
-    const std::string tree = quoted(path("tree"));
+    const std::string tree = shellQuote(path("tree"));
     const std::string pyMake = path("make.py");
     writeFile(pyMake,
               "import sys, zipfile, warnings\nwarnings.simplefilter('ignore')\n"
@@ -220,24 +199,26 @@ TEST_F(EngineAddInteropTest, ArchivesOfZipAndPythonKeepEveryOldEntryWhenAddedTo)
         std::string password;
     };
     const auto zipped = [&](const std::string& name, const std::string& options) {
-        return "cd " + tree + " && zip -q -r " + options + " " + quoted(path(name)) + " .";
+        return "cd " + tree + " && zip -q -r " + options + " " + shellQuote(path(name)) + " .";
     };
     const Row rows[] = {
         {"zip -r", zipped("r.zip", ""), ""},
-        {"zip -z", zipped("z.zip", "-z") + " < " + quoted(path("comment")), ""},
+        {"zip -z", zipped("z.zip", "-z") + " < " + shellQuote(path("comment")), ""},
         {"zip -P", zipped("p.zip", "-P pw"), "pw"},
-        {"python names", "python3 " + quoted(pyMake) + " " + quoted(path("n.zip")) + " names", ""},
+        {"python names",
+         "python3 " + shellQuote(pyMake) + " " + shellQuote(path("n.zip")) + " names", ""},
         {"python duplicates",
-         "python3 " + quoted(pyMake) + " " + quoted(path("d.zip")) + " duplicates", ""},
+         "python3 " + shellQuote(pyMake) + " " + shellQuote(path("d.zip")) + " duplicates", ""},
         {"a prefix after zip -A",
-         zipped("s0.zip", "") + " && cat " + quoted(path("stub")) + " " + quoted(path("s0.zip")) +
-             " > " + quoted(path("s.zip")) + " && zip -q -A " + quoted(path("s.zip")),
+         zipped("s0.zip", "") + " && cat " + shellQuote(path("stub")) + " " +
+             shellQuote(path("s0.zip")) + " > " + shellQuote(path("s.zip")) + " && zip -q -A " +
+             shellQuote(path("s.zip")),
          ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         std::string out;
-        ASSERT_TRUE(shell("(" + row.make + ") 2>&1", out)) << out;
+        ASSERT_TRUE(runTool("(" + row.make + ") 2>&1", out)) << out;
         const std::size_t space = row.make.rfind(".zip");
         const std::size_t start = row.make.rfind('\'', space);
         const std::string archive = row.make.substr(start + 1, space + 4 - start - 1);
@@ -267,19 +248,20 @@ TEST_F(EngineAddInteropTest, AddingToSeventyThousandEntriesWritesZip64EndRecords
               "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
               "for i in range(70000): z.writestr('f%05d' % i, str(i))\nz.close()\n");
     std::string out;
-    ASSERT_TRUE(shell("python3 " + quoted(script) + " " + quoted(archive) + " 2>&1", out)) << out;
+    ASSERT_TRUE(runTool("python3 " + shellQuote(script) + " " + shellQuote(archive) + " 2>&1", out))
+        << out;
     EngineHarness h = adding(archive);
     h.inputs[0] = MemoryStream{"last", 0, 0x50210000, 0, false};
     h.includes = {u"0:last.txt"};
     ASSERT_EQ(h.run(), 1);
     EXPECT_EQ(directoryOf(archive).entries.size(), 70001u);
-    ASSERT_TRUE(shell(
+    ASSERT_TRUE(runTool(
         "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
         "print(len(z.infolist()), z.read('f69999').decode(), z.read('last.txt').decode())\" " +
-            quoted(archive),
+            shellQuote(archive),
         out));
     EXPECT_EQ(out, "70001 69999 last\n");
-    EXPECT_TRUE(shell("unzip -tq " + quoted(archive) + " 2>&1", out)) << out;
+    EXPECT_TRUE(runTool("unzip -tq " + shellQuote(archive) + " 2>&1", out)) << out;
     const std::string bytes = readFile(archive);
     EXPECT_NE(bytes.find(std::string("PK\x06\x06", 4)), std::string::npos);
     EXPECT_NE(bytes.find(std::string("PK\x06\x07", 4)), std::string::npos);
