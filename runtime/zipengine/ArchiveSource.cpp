@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/zipengine/EngineFiles.h"
+
 namespace zipengine {
 
 bool MemorySource::readAt(std::uint64_t offset, void* buffer, std::size_t count) const {
@@ -17,11 +19,11 @@ bool MemorySource::readAt(std::uint64_t offset, void* buffer, std::size_t count)
 }
 
 FileSource::FileSource(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = engineFiles().open(path, O_RDONLY, 0);
     if (fd_ < 0)
         return;
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (engineFiles().fstat(fd_, info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd_);
         fd_ = -1;
         return;
@@ -39,7 +41,7 @@ bool FileSource::readAt(std::uint64_t offset, void* buffer, std::size_t count) c
         return false;
     auto* out = static_cast<char*>(buffer);
     while (count > 0) {
-        const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(offset));
+        const ssize_t got = engineFiles().read(fd_, out, count, offset);
         if (got <= 0)
             return false;
         out += got;

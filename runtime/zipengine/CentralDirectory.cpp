@@ -131,6 +131,7 @@ int readEntries(const std::vector<unsigned char>& bytes, std::uint64_t entries, 
             return abi::kUnexpectedEnd;
         EntryRecord entry;
         entry.madeBy = get16(header + 4);
+        entry.versionNeeded = get16(header + 6);
         entry.flags = get16(header + 8);
         entry.method = get16(header + 10);
         entry.dosDateTime =
@@ -138,6 +139,7 @@ int readEntries(const std::vector<unsigned char>& bytes, std::uint64_t entries, 
         entry.crc = get32(header + 16);
         entry.compressedSize = get32(header + 20);
         entry.size = get32(header + 24);
+        entry.internalAttributes = get16(header + 36);
         entry.externalAttributes = get32(header + 38);
         entry.localOffset = get32(header + 42);
         const char* text = reinterpret_cast<const char*>(header + kCentralSize);

@@ -16,6 +16,7 @@ struct EntryRecord {
     std::string extra;
     std::string comment;
     std::uint16_t madeBy = 0;
+    std::uint16_t versionNeeded = 0;
     std::uint16_t flags = 0;
     std::uint16_t method = 0;
     std::uint32_t dosDateTime = 0;  // date in the high half
@@ -24,6 +25,7 @@ struct EntryRecord {
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0;  // already moved by any prefix before the archive
     std::uint32_t externalAttributes = 0;
+    std::uint16_t internalAttributes = 0;
 };
 
 struct Directory {
@@ -47,6 +49,20 @@ inline std::uint32_t get32(const unsigned char* p) {
 }
 inline std::uint64_t get64(const unsigned char* p) {
     return static_cast<std::uint64_t>(get32(p)) | (static_cast<std::uint64_t>(get32(p + 4)) << 32);
+}
+
+// Little-endian values appended to a record being built; wider values are cut.
+inline void put16(std::string& out, std::uint64_t value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+inline void put32(std::string& out, std::uint64_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, (value >> 16) & 0xFFFF);
+}
+inline void put64(std::string& out, std::uint64_t value) {
+    put32(out, value & 0xFFFFFFFF);
+    put32(out, value >> 32);
 }
 
 }  // namespace zipengine

@@ -47,15 +47,34 @@ std::int32_t Conversation::endOnSpecial(std::int32_t reply) const {
     }
 }
 
+void Conversation::announceHandle() {
+    StatusRequest request;
+    request.action = abi::kHandle;
+    request.argument1 = handle_.value();
+    status(request);
+}
+
+void Conversation::failRun(std::int32_t code, const std::u16string& subject) {
+    StatusRequest request;
+    request.action = abi::kMessage;
+    request.argument1 = code | abi::kRunFailureMark;
+    request.text = subject;
+    status(request);
+    throw RunEnd{-code};
+}
+
 Reply Conversation::status(const StatusRequest& request) {
     std::u16string text = request.text;
     std::u16string second = request.second;
+    std::string data = request.data;
     abi::StatusRecord record{};
+    record.zipAction = request.zipAction;
     record.caller = block_.caller;
     record.action = request.action;
     record.wide = 1;
     record.text = text.data();
-    record.second = second.data();
+    record.second =
+        request.data.empty() ? static_cast<void*>(second.data()) : static_cast<void*>(data.data());
     record.size = request.size;
     record.written = request.written;
     record.argument1 = request.argument1;
@@ -65,9 +84,13 @@ Reply Conversation::status(const StatusRequest& request) {
     Reply reply;
     reply.value = block_.status(&record);
     const bool textReplaced = record.text != static_cast<void*>(text.data());
-    if (textReplaced)
+    if (textReplaced && request.bytesReply && record.text != nullptr && record.argument1 > 0)
+        reply.bytes.assign(static_cast<const char*>(record.text),
+                           static_cast<std::size_t>(record.argument1));
+    else if (textReplaced)
         reply.text = readReply(record);
     reply.argument1 = record.argument1;
+    reply.argument2 = record.argument2;
     checkAbort();
     endOnSpecial(reply.value);
     return reply;
@@ -81,6 +104,17 @@ bool Conversation::argument(std::int32_t code, std::int32_t index, std::u16strin
     const Reply reply = status(request);
     text = reply.value == 1 ? reply.text : std::u16string();
     return reply.value == 1;
+}
+
+std::optional<std::string> Conversation::argumentBytes(std::int32_t code) {
+    StatusRequest request;
+    request.action = abi::kArgument;
+    request.argument1 = code;
+    request.bytesReply = true;
+    const Reply reply = status(request);
+    if (reply.value != 1)
+        return std::nullopt;
+    return reply.bytes;
 }
 
 std::vector<std::u16string> Conversation::argumentList(std::int32_t code) {

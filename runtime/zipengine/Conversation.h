@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ struct RunEnd {
 struct Reply {
     std::int32_t value = 0;
     std::int32_t argument1 = 0;
+    std::int32_t argument2 = 0;
     std::u16string text;
+    std::string bytes;  // a replaced reply's argument1 bytes, when asked for
 };
 
 struct StatusRequest {
@@ -33,6 +36,9 @@ struct StatusRequest {
     std::int32_t argument1 = 0;
     std::int32_t argument2 = 0;
     std::int32_t argument3 = 0;
+    std::int32_t zipAction = 0;
+    std::string data;         // sent as the second text, its length in argument1
+    bool bytesReply = false;  // the reply is bytes, not text
 };
 
 class Conversation {
@@ -45,6 +51,8 @@ public:
     // Argument request: the text, or nullopt-like empty with `found` false at the list's end.
     bool argument(std::int32_t code, std::int32_t index, std::u16string& text);
     std::vector<std::u16string> argumentList(std::int32_t code);
+    // An argument answered with bytes (the archive comment); nullopt when not answered.
+    std::optional<std::string> argumentBytes(std::int32_t code);
 
     // A trace line as a message without a code, sent only when the caller asked for tracing.
     // Lines name archives, entries and counts; no secret the caller gave goes into one.
@@ -54,6 +62,11 @@ public:
     std::int32_t stream(abi::StreamRecord& record);
 
     void checkAbort() const;
+
+    // Tells the caller the run's handle, so that it can abort this run and no other.
+    void announceHandle();
+    // Reports a run failure about `subject` with one message and ends the run with the code.
+    [[noreturn]] void failRun(std::int32_t code, const std::u16string& subject);
 
 private:
     std::int32_t endOnSpecial(std::int32_t reply) const;

@@ -52,4 +52,18 @@ std::optional<DiskPath> diskPath(std::u16string_view name, bool keepFolders) {
     return path;
 }
 
+std::int32_t streamNumber(std::u16string& spec) {
+    const std::size_t colon = spec.find(u':');
+    if (colon == 0 || colon == std::u16string::npos || colon > 9)
+        return -1;
+    std::int32_t number = 0;
+    for (std::size_t i = 0; i < colon; ++i) {
+        if (spec[i] < u'0' || spec[i] > u'9')
+            return -1;
+        number = number * 10 + (spec[i] - u'0');
+    }
+    spec.erase(0, colon + 1);
+    return number;
+}
+
 }  // namespace zipengine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,8 @@ struct DiskPath {
 // has a drive prefix, a ".." component, NUL or control characters, or nothing to name. Without
 // `keepFolders` only the last component remains.
 std::optional<DiskPath> diskPath(std::u16string_view name, bool keepFolders);
+
+// The caller-stream number of a "digits:" spec, cut off the spec; -1 for other specs.
+std::int32_t streamNumber(std::u16string& spec);
 
 }  // namespace zipengine

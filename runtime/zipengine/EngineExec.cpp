@@ -2,29 +2,37 @@
 
 #include <new>
 
+#include "runtime/zipengine/AddRun.h"
 #include "runtime/zipengine/ExtractRun.h"
+#include "runtime/zipengine/StreamRuns.h"
 
 namespace zipengine {
 
 namespace {
 
-// Only extraction and testing are built: adding and the single-stream forms are refused.
-bool acceptable(const abi::CommandBlock* block) {
+enum class Form { Refused, Extract, Add, Stream };
+
+// Bit 0 marks the add forms; extraction and testing name what they do; a stream-operation
+// record makes either one a single-stream run.
+Form formOf(const abi::CommandBlock* block) {
     if (block == nullptr || block->status == nullptr || block->stream == nullptr ||
-        block->check != abi::kCommandCheck || block->version != abi::kInterfaceVersion ||
-        block->streamOperation != nullptr)
-        return false;
+        block->check != abi::kCommandCheck || block->version != abi::kInterfaceVersion)
+        return Form::Refused;
     const std::uint32_t options = block->options;
-    return (options & 0x1) == 0 && (options & (abi::kOptionExtract | abi::kOptionTest)) != 0;
+    const bool adding = (options & 0x1) != 0;
+    const bool taking = (options & (abi::kOptionExtract | abi::kOptionTest)) != 0;
+    if (block->streamOperation != nullptr)
+        return adding || taking ? Form::Stream : Form::Refused;
+    if (adding)
+        return Form::Add;
+    return taking ? Form::Extract : Form::Refused;
 }
 
-template <class Body>
+template <class Run, class Body>
 std::int32_t guarded(abi::CommandBlock* block, Body&& body) noexcept {
-    if (!acceptable(block))
-        return abi::kResultRefused;
     try {
         const RunHandle handle;
-        ExtractRun run(*block, handle);
+        Run run(*block, handle);
         return body(run);
     } catch (const RunEnd& end) {
         return end.result;
@@ -38,11 +46,30 @@ std::int32_t guarded(abi::CommandBlock* block, Body&& body) noexcept {
 }  // namespace
 
 std::int32_t execute(abi::CommandBlock* block) noexcept {
-    return guarded(block, [](ExtractRun& run) { return run.execute(); });
+    switch (formOf(block)) {
+        case Form::Extract:
+            return guarded<ExtractRun>(block, [](ExtractRun& run) { return run.execute(); });
+        case Form::Add:
+            return guarded<AddRun>(block, [](AddRun& run) { return run.execute(); });
+        case Form::Stream:
+            return guarded<StreamRun>(block, [](StreamRun& run) { return run.execute(); });
+        case Form::Refused:
+            break;
+    }
+    return abi::kResultRefused;
 }
 
 std::int32_t executeOn(abi::CommandBlock* block, const ArchiveSource& source) noexcept {
-    return guarded(block, [&](ExtractRun& run) { return run.executeOn(source); });
+    switch (formOf(block)) {
+        case Form::Extract:
+            return guarded<ExtractRun>(block,
+                                       [&](ExtractRun& run) { return run.executeOn(source); });
+        case Form::Add:
+            return guarded<AddRun>(block, [&](AddRun& run) { return run.executeOn(source); });
+        default:
+            break;
+    }
+    return abi::kResultRefused;
 }
 
 }  // namespace zipengine

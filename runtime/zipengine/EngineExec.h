@@ -9,7 +9,7 @@
 namespace zipengine {
 
 std::int32_t execute(zip::engine::abi::CommandBlock* block) noexcept;
-// An extraction or test run on an archive in memory (fuzzing); the block is checked alike.
+// An extraction, test or add run on an archive in memory (fuzzing); the block is checked alike.
 std::int32_t executeOn(zip::engine::abi::CommandBlock* block, const ArchiveSource& source) noexcept;
 
 }  // namespace zipengine

@@ -29,21 +29,6 @@ unsigned fileMode(const EntryRecord& entry) {
     return (entry.externalAttributes & 1) ? 0444 : 0666;
 }
 
-// The stream number of a "digits:" spec, cut off the spec; -1 for other specs.
-std::int32_t streamNumber(std::u16string& spec) {
-    const std::size_t colon = spec.find(u':');
-    if (colon == 0 || colon == std::u16string::npos || colon > 9)
-        return -1;
-    std::int32_t number = 0;
-    for (std::size_t i = 0; i < colon; ++i) {
-        if (spec[i] < u'0' || spec[i] > u'9')
-            return -1;
-        number = number * 10 + (spec[i] - u'0');
-    }
-    spec.erase(0, colon + 1);
-    return number;
-}
-
 std::u16string ascii(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
@@ -64,10 +49,7 @@ std::u16string toDiskText(const DiskPath& path) {
 
 ExtractRun::ExtractRun(const abi::CommandBlock& block, const RunHandle& handle)
     : block_(block), conversation_(block, handle), passwordRequests_(block.passwordRequests) {
-    StatusRequest request;
-    request.action = abi::kHandle;
-    request.argument1 = handle.value();
-    conversation_.status(request);
+    conversation_.announceHandle();
 }
 
 void ExtractRun::askArguments() {
@@ -97,12 +79,7 @@ std::int32_t ExtractRun::executeOn(const ArchiveSource& source) {
 }
 
 void ExtractRun::failRun(std::int32_t code) {
-    StatusRequest request;
-    request.action = abi::kMessage;
-    request.argument1 = code | abi::kRunFailureMark;
-    request.text = archive_;
-    conversation_.status(request);
-    throw RunEnd{-code};
+    conversation_.failRun(code, archive_);
 }
 
 std::int32_t ExtractRun::runOn(const ArchiveSource& source) {

@@ -157,7 +157,7 @@ TEST_F(EngineConversationTest, TheRunAsksItsArgumentsInOrderAfterAnnouncingItsHa
                          {0, 0}, {1, 0}, {5, 0}, {5, 1}, {6, 0}, {6, 1}, {3, 0}, {8, 0}}));
 }
 
-TEST_F(EngineConversationTest, CommandBlocksOfFormsNotBuiltOrWronglyMadeAreRefused) {
+TEST_F(EngineConversationTest, WronglyMadeCommandBlocksAreRefused) {
     EngineHarness h = harnessOn(buildArchive({entry("a", "x")}), "0:a");
     zabi::StreamOperationRecord operation{};
     const std::function<void(zabi::CommandBlock&)> rows[] = {
@@ -165,8 +165,11 @@ TEST_F(EngineConversationTest, CommandBlocksOfFormsNotBuiltOrWronglyMadeAreRefus
         [](zabi::CommandBlock& b) { b.stream = nullptr; },
         [](zabi::CommandBlock& b) { b.check = 0x03070506; },
         [](zabi::CommandBlock& b) { b.version = 191; },
-        [](zabi::CommandBlock& b) { b.options = zabi::kOptionAddAlways; },
-        [&](zabi::CommandBlock& b) { b.streamOperation = &operation; },
+        [](zabi::CommandBlock& b) { b.options = zabi::kOptionAlways; },
+        [&](zabi::CommandBlock& b) {
+            b.options = zabi::kOptionAlways;
+            b.streamOperation = &operation;
+        },
     };
     for (const auto& change : rows) {
         zabi::CommandBlock block = h.block();

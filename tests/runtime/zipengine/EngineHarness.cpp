@@ -1,5 +1,6 @@
 #include "tests/runtime/zipengine/EngineHarness.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -32,6 +33,10 @@ zabi::CommandBlock EngineHarness::block() {
     command.verbosity = verbosity;
     command.options = options;
     command.passwordRequests = passwordRequests;
+    command.encodeAs = encodeAs;
+    command.level = level;
+    command.addFrom = addFrom;
+    command.streamOperation = streamOperation;
     command.check = zabi::kCommandCheck;
     return command;
 }
@@ -72,7 +77,8 @@ std::int32_t EngineHarness::onStatusRecord(zabi::StatusRecord& record) {
                             record.argument1,
                             record.argument2,
                             record.argument3,
-                            record.size};
+                            record.size,
+                            record.zipAction};
     events.push_back(event);
     if (record.action == zabi::kHandle) {
         handle = record.argument1;
@@ -97,6 +103,20 @@ std::int32_t EngineHarness::onStatusRecord(zabi::StatusRecord& record) {
             case zabi::kArgBaseFolder:
                 answer = {1, baseFolder, true, 0, false};
                 break;
+            case zabi::kArgRootFolder:
+                answer = {1, rootFolder, true, 0, false};
+                break;
+            case zabi::kArgStoreSuffixes:
+                answer = {1, storeSuffixes, true, 0, false};
+                break;
+            case zabi::kArgArchiveComment:
+                answer = ScriptedReply{};
+                if (archiveComment) {
+                    answer.value = 1;
+                    answer.bytes = *archiveComment;
+                    answer.hasBytes = true;
+                }
+                break;
             case zabi::kArgInclude:
                 answer = listItem(includes);
                 break;
@@ -119,13 +139,87 @@ std::int32_t EngineHarness::onStatusRecord(zabi::StatusRecord& record) {
     }
     if (answer.hasText)
         replyText(record, answer.text);
+    if (answer.hasBytes) {
+        replyBytes_ = answer.bytes + std::string(4, '\0');
+        record.text = replyBytes_.data();
+        record.wide = 0;
+        record.argument1 = static_cast<std::int32_t>(answer.bytes.size());
+    }
     if (answer.setsArgument1)
         record.argument1 = answer.argument1;
+    if (answer.setsArgument2)
+        record.argument2 = answer.argument2;
     return answer.value;
+}
+
+MemoryStream* EngineHarness::memoryStream(void* handle) {
+    for (auto* streamsOf : {&inputs, &memory}) {
+        for (auto& [number, stream] : *streamsOf) {
+            if (&stream == handle)
+                return &stream;
+        }
+    }
+    return nullptr;
 }
 
 std::int32_t EngineHarness::onStreamRecord(zabi::StreamRecord& record) {
     EXPECT_EQ(record.check, zabi::kStreamCheck);
+    if (record.operation == zabi::kStreamStat) {
+        const auto found = inputs.find(record.number);
+        if (found == inputs.end() || found->second.failStat)
+            return 0;
+        record.value = static_cast<std::int64_t>(found->second.data.size());
+        record.dosDate = found->second.dosDate;
+        record.attributes = found->second.attributes;
+        return 1;
+    }
+    if (record.operation == zabi::kStreamOpen && inputs.count(record.number) != 0) {
+        record.handle = &inputs[record.number];
+        ++openStreams;
+        return 1;
+    }
+    if (MemoryStream* stream = memoryStream(record.handle)) {
+        switch (record.operation) {
+            case zabi::kStreamClose:
+                --openStreams;
+                record.handle = nullptr;
+                return 1;
+            case zabi::kStreamSeek: {
+                const int origin = record.count & 0xFF;
+                const std::int64_t from =
+                    origin == 1
+                        ? static_cast<std::int64_t>(stream->position)
+                        : (origin == 2 ? static_cast<std::int64_t>(stream->data.size()) : 0);
+                const std::int64_t target = from + record.value;
+                if (target < 0 || target > static_cast<std::int64_t>(stream->data.size()))
+                    return 0;
+                stream->position = static_cast<std::size_t>(target);
+                record.value = target;
+                return 1;
+            }
+            case zabi::kStreamRead: {
+                const std::size_t count =
+                    std::min<std::size_t>(static_cast<std::size_t>(std::max(record.count, 0)),
+                                          stream->data.size() - stream->position);
+                std::copy_n(stream->data.data() + stream->position, count,
+                            static_cast<char*>(record.buffer));
+                stream->position += count;
+                record.count = static_cast<std::int32_t>(count);
+                return 1;
+            }
+            case zabi::kStreamWrite: {
+                const auto count = static_cast<std::size_t>(record.count);
+                writeSizes.push_back(count);
+                stream->data.replace(stream->position,
+                                     std::min(count, stream->data.size() - stream->position),
+                                     static_cast<const char*>(record.buffer), count);
+                stream->position += count;
+                return 1;
+            }
+            default:
+                return 0;
+        }
+    }
     switch (record.operation) {
         case zabi::kStreamOpen:
             record.handle = &streams[record.number];

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct StatusEvent {
     std::int32_t argument2;
     std::int32_t argument3;
     std::uint64_t size;
+    std::int32_t zipAction = 0;
 };
 
 // What a scripted handler answers: the reply value, and a text when it has one.
@@ -32,6 +34,19 @@ struct ScriptedReply {
     bool hasText = false;
     std::int32_t argument1 = 0;
     bool setsArgument1 = false;
+    std::string bytes{};  // answered as bytes, their length in argument1
+    bool hasBytes = false;
+    std::int32_t argument2 = 0;
+    bool setsArgument2 = false;
+};
+
+// A caller stream the engine reads, seeks and writes, as the component's memory streams.
+struct MemoryStream {
+    std::string data;
+    std::size_t position = 0;
+    std::uint32_t dosDate = 0;
+    std::uint32_t attributes = 0;
+    bool failStat = false;
 };
 
 inline ScriptedReply reply(std::int32_t value) {
@@ -52,6 +67,13 @@ public:
     std::int32_t encoding = 0;
     std::int32_t codePage = 0;
     std::int32_t verbosity = 0;
+    std::int32_t encodeAs = 0;
+    std::int32_t level = 6;
+    std::uint32_t addFrom = 0;
+    zabi::StreamOperationRecord* streamOperation = nullptr;
+    std::u16string rootFolder;
+    std::u16string storeSuffixes;
+    std::optional<std::string> archiveComment;  // argument 4 is not answered without one
 
     // Answers to one action, in turn; the last one repeats. No script: the default reply.
     std::map<std::int32_t, std::vector<ScriptedReply>> script;
@@ -62,6 +84,9 @@ public:
 
     std::vector<StatusEvent> events;
     std::map<std::int32_t, std::string> streams;
+    // Streams the engine reads by number (an add's "N:" specs), and any handed over by address.
+    std::map<std::int32_t, MemoryStream> inputs;
+    std::map<std::int32_t, MemoryStream> memory;
     std::vector<std::size_t> writeSizes;
     std::int32_t handle = 0;
     int openStreams = 0;
@@ -79,8 +104,10 @@ private:
     std::int32_t onStatusRecord(zabi::StatusRecord& record);
     std::int32_t onStreamRecord(zabi::StreamRecord& record);
     void replyText(zabi::StatusRecord& record, const std::u16string& text);
+    MemoryStream* memoryStream(void* handle);
 
     std::u16string reply_;
+    std::string replyBytes_;
     std::map<std::int32_t, std::size_t> used_;
     std::vector<std::string*> handles_;
 };

@@ -25,9 +25,9 @@ inline std::uint32_t crcOf(const std::string& bytes) {
                                     static_cast<std::ptrdiff_t>(bytes.size()), 0);
 }
 
-inline std::string rawDeflate(const std::string& data) {
+inline std::string rawDeflate(const std::string& data, int level = 9) {
     z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 16, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());

@@ -2,41 +2,23 @@
 // comes out byte for byte as `unzip -p` gives it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include "tests/runtime/zipengine/EngineTestSupport.h"
 #include "tests/runtime/zipengine/TestArchive.h"
+#include "tests/runtime/zipengine/interop/ToolRun.h"
 #include "zip/engine/Utf8.h"
 
 namespace {
 
 using namespace testing_support::zipengine;
 
-std::string shellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
+// unzip answers 1 for a warning only, such as bytes in front of the archive.
 bool capture(const std::string& command, std::string& output) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    output.clear();
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    // unzip answers 1 for a warning only, such as bytes in front of the archive.
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+    return runTool(command, output, 1);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -1,0 +1,99 @@
+#include "runtime/zipengine/Trash.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/zipengine/EngineFiles.h"
+
+namespace zipengine {
+
+namespace {
+
+// Percent-encoding of the path as a URI path keeps every byte and "/".
+std::string encodedPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' ||
+                           byte == '_' || byte == '.' || byte == '~';
+        if (plain) {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return out;
+}
+
+std::string leafOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The trash and the folders above it, made as needed (the data folder may not exist yet).
+bool ensureFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return !error && std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+std::string trashFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::string(data) + "/Trash";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/share/Trash";
+}
+
+bool moveToTrash(const std::string& path, const std::string& trash, long long deletedAt) {
+    EngineFiles& files = engineFiles();
+    struct stat source {};
+    struct stat target {};
+    if (!ensureFolder(trash) || !ensureFolder(trash + "/files") || !ensureFolder(trash + "/info") ||
+        files.stat(path, source) != 0 || files.stat(trash + "/files", target) != 0 ||
+        source.st_dev != target.st_dev)
+        return false;
+    const std::time_t when = static_cast<std::time_t>(deletedAt);
+    std::tm local{};
+    char date[32] = {};
+    localtime_r(&when, &local);
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    const std::string info =
+        "[Trash Info]\nPath=" + encodedPath(path) + "\nDeletionDate=" + date + "\n";
+    const std::string leaf = leafOf(path);
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name = n == 1 ? leaf : leaf + "." + std::to_string(n);
+        const std::string infoPath = trash + "/info/" + name + ".trashinfo";
+        struct stat taken {};
+        if (files.stat(trash + "/files/" + name, taken) == 0)
+            continue;
+        const int fd = files.open(infoPath, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const bool written = writeAll(fd, info.data(), info.size());
+        ::close(fd);
+        if (written && files.rename(path, trash + "/files/" + name) == 0)
+            return true;
+        files.unlink(infoPath);
+        return false;
+    }
+    return false;
+}
+
+}  // namespace zipengine
