@@ -83,6 +83,10 @@ void TZADLLOpr::StartUp() {
         extrOptions_ = zip->ExtrOptions();
         password_ = zip->Password();
         passwordReqCount_ = zip->PasswordReqCount();
+        addCompLevel_ = zip->AddCompLevel();
+        addFrom_ = zip->AddFrom();
+        storeSuffixes_ = zip->AddStoreSuffixes();
+        ParseExtSuffixes(zip->ExtAddStoreSuffixes());
     }
 }
 
@@ -183,7 +187,7 @@ std::int32_t TZADLLOpr::DllExec(abi::CommandBlock& block) {
     return result;
 }
 
-abi::CommandBlock TZADLLOpr::BuildExtractCommand(const QString& archive) {
+abi::CommandBlock TZADLLOpr::BuildCommand(const QString& archive) {
     commandArchive_ = archive;
     abi::CommandBlock block{};
     block.window = Unattended() ? 0 : WindowHandle();
@@ -194,6 +198,13 @@ abi::CommandBlock TZADLLOpr::BuildExtractCommand(const QString& archive) {
     block.verbosity = settings().trace ? -1 : (settings().verbose ? 1 : 0);
     block.encoding = static_cast<std::int32_t>(Encoding());
     block.codePage = CodePage();
+    block.passwordRequests = passwordReqCount_;
+    block.check = abi::kCommandCheck;
+    return block;
+}
+
+abi::CommandBlock TZADLLOpr::BuildExtractCommand(const QString& archive) {
+    abi::CommandBlock block = BuildCommand(archive);
     std::uint32_t options = abi::kOptionAlways;
     options |=
         extrOptions_.contains(TZAExtrOptsEnum::ExtrTest) ? abi::kOptionTest : abi::kOptionExtract;
@@ -208,8 +219,6 @@ abi::CommandBlock TZADLLOpr::BuildExtractCommand(const QString& archive) {
     if (extrOptions_.contains(TZAExtrOptsEnum::ExtrNTFS))
         options |= abi::kOptionNtfs;
     block.options = options;
-    block.passwordRequests = passwordReqCount_;
-    block.check = abi::kCommandCheck;
     return block;
 }
 
@@ -284,7 +293,7 @@ void TZADLLOpr::ExecExtract() {
         handedOut_.clear();
         if (requestsChanged)
             passwordReqCount_ = keptRequests;
-        ReportException(EngineRunError(e, eventErrText_));
+        ReportRunError(e);
         SetSuccessCnt(0);
         return;
     }
@@ -296,18 +305,29 @@ void TZADLLOpr::ExecExtract() {
         passwordReqCount_ = keptRequests;
 }
 
-void TZADLLOpr::ExtractFileToStream(const QString& entry) {
+QString TZADLLOpr::StreamEntryName(const QString& entry) {
     QString name = entry.trimmed();
     if (name.isEmpty() && !IncludeSpecs().isEmpty())
         name = IncludeSpecs().first().trimmed();
     if (name.isEmpty()) {
         ReportId(kIdNoFiles, true);
-        return;
+        return {};
     }
     if (name.contains(u'*') || name.contains(u'?')) {
         ReportId(kIdWildcards, true);
-        return;
+        return {};
     }
+    return name;
+}
+
+void TZADLLOpr::ReportRunError(const EZipArchiver& error) {
+    ReportException(EngineRunError(error, eventErrText_));
+}
+
+void TZADLLOpr::ExtractFileToStream(const QString& entry) {
+    const QString name = StreamEntryName(entry);
+    if (name.isEmpty())
+        return;
     const QString line = QStringLiteral("0:") + name;
     IncludeSpecs() = QStringList{line};
     SetSuccessCnt(0);
@@ -542,6 +562,9 @@ std::int32_t TZADLLOpr::onArgument(abi::StatusRecord& record) {
             record.argument3 = static_cast<std::int32_t>(list.size());
             break;
         }
+        case abi::kArgStoreSuffixes:
+            text = StoreSuffixList(storeSuffixes_);
+            break;
         case abi::kArgTempFolder:
             text = TempDir();
             break;
@@ -615,6 +638,8 @@ std::int32_t TZADLLOpr::StreamCallback(abi::StreamRecord& record) {
         case abi::kStreamStat:
             if (currentStream_ != nullptr) {
                 record.value = currentStream_->size();
+                record.dosDate = entryDate_;
+                record.attributes = entryAttributes_;
                 result = 1;
             } else if (hasPipe) {
                 const TZAPipe& pipe = pipes->At(record.number);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "zip/engine/ZipEngineAbi.h"
 
 namespace zip {
+
+class EZipArchiver;
 
 // The layer of the operation object that runs the engine library: it builds each run's command
 // block, hands it to the engine through the loader and answers the engine's callbacks.
@@ -27,6 +30,16 @@ public:
 
     void ExtractFileToStream(const QString& name) override;
     void Extract();
+
+    // Adding: the files the working include list selects, or the memory stream as one entry.
+    void Add();
+    void AddStreamToFile(const QString& name, quint32 dosDate, quint32 attributes);
+
+    // The suffixes the engine stores rather than compresses, as ".ext:" items.
+    QString StoreSuffixList(TZAAddStoreExts set) const;
+    void ParseExtSuffixes(const QString& text);
+    TZAAddStoreExts StoreSuffixes() const { return storeSuffixes_; }
+
     void WriteComment(const QByteArray&) override {}
 
     void SetDllDirectory(const QString& folder) override { engineDirectory_ = folder; }
@@ -55,10 +68,31 @@ public:
 
     static int ErrMap(int code);
 
+protected:
+    // The self-extracting and multi-part work of an add, which this build lacks; each answers
+    // 0 or a negative message id. The stub written in front of a new ".exe" archive:
+    virtual int WriteEmptySfx(const QString& archive);
+    // The temporary target a spanned add writes first:
+    virtual int PrepareSpannedAdd(QString& target);
+    // That target split into parts; `merging` when freshen or update ran on a non-empty
+    // archive.
+    virtual int WriteSpannedFromTemp(const QString& temp, bool merging);
+
 private:
     void ExecExtract();
+    void ExecAdd();
+    // The entry name of a single-stream run: `entry` trimmed, else the include list's first
+    // line; empty when refused, which is reported.
+    QString StreamEntryName(const QString& entry);
+    // A failure of the run, with what a callback's handler said appended.
+    void ReportRunError(const EZipArchiver& error);
     void PipeSpecs();
+    engine::abi::CommandBlock BuildCommand(const QString& archive);
     engine::abi::CommandBlock BuildExtractCommand(const QString& archive);
+    engine::abi::CommandBlock BuildAddCommand(const QString& archive);
+    class StreamEntry;
+    // The engine's part of an add run; the count.
+    int runAdd(const QString& target, bool spanning);
     std::int32_t DllExec(engine::abi::CommandBlock& block);
     void CheckExecResult(std::int32_t result);
 
@@ -82,6 +116,12 @@ private:
     QString extrBaseDir_;
     TZAExtrOpts extrOptions_;
     QIODevice* currentStream_ = nullptr;
+    quint32 entryDate_ = 0;
+    quint32 entryAttributes_ = 0;
+    int addCompLevel_ = 9;
+    QDateTime addFrom_;
+    TZAAddStoreExts storeSuffixes_;
+    QString extraStoreSuffixes_;
     std::set<QIODevice*> handedOut_;
     std::vector<char> reply_;
     int engineErrCode_ = 0;
