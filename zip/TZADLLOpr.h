@@ -34,6 +34,15 @@ public:
     // Adding: the files the working include list selects, or the memory stream as one entry.
     void Add();
     void AddStreamToFile(const QString& name, quint32 dosDate, quint32 attributes);
+    // The memory stream receives `stream` compressed behind a 6-byte header, and back.
+    void AddStreamToStream(QIODevice* stream);
+    void ExtractStreamToStream(QIODevice* stream);
+    // One stream compressed or expanded from its current position; a negative length reads to
+    // its end. The method and CRC are answered in place.
+    void Deflate(QIODevice* output, QIODevice* input, qint64 length, TZADeflates& method,
+                 quint32& crc);
+    void Undeflate(QIODevice* output, QIODevice* input, qint64 length, TZADeflates& method,
+                   quint32& crc);
 
     // The suffixes the engine stores rather than compresses, as ".ext:" items.
     QString StoreSuffixList(TZAAddStoreExts set) const;
@@ -93,6 +102,9 @@ private:
     class StreamEntry;
     // The engine's part of an add run; the count.
     int runAdd(const QString& target, bool spanning);
+    // The single-stream run common to Deflate and Undeflate.
+    void runStream(QIODevice* output, QIODevice* input, qint64 length, TZADeflates& method,
+                   quint32& crc, bool expand);
     std::int32_t DllExec(engine::abi::CommandBlock& block);
     void CheckExecResult(std::int32_t result);
 

@@ -9,7 +9,7 @@
 
 namespace zip {
 
-// The zip component with its engine: extraction and adding run through the
+// The zip component with its engine: extraction, adding and stream compression run through the
 // engine library the loader finds for it.
 class TZipArchiver : public TCustomZipArchiver {
 public:
@@ -24,6 +24,20 @@ public:
     }
     int AddStreamToFile(const QString& name, quint32 dosDate, quint32 attributes) {
         return engineFrame([&] { worker_->AddStreamToFile(name, dosDate, attributes); });
+    }
+    QBuffer* AddStreamToStream(QIODevice* stream) {
+        return streamFrame([&] { worker_->AddStreamToStream(stream); });
+    }
+    QBuffer* ExtractStreamToStream(QIODevice* stream) {
+        return streamFrame([&] { worker_->ExtractStreamToStream(stream); });
+    }
+    int Deflate(QIODevice* output, QIODevice* input, qint64 length, TZADeflates& method,
+                quint32& crc) {
+        return engineFrame([&] { worker_->Deflate(output, input, length, method, crc); });
+    }
+    int Undeflate(QIODevice* output, QIODevice* input, qint64 length, TZADeflates& method,
+                  quint32& crc) {
+        return engineFrame([&] { worker_->Undeflate(output, input, length, method, crc); });
     }
 
 protected:
