@@ -15,11 +15,9 @@ namespace {
 
 namespace abi = engine::abi;
 
-constexpr int kIdNoFiles = 10301;
 constexpr int kIdWildcards = 10307;
 constexpr int kIdInvalidFilename = 10309;
 constexpr int kIdExtractDirMissing = 10504;
-constexpr int kIdUnattendedExtract = 10502;
 constexpr int kIdCouldNotOpen = 11002;
 constexpr int kIdCriticalEngineError = 10124;
 constexpr int kIdEventException = 10106;
@@ -282,7 +280,7 @@ void TZADLLOpr::ExecExtract() {
             passwordReqCount_ = 0;
             block.passwordRequests = 0;
             requestsChanged = true;
-            ReportInfo(kIdUnattendedExtract, {});
+            ReportInfo(kZipIdUnattendedExtract, {});
         }
         SetSuccessCnt(DllExec(block));
     } catch (const EZipArchiver& e) {
@@ -310,7 +308,7 @@ QString TZADLLOpr::StreamEntryName(const QString& entry) {
     if (name.isEmpty() && !IncludeSpecs().isEmpty())
         name = IncludeSpecs().first().trimmed();
     if (name.isEmpty()) {
-        ReportId(kIdNoFiles, true);
+        ReportId(kZipIdNoFiles, true);
         return {};
     }
     if (name.contains(u'*') || name.contains(u'?')) {

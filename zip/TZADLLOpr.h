@@ -16,6 +16,10 @@ namespace zip {
 
 class EZipArchiver;
 
+inline constexpr int kZipIdNoFiles = 10301;
+inline constexpr int kZipIdUnattendedPassword = 10302;
+inline constexpr int kZipIdUnattendedExtract = 10502;
+
 // The layer of the operation object that runs the engine library: it builds each run's command
 // block, hands it to the engine through the loader and answers the engine's callbacks.
 class TZADLLOpr : public TZAWorker {

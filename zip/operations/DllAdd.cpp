@@ -18,9 +18,7 @@ namespace abi = engine::abi;
 using A = TZAAddOptsEnum;
 
 constexpr int kIdFatalDll = 10101;
-constexpr int kIdUnattendedPassword = 10302;
 constexpr int kIdSfxFailed = 10304;
-constexpr int kIdNoFiles = 10301;
 constexpr int kIdDestinationMissing = 10308;
 constexpr int kIdSfxStubMissing = 10802;
 constexpr int kIdSpanningUnsupported = 11048;
@@ -126,7 +124,7 @@ void TZADLLOpr::ExecAdd() {
     SetSuccessCnt(0);
     ClearError();
     if (Unattended() && AddOptions().contains(A::AddEncrypt) && password_.isEmpty())
-        throw EZipArchiver::fromId(kIdUnattendedPassword, true);
+        throw EZipArchiver::fromId(kZipIdUnattendedPassword, true);
     AddRunEnd end(*this, component());
     const bool spanning = WriteOptions().contains(TZAWriteOptsEnum::zwoDiskSpan);
     try {
@@ -136,14 +134,14 @@ void TZADLLOpr::ExecAdd() {
         TZAAddOpts options = AddOptions();
         if (IncludeSpecs().isEmpty()) {
             if (!options.contains(A::AddFreshen) && !options.contains(A::AddUpdate))
-                throw EZipArchiver::fromId(kIdNoFiles, true);
+                throw EZipArchiver::fromId(kZipIdNoFiles, true);
             options.include(A::AddFreshen);
             options.exclude(A::AddUpdate);
             SetAddOptions(options);
             IncludeSpecs() = QStringList{QStringLiteral("*.*")};
         }
         if (options.contains(A::AddFreshen) && CentralDir().Count() == 0)
-            throw EZipArchiver::fromId(kIdNoFiles, true);
+            throw EZipArchiver::fromId(kZipIdNoFiles, true);
         const QString folder = QFileInfo(ArchiveName()).absolutePath();
         if (WriteOptions().contains(TZAWriteOptsEnum::zwoForceDest))
             ForceDirectory(folder);
@@ -221,7 +219,7 @@ void TZADLLOpr::AddStreamToFile(const QString& entry, quint32 dosDate, quint32 a
     if (name.isEmpty())
         return;
     if (ZipStream().size() == 0) {
-        ReportId(kIdNoFiles, true);
+        ReportId(kZipIdNoFiles, true);
         return;
     }
     IncludeSpecs() = QStringList{QStringLiteral("0:") + name};

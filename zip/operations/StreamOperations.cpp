@@ -13,10 +13,7 @@ namespace {
 
 namespace abi = engine::abi;
 
-constexpr int kIdNoFiles = 10301;
-constexpr int kIdUnattendedPassword = 10302;
 constexpr int kIdSameStream = 10306;
-constexpr int kIdUnattendedExtract = 10502;
 constexpr int kIdFailedToLoad = 10650;
 constexpr int kIdCrcError = 11061;
 constexpr int kIdNoEncryption = 11062;
@@ -65,7 +62,7 @@ void TZADLLOpr::runStream(QIODevice* output, QIODevice* input, qint64 length, TZ
     if (input == &ZipStream())
         return ReportId(kIdSameStream, true);
     if (encrypted && Unattended() && password_.isEmpty())
-        return ReportId(expand ? kIdUnattendedExtract : kIdUnattendedPassword, true);
+        return ReportId(expand ? kZipIdUnattendedExtract : kZipIdUnattendedPassword, true);
     if (length < 0)
         length = input->size() - input->pos();
     abi::StreamOperationRecord record{};
@@ -122,7 +119,7 @@ void TZADLLOpr::AddStreamToStream(QIODevice* stream) {
     if (stream == &ZipStream())
         return ReportId(kIdSameStream, true);
     if (stream == nullptr || stream->size() <= 0)
-        return ReportId(kIdNoFiles, true);
+        return ReportId(kZipIdNoFiles, true);
     if (AddOptions().contains(TZAAddOptsEnum::AddEncrypt))
         return ReportId(kIdNoEncryption, true);
     EmptyZipStream();
