@@ -295,15 +295,25 @@ void TCustomZipArchiver::SetPassword(const QString& password) {
 }
 
 QBuffer* TCustomZipArchiver::ExtractFileToStream(const QString& name) {
+    // Past the frame's start the caller must never read a previous entry's bytes, nor half of
+    // this one.
+    return streamFrame([&] {
+        opr_->EmptyZipStream();
+        opr_->ExtractFileToStream(name);
+    });
+}
+
+int TCustomZipArchiver::engineFrame(const std::function<void()>& worker) {
+    return codeOfFrame(Snapshot::engine, worker);
+}
+
+QBuffer* TCustomZipArchiver::streamFrame(const std::function<void()>& worker) {
     if (!Permitted())
         return nullptr;
     bool ran = false;
-    // A refused call leaves the stream to the operation that owns it; past this point the caller
-    // must never read a previous entry's bytes, nor half of this one.
     if (!inFrame(Snapshot::engine, [&] {
-             opr_->EmptyZipStream();
              ran = true;
-             opr_->ExtractFileToStream(name);
+             worker();
          }).alive)
         return nullptr;
     if (ran && opr_->ErrCode() == 0 && opr_->SuccessCnt() == 1)

@@ -213,6 +213,13 @@ public:
 
 protected:
     virtual std::unique_ptr<TZACore> createOperationObject() = 0;
+    // The frame, with the engine, for an operation of a descendant's operation object; the
+    // error code.
+    int engineFrame(const std::function<void()>& worker);
+    // The frame for an operation that fills the memory stream: the stream when exactly one
+    // entry was made without an error; otherwise none, and the stream is emptied unless the
+    // call was refused (the stream then belongs to the operation that runs).
+    QBuffer* streamFrame(const std::function<void()>& worker);
     // What the operation object is made over.
     ZipCoreOwner* coreOwner() { return this; }
 

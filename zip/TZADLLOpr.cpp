@@ -16,11 +16,9 @@ namespace {
 
 namespace abi = engine::abi;
 
-constexpr int kIdNoFiles = 10301;
 constexpr int kIdWildcards = 10307;
 constexpr int kIdInvalidFilename = 10309;
 constexpr int kIdExtractDirMissing = 10504;
-constexpr int kIdUnattendedExtract = 10502;
 constexpr int kIdCouldNotOpen = 11002;
 constexpr int kIdCriticalEngineError = 10124;
 constexpr int kIdEventException = 10106;
@@ -84,6 +82,10 @@ void TZADLLOpr::StartUp() {
         extrOptions_ = zip->ExtrOptions();
         password_ = zip->Password();
         passwordReqCount_ = zip->PasswordReqCount();
+        addCompLevel_ = zip->AddCompLevel();
+        addFrom_ = zip->AddFrom();
+        storeSuffixes_ = zip->AddStoreSuffixes();
+        ParseExtSuffixes(zip->ExtAddStoreSuffixes());
     }
 }
 
@@ -184,7 +186,7 @@ std::int32_t TZADLLOpr::DllExec(abi::CommandBlock& block) {
     return result;
 }
 
-abi::CommandBlock TZADLLOpr::BuildExtractCommand(const QString& archive) {
+abi::CommandBlock TZADLLOpr::BuildCommand(const QString& archive) {
     commandArchive_ = archive;
     abi::CommandBlock block{};
     block.window = Unattended() ? 0 : WindowHandle();
@@ -195,6 +197,13 @@ abi::CommandBlock TZADLLOpr::BuildExtractCommand(const QString& archive) {
     block.verbosity = settings().trace ? -1 : (settings().verbose ? 1 : 0);
     block.encoding = static_cast<std::int32_t>(Encoding());
     block.codePage = CodePage();
+    block.passwordRequests = passwordReqCount_;
+    block.check = abi::kCommandCheck;
+    return block;
+}
+
+abi::CommandBlock TZADLLOpr::BuildExtractCommand(const QString& archive) {
+    abi::CommandBlock block = BuildCommand(archive);
     std::uint32_t options = abi::kOptionAlways;
     options |=
         extrOptions_.contains(TZAExtrOptsEnum::ExtrTest) ? abi::kOptionTest : abi::kOptionExtract;
@@ -209,8 +218,6 @@ abi::CommandBlock TZADLLOpr::BuildExtractCommand(const QString& archive) {
     if (extrOptions_.contains(TZAExtrOptsEnum::ExtrNTFS))
         options |= abi::kOptionNtfs;
     block.options = options;
-    block.passwordRequests = passwordReqCount_;
-    block.check = abi::kCommandCheck;
     return block;
 }
 
@@ -274,7 +281,7 @@ void TZADLLOpr::ExecExtract() {
             passwordReqCount_ = 0;
             block.passwordRequests = 0;
             requestsChanged = true;
-            ReportInfo(kIdUnattendedExtract, {});
+            ReportInfo(kZipIdUnattendedExtract, {});
         }
         SetSuccessCnt(DllExec(block));
     } catch (const EZipArchiver& e) {
@@ -285,7 +292,7 @@ void TZADLLOpr::ExecExtract() {
         handedOut_.clear();
         if (requestsChanged)
             passwordReqCount_ = keptRequests;
-        ReportException(EngineRunError(e, eventErrText_));
+        ReportRunError(e);
         SetSuccessCnt(0);
         return;
     }
@@ -297,18 +304,29 @@ void TZADLLOpr::ExecExtract() {
         passwordReqCount_ = keptRequests;
 }
 
-void TZADLLOpr::ExtractFileToStream(const QString& entry) {
+QString TZADLLOpr::StreamEntryName(const QString& entry) {
     QString name = entry.trimmed();
     if (name.isEmpty() && !IncludeSpecs().isEmpty())
         name = IncludeSpecs().first().trimmed();
     if (name.isEmpty()) {
-        ReportId(kIdNoFiles, true);
-        return;
+        ReportId(kZipIdNoFiles, true);
+        return {};
     }
     if (name.contains(u'*') || name.contains(u'?')) {
         ReportId(kIdWildcards, true);
-        return;
+        return {};
     }
+    return name;
+}
+
+void TZADLLOpr::ReportRunError(const EZipArchiver& error) {
+    ReportException(EngineRunError(error, eventErrText_));
+}
+
+void TZADLLOpr::ExtractFileToStream(const QString& entry) {
+    const QString name = StreamEntryName(entry);
+    if (name.isEmpty())
+        return;
     const QString line = QStringLiteral("0:") + name;
     IncludeSpecs() = QStringList{line};
     SetSuccessCnt(0);
@@ -546,6 +564,9 @@ std::int32_t TZADLLOpr::onArgument(abi::StatusRecord& record) {
             record.argument3 = static_cast<std::int32_t>(list.size());
             break;
         }
+        case abi::kArgStoreSuffixes:
+            text = StoreSuffixList(storeSuffixes_);
+            break;
         case abi::kArgTempFolder:
             text = TempDir();
             break;
@@ -630,8 +651,8 @@ std::int32_t TZADLLOpr::StreamCallback(abi::StreamRecord& record) {
             TZAStreamRequest request;
             if (currentStream_ != nullptr) {
                 record.value = currentStream_->size();
-                record.dosDate = 0;
-                record.attributes = 0;
+                record.dosDate = entryDate_;
+                record.attributes = entryAttributes_;
                 result = 1;
             } else if (askStreamHandler(0, record.number, request)) {
                 record.value = request.size;

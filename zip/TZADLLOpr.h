@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
@@ -12,6 +13,12 @@
 #include "zip/engine/ZipEngineAbi.h"
 
 namespace zip {
+
+class EZipArchiver;
+
+inline constexpr int kZipIdNoFiles = 10301;
+inline constexpr int kZipIdUnattendedPassword = 10302;
+inline constexpr int kZipIdUnattendedExtract = 10502;
 
 // The layer of the operation object that runs the engine library: it builds each run's command
 // block, hands it to the engine through the loader and answers the engine's callbacks.
@@ -27,6 +34,25 @@ public:
 
     void ExtractFileToStream(const QString& name) override;
     void Extract();
+
+    // Adding: the files the working include list selects, or the memory stream as one entry.
+    void Add();
+    void AddStreamToFile(const QString& name, quint32 dosDate, quint32 attributes);
+    // The memory stream receives `stream` compressed behind a 6-byte header, and back.
+    void AddStreamToStream(QIODevice* stream);
+    void ExtractStreamToStream(QIODevice* stream);
+    // One stream compressed or expanded from its current position; a negative length reads to
+    // its end. The method and CRC are answered in place.
+    void Deflate(QIODevice* output, QIODevice* input, qint64 length, TZADeflates& method,
+                 quint32& crc);
+    void Undeflate(QIODevice* output, QIODevice* input, qint64 length, TZADeflates& method,
+                   quint32& crc);
+
+    // The suffixes the engine stores rather than compresses, as ".ext:" items.
+    QString StoreSuffixList(TZAAddStoreExts set) const;
+    void ParseExtSuffixes(const QString& text);
+    TZAAddStoreExts StoreSuffixes() const { return storeSuffixes_; }
+
     void WriteComment(const QByteArray&) override {}
 
     void SetDllDirectory(const QString& folder) override { engineDirectory_ = folder; }
@@ -55,10 +81,34 @@ public:
 
     static int ErrMap(int code);
 
+protected:
+    // The self-extracting and multi-part work of an add, which this build lacks; each answers
+    // 0 or a negative message id. The stub written in front of a new ".exe" archive:
+    virtual int WriteEmptySfx(const QString& archive);
+    // The temporary target a spanned add writes first:
+    virtual int PrepareSpannedAdd(QString& target);
+    // That target split into parts; `merging` when freshen or update ran on a non-empty
+    // archive.
+    virtual int WriteSpannedFromTemp(const QString& temp, bool merging);
+
 private:
     void ExecExtract();
+    void ExecAdd();
+    // The entry name of a single-stream run: `entry` trimmed, else the include list's first
+    // line; empty when refused, which is reported.
+    QString StreamEntryName(const QString& entry);
+    // A failure of the run, with what a callback's handler said appended.
+    void ReportRunError(const EZipArchiver& error);
     void PipeSpecs();
+    engine::abi::CommandBlock BuildCommand(const QString& archive);
     engine::abi::CommandBlock BuildExtractCommand(const QString& archive);
+    engine::abi::CommandBlock BuildAddCommand(const QString& archive);
+    class StreamEntry;
+    // The engine's part of an add run; the count.
+    int runAdd(const QString& target, bool spanning);
+    // The single-stream run common to Deflate and Undeflate.
+    void runStream(QIODevice* output, QIODevice* input, qint64 length, TZADeflates& method,
+                   quint32& crc, bool expand);
     std::int32_t DllExec(engine::abi::CommandBlock& block);
     void CheckExecResult(std::int32_t result);
 
@@ -84,6 +134,12 @@ private:
     QString extrBaseDir_;
     TZAExtrOpts extrOptions_;
     QIODevice* currentStream_ = nullptr;
+    quint32 entryDate_ = 0;
+    quint32 entryAttributes_ = 0;
+    int addCompLevel_ = 9;
+    QDateTime addFrom_;
+    TZAAddStoreExts storeSuffixes_;
+    QString extraStoreSuffixes_;
     std::set<QIODevice*> handedOut_;
     std::vector<char> reply_;
     int engineErrCode_ = 0;

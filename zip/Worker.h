@@ -60,6 +60,8 @@ public:
     int WriteBack(TZAZipCopy& copy);
     int ReplaceSingle(TZAZipCopy& copy);
     bool IsDetachedSFXArchive(const QString& name);
+    // Whether the file `name` may be written, or replaced by a file written beside it.
+    static bool CanWrite(const QString& name);
     // Raises unless the archive can be a merge's source.
     void CheckSource(const TZAZipFile* archive);
     // Deletes the entries whose selected bit is set; the include list receives their names.

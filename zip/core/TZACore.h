@@ -136,6 +136,7 @@ public:
 
     // The snapshot.
     TZAAddOpts AddOptions() const { return addOptions_; }
+    void SetAddOptions(TZAAddOpts options) { addOptions_ = options; }
     bool ConfirmErase() const { return confirmErase_; }
     int CodePage() const { return codePage_; }
     TZAEncodingOpts Encoding() const { return encoding_; }

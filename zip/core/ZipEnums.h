@@ -56,6 +56,9 @@ enum class TZAAddStoreSuffix {
 inline constexpr int kAddStoreSuffixCount = 27;
 using TZAAddStoreExts = EnumSet<TZAAddStoreSuffix>;
 
+// How one stream is compressed: bit 1 deflates, bit 0 encrypts.
+enum class TZADeflates : quint8 { zdStore, zdStoreEncrypt, zdDeflate, zdDeflateEncrypt };
+
 enum class TZAExtrOptsEnum {
     ExtrDirNames,
     ExtrOverWrite,
