@@ -273,7 +273,9 @@ qint64 TZAWorkFile::ReadRaw(char* buffer, qint64 count) {
     return total;
 }
 
-qint64 TZAWorkFile::Read(char* buffer, qint64 count, bool) {
+qint64 TZAWorkFile::Read(char* buffer, qint64 count, bool wholeField) {
+    if (multiPart_)
+        return readAcrossParts(buffer, count < 0 ? -count : count, wholeField);
     return ReadRaw(buffer, count);
 }
 
@@ -284,6 +286,15 @@ void TZAWorkFile::ReadCheck(char* buffer, qint64 count, int errorId) {
 
 qint64 TZAWorkFile::ReadFields(char* buffer, std::span<const int> sizes) {
     qint64 total = 0;
+    if (multiPart_) {
+        for (const int size : sizes) {
+            const qint64 got = Read(buffer + total, size, true);
+            if (got < 0)
+                return got;
+            total += got;
+        }
+        return total;
+    }
     for (const int size : sizes)
         total += size;
     return ReadRaw(buffer, total);

@@ -23,6 +23,7 @@ inline constexpr int kZipIdWriteError = 11055;
 inline constexpr int kZipIdFileError = 11056;
 inline constexpr int kZipIdFileSeekError = 11065;
 inline constexpr int kZipIdCopying = 11406;
+inline constexpr int kZipIdTooManyParts = 11068;
 
 // How a write may treat the end of an output part.
 struct WriteFlags {
@@ -133,10 +134,32 @@ public:
     quint32 Status() const { return status_; }
     void SetStatus(quint32 status) { status_ = status; }
 
+    // Parts of a multi-part set. Kind 1 off, 2 on, any other on when the operation writes
+    // multi-part.
+    bool SetMultiPart(int kind);
+    bool IsMultiPart() const { return multiPart_; }
+    // Reads across parts from now on, where the file is.
+    void MarkMultiPart() { multiPart_ = true; }
+    // Makes part `part` the open input; a missing part raises 11001.
+    void SetDisk(int part);
+    void GetDisk(int part, bool wantEmpty);
+    // Puts the current part's name in place; false when it cannot be reached.
+    bool FindVolume();
+    // 0 not determined, 2 numbered names, 3 numbered extensions.
+    int NumberingStyle() const { return numberingStyle_; }
+    void SetNumberingStyle(int style) { numberingStyle_ = style; }
+    // The name the parts are named after: the plain name of a numbered set, the last part of
+    // one with numbered extensions.
+    const QString& PartsName() const { return partsName_; }
+    void SetPartsName(const QString& name) { partsName_ = name; }
+    // The current part's name in the set's style.
+    QString CurrentPartName();
+
 private:
     bool closeHandle();
     // Puts the descriptor where the reader stands and forgets what the buffer held.
     bool dropReadBuffer();
+    qint64 readAcrossParts(char* buffer, qint64 count, bool wholeField);
     bool keepBackupOf(const QString& target, bool allowUndo, QString& backup);
     void finishBackup(const QString& backup, bool allowUndo);
 
@@ -144,6 +167,7 @@ private:
     TZAWorkDrive drive_;
     QString fileName_;
     QString openedName_;
+    QString partsName_;
     std::unique_ptr<FileHandle> handle_;
     QByteArray readBuffer_;
     qint64 readPosition_ = 0;
@@ -158,7 +182,10 @@ private:
     int openMode_ = 0;
     int progressStyle_ = 0;
     int archiveKind_ = 0;
+    int numberingStyle_ = 0;
     bool temporary_ = false;
+    bool multiPart_ = false;
+    bool newDiskPending_ = false;
 };
 
 }  // namespace zip

@@ -171,6 +171,12 @@ qint64 TZAZipFile::WriteFrom(TZAZipFile& source, bool all, DuplicateNames duplic
 }
 
 int TZAZipFile::CheckSourceTime(TZAZipFile& source) {
+    // A set is compared by the part its end record was read from.
+    if (source.IsMultiPart()) {
+        const int moved = source.MoveToPart(source.NumberOfParts() - 1);
+        if (moved < 0)
+            return moved;
+    }
     if (!source.IsOpen() && !source.Open(0))
         return -kZipIdCannotOpen;
     const FileStatus status = fileSystem().status(source.OpenedName());
