@@ -73,6 +73,7 @@ TZAWorkFile::TZAWorkFile(TZACore& worker) : worker_(&worker) {}
 
 TZAWorkFile::~TZAWorkFile() {
     closeHandle();
+    discardParts();
     if (temporary_ && fileSystem().status(openedName_).exists) {
         TraceLine(QStringLiteral("Trace: Deleting ") + openedName_);
         fileSystem().remove(openedName_);
@@ -323,7 +324,9 @@ qint64 TZAWorkFile::WriteRaw(const char* buffer, qint64 count) {
     return put < 0 ? -kZipIdWriteError : put;
 }
 
-WriteResult TZAWorkFile::Write(const char* buffer, qint64 count, WriteFlags) {
+WriteResult TZAWorkFile::Write(const char* buffer, qint64 count, WriteFlags flags) {
+    if (multiPart_)
+        return WriteMultiPart(buffer, count, flags);
     WriteResult result;
     result.part = diskNumber_;
     result.offset = Position();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "zip/FileSystem.h"
 #include "zip/TZAWorkDrive.h"
@@ -155,11 +156,27 @@ public:
     // The current part's name in the set's style.
     QString CurrentPartName();
 
+    // Writing a set: every part is a temporary file beside its final name until the whole set
+    // is written; FixLastPartName then renames them all into place, or none.
+    WriteResult WriteMultiPart(const char* buffer, qint64 count, WriteFlags flags);
+    void GetNewDisk();
+    // The dialog's answer about replacing `partName`: 1 or 6 go on, 7 no, 2 cancel.
+    int CheckDisk(const QString& partName, int previousDisk);
+    // 0, or a negative message id with every old file as it was.
+    int FixLastPartName();
+    // The message id a multi-part write stopped on; the layers above report a write error.
+    int PartFailure() const { return partFailure_; }
+
 private:
     bool closeHandle();
     // Puts the descriptor where the reader stands and forgets what the buffer held.
     bool dropReadBuffer();
     qint64 readAcrossParts(char* buffer, qint64 count, bool wholeField);
+    void closePart();
+    QString writtenPartName(int disk, bool last) const;
+    int renameParts();
+    void eraseOlderParts();
+    void discardParts();
     bool keepBackupOf(const QString& target, bool allowUndo, QString& backup);
     void finishBackup(const QString& backup, bool allowUndo);
 
@@ -169,6 +186,14 @@ private:
     QString openedName_;
     QString partsName_;
     std::unique_ptr<FileHandle> handle_;
+    struct WrittenPart {
+        QString temporary;
+        QString final;
+    };
+    std::vector<WrittenPart> written_;
+    qint64 roomOnVolume_ = 0;
+    qint64 volumeBytes_ = 0;
+    int partFailure_ = 0;
     QByteArray readBuffer_;
     qint64 readPosition_ = 0;
     qint64 readLength_ = 0;

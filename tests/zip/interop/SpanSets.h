@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
@@ -73,9 +74,53 @@ inline int copyToNumberedNames(const QDir& dir, const QString& base) {
     return parts;
 }
 
-// `zip -s 0` joins a set with numbered extensions into one archive.
-inline bool joinWithZip(const QString& set, const QString& joined) {
-    return run("zip", {"-q", "-s", "0", set, "--out", joined}).first == 0;
+// The parts of the set named `name` ("x.zip" with "x.z01" ..., or "x001.zip" ...), in order.
+inline QStringList partsOf(const QString& name) {
+    const QFileInfo info(name);
+    const QDir dir = info.dir();
+    const QString base = info.completeBaseName();
+    QStringList parts;
+    for (int part = 1; QFile::exists(dir.filePath(base + QString::asprintf(".z%02d", part)));
+         ++part)
+        parts << dir.filePath(base + QString::asprintf(".z%02d", part));
+    if (!parts.isEmpty() || QFile::exists(name))
+        return parts << name;
+    for (const QString& part : dir.entryList({base + "???.zip"}, QDir::Files, QDir::Name))
+        parts << dir.filePath(part);
+    return parts;
+}
+
+// Joins a set into one archive on its own: the parts one after the other, every offset made
+// absolute. `zip -s 0` cannot serve, as it breaks entries that go on into the next part.
+inline bool joinSet(const QString& set, const QString& joined) {
+    static const char* const kJoin = R"(
+import sys, struct
+parts, out = sys.argv[1:-1], sys.argv[-1]
+data = [open(p, "rb").read() for p in parts]
+starts, at = [], 0
+for d in data:
+    starts.append(at); at += len(d)
+whole = b"".join(data)
+last = data[-1]
+e = last.rfind(b"PK\x05\x06")
+_, disk, cddisk, _, total, cdsize, cdoff, clen = struct.unpack("<IHHHHIIH", last[e:e + 22])
+pos = starts[cddisk] + cdoff
+shift = 4 if whole[:4] == b"PK\x07\x08" else 0
+cd = b""
+for _ in range(total):
+    head = bytearray(whole[pos:pos + 46])
+    n, m, k = struct.unpack("<HHH", head[28:34])
+    start, = struct.unpack("<H", head[34:36])
+    rel, = struct.unpack("<I", head[42:46])
+    struct.pack_into("<H", head, 34, 0)
+    struct.pack_into("<I", head, 42, starts[start] + rel - shift)
+    cd += bytes(head) + whole[pos + 46:pos + 46 + n + m + k]
+    pos += 46 + n + m + k
+body = whole[shift:starts[cddisk] + cdoff]
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, total, total, len(cd), len(body), clen)
+open(out, "wb").write(body + cd + end + last[e + 22:e + 22 + clen])
+)";
+    return run("python3", QStringList{"-c", kJoin} << partsOf(set) << joined).first == 0;
 }
 
 }  // namespace testing_support
