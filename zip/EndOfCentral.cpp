@@ -240,8 +240,22 @@ int TZAEOC::WriteEOC() {
     end += zipComment_;
     const qint64 written = kEndSize + zipComment_.size();
 
+    // The end record moved to a part of its own: it names that part (sets stop before part
+    // 1000, so the number always fits) and holds no entries.
+    const auto movedTo = [&](QByteArray& record, qsizetype at) {
+        CentralEntries = 0;
+        SetNumberOfParts(DiskNumber() + 1);
+        if (qFromLittleEndian<quint16>(record.constData() + at + 4) != 0xFFFF)
+            qToLittleEndian<quint16>(static_cast<quint16>(DiskNumber()), record.data() + at + 4);
+        qToLittleEndian<quint16>(0, record.data() + at + 8);
+    };
+
     if (!zip64) {
-        const WriteResult put = Write(end.constData(), end.size(), {false, true, true});
+        WriteResult put = Write(end.constData(), end.size(), {false, true, true});
+        if (put.newPart) {
+            movedTo(end, 0);
+            put = Write(end.constData(), end.size(), {false, true, false});
+        }
         return put.count == end.size() ? static_cast<int>(written) : -kZipIdEndWriteError;
     }
 
@@ -269,7 +283,12 @@ int TZAEOC::WriteEOC() {
     put64(piece, static_cast<quint64>(putRecord.offset));
     put32(piece, static_cast<quint32>(DiskNumber() + 1));
     piece += end;
-    const WriteResult put = Write(piece.constData(), piece.size(), {false, true, true});
+    WriteResult put = Write(piece.constData(), piece.size(), {false, true, true});
+    if (put.newPart) {
+        movedTo(piece, 20);
+        qToLittleEndian<quint32>(static_cast<quint32>(DiskNumber() + 1), piece.data() + 16);
+        put = Write(piece.constData(), piece.size(), {false, true, false});
+    }
     return put.count == piece.size() ? static_cast<int>(written) : -kZipIdEndWriteError;
 }
 

@@ -249,9 +249,11 @@ int TZAIRec::ReadZip64() {
 
 int TZAIRec::CheckLocalHeader() {
     TZAWorkFile& file = owner_->WorkFile();
-    if (!file.IsOpen())
-        return -kZipIdCannotOpen;
     try {
+        if (file.IsMultiPart())
+            file.SetDisk(startPart_);
+        if (!file.IsOpen())
+            return -kZipIdCannotOpen;
         bool good = false;
         char head[kLocalSize];
         const qint64 at = localOffset_ + owner_->PrefixShift();

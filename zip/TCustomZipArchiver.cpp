@@ -391,6 +391,20 @@ int TCustomZipArchiver::List() {
     });
 }
 
+int TCustomZipArchiver::ReadSpan(const QString& input, QString& output) {
+    int result = 0;
+    const int code =
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->ReadSpan(input, output); });
+    return code != 0 ? code : result;
+}
+
+int TCustomZipArchiver::WriteSpan(const QString& input, const QString& output) {
+    int result = 0;
+    const int code =
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->WriteSpan(input, output); });
+    return code != 0 ? code : result;
+}
+
 int TCustomZipArchiver::Delete() {
     return codeOfFrame(Snapshot::settings, [this] { opr_->Delete(); });
 }

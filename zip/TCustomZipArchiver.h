@@ -74,6 +74,11 @@ public:
                         TZAMergeOpts options);
     // The merge for an operation object already running in its own component's frame.
     int AddZippedFilesFrom(TZACore& source, TZAMergeOpts options);
+    // Joins a multi-part set into one archive; an output without a file name receives a new
+    // temporary name. 0, an error code, or the worker's negative result.
+    int ReadSpan(const QString& input, QString& output);
+    // Writes an archive as a multi-part set under the span settings.
+    int WriteSpan(const QString& input, const QString& output);
 
     // The directory as read at opening; nothing while inactive.
     int Count() const;

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 #include "zip/DosDates.h"
 #include "zip/EZipArchiver.h"
 #include "zip/TCustomZipArchiver.h"
 #include "zip/TZADLLLoader.h"
 #include "zip/engine/Utf8.h"
+#include "zip/multipart/SpanCopies.h"
 
 namespace zip {
 
@@ -28,7 +30,6 @@ constexpr int kIdConfirmPassword = 10156;
 constexpr int kIdPasswordsDiffer = 10104;
 constexpr int kIdNoAddPassword = 10150;
 constexpr int kIdNoExtractPassword = 10151;
-constexpr int kIdMultiPart = 11662;
 constexpr int kPasswordContext = 0x140000;
 constexpr int kMaxComment = 255;
 constexpr int kMaxExtra = 2047;
@@ -247,6 +248,7 @@ void TZADLLOpr::ExecExtract() {
     ClearError();
     SetCancel(0);
     bool loaded = false;
+    std::optional<ScratchFile> joined;
     try {
         if (ArchiveName().isEmpty())
             throw EZipArchiver::fromId(kZipIdNoZipFile, true);
@@ -269,13 +271,20 @@ void TZADLLOpr::ExecExtract() {
                 throw EZipArchiver::formatted(kIdExtractDirMissing, {folder});
             extrBaseDir_ = folder;
         }
-        if (CentralDir().Spanned())
-            throw EZipArchiver::fromId(kIdMultiPart, true);
+        // The engine reads one file: a set is joined into a scratch file first, which goes
+        // when the extraction ends, however it ends.
+        QString engineArchive = ArchiveName();
+        if (CentralDir().Spanned()) {
+            engineArchive.clear();
+            if (DoReadSpan(ArchiveName(), engineArchive, true) != 0)
+                return;
+            joined.emplace(engineArchive);
+        }
         if (DllLoad() <= 0)
             return;
         loaded = true;
         PipeSpecs();
-        abi::CommandBlock block = BuildExtractCommand(ArchiveName());
+        abi::CommandBlock block = BuildExtractCommand(engineArchive);
         eventErrText_.clear();
         if (Unattended() && password_.isEmpty() && !events().OnPasswordError) {
             passwordReqCount_ = 0;

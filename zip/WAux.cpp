@@ -122,11 +122,6 @@ bool TZAWAux::IsDetachedStub(TZAZipFile&) {
     return false;
 }
 
-// Nothing is written: a set split over several files cannot be rebuilt yet.
-int TZAWAux::WriteBackMultiPart(TZAZipCopy&) {
-    return -kZipIdSpanningUnsupported;
-}
-
 bool TZAWAux::ReadAux() {
     TZAZipFile* archive = centralDir_.CurrentArchive();
     if (!archive || !(archive->Status() & zfsReadAux))

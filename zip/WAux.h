@@ -64,6 +64,16 @@ public:
     // Writes a rebuilt copy over a multi-part set: 0 or a negative message id.
     virtual int WriteBackMultiPart(TZAZipCopy& copy);
 
+    // Joins the parts of `input` into one archive; with `engine` the output is a scratch file
+    // for an extraction.
+    int DoReadSpan(const QString& input, QString& output, bool engine);
+    int ReadSpan(const QString& input, QString& output) override {
+        return DoReadSpan(input, output, false);
+    }
+    int WriteSpan(const QString& input, const QString& output) override;
+    // Writes every entry of `source` into `copy` as a multi-part set.
+    int WriteSpanCore(TZAZipFile& source, TZAZipCopy& copy, bool detached);
+
 protected:
     // Takes the settings stored in a self-extractor's stub: 0 when it holds none, negative
     // when they cannot be read.

@@ -73,6 +73,7 @@ TZAWorkFile::TZAWorkFile(TZACore& worker) : worker_(&worker) {}
 
 TZAWorkFile::~TZAWorkFile() {
     closeHandle();
+    discardParts();
     if (temporary_ && fileSystem().status(openedName_).exists) {
         TraceLine(QStringLiteral("Trace: Deleting ") + openedName_);
         fileSystem().remove(openedName_);
@@ -273,7 +274,9 @@ qint64 TZAWorkFile::ReadRaw(char* buffer, qint64 count) {
     return total;
 }
 
-qint64 TZAWorkFile::Read(char* buffer, qint64 count, bool) {
+qint64 TZAWorkFile::Read(char* buffer, qint64 count, bool wholeField) {
+    if (multiPart_)
+        return readAcrossParts(buffer, count < 0 ? -count : count, wholeField);
     return ReadRaw(buffer, count);
 }
 
@@ -284,6 +287,15 @@ void TZAWorkFile::ReadCheck(char* buffer, qint64 count, int errorId) {
 
 qint64 TZAWorkFile::ReadFields(char* buffer, std::span<const int> sizes) {
     qint64 total = 0;
+    if (multiPart_) {
+        for (const int size : sizes) {
+            const qint64 got = Read(buffer + total, size, true);
+            if (got < 0)
+                return got;
+            total += got;
+        }
+        return total;
+    }
     for (const int size : sizes)
         total += size;
     return ReadRaw(buffer, total);
@@ -312,7 +324,9 @@ qint64 TZAWorkFile::WriteRaw(const char* buffer, qint64 count) {
     return put < 0 ? -kZipIdWriteError : put;
 }
 
-WriteResult TZAWorkFile::Write(const char* buffer, qint64 count, WriteFlags) {
+WriteResult TZAWorkFile::Write(const char* buffer, qint64 count, WriteFlags flags) {
+    if (multiPart_)
+        return WriteMultiPart(buffer, count, flags);
     WriteResult result;
     result.part = diskNumber_;
     result.offset = Position();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "zip/FileSystem.h"
 #include "zip/TZAWorkDrive.h"
@@ -23,6 +24,7 @@ inline constexpr int kZipIdWriteError = 11055;
 inline constexpr int kZipIdFileError = 11056;
 inline constexpr int kZipIdFileSeekError = 11065;
 inline constexpr int kZipIdCopying = 11406;
+inline constexpr int kZipIdTooManyParts = 11068;
 
 // How a write may treat the end of an output part.
 struct WriteFlags {
@@ -133,10 +135,48 @@ public:
     quint32 Status() const { return status_; }
     void SetStatus(quint32 status) { status_ = status; }
 
+    // Parts of a multi-part set. Kind 1 off, 2 on, any other on when the operation writes
+    // multi-part.
+    bool SetMultiPart(int kind);
+    bool IsMultiPart() const { return multiPart_; }
+    // Reads across parts from now on, where the file is.
+    void MarkMultiPart() { multiPart_ = true; }
+    // Makes part `part` the open input; a missing part raises 11001.
+    void SetDisk(int part);
+    void GetDisk(int part, bool wantEmpty);
+    // Puts the current part's name in place; false when it cannot be reached.
+    bool FindVolume();
+    // 0 not determined, 2 numbered names, 3 numbered extensions.
+    int NumberingStyle() const { return numberingStyle_; }
+    void SetNumberingStyle(int style) { numberingStyle_ = style; }
+    // The name the parts are named after: the plain name of a numbered set, the last part of
+    // one with numbered extensions.
+    const QString& PartsName() const { return partsName_; }
+    void SetPartsName(const QString& name) { partsName_ = name; }
+    // The current part's name in the set's style.
+    QString CurrentPartName();
+
+    // Writing a set: every part is a temporary file beside its final name until the whole set
+    // is written; FixLastPartName then renames them all into place, or none.
+    WriteResult WriteMultiPart(const char* buffer, qint64 count, WriteFlags flags);
+    void GetNewDisk();
+    // The dialog's answer about replacing `partName`: 1 or 6 go on, 7 no, 2 cancel.
+    int CheckDisk(const QString& partName, int previousDisk);
+    // 0, or a negative message id with every old file as it was.
+    int FixLastPartName();
+    // The message id a multi-part write stopped on; the layers above report a write error.
+    int PartFailure() const { return partFailure_; }
+
 private:
     bool closeHandle();
     // Puts the descriptor where the reader stands and forgets what the buffer held.
     bool dropReadBuffer();
+    qint64 readAcrossParts(char* buffer, qint64 count, bool wholeField);
+    void closePart();
+    QString writtenPartName(int disk, bool last) const;
+    int renameParts();
+    void eraseOlderParts();
+    void discardParts();
     bool keepBackupOf(const QString& target, bool allowUndo, QString& backup);
     void finishBackup(const QString& backup, bool allowUndo);
 
@@ -144,7 +184,16 @@ private:
     TZAWorkDrive drive_;
     QString fileName_;
     QString openedName_;
+    QString partsName_;
     std::unique_ptr<FileHandle> handle_;
+    struct WrittenPart {
+        QString temporary;
+        QString final;
+    };
+    std::vector<WrittenPart> written_;
+    qint64 roomOnVolume_ = 0;
+    qint64 volumeBytes_ = 0;
+    int partFailure_ = 0;
     QByteArray readBuffer_;
     qint64 readPosition_ = 0;
     qint64 readLength_ = 0;
@@ -158,7 +207,10 @@ private:
     int openMode_ = 0;
     int progressStyle_ = 0;
     int archiveKind_ = 0;
+    int numberingStyle_ = 0;
     bool temporary_ = false;
+    bool multiPart_ = false;
+    bool newDiskPending_ = false;
 };
 
 }  // namespace zip

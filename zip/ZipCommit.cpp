@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "zip/FileSystem.h"
+#include "zip/RecordBytes.h"
 #include "zip/ZipFile.h"
 #include "zip/core/TZACore.h"
 
@@ -57,7 +58,15 @@ int TZAZipFile::Commit(bool zipTime) {
         SetFileDateStamp(newest);
 
     qint64 written = 0;
-    if (withStub) {
+    if (IsMultiPart()) {
+        QByteArray marker;
+        put32(marker, kSpanSignature);
+        const WriteResult put = Write(marker.constData(), marker.size(), {false, true, false});
+        if (put.count != marker.size())
+            return put.count < 0 ? static_cast<int>(put.count) : -kZipIdWriteFailed;
+        written += put.count;
+        SetArchiveKind(2);
+    } else if (withStub) {
         ReportProgress(1, kIdWritingSfx, stub_.size(), TZACore::LoadMessage(kIdWritingSfx));
         const WriteResult put = Write(stub_.constData(), stub_.size());
         if (put.count != stub_.size())
@@ -88,6 +97,11 @@ int TZAZipFile::Commit(bool zipTime) {
         return central;
     written += central;
     Trace(QStringLiteral(" wrote = ") + QString::number(written));
+    if (IsMultiPart()) {
+        const int named = FixLastPartName();
+        if (named < 0)
+            return named;
+    }
     Trace(QStringLiteral("  finished ok"));
     return 0;
 }
@@ -115,8 +129,14 @@ int TZAZipFile::WriteCentralDirectory() {
         const int bytes = record.WriteCentral();
         if (bytes < 0)
             return bytes;
-        if (DiskNumber() != partBefore)
+        if (DiskNumber() != partBefore) {
             CentralEntries = 0;
+            // A header is never split: the directory begins where its first header went.
+            if (TotalEntries == 0) {
+                CentralDiskNo = DiskNumber();
+                CentralOffset = Position() - bytes;
+            }
+        }
         CentralSize += bytes;
         ++CentralEntries;
         ++TotalEntries;
@@ -171,6 +191,12 @@ qint64 TZAZipFile::WriteFrom(TZAZipFile& source, bool all, DuplicateNames duplic
 }
 
 int TZAZipFile::CheckSourceTime(TZAZipFile& source) {
+    // A set is compared by the part its end record was read from.
+    if (source.IsMultiPart()) {
+        const int moved = source.MoveToPart(source.NumberOfParts() - 1);
+        if (moved < 0)
+            return moved;
+    }
     if (!source.IsOpen() && !source.Open(0))
         return -kZipIdCannotOpen;
     const FileStatus status = fileSystem().status(source.OpenedName());

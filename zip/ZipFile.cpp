@@ -56,14 +56,6 @@ void TZAZipFile::Trace(const QString& text) {
     Worker().TraceMessage(text);
 }
 
-int TZAZipFile::MoveToPart(int) {
-    return -kZipIdInputMissing;
-}
-
-int TZAZipFile::OpenMultiPart(bool, int result) {
-    return result;
-}
-
 int TZAZipFile::OpenZip(bool quick, bool noLoad) {
     SetStatus((Status() & ~zfsStateMask) | zfsOpening);
     int result = -kZipIdInputMissing;

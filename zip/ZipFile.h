@@ -117,7 +117,6 @@ public:
     bool WriteStub = false;
     bool SkipDirOnly() const { return skipDirOnly_; }
     const FileSnapshot& OpenTime() const { return openTime_; }
-    int NumberingStyle() const { return numberingStyle_; }
     const QString& FirstPartName() const { return firstPartName_; }
 
     std::function<void(TZAZipFile& archive, int value, int kind)> OnChange;
@@ -135,12 +134,11 @@ public:
 protected:
     // Run at the start of a commit; a negative result ends it.
     virtual int PrepareCommit() { return 0; }
-    // The parts of a multi-part set: until they are read, a part other than the one open is
-    // missing, a second attempt changes nothing and the numbering stays undetermined.
+    // The parts of a multi-part set: the move to part n (0, or a negative message id), the
+    // second attempt at opening a name that is no whole archive, and the set's numbering.
     virtual int MoveToPart(int part);
     virtual int OpenMultiPart(bool quick, int result);
-    virtual void DetectNumberingStyle() {}
-    void SetNumberingStyle(int style) { numberingStyle_ = style; }
+    virtual void DetectNumberingStyle();
 
 private:
     void notify(int value, int kind);
@@ -169,7 +167,6 @@ private:
     TZAEncodingOpts encoding_;
     int codePage_ = 0;
     int generation_ = 0;
-    int numberingStyle_ = 0;
     qint64 localShift_ = 0;
     quint32 sfxOffset_ = 0;
     bool skipDirOnly_ = false;

@@ -14,6 +14,7 @@
 #include "zip/ZipMessages.h"
 #include "zip/core/ZipTempNames.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/multipart/DiskAction.h"
 
 namespace zip {
 
@@ -80,6 +81,7 @@ void TZACore::StartUp() {
     ClearError();
     windowHandle_ = s.windowHandle;
     cancel_ = 0;
+    yesToAll_ = false;
     addOptions_ = s.addOptions;
     SetEncoding(s.encoding);
     SetCodePage(s.encodingCodePage);
@@ -316,6 +318,17 @@ int TZACore::MessageDialog(const QString& title, QString text, TMsgDlgButtons bu
 
 void TZACore::ShowErrorDialog(const QString& text, int context) {
     MessageDialog(QString(), text, {TMsgDlgBtn::mbOK}, context);
+}
+
+bool TZACore::AskStatusDisk(int previousDisk, const QString& file, TZAZipDiskStatus status,
+                            int& action) {
+    const auto handler = events().OnStatusDisk;
+    if (!handler)
+        return false;
+    TZAZipDiskAction answer = TZAZipDiskAction::zdaOk;
+    handler(component(), previousDisk, file, status, answer);
+    action = static_cast<int>(answer);
+    return true;
 }
 
 void TZACore::AddTempFile(const QString& name, bool deleteAlways) {

@@ -67,6 +67,11 @@ public:
     virtual void AddZippedFiles(TZACore& source, TZAMergeOpts options) = 0;
     virtual void CopyZippedFiles(TCustomZipArchiver* destination, bool deleteFromSource,
                                  TZAMergeOpts options) = 0;
+    // Whole-archive copies between one file and a multi-part set: 0, or a negative message id
+    // or -7 (an error reported), -8 (no memory), -9 (another failure). `output` without a file
+    // name receives the name of a new temporary file.
+    virtual int ReadSpan(const QString& input, QString& output) = 0;
+    virtual int WriteSpan(const QString& input, const QString& output) = 0;
 
     // What a single-entry extraction writes; callers read it, never free it.
     QBuffer& ZipStream() { return zipStream_; }
@@ -117,6 +122,13 @@ public:
     int ZipMessageDialog(const QString& title, QString& text, TMsgDlgButtons buttons, int context);
     int MessageDialog(const QString& title, QString text, TMsgDlgButtons buttons, int context);
     void ShowErrorDialog(const QString& text, int context);
+
+    // Asks the OnStatusDisk handler about a part; false when there is none. `action` starts at 0.
+    bool AskStatusDisk(int previousDisk, const QString& file, TZAZipDiskStatus status, int& action);
+    // "Yes to all" to the questions about files a multi-part write replaces, until the next
+    // operation.
+    bool YesToAll() const { return yesToAll_; }
+    void SetYesToAll(bool yes) { yesToAll_ = yes; }
 
     // Temporary files.
     void AddTempFile(const QString& name, bool deleteAlways);
@@ -211,6 +223,7 @@ private:
     int firstErrCode_ = 0;
     quintptr windowHandle_ = 0;
     bool shuttingDown_ = false;
+    bool yesToAll_ = false;
     bool noPumping_ = false;
     TProgDetails details_;
     QString tempDir_;

@@ -77,6 +77,14 @@ public:
     void AddZippedFiles(zip::TZACore&, zip::TZAMergeOpts) override {
         calls << QStringLiteral("merge");
     }
+    int ReadSpan(const QString& input, QString&) override {
+        calls << QStringLiteral("join ") + input;
+        return 0;
+    }
+    int WriteSpan(const QString& input, const QString&) override {
+        calls << QStringLiteral("split ") + input;
+        return 0;
+    }
     void CopyZippedFiles(zip::TCustomZipArchiver*, bool, zip::TZAMergeOpts) override {
         calls << QStringLiteral("copy");
     }

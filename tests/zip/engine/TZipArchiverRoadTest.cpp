@@ -2,7 +2,9 @@
 // the engine found in the data folder, one entry into the component's stream.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 
@@ -64,6 +66,24 @@ TEST_F(TZipArchiverRoadTest, ExtractsTheNamedEntrysExactBytesWithoutAnyDialog) {
     EXPECT_EQ(zip_.ErrCode(), 0);
     EXPECT_TRUE(dialogs_.shown().empty());
     EXPECT_FALSE(zip_.Dll_Load());
+}
+
+TEST_F(TZipArchiverRoadTest, ExtractsFromAMultiPartSetThroughAJoinThatGoesAfterwards) {
+    QTemporaryDir scratch;
+    zip_.SetTempDir(scratch.path());
+    zip_.SetUnattended(true);
+    zip_.SetMaxVolumeSize(256);
+    zip_.SetMinFreeVolumeSize(128);
+    const QString set = data_.filePath(QStringLiteral("Set.zip"));
+    ASSERT_EQ(zip_.WriteSpan(archive(), set), 0);
+    ASSERT_TRUE(QFile::exists(data_.filePath(QStringLiteral("Set002.zip"))));
+    zip_.SetZipFileName(set);
+    ASSERT_TRUE(zip_.IsSpanned());
+    zip_.SetPassword(kPassword);
+    QBuffer* stream = zip_.ExtractFileToStream(QStringLiteral("Standard.tap"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->data(), bytesOf(standardBytes()));
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(TZipArchiverRoadTest, AMissingEntryGivesAnEmptyStreamAndNothingFoundWithoutADialog) {

@@ -132,12 +132,12 @@ TEST_F(DeleteEntries, APrefixedArchiveNotNamedExeLosesItsPrefix) {
     EXPECT_EQ(zip.SFXOffset(), 0u);
 }
 
-TEST_F(DeleteEntries, AMultiPartSetIsNotRewrittenYet) {
+TEST_F(DeleteEntries, AMultiPartSetIsRewrittenAsASetAndAMissingCopyChangesNothing) {
     SeamArchiver zip;
     openArchive(zip, QStringLiteral("m.zip"), storedArchive(kThree));
     zip.worker().CentralDir().Archive().Spanned = true;
     TZAZipCopy copy(zip.worker());
-    EXPECT_EQ(zip.worker().WriteBack(copy), -kZipIdSpanningUnsupported);
+    EXPECT_EQ(zip.worker().WriteBack(copy), -kZipIdInputMissing);
     EXPECT_EQ(zip.worker().multiPartWrites, 1);
     zip.worker().multiPartAnswer = 0;
     EXPECT_EQ(zip.worker().WriteBack(copy), 0);

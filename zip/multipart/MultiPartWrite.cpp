@@ -1,0 +1,329 @@
+// Writing a multi-part set. Parts are written as temporary files beside their final names and
+// renamed into place together once the set is complete, each replaced file kept under a private
+// name until every rename succeeded: a failure at any point leaves the old set as it was.
+#include <QFileInfo>
+#include <algorithm>
+
+#include "zip/DosDates.h"
+#include "zip/EZipArchiver.h"
+#include "zip/FileOps.h"
+#include "zip/WorkFile.h"
+#include "zip/core/TZACore.h"
+#include "zip/multipart/DiskAction.h"
+#include "zip/multipart/PartNames.h"
+
+namespace zip {
+
+namespace {
+
+constexpr int kIdCreateOutput = 11009;
+constexpr int kIdWriteFailed = 11010;
+constexpr int kIdNoRoom = 11032;
+constexpr int kMostParts = 999;
+constexpr int kIdAlreadyThere = 11039;
+constexpr int kIdPreviousDisk = 11040;
+constexpr int kIdLastPartLeft = 11050;
+constexpr int kIdConfirm = 11102;
+constexpr int kIdUnknown = 11049;
+constexpr int kConfirmContext = 1058587;
+constexpr int kLastPartContext = 1058582;
+constexpr qint64 kNewPart = -10999;
+constexpr qint64 kLargestChunk = 2147483647;
+constexpr int kResultYes = 6;
+constexpr int kResultNo = 7;
+constexpr int kResultYesToAll = 14;
+
+qint64 roundUp(qint64 bytes, qint64 sector) {
+    return sector > 0 ? (bytes + sector - 1) / sector * sector : bytes;
+}
+
+bool goesOn(int answer) {
+    return answer == kZipResultOk || answer == kResultYes;
+}
+
+}  // namespace
+
+QString TZAWorkFile::writtenPartName(int disk, bool last) const {
+    if (numberingStyle_ == 3)
+        return last ? partsName_ : CompatName(partsName_, disk, false);
+    if (last && disk == 0)
+        return partsName_;
+    return NumberedName(partsName_, disk + 1, false);
+}
+
+int TZAWorkFile::CheckDisk(const QString& partName, int previousDisk) {
+    TZAZipDiskStatus status;
+    QString text;
+    const QString existing = ExistingName(partName);
+    if (!existing.isEmpty()) {
+        const FileStatus file = fileSystem().status(existing);
+        const qint32 date =
+            DateTimeToDos(QDateTime::fromMSecsSinceEpoch(file.modifiedNs / 1000000, Qt::UTC));
+        if (fileDate_ != 0 && static_cast<quint32>(date) == fileDate_ &&
+            previousDisk - 1 < diskNumber_) {
+            text = TZACore::FormatMessage(kIdPreviousDisk, {qint64{previousDisk}});
+            status.include(TZAZipDiskStatusEnum::zdsPreviousDisk);
+        } else {
+            text = TZACore::FormatMessage(kIdAlreadyThere, {existing});
+            status.include(TZAZipDiskStatusEnum::zdsSameFileName);
+        }
+    }
+    int action = 0;
+    if (!worker_->YesToAll() && worker_->AskStatusDisk(previousDisk, partName, status, action)) {
+        switch (static_cast<TZAZipDiskAction>(action)) {
+            case TZAZipDiskAction::zdaReject:
+                return kResultNo;
+            case TZAZipDiskAction::zdaCancel:
+                return kZipResultCancel;
+            case TZAZipDiskAction::zdaYesToAll:
+                worker_->SetYesToAll(true);
+                return kZipResultOk;
+            default:
+                return kZipResultOk;
+        }
+    }
+    if (status.empty() || worker_->YesToAll() || worker_->Unattended())
+        return kZipResultOk;
+    const int answer = worker_->MessageDialog(
+        TZACore::LoadMessage(kIdConfirm), text,
+        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbYesToAll},
+        kConfirmContext);
+    if (answer == kResultYesToAll) {
+        worker_->SetYesToAll(true);
+        return kZipResultOk;
+    }
+    return answer;
+}
+
+void TZAWorkFile::GetNewDisk() {
+    if (numberingStyle_ == 0)
+        numberingStyle_ = worker_->SpanOptions().contains(TZASpanOptsEnum::spCompatName) ? 3 : 2;
+    if (partsName_.isEmpty())
+        partsName_ = fileName_;
+    const QString final = writtenPartName(diskNumber_, false);
+    newDiskPending_ = false;
+    worker_->CheckCancel();
+
+    const int previousDisk = diskNumber_ + 1;
+    int answer = CheckDisk(final, previousDisk);
+    // The set's own name is replaced at the end too: asked before anything is written.
+    if (goesOn(answer) && numberingStyle_ == 3 && diskNumber_ == 0 &&
+        !ExistingName(partsName_).isEmpty())
+        answer = CheckDisk(partsName_, previousDisk);
+    if (!goesOn(answer))
+        throw EZipAbort();
+
+    drive_.SetDrive(final);
+    drive_.RefreshDiskSpace();
+    const qint64 sector = drive_.BytesPerSector();
+    qint64 room = drive_.TotalBytes() - roundUp(worker_->KeepFreeOnAllDisks(), sector);
+    const qint64 largest = worker_->MaxVolumeSize();
+    if (largest > 0 && largest < room)
+        room = largest;
+    if (diskNumber_ == 0)
+        room -= roundUp(worker_->KeepFreeOnDisk1(), sector);
+    // A part this small would close part after part without end.
+    if (room < std::max(worker_->MinFreeVolumeSize(), 1))
+        throw EZipArchiver::fromId(kIdNoRoom, true);
+    // A set known to need more parts than can be named stops before its first part.
+    if (diskNumber_ == 0 && fileSize_ / room + 1 > kMostParts)
+        throw EZipArchiver::fromId(kZipIdTooManyParts, true);
+
+    QString temporary;
+    auto handle = fileSystem().createUnique(QFileInfo(final).absolutePath(), QStringLiteral("ZI$"),
+                                            temporary);
+    if (!handle)
+        throw EZipArchiver::fromId(kIdCreateOutput, true);
+    written_.push_back({temporary, final});
+    TraceLine(QStringLiteral("Trace: Creating ") + temporary + QStringLiteral(" for ") + final);
+    openedName_ = temporary;
+    handle_ = std::move(handle);
+    openMode_ = 1;
+    roomOnVolume_ = room;
+    volumeBytes_ = 0;
+}
+
+void TZAWorkFile::closePart() {
+    if (fileDate_ == 0)
+        fileDate_ = LastWriteDosDate();
+    const bool synced = handle_ && handle_->sync();
+    const bool closed = closeHandle();
+    if (!synced || !closed)
+        throw EZipArchiver::fromId(kIdWriteFailed, true);
+    volumeBytes_ = 0;
+    roomOnVolume_ = 0;
+    ++diskNumber_;
+    newDiskPending_ = true;
+}
+
+WriteResult TZAWorkFile::WriteMultiPart(const char* buffer, qint64 count, WriteFlags flags) {
+    WriteResult result;
+    result.part = diskNumber_;
+    const bool whole = flags.mustNotSplit;
+    count = count < 0 ? -count : count;
+    qint64 done = 0;
+    try {
+        worker_->CheckCancel();
+        for (;;) {
+            if (!IsOpen())
+                GetNewDisk();
+            const qint64 remaining = count - done;
+            if (whole && roomOnVolume_ < remaining) {
+                if (volumeBytes_ == 0)
+                    throw EZipArchiver::fromId(kIdWriteFailed, true);
+                closePart();
+                if (flags.reportNewPart) {
+                    result.count = kNewPart;
+                    result.newPart = true;
+                    return result;
+                }
+                continue;
+            }
+            const qint64 chunk = std::min({remaining, roomOnVolume_, kLargestChunk});
+            if (done == 0) {
+                result.part = diskNumber_;
+                result.offset = Position();
+            }
+            if (WriteRaw(buffer + done, chunk) != chunk)
+                throw EZipArchiver::fromId(kIdWriteFailed, true);
+            volumeBytes_ += chunk;
+            roomOnVolume_ -= chunk;
+            done += chunk;
+            if (done == count) {
+                result.count = done;
+                return result;
+            }
+            closePart();
+        }
+    } catch (const EZipArchiver& e) {
+        if (partFailure_ == 0)
+            partFailure_ = e.id();
+        result.count = -e.id();
+    } catch (...) {
+        if (partFailure_ == 0)
+            partFailure_ = kIdUnknown;
+        result.count = -kIdUnknown;
+    }
+    return result;
+}
+
+int TZAWorkFile::FixLastPartName() {
+    if (IsOpen()) {
+        try {
+            if (fileDate_ == 0)
+                fileDate_ = LastWriteDosDate();
+            if (!handle_->sync() || !closeHandle())
+                return -kZipIdWriteError;
+        } catch (const EZipArchiver& e) {
+            return -e.id();
+        }
+    }
+    if (!multiPart_ || written_.empty())
+        return 0;
+    WrittenPart& last = written_.back();
+    const int lastDisk = static_cast<int>(written_.size()) - 1;
+    const QString target = writtenPartName(lastDisk, true);
+    if (target != last.final && !ExistingName(target).isEmpty() && !worker_->YesToAll() &&
+        !worker_->Unattended()) {
+        QString text = TZACore::FormatMessage(kIdAlreadyThere, {target});
+        int action = 0;
+        int answer = kResultYes;
+        if (worker_->AskStatusDisk(diskNumber_, target,
+                                   TZAZipDiskStatus{TZAZipDiskStatusEnum::zdsSameFileName},
+                                   action)) {
+            if (action == static_cast<int>(TZAZipDiskAction::zdaYesToAll))
+                worker_->SetYesToAll(true);
+            else if (action != 0)
+                answer = kResultNo;
+        } else {
+            answer =
+                worker_->MessageDialog(TZACore::LoadMessage(kIdConfirm), text,
+                                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, kLastPartContext);
+        }
+        if (answer == kResultNo)
+            worker_->Report(kIdLastPartLeft, TZACore::FormatMessage(kIdLastPartLeft, {last.final}));
+        else if (answer != kResultYes)
+            return -kZipIdUserCanceled;
+        else
+            last.final = target;
+    } else {
+        last.final = target;
+    }
+    numberOfParts_ = static_cast<int>(written_.size());
+    const int renamed = renameParts();
+    if (renamed == 0) {
+        fileName_ = openedName_ = last.final;
+        eraseOlderParts();
+        written_.clear();
+    }
+    return renamed;
+}
+
+int TZAWorkFile::renameParts() {
+    FileSystem& files = fileSystem();
+    const bool allowUndo = worker_->DeleteToTrash();
+    std::vector<QString> backups(written_.size());
+    const auto dropBackups = [&] {
+        for (const QString& backup : backups)
+            if (!backup.isEmpty())
+                files.remove(backup);
+    };
+    for (std::size_t at = 0; at < written_.size(); ++at) {
+        if (files.status(written_[at].final).exists &&
+            !keepBackupOf(written_[at].final, allowUndo, backups[at])) {
+            dropBackups();
+            return -kZipIdWriteError;
+        }
+    }
+    // The part holding the end record goes last: until it is in place no reader takes the
+    // new parts for a set.
+    std::size_t renamed = 0;
+    bool good = true;
+    for (; renamed < written_.size(); ++renamed) {
+        if (!files.rename(written_[renamed].temporary, written_[renamed].final)) {
+            good = false;
+            break;
+        }
+    }
+    if (good)
+        good = files.syncFolder(QFileInfo(written_.back().final).absolutePath());
+    if (!good) {
+        for (std::size_t at = 0; at < renamed; ++at) {
+            if (!backups[at].isEmpty())
+                files.rename(backups[at], written_[at].final);
+            else
+                files.remove(written_[at].final);
+        }
+        dropBackups();
+        return -kZipIdWriteError;
+    }
+    for (const QString& backup : backups)
+        finishBackup(backup, allowUndo);
+    return 0;
+}
+
+void TZAWorkFile::eraseOlderParts() {
+    const bool permanent = !worker_->DeleteToTrash();
+    const int count = static_cast<int>(written_.size());
+    for (int disk = count - 1; disk < kMostParts; ++disk) {
+        const QString name = ExistingName(writtenPartName(disk, false));
+        bool ours = false;
+        for (const WrittenPart& part : written_)
+            ours = ours || part.final == name;
+        if (name.isEmpty()) {
+            if (disk >= count)
+                break;
+            continue;
+        }
+        if (!ours)
+            EraseFile(name, permanent);
+    }
+}
+
+void TZAWorkFile::discardParts() {
+    for (const WrittenPart& part : written_)
+        fileSystem().remove(part.temporary);
+    written_.clear();
+}
+
+}  // namespace zip

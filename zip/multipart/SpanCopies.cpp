@@ -1,0 +1,173 @@
+// Whole archives copied between one file and a multi-part set. A named output is written as a
+// temporary file beside it and renamed into place only when complete, so a failure leaves the
+// file that was there.
+#include <QFileInfo>
+#include <new>
+
+#include "zip/EZipArchiver.h"
+#include "zip/WAux.h"
+#include "zip/Worker.h"
+#include "zip/ZipFile.h"
+#include "zip/multipart/SpanCopies.h"
+
+namespace zip {
+
+namespace {
+
+constexpr int kIdUnknownCopyError = 11024;
+constexpr int kIdNoMemory = 10103;
+constexpr int kIdCopyFailed = 10182;
+
+}  // namespace
+
+ScratchFile::~ScratchFile() {
+    if (!name_.isEmpty())
+        fileSystem().remove(name_);
+}
+
+int ReportCopyException(TZACore& worker, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EZipArchiver& e) {
+        worker.ReportException(e);
+        return kCopyReported;
+    } catch (const std::bad_alloc&) {
+        worker.ReportId(kIdNoMemory, true);
+        return kCopyNoMemory;
+    } catch (const std::exception& e) {
+        worker.ReportError(TZACore::LoadMessage(kIdUnknownCopyError) + QLatin1Char('\n') +
+                               QString::fromUtf8(e.what()),
+                           kIdUnknownCopyError, true);
+        return kCopyOtherError;
+    } catch (...) {
+        worker.ReportError(TZACore::LoadMessage(kIdUnknownCopyError), kIdUnknownCopyError, true);
+        return kCopyOtherError;
+    }
+}
+
+int TZAWAux::DoReadSpan(const QString& input, QString& output, bool engine) {
+    ClearError();
+    const bool scratch = QFileInfo(output).fileName().isEmpty();
+    if (scratch) {
+        output = TempFileName(QString(), QStringLiteral(".ZIP"));
+        if (output.isEmpty()) {
+            ReportId(kZipIdNoTempFile, true);
+            return -kZipIdNoTempFile;
+        }
+    }
+    TZAZipCopy copy(*this);
+    int result = 0;
+    try {
+        TZAZipFile source(*this);
+        source.SetFileName(input);
+        result = source.OpenZip(false, false);
+        if (result >= 0) {
+            // A scratch file is never renamed into place: it is made where it stays.
+            const bool created =
+                scratch ? copy.CreateNew(output) : copy.CreateTemp(QStringLiteral("ZI$"), output);
+            if (!created) {
+                result = -kZipIdCreateOutput;
+            } else {
+                copy.SetProgressStyle(engine ? 2 : 1);
+                const qint64 written = copy.WriteFrom(source, true, DuplicateNames::keep);
+                result = written < 0 ? static_cast<int>(written) : 0;
+                copy.Close();
+            }
+        }
+        if (result == 0 && !scratch && !copy.Rename(output, DeleteToTrash()))
+            throw EZipArchiver::formatted(kIdCopyFailed, {output, copy.FileName()});
+        if (result < 0)
+            ReportIdText(-result, QString());
+    } catch (...) {
+        result = ReportCopyException(*this, std::current_exception());
+    }
+    copy.Close();
+    if (result != 0) {
+        if (scratch)
+            fileSystem().remove(output);
+        output.clear();
+    }
+    return result;
+}
+
+}  // namespace zip
+
+namespace zip {
+
+namespace {
+
+constexpr int kIdNoSfxData = 10184;
+
+// The set's own name: the plain name of a numbered set, the last part of the other kind.
+QString setNameOf(const TZAZipFile& archive) {
+    return archive.PartsName().isEmpty() ? archive.FileName() : archive.PartsName();
+}
+
+}  // namespace
+
+int TZAWAux::WriteSpanCore(TZAZipFile& source, TZAZipCopy& copy, bool detached) {
+    try {
+        if (source.FileName().isEmpty())
+            throw EZipArchiver::fromId(kZipIdInputMissing, true);
+        if (copy.FileName().isEmpty())
+            throw EZipArchiver::fromId(kZipIdCreateOutput, true);
+        const int opened = source.OpenZip(false, false);
+        if (opened < 0)
+            throw EZipArchiver::fromId(-opened, true);
+        copy.SetFileDateStamp(source.LastWriteDosDate());
+        copy.SetProgressStyle(detached ? 2 : 1);
+        copy.SetNumberOfParts(0);
+        copy.SetMultiPart(2);
+        copy.SetFileSize(source.FileSize());
+        const qint64 written = copy.WriteFrom(source, true, DuplicateNames::keep);
+        source.Close();
+        copy.Close();
+        if (written < 0)
+            throw EZipArchiver::fromId(
+                copy.PartFailure() != 0 ? copy.PartFailure() : static_cast<int>(-written), true);
+        return 0;
+    } catch (...) {
+        return ReportCopyException(*this, std::current_exception());
+    }
+}
+
+int TZAWAux::WriteSpan(const QString& input, const QString& output) {
+    ClearError();
+    TZAZipFile source(*this);
+    source.SetFileName(input);
+    TZAZipCopy copy(*this);
+    copy.SetFileName(output);
+    return WriteSpanCore(source, copy, false);
+}
+
+int TZAWAux::WriteBackMultiPart(TZAZipCopy& copy) {
+    TZAZipFile& archive = CentralDir().Archive();
+    if (archive.WriteStub && archive.Stub().isEmpty())
+        return -kIdNoSfxData;
+    archive.Close();
+    TZAZipFile rebuilt(*this);
+    rebuilt.SetFileName(copy.FileName());
+    const int opened = rebuilt.OpenZip(false, false);
+    if (opened < 0)
+        return opened;
+    TZAZipCopy set(*this);
+    set.SetFileName(setNameOf(archive));
+    set.SetPartsName(setNameOf(archive));
+    set.SetNumberingStyle(archive.NumberingStyle());
+    set.SetProgressStyle(2);
+    set.SetNumberOfParts(0);
+    set.SetMultiPart(2);
+    set.SetFileSize(rebuilt.FileSize());
+    set.SetFileDateStamp(rebuilt.LastWriteDosDate());
+    // The old set is replaced as a whole at the end, which the caller asked for.
+    SetYesToAll(true);
+    const qint64 written = set.WriteFrom(rebuilt, true, DuplicateNames::keep);
+    rebuilt.Close();
+    set.Close();
+    CentralDir().Attach(nullptr);
+    if (written < 0)
+        return set.PartFailure() != 0 ? -set.PartFailure() : static_cast<int>(written);
+    return 0;
+}
+
+}  // namespace zip
