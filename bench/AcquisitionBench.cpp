@@ -1,47 +1,26 @@
-// The largest acquisition a recording can make: two hours of samples at 100 ms in which every
-// channel changes every time, with a marker each minute. Building, saving and reading it back
-// are timed; the reader should cost little more than pugixml's parse of the same bytes, with
-// the same call and options.
+// The largest acquisition a recording can make (bench/TwoHourAcquisition.h): building, saving
+// and reading it back are timed; the reader should cost little more than pugixml's parse of the
+// same bytes, with the same call and options. Its conversion to a tab-separated ".xls" should run
+// at least half as fast as writing the same bytes to disk in one write.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <pugixml.hpp>
 
 #include "bench/BenchRatio.h"
+#include "bench/TwoHourAcquisition.h"
+#include "platform/AtomicFile.h"
 #include "scope/files/AcquisitionReader.h"
 #include "scope/files/AcquisitionSlices.h"
 #include "scope/files/AcquisitionWriter.h"
+#include "scope/files/SpreadsheetExport.h"
 
 namespace {
 
-constexpr std::int64_t kPeriodMs = 100;
-constexpr std::int64_t kSamples = scope::kRecordingLimitMs / kPeriodMs;
-constexpr std::int64_t kSamplesPerMarker = 60'000 / kPeriodMs;
+using bench::buildTwoHours;
+using bench::twoHourText;
 
-std::shared_ptr<pugi::xml_document> buildTwoHours() {
-    scope::AcquisitionWriter writer;
-    writer.Start("15012026100000", {"1.0.0.0", 12, 60, "Two hours"});
-    scope::ChannelValues values{};
-    for (std::int64_t sample = 0; sample < kSamples; ++sample) {
-        const auto step = std::int32_t(sample);
-        values[1] = 800 + step % 5000;
-        values[2] = -20 + step % 60;
-        values[3] = step % 500;
-        values[4] = 500 - step % 500;
-        values[5] = -64 + step % 128;
-        values[6] = 64 - step % 128;
-        for (int channel = 7; channel <= scope::kLastChannel; ++channel)
-            values[std::size_t(channel)] = step & 1;
-        writer.WriteSample(sample * kPeriodMs, values, sample % kSamplesPerMarker == 0);
-    }
-    writer.CloseAcquisition(kSamples * kPeriodMs);
-    return writer.document();
-}
-
-const std::string& twoHourText() {
-    static const std::string text = scope::AcquisitionText(*buildTwoHours());
-    return text;
-}
+constexpr std::int64_t kSamples = scope::kRecordingLimitMs / 100;
 
 void BM_BuildTwoHours(benchmark::State& state) {
     for (auto _ : state)
@@ -75,18 +54,6 @@ void BM_ReadTwoHours(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTwoHours)->Unit(benchmark::kMillisecond);
 
-// The reader's own parse, without walking the document.
-void BM_PugixmlParseTwoHours(benchmark::State& state) {
-    const std::string& text = twoHourText();
-    for (auto _ : state) {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_buffer(
-            text.data(), text.size(), scope::AcquisitionParseOptions(), pugi::encoding_auto));
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
-}
-BENCHMARK(BM_PugixmlParseTwoHours)->Unit(benchmark::kMillisecond);
-
 // The same reader with the whole document parsed at once, as it reads a text it cannot cut:
 // the walk then reads every node of a tree far larger than the cache back from memory.
 void BM_ReadTwoHoursWhole(benchmark::State& state) {
@@ -101,7 +68,61 @@ void BM_ReadTwoHoursWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTwoHoursWhole)->Unit(benchmark::kMillisecond);
 
+// The file factors of the default trace settings: hundredths for throttle and trimmer.
+std::int32_t defaultFileFactor(int channel) {
+    return channel == 3 || channel == 4 ? 100 : 1;
+}
+
+const scope::AcquisitionModel& twoHourModel() {
+    static const scope::AcquisitionReadResult read = scope::ReadAcquisition(twoHourText());
+    return read.model;
+}
+
+// From the read model to the ".xls" on disk.
+void BM_ExportTwoHours(benchmark::State& state) {
+    const scope::AcquisitionModel& model = twoHourModel();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("two-hours.xls"));
+    for (auto _ : state) {
+        if (!platform::writeFileAtomically(path, scope::SpreadsheetText(model, defaultFileFactor)))
+            state.SkipWithError("the export could not be written");
+    }
+}
+BENCHMARK(BM_ExportTwoHours)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing the export's bytes alone, in one write.
+void BM_WriteExportBytes(benchmark::State& state) {
+    const QByteArray text = scope::SpreadsheetText(twoHourModel(), defaultFileFactor);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("two-hours.xls"));
+    for (auto _ : state) {
+        if (!platform::writeFileAtomically(path, text))
+            state.SkipWithError("the bytes could not be written");
+    }
+    state.counters["file_bytes"] = double(text.size());
+}
+BENCHMARK(BM_WriteExportBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole conversion command: read the ".mlx" from disk, export, write.
+void BM_ConvertTwoHoursFile(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("two-hours.mlx"));
+    if (!scope::SaveAcquisition(*buildTwoHours(), source)) {
+        state.SkipWithError("the acquisition could not be saved");
+        return;
+    }
+    for (auto _ : state) {
+        const scope::AcquisitionReadResult read = scope::ReadAcquisitionFile(source);
+        if (!read ||
+            !platform::writeFileAtomically(scope::SpreadsheetPathFor(source),
+                                           scope::SpreadsheetText(read.model, defaultFileFactor)))
+            state.SkipWithError("the conversion failed");
+    }
+}
+BENCHMARK(BM_ConvertTwoHoursFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 VELMOR_BENCH_RATIO("BM_ReadTwoHours", "BM_PugixmlParseTwoHours");
 VELMOR_BENCH_RATIO("BM_ReadTwoHoursWhole", "BM_PugixmlParseTwoHours");
+VELMOR_BENCH_RATIO("BM_ExportTwoHours/real_time", "BM_WriteExportBytes/real_time");
 
 }  // namespace

@@ -7,6 +7,7 @@
 #endif
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "bench/BenchRatio.h"
 
@@ -26,9 +27,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             // In seconds: benchmarks compared with each other may report in different units.
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times times{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times_[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                times_[run.benchmark_name()] = times;
+            // With repetitions on a shared machine one slow run says little: the median speaks
+            // for all of them.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.str()] = times;
         }
     }
 
@@ -37,17 +43,31 @@ public:
             return;
         std::printf("\n%-44s %-44s %8s\n", "candidate", "baseline", "ratio");
         for (const RatioPair& pair : ratioPairs()) {
-            const auto c = times_.find(pair.candidate);
-            const auto b = times_.find(pair.baseline);
-            if (c == times_.end() || b == times_.end() || c->second <= 0)
+            const std::optional<double> c = timeOf(pair.candidate, pair.cpuTime);
+            const std::optional<double> b = timeOf(pair.baseline, pair.cpuTime);
+            if (!c || !b || *c <= 0)
                 continue;
-            std::printf("%-44s %-44s %8.2f\n", pair.candidate.c_str(), pair.baseline.c_str(),
-                        b->second / c->second);
+            std::printf("%-44s %-44s %8.2f%s\n", pair.candidate.c_str(), pair.baseline.c_str(),
+                        *b / *c, pair.cpuTime ? " (CPU)" : "");
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+
+    std::optional<double> timeOf(const std::string& name, bool cpuTime) const {
+        for (const auto* times : {&medians_, &times_}) {
+            if (const auto found = times->find(name); found != times->end())
+                return cpuTime ? found->second.cpu : found->second.real;
+        }
+        return std::nullopt;
+    }
+
+    std::map<std::string, Times> times_;
+    std::map<std::string, Times> medians_;
 };
 
 }  // namespace

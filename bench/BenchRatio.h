@@ -10,13 +10,16 @@ namespace bench {
 struct RatioPair {
     std::string candidate;
     std::string baseline;
+    // Compares CPU times instead of real ones: for work whose cost is the processor's, where the
+    // real time of a shared machine would count other programs' turns too.
+    bool cpuTime = false;
 };
 
 std::vector<RatioPair>& ratioPairs();
 
 struct RegisterRatio {
-    RegisterRatio(std::string candidate, std::string baseline) {
-        ratioPairs().push_back({std::move(candidate), std::move(baseline)});
+    RegisterRatio(std::string candidate, std::string baseline, bool cpuTime = false) {
+        ratioPairs().push_back({std::move(candidate), std::move(baseline), cpuTime});
     }
 };
 
@@ -27,3 +30,7 @@ struct RegisterRatio {
 // VELMOR_BENCH_RATIO("BM_Ours/1024", "BM_Reference/1024")
 #define VELMOR_BENCH_RATIO(candidate, baseline) \
     static ::bench::RegisterRatio VELMOR_BENCH_CONCAT(velmorRatio, __LINE__)(candidate, baseline)
+// VELMOR_BENCH_CPU_RATIO("BM_Ours/process_time", "BM_Reference"): the same on CPU times.
+#define VELMOR_BENCH_CPU_RATIO(candidate, baseline)                                               \
+    static ::bench::RegisterRatio VELMOR_BENCH_CONCAT(velmorRatio, __LINE__)(candidate, baseline, \
+                                                                             true)

@@ -55,10 +55,20 @@ const QStaticText& ChartLegendEntry::title() const {
     return title_;
 }
 
+int ChartLegendEntry::roomWidth() const {
+    const QString room = series_.LegendRoom();
+    if (!roomFont_ || room_ != room || *roomFont_ != mFont) {
+        room_ = room;
+        roomFont_ = mFont;
+        roomWidth_ = QFontMetrics(mFont).horizontalAdvance(room);
+    }
+    return roomWidth_;
+}
+
 QSize ChartLegendEntry::minimumOuterSizeHint() const {
     title();
     const QSize& text = titleSize_;
-    return QSize(kBoxSize + kGap + kSampleLength + kGap + text.width(),
+    return QSize(kBoxSize + kGap + kSampleLength + kGap + std::max(text.width(), roomWidth()),
                  std::max(kBoxSize, text.height())) +
            QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());
 }

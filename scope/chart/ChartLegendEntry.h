@@ -25,11 +25,15 @@ private:
     // The title laid out once per title and font: the legend is drawn and measured at every
     // replot, and shaping its text again each time cost more than a live tick's other work.
     const QStaticText& title() const;
+    int roomWidth() const;
 
     ChartSeries& series_;
     mutable QStaticText title_;
     mutable std::optional<QFont> titleFont_;
     mutable QSize titleSize_;
+    mutable QString room_;
+    mutable std::optional<QFont> roomFont_;
+    mutable int roomWidth_ = 0;
 };
 
 }  // namespace scope

@@ -34,6 +34,10 @@ public:
     QString Title() const { return title_; }
     void SetTitle(const QString& title);
     bool InLegend() const { return inLegend_; }
+    // The legend keeps this text's width for the entry even while the title is shorter, so that
+    // titles that come and go with a value (a cursor's, say) never change the plot's width.
+    QString LegendRoom() const { return legendRoom_; }
+    void SetLegendRoom(const QString& text) { legendRoom_ = text; }
     void SetInLegend(bool inLegend);
     Qt::PenStyle PenStyle() const { return penStyle_; }
     int PenWidth() const { return penWidth_; }
@@ -69,6 +73,7 @@ private:
     QCPBars* bars_ = nullptr;
     platform::TColor colour_ = platform::clWhite;
     QString title_;
+    QString legendRoom_;
     bool inLegend_ = false;
     Qt::PenStyle penStyle_ = Qt::SolidLine;
     int penWidth_ = 1;

@@ -6,6 +6,7 @@
 #include <QRubberBand>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "scope/chart/ChartAxisTicker.h"
 #include "scope/chart/ChartLegendEntry.h"
@@ -41,14 +42,18 @@ void paintAxis(QCPAxis& axis) {
 
 ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
     addLayer(kSeriesLayer, layer("main"), limAbove);
-    addLayer(kBarLayer, layer(kSeriesLayer), limAbove);
-    addLayer(kLegendLayer, layer(kBarLayer), limAbove);
-    // Cursor and marker moves repaint only these two.
-    layer(kBarLayer)->setMode(QCPLayer::lmBuffered);
-    layer(kLegendLayer)->setMode(QCPLayer::lmBuffered);
     // Nothing draws on QCustomPlot's overlay (the zoom's rubber band is a widget of its own):
     // a buffer of its own would only be cleared and blended at every replot.
     layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+    // Cursor and marker moves repaint only these two. On top of every other layer they take one
+    // buffer each, and everything below shares a single one: each buffer is cleared and blended
+    // over the whole chart at every paint.
+    addLayer(kBarLayer, layer(QStringLiteral("overlay")), limAbove);
+    addLayer(kLegendLayer, layer(kBarLayer), limAbove);
+    layer(kBarLayer)->setMode(QCPLayer::lmBuffered);
+    layer(kLegendLayer)->setMode(QCPLayer::lmBuffered);
+    // paintEvent covers every pixel of the chart: the background Qt would fill first is wasted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Traces are drawn with pens of two or three pixels: as separate segments the raster engine
     // draws them directly, where a polyline goes through the general stroker at several times
@@ -72,6 +77,9 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
     SetLegendVisible(true);
 
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
+        // A whole replot draws the bars and the legend too.
+        barsAndLegendQueued_ = false;
+        laidOutLegend_ = legend->minimumOuterSizeHint();
         applyAutomaticRanges();
         // Bars take their width from the plot's, which a legend joining or leaving has changed;
         // the replot lays the chart out anyway, so only bars about to be drawn need it first.
@@ -151,7 +159,7 @@ void ScopeChart::placeLegend() {
     // Taken out of the layout, a hidden legend leaves no empty column beside the plot; an empty
     // one would cap the plot's height at its own, so it joins with its first entry.
     const bool wanted = legend->visible() && legend->itemCount() > 0;
-    const bool placed = plotLayout()->hasElement(0, 1) && plotLayout()->element(0, 1) == legend;
+    const bool placed = legendPlaced();
     if (wanted == placed)
         return;
     if (wanted) {
@@ -161,6 +169,10 @@ void ScopeChart::placeLegend() {
         plotLayout()->take(legend);
         plotLayout()->simplify();
     }
+}
+
+bool ScopeChart::legendPlaced() const {
+    return plotLayout()->hasElement(0, 1) && plotLayout()->element(0, 1) == legend;
 }
 
 void ScopeChart::legendMembershipChanged(ChartSeries&) {
@@ -201,6 +213,51 @@ bool ScopeChart::barsHavePoints() const {
     return std::any_of(series_.begin(), series_.end(), [](const auto& series) {
         return series->kind() == ChartSeries::Kind::Bar && series->Count() > 0;
     });
+}
+
+bool ScopeChart::barsDrawn() const {
+    return std::any_of(series_.begin(), series_.end(), [](const auto& series) {
+        return series->kind() == ChartSeries::Kind::Bar && series->Active() && series->Count() > 0;
+    });
+}
+
+QRect ScopeChart::paintedArea(const QCPLayer& bufferedLayer) const {
+    if (&bufferedLayer == layer(kBarLayer))
+        return barsDrawn() ? axisRect()->rect() : QRect();
+    if (&bufferedLayer == layer(kLegendLayer))
+        return legend->visible() && legendPlaced() ? legend->outerRect().adjusted(-1, -1, 1, 1)
+                                                   : QRect();
+    return mViewport;
+}
+
+void ScopeChart::paintEvent(QPaintEvent*) {
+    // As QCustomPlot paints, except that the buffer of a layer that draws in one place only (the
+    // bars inside the plot, the legend in its column) is blended there alone: blending a buffer
+    // over the whole chart costs a good share of what drawing the traces of a live tick does.
+    QCPPainter painter(this);
+    if (!painter.isActive())
+        return;
+    painter.fillRect(mViewport, mBackgroundBrush);
+    // Buffers follow the layers as QCustomPlot hands them out: each buffered layer has one of its
+    // own, and the logical layers between two buffered ones share one.
+    std::vector<QRect> areas(std::size_t(mPaintBuffers.size()), mViewport);
+    std::size_t buffer = 0;
+    for (int i = 0; i < layerCount(); ++i) {
+        const QCPLayer& current = *layer(i);
+        if (current.mode() != QCPLayer::lmBuffered)
+            continue;
+        ++buffer;
+        if (buffer < areas.size())
+            areas[buffer] = paintedArea(current);
+        if (i + 1 < layerCount() && layer(i + 1)->mode() == QCPLayer::lmLogical)
+            ++buffer;
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (areas[i].isEmpty())
+            continue;
+        painter.setClipRect(areas[i]);
+        mPaintBuffers[qsizetype(i)]->draw(&painter);
+    }
 }
 
 void ScopeChart::fitBars() {
@@ -247,6 +304,31 @@ void ScopeChart::UndoZoom() {
 
 void ScopeChart::Replot() {
     replot(rpQueuedReplot);
+}
+
+void ScopeChart::ReplotBarsAndLegend() {
+    if (barsAndLegendQueued_ || mReplotQueued)
+        return;
+    barsAndLegendQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { replotBarsAndLegend(); }, Qt::QueuedConnection);
+}
+
+void ScopeChart::replotBarsAndLegend() {
+    if (!barsAndLegendQueued_)
+        return;
+    barsAndLegendQueued_ = false;
+    const QCPRange ranges[] = {xAxis->range(), yAxis->range()};
+    applyAutomaticRanges();
+    if (xAxis->range() != ranges[0] || yAxis->range() != ranges[1] ||
+        legend->minimumOuterSizeHint() != laidOutLegend_) {
+        replot();
+        return;
+    }
+    // A layer replots alone only while the other buffers hold the last whole replot; otherwise
+    // it replots everything.
+    layer(kBarLayer)->replot();
+    layer(kLegendLayer)->replot();
 }
 
 std::optional<QString> ScopeChart::Print(QPrinter& printer, int copies) {

@@ -60,6 +60,10 @@ public:
 
     // Queues one replot; the chart is never painted from inside a caller.
     void Replot();
+    // Queues a repaint of the bars and the legend alone, for a cursor or marker move that changes
+    // nothing else: the traces are not drawn again. Falls back to a whole replot when the move
+    // would change an automatic range or the legend's size.
+    void ReplotBarsAndLegend();
 
     // Prints the chart as the screen shows it, scaled to a landscape page, one page per copy.
     // Returns why printing failed, nothing on success.
@@ -77,6 +81,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class ChartSeries;
@@ -90,8 +95,12 @@ private:
     void legendMembershipChanged(ChartSeries& series);
     void rebuildLegend();
     void placeLegend();
+    bool legendPlaced() const;
     void applyAutomaticRanges();
+    void replotBarsAndLegend();
     bool barsHavePoints() const;
+    bool barsDrawn() const;
+    QRect paintedArea(const QCPLayer& bufferedLayer) const;
     void fitBars();
     void saveZoomState();
     void clicked(QPoint position);
@@ -103,6 +112,9 @@ private:
     std::optional<QPoint> pressedAt_;
     bool dragging_ = false;
     QRubberBand* rubberBand_ = nullptr;
+    bool barsAndLegendQueued_ = false;
+    // The legend's size at the last whole replot: the plot area was laid out around it.
+    QSize laidOutLegend_;
 };
 
 }  // namespace scope

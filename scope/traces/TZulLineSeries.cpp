@@ -4,6 +4,14 @@
 
 namespace scope {
 
+namespace {
+
+// As wide as the values the cursors put in a legend title commonly get (a signed five-digit
+// count with two decimals): the legend keeps room for it.
+const QString kWidestLegendValue = QStringLiteral("-00000.00");
+
+}  // namespace
+
 QString StripBlanks(const QString& name) {
     QString key = name.trimmed();
     key.remove(u' ');
@@ -29,8 +37,13 @@ TZulLineSeries::TZulLineSeries(ScopeChart& owner, const QString& keyName, const 
     Series.SetActive(active);
     Series.SetColour(colour);
     Series.SetTitle(title);
+    Series.SetLegendRoom(TitleWithValue(kWidestLegendValue));
     Series.SetInLegend(inLegend);
     Series.SetPen(penStyle, penWidth);
+}
+
+QString TZulLineSeries::TitleWithValue(const QString& value) const {
+    return Title + QStringLiteral(" (") + value + u' ' + UnitText + u')';
 }
 
 TZulLineSeries::~TZulLineSeries() {

@@ -29,6 +29,9 @@ public:
     TZulLineSeries(const TZulLineSeries&) = delete;
     TZulLineSeries& operator=(const TZulLineSeries&) = delete;
 
+    // The legend's title with a value read at a cursor: "Title (value unit)".
+    QString TitleWithValue(const QString& value) const;
+
     QString UnitText;
     QString KeyName;
     QString Title;

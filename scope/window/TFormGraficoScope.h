@@ -3,7 +3,9 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +31,7 @@ class TNumericEdit;
 
 namespace scope {
 
+class AcquisitionModel;
 class AcquisitionRecorder;
 class ChartSeries;
 class ScopeChart;
@@ -143,6 +146,8 @@ public:
     // --- Files
     void ButtonLoadFileClick();
     void LoadAcquisitionFile();
+    // Draws an acquisition already read, as LoadAcquisitionFile draws the file it reads.
+    void ShowAcquisition(const AcquisitionModel& model);
     void ImportTextFile(const QString& fileName);
     void MenuXlmToExcelClick();
 
@@ -233,6 +238,11 @@ private:
     std::unique_ptr<TZulLineSeries> createTrace(int channel, bool importing);
     // Replaces the traces and markers by an empty chart, as loading and importing start.
     void clearChart();
+    // The traces of an acquisition's Series with their points, and its markers' times.
+    void fillChart(const AcquisitionModel& model,
+                   const std::function<void(std::size_t done, std::size_t total)>& progress);
+    // Marker bars, navigation and the inactive empty series, once the points are in.
+    void finishLoad();
     // The acquisition file the user picks in `FileFolder`; nothing when cancelled.
     std::optional<QString> chooseAcquisition(qint32 title, qint32 filter);
     void enableMarkerNavigation(bool enabled);

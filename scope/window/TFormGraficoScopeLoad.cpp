@@ -119,8 +119,21 @@ void TFormGraficoScope::LoadAcquisitionFile() {
         showStop(message);
         return;
     }
-    const AcquisitionModel& model = read.model;
+    fillChart(read.model,
+              [&panel](std::size_t done, std::size_t total) { panel.progress(done, total); });
+    panel.hide();
+    finishLoad();
+}
 
+void TFormGraficoScope::ShowAcquisition(const AcquisitionModel& model) {
+    clearChart();
+    traceSettings_->Reload();
+    fillChart(model, [](std::size_t, std::size_t) {});
+    finishLoad();
+}
+
+void TFormGraficoScope::fillChart(const AcquisitionModel& model,
+                                  const std::function<void(std::size_t, std::size_t)>& progress) {
     // The trace of each channel a trace is drawn for; a channel listed twice feeds its first.
     std::array<int, kLastChannel + 1> traceOfChannel;
     traceOfChannel.fill(-1);
@@ -143,7 +156,7 @@ void TFormGraficoScope::LoadAcquisitionFile() {
     }
     const std::size_t samples = model.sampleCount();
     for (std::size_t sample = 0; sample < samples; ++sample) {
-        panel.progress(sample, samples);
+        progress(sample, samples);
         const double seconds = model.timeOf(sample) * 0.001;
         for (const AcquisitionEntry& entry : model.entriesOf(sample)) {
             if (entry.isMarker()) {
@@ -164,8 +177,9 @@ void TFormGraficoScope::LoadAcquisitionFile() {
     }
     for (std::size_t k = 0; k < traceList_.size(); ++k)
         traceList_[k]->Series.SetPoints(points[k].xs, points[k].ys);
-    panel.hide();
+}
 
+void TFormGraficoScope::finishLoad() {
     RedrawMarkers();
     enableMarkerNavigation(!markerTimes_.empty());
     CurrentMarker = -1;

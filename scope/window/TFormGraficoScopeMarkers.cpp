@@ -149,7 +149,7 @@ void TFormGraficoScope::DrawCursors() {
         component<controls::TButtonImage>(QString::fromLatin1(row.button))
             ->SetCaption(caption(row.seconds));
     UpdateCursorLegend();
-    ChartDrt->Replot();
+    ChartDrt->ReplotBarsAndLegend();
 }
 
 std::optional<double> TFormGraficoScope::valueAt(const TZulLineSeries& trace, int index) const {
@@ -182,9 +182,8 @@ void TFormGraficoScope::UpdateCursorLegend() {
             continue;
         }
         const double fileFactor = traceSettings_->Read(trace->KeyName).fileFactor;
-        series.SetTitle(trace->Title + QStringLiteral(" (") +
-                        platform::floatToText(LegendValue(*value, fileFactor)) + u' ' +
-                        trace->UnitText + u')');
+        series.SetTitle(
+            trace->TitleWithValue(platform::floatToText(LegendValue(*value, fileFactor))));
     }
 }
 
@@ -239,7 +238,7 @@ void TFormGraficoScope::MenuRimuoviMarkerClick() {
     SeriesMarkersPos->Clear();
     SeriesMarkersNeg->Clear();
     enableMarkerNavigation(false);
-    ChartDrt->Replot();
+    ChartDrt->ReplotBarsAndLegend();
 }
 
 }  // namespace scope

@@ -231,6 +231,33 @@ TEST_F(ScopeFilesTest, ALegendClickMovesNoCursorAndTheNextPlotClickDoes) {
               scope.Traces()[0]->Title + QStringLiteral(" (850 rpm)"));
 }
 
+// A cursor move draws the cursor bars and the legend again, never the traces, and the legend
+// keeps its width while a value's text changes length, so the plot area stays as it was.
+TEST_F(ScopeFilesTest, ACursorMoveRepaintsOnlyTheBarsAndTheLegend) {
+    TFormGraficoScope& scope = recordingWithCursors();
+    ScopeChart& chart = *scope.ChartDrt;
+    const scope::TZulLineSeries& throttle = *traceOf(scope, QStringLiteral("P003"));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, plotPointAt(scope, 0.1));
+    WindowOnModule::deliver();
+    const QString before = throttle.Series.Title();
+    const QRect plot = chart.axisRect()->rect();
+    int wholeReplots = 0;
+    QObject::connect(&chart, &QCustomPlot::beforeReplot, &chart, [&] { ++wholeReplots; });
+
+    const QPoint target = plotPointAt(scope, 0.3);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, target);
+    WindowOnModule::deliver();
+
+    EXPECT_EQ(before, throttle.Title + QStringLiteral(" (1 V)"));
+    EXPECT_EQ(throttle.Series.Title(), throttle.Title + QStringLiteral(" (0.12 V)"));
+    EXPECT_EQ(wholeReplots, 0) << "the traces are not drawn again";
+    EXPECT_EQ(chart.axisRect()->rect(), plot) << "the legend kept its width";
+    const QImage shown = chart.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(int(chart.xAxis->coordToPixel(scope.CursorX1)), plot.top() + 2),
+              QColor(Qt::white))
+        << "the cursor bar is painted where it moved";
+}
+
 TEST_F(ScopeFilesTest, ARubberBandZoomLeavesTheCursorsWhereTheyWere) {
     TFormGraficoScope& scope = recordingWithCursors();
     ScopeChart& chart = *scope.ChartDrt;
