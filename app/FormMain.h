@@ -363,6 +363,8 @@ private:
     // The wave's sample times.
     std::vector<double> waveTimes() const;
     void stepCursors(bool up, double step);
+    // An arrow's step: from the repeat timer without a sender, or a click that ends the press.
+    void arrowClick(bool up, QObject* sender);
     void stopRepeating();
     void connectLinks();
     int currentSwitchState() const;

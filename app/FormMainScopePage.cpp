@@ -168,22 +168,21 @@ void TFormMain::stepCursors(bool up, double step) {
     DrawCursors();
 }
 
-void TFormMain::ButtonImageDecreaseClick(QObject* sender) {
-    RepeatUp = false;
-    stepCursors(false, sender ? releasedStep_.value_or(ArrowStep.step) : ArrowStep.step);
+void TFormMain::arrowClick(bool up, QObject* sender) {
+    RepeatUp = up;
+    stepCursors(up, sender ? releasedStep_.value_or(ArrowStep.step) : ArrowStep.step);
     if (sender) {
         releasedStep_.reset();
         stopRepeating();
     }
 }
 
+void TFormMain::ButtonImageDecreaseClick(QObject* sender) {
+    arrowClick(false, sender);
+}
+
 void TFormMain::ButtonImageIncreaseClick(QObject* sender) {
-    RepeatUp = true;
-    stepCursors(true, sender ? releasedStep_.value_or(ArrowStep.step) : ArrowStep.step);
-    if (sender) {
-        releasedStep_.reset();
-        stopRepeating();
-    }
+    arrowClick(true, sender);
 }
 
 void TFormMain::ButtonImageDecreaseMouseDown(bool up) {
