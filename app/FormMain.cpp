@@ -74,6 +74,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     // missing library once.
     const TZulConnection::Quiet quiet(serial_.ZulConnection());
     buildFrame();
+    connectScopePage();
     connectAdvancePageHandlers();
     connectEmulatorPageHandlers();
     connectLinks();
@@ -160,6 +161,8 @@ TFormMain::~TFormMain() {
     platform::unregisterReceiverWindow(this);
     qApp->removeEventFilter(this);
     clearCallbacks();
+    // Each trace removes its series from the chart, which is one of the window's children.
+    LineSeriesList.clear();
 }
 
 void TFormMain::placeBarButtons() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "scope/LearnedWave.h"
 
 enum class CatalogKind : int;
 struct CatalogValue;
@@ -43,7 +44,10 @@ class WindowMessage;
 
 namespace scope {
 class AcquisitionRecorder;
+class ChartSeries;
+class ScopeChart;
 class TFormGraficoScope;
+class TZulLineSeries;
 }  // namespace scope
 
 namespace app {
@@ -251,6 +255,44 @@ public:
     // the rows the key selects.
     void EmulatorStatus(int status);
 
+    // --- The oscilloscope page: learning the tooth wheel
+    // The traces of the page's chart; the first is the learned wave.
+    std::vector<std::unique_ptr<scope::TZulLineSeries>> LineSeriesList;
+    // Cursor times in milliseconds, and the ones a click or zoom may go back to.
+    double CursorX1 = 0;
+    double CursorX2 = 0;
+    double SavedX1 = 0;
+    double SavedX2 = 0;
+    bool RepeatUp = true;
+    scope::ActiveCursor ActiveCursor = scope::ActiveCursor::X1;
+    // The arrows' step and the repeat timer's interval.
+    scope::ArrowRepeat ArrowStep;
+    scope::ScopeChart& ChartDrt() const { return *chartDrt_; }
+    // Asks the module to learn its tooth wheel.
+    void ButtonImagePlayClick(QObject* sender);
+    // The module's switch status byte, at every decode of the status poll.
+    void LearningStatus(int status);
+    // The end of a learning: the tables are read and drawn.
+    void TimerAcqTimer();
+    void PlotLearnedTeeth();
+    void DrawCursors();
+    void EditResolutionKeyPress();
+    void ButtonPrintClick();
+    void ButtonEsportaClick();
+    void CheckBoxCursoriClick();
+    // Any of the three cursor buttons, by its Tag.
+    void ButtonCursorX1Click(int tag);
+    // A null sender is a step of the held arrow; a click ends the press.
+    void ButtonImageDecreaseClick(QObject* sender);
+    void ButtonImageIncreaseClick(QObject* sender);
+    void ButtonImageDecreaseMouseDown(bool up);
+    // The arrow was let go, inside or outside it.
+    void ButtonImageReleased();
+    void TimerRepeatButtonTimer();
+    void ChartDrtClick(double x);
+    void ChartDrtZoom();
+    void AgganciaCursoreAlFronteClick();
+
     // --- Device events and results
     void WMDeviceEvent(const platform::WindowMessage& message);
     void WMDeviceProgress(const platform::WindowMessage& message);
@@ -316,6 +358,14 @@ private:
     void bindAdvanceMap313();
     void connectAdvancePageHandlers();
     void connectEmulatorPageHandlers();
+    void connectScopePage();
+    void createWaveTrace();
+    // The wave's sample times.
+    std::vector<double> waveTimes() const;
+    void stepCursors(bool up, double step);
+    // An arrow's step: from the repeat timer without a sender, or a click that ends the press.
+    void arrowClick(bool up, QObject* sender);
+    void stopRepeating();
     void connectLinks();
     int currentSwitchState() const;
     bool stepRowShown(const controls::TZulGrid& map) const;
@@ -451,6 +501,13 @@ private:
     int customerCodeToRestore_ = 0;
     // The 313 map's row marked for the switch's step; 0 for none.
     int stepRow_ = 0;
+    scope::ScopeChart* chartDrt_ = nullptr;
+    scope::ChartSeries* seriesCursorePos_ = nullptr;
+    scope::ChartSeries* seriesCursoreNeg_ = nullptr;
+    // The step held when an arrow was let go inside it, for the click that follows.
+    std::optional<double> releasedStep_;
+    // Where the bitmap export's dialog opens: the acquisitions folder, then where it was last.
+    QString exportFolder_;
 };
 
 }  // namespace app

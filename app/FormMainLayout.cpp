@@ -91,6 +91,19 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
             if (watched == tabSheet307_308_)
                 TabSheet307_308Show();
             break;
+        case QEvent::Hide:
+            // A held arrow stops stepping when its page goes.
+            if (watched == tabOscilloscopio_) {
+                releasedStep_.reset();
+                stopRepeating();
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            // A button says nothing of a release outside it unless the mouse left it first.
+            if (watched == component(QStringLiteral("ButtonImageDecrease")) ||
+                watched == component(QStringLiteral("ButtonImageIncrease")))
+                ButtonImageReleased();
+            break;
         case QEvent::Resize:
             if (watched == centralWidget())
                 FormResize();

@@ -8,8 +8,16 @@ void FormMainPageHandlers::ApplyLanguage() {
     window_.ApplyLanguage();
 }
 
+void FormMainPageHandlers::CheckBoxCursoriClick() {
+    window_.CheckBoxCursoriClick();
+}
+
 void FormMainPageHandlers::LearningStatus(int value) {
-    window_.ShowStepRow(value);
+    window_.LearningStatus(value);
+}
+
+void FormMainPageHandlers::PlotLearnedTeeth() {
+    window_.PlotLearnedTeeth();
 }
 
 void FormMainPageHandlers::EmulatorStatus(int value) {

@@ -13,10 +13,10 @@ public:
     explicit FormMainPageHandlers(TFormMain& window) : window_(window) {}
 
     void ApplyLanguage() override;
-    void CheckBoxCursoriClick() override {}
+    void CheckBoxCursoriClick() override;
     void LearningStatus(int value) override;
     void EmulatorStatus(int value) override;
-    void PlotLearnedTeeth() override {}
+    void PlotLearnedTeeth() override;
     void ZulCheckBoxNonUsareTrimemrClick() override;
     void UpdateRelayControls() override;
 

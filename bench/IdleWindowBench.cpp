@@ -12,20 +12,26 @@
 // The oscilloscope case opens the oscilloscope window (Ctrl+O) and leaves it stopped: it must
 // add nothing to a tick. The emulator cases connect each emulator scenario of the demo folder
 // instead, with its page current (the pressure page by the connection, the others by code) and
-// both polls ticking where the module runs them.
+// both polls ticking where the module runs them. The 313 page's oscilloscope sub-page costs
+// nothing while hidden (the configuration sub-page current) and, shown with a learned wave
+// plotted, must neither replot nor paint its chart on an idle tick ("chart_replots" and
+// "chart_paints" per tick).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QTabWidget>
 #include <ctime>
 
 #include "app/FormVisualizza.h"
 #include "app/Startup.h"
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
+#include "bench/LearnedDemoWheel.h"
 #include "device/link/SingleShotTimer.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
+#include "scope/chart/ScopeChart.h"
 #include "scope/window/TFormGraficoScope.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDataFolder.h"
@@ -43,15 +49,25 @@ double processCpuSeconds() {
 
 class PaintCounter final : public QObject {
 public:
-    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit PaintCounter(const QObject* watched = nullptr) : watched_(watched) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
 
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            if (watched_ && object == watched_)
+                ++watchedPaints;
+        }
         return false;
     }
     long paints = 0;
+    // Those of the one widget watched.
+    long watchedPaints = 0;
+
+private:
+    const QObject* watched_;
 };
 
 // Lets the posted device events arrive, then the paints they asked for.
@@ -63,8 +79,12 @@ void deliver() {
 // Fires the given polls once per iteration, 100 ms apart on the fake clock, and counts the
 // process CPU time and the paints per tick.
 void measureTicks(benchmark::State& state, testing_support::FakeClock& clock,
-                  TSerialDataModule* serial, TDataModuleEmuLiv* level) {
-    PaintCounter counter;
+                  TSerialDataModule* serial, TDataModuleEmuLiv* level,
+                  scope::ScopeChart* chart = nullptr) {
+    PaintCounter counter(chart);
+    long replots = 0;
+    if (chart)
+        QObject::connect(chart, &QCustomPlot::afterReplot, chart, [&replots] { ++replots; });
     long ticks = 0;
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
@@ -83,9 +103,21 @@ void measureTicks(benchmark::State& state, testing_support::FakeClock& clock,
     const double cpuPerTick = (processCpuSeconds() - cpuBefore) / double(ticks);
     state.counters["of_period"] = cpuPerTick / kPeriodSeconds;
     state.counters["paints_per_tick"] = double(counter.paints) / double(ticks);
+    if (chart) {
+        QObject::disconnect(chart, &QCustomPlot::afterReplot, chart, nullptr);
+        state.counters["chart_replots"] = double(replots) / double(ticks);
+        state.counters["chart_paints"] = double(counter.watchedPaints) / double(ticks);
+    }
 }
 
-enum class Shown { ModelPage, CataloguePage, RealTimePanel, StoppedOscilloscope };
+enum class Shown {
+    ModelPage,
+    CataloguePage,
+    RealTimePanel,
+    StoppedOscilloscope,
+    HiddenWavePage,
+    LearnedWavePage
+};
 
 // With the TAP catalogue page current while the ticks run: a page that shows no live value must
 // add nothing to a tick.
@@ -117,11 +149,24 @@ void idleTicks(benchmark::State& state, Shown shown) {
             return;
         }
     }
+    if (shown == Shown::HiddenWavePage) {
+        window.component<QTabWidget>(QStringLiteral("PageControlZul313N"))
+            ->setCurrentWidget(window.component(QStringLiteral("TabSheetConf313N")));
+        deliver();
+    }
+    scope::ScopeChart* chart = nullptr;
+    if (shown == Shown::LearnedWavePage) {
+        if (!bench::learnDemoWheel(window, serial, clock)) {
+            state.SkipWithError("the demo module learns no wheel");
+            return;
+        }
+        chart = &window.ChartDrt();
+    }
     // The ticks come from here: the poll's own timer would add ticks of its own.
     serial.TimerRefresh().stop();
     deliver();
 
-    measureTicks(state, clock, &serial, nullptr);
+    measureTicks(state, clock, &serial, nullptr, chart);
     window.ActionDisconnectExecute(nullptr);
     deliver();
 }
@@ -143,6 +188,14 @@ void BM_ConnectedStoppedOscilloscopeTick(benchmark::State& state) {
     idleTicks(state, Shown::StoppedOscilloscope);
 }
 BENCHMARK(BM_ConnectedStoppedOscilloscopeTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+void BM_ConnectedHiddenWavePageTick(benchmark::State& state) {
+    idleTicks(state, Shown::HiddenWavePage);
+}
+BENCHMARK(BM_ConnectedHiddenWavePageTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+void BM_ConnectedLearnedWavePageTick(benchmark::State& state) {
+    idleTicks(state, Shown::LearnedWavePage);
+}
+BENCHMARK(BM_ConnectedLearnedWavePageTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 // An emulator scenario connected, with `page` made current when it is given.
 void emulatorTicks(benchmark::State& state, const char* scenario, const char* page) {
     testing_support::TempDataFolder data;

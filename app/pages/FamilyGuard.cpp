@@ -10,6 +10,7 @@ const GuardedPage kPages[] = {
     {"TabSheet307_308", {21, 40, 47, 70, 76}},
     {"TabSheet312", {34}},
     {"TabSheetConf313N", {60}},
+    {"TabOscilloscopio", {60}},
     {"TabSheetEmuPress", {89}},
     // The level page holds the controls of two kinds of module, each in its own group.
     {"GroupBoxEmuLivello89", {89}},

@@ -1,4 +1,3 @@
-#include <qcustomplot.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -20,6 +19,7 @@
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
 #include "device/modules/TSerialDataModule.h"
+#include "scope/chart/ScopeChart.h"
 
 namespace app::pages {
 
@@ -157,27 +157,44 @@ void buildConfigurationPage(QWidget& page, const PageContext& context) {
     warning.hide();
 }
 
-void buildOscilloscopePage(QWidget& page) {
+// The learned wave's chart: time in milliseconds across, the two levels kept off the frame, and
+// the four bar series of the cursors and markers; the window adds the wave's trace.
+void buildWaveChart(scope::ScopeChart& chart) {
+    using Axis = scope::ScopeChart::Axis;
+    chart.SetLegendVisible(false);
+    chart.SetAutomatic(Axis::Bottom, false);
+    chart.SetRange(Axis::Bottom, 0, 5);
+    chart.SetAxisTitle(Axis::Bottom, QStringLiteral("Time (msec)"));
+    chart.SetAutomatic(Axis::Left, false);
+    chart.SetRange(Axis::Left, -0.1, 1.1);
+    for (const char* name :
+         {"SeriesCursorePos", "SeriesCursoreNeg", "SeriesMarkersPos", "SeriesMarkersNeg"}) {
+        scope::ChartSeries& bars = chart.AddSeries(scope::ChartSeries::Kind::Bar);
+        bars.SetTitle(QString::fromLatin1(name));
+    }
+}
+
+// The chart of the learned wave, with its commands and cursors in the group below it.
+void buildOscilloscopePage(QWidget& page, const PageContext& context) {
     auto& scroll =
         place<QScrollArea>(page, QStringLiteral("ScrollBoxGraph"), QRect(0, 0, 996, 520));
-    auto& chartPanel = place<QFrame>(page, QStringLiteral("PanelChart"), QRect(6, 6, 984, 420));
+    auto& chartPanel = place<QFrame>(page, QStringLiteral("PanelChart"), QRect(6, 6, 984, 506));
     scroll.lower();
-    auto& chart = place<QCustomPlot>(chartPanel, QStringLiteral("ChartDrt"), QRect(0, 0, 984, 380));
-    chart.xAxis->setLabel(QStringLiteral("ms"));
-    place<QGroupBox>(chartPanel, QStringLiteral("GroupBoxGraph"), QRect(0, 380, 984, 40));
+    buildWaveChart(
+        place<scope::ScopeChart>(chartPanel, QStringLiteral("ChartDrt"), QRect(0, 0, 984, 366)));
+    auto& group =
+        place<QGroupBox>(chartPanel, QStringLiteral("GroupBoxGraph"), QRect(0, 370, 984, 136));
 
-    auto& cursor = place<QFrame>(page, QStringLiteral("PanelCursor"), QRect(6, 430, 300, 60));
-    cursor.setFrameShape(QFrame::StyledPanel);
-    auto& arrows = place<QFrame>(page, QStringLiteral("PanelArrows"), QRect(320, 430, 100, 60));
-    arrows.setFrameShape(QFrame::StyledPanel);
-    for (const auto& [name, left] :
-         {std::pair{"ButtonImageDecrease", 0}, {"ButtonImageIncrease", 48}}) {
-        auto& button = place<controls::TButtonImage>(arrows, QString::fromLatin1(name),
-                                                     QRect(left, 4, 45, 51));
-        controls::setButtonFaces(button, QStringLiteral("button-91x51"));
-    }
-    auto& resolution = place<controls::TNumericEdit>(page, QStringLiteral("EditResolution"),
-                                                     QRect(440, 446, 80, 26));
+    placePictureButton(group, "ButtonImagePlay", QRect(10, 20, 91, 51),
+                       QStringLiteral("Acquisisci"));
+    group.findChild<controls::TButtonImage*>(QStringLiteral("ButtonImagePlay"))->setEnabled(false);
+    placePictureButton(group, "ButtonImageFullVawe", QRect(106, 20, 91, 51),
+                       QStringLiteral("Full Vawe"));
+
+    place<QLabel>(group, QStringLiteral("LabelResolution"), QRect(214, 18, 120, 18),
+                  QStringLiteral("Risoluzione"));
+    auto& resolution = place<controls::TNumericEdit>(group, QStringLiteral("EditResolution"),
+                                                     QRect(214, 40, 80, 26));
     resolution.setText(QStringLiteral("5"));
     resolution.SetPrecision(0.1);
     resolution.SetMaxValue(600);
@@ -187,30 +204,41 @@ void buildOscilloscopePage(QWidget& page) {
     resolution.Skin().SetUseUnitLabel(true);
     resolution.Skin().UnitLabel()->SetCaption(QStringLiteral("msec"));
     resolution.Skin().SetSkinStyle(controls::asShape);
-    // A skin goes to the bottom of its parent, but here the chart's scroll box lies there and
-    // reaches under the field: the shape goes just above it, still beneath the unit label.
-    resolution.Skin().BackShape()->stackUnder(resolution.Skin().UnitLabel());
-    place<QLabel>(page, QStringLiteral("LabelResolution"), QRect(440, 428, 120, 18),
-                  QStringLiteral("Risoluzione"))
-        .setBuddy(&resolution);
-    placePictureButton(page, "ButtonImagePlay", QRect(680, 440, 91, 51), QStringLiteral("Play"));
-    page.findChild<controls::TButtonImage*>(QStringLiteral("ButtonImagePlay"))->setEnabled(false);
-    // The command stand-ins until the page learns tooth wheels; the window keeps them hidden.
-    for (const auto& [name, caption] : {std::pair{"ButtonImageFullVawe", "Full Wave"},
-                                        {"ButtonPrint", "Stampa"},
-                                        {"ButtonEsporta", "Esporta"}}) {
-        placePictureButton(page, name, QRect(790, 440, 91, 51), QString::fromLatin1(caption));
-        page.findChild<QWidget*>(QString::fromLatin1(name))->hide();
-    }
-    place<QCheckBox>(page, QStringLiteral("AgganciaCursoreAlFronte"), QRect(540, 470, 120, 24),
+    group.findChild<QLabel*>(QStringLiteral("LabelResolution"))->setBuddy(&resolution);
+
+    place<QCheckBox>(group, QStringLiteral("AgganciaCursoreAlFronte"), QRect(350, 16, 200, 24),
                      QStringLiteral("Aggancia cursori al fronte"))
-        .hide();
-    place<QCheckBox>(page, QStringLiteral("CalcolaSu720Gradi"), QRect(540, 494, 120, 24),
+        .setChecked(true);
+    auto& wheelEdge =
+        bindNumber(placeCheckBox(group, QStringLiteral("ZulCheckBoxUsaFronteFonicaComeRif"),
+                                 QRect(350, 44, 200, 24), 1),
+                   context.serial, u"FronteRifFonicaSalita");
+    wheelEdge.SetCondition(controls::ccEqualTo);
+    wheelEdge.SetConditionValue(1);
+    wheelEdge.setText(QStringLiteral("Usa il fronte della fonica come riferimento"));
+    place<QCheckBox>(group, QStringLiteral("CalcolaSu720Gradi"), QRect(350, 72, 200, 24),
                      QStringLiteral("Calcola su 720 gradi"));
-    auto& cursors = place<QCheckBox>(page, QStringLiteral("CheckBoxCursori"),
-                                     QRect(540, 446, 120, 24), QStringLiteral("Cursori"));
+    auto& cursors = place<QCheckBox>(group, QStringLiteral("CheckBoxCursori"),
+                                     QRect(350, 100, 200, 24), QStringLiteral("Cursori"));
     cursors.setChecked(true);
     cursors.hide();
+
+    auto& cursorPanel =
+        place<QFrame>(group, QStringLiteral("PanelCursor"), QRect(560, 14, 285, 55));
+    cursorPanel.setFrameShape(QFrame::StyledPanel);
+    int left = 0;
+    for (const char* name : {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"}) {
+        placePictureButton(cursorPanel, name, QRect(left, 2, 91, 51), QStringLiteral("0"));
+        left += 95;
+    }
+    auto& arrows = place<QFrame>(group, QStringLiteral("PanelArrows"), QRect(560, 72, 98, 55));
+    arrows.setFrameShape(QFrame::StyledPanel);
+    for (const auto& [name, arrowLeft, face] : {std::tuple{"ButtonImageDecrease", 4, "\u25C0"},
+                                                std::tuple{"ButtonImageIncrease", 51, "\u25B6"}}) {
+        placePictureButton(arrows, name, QRect(arrowLeft, 2, 45, 51), QString::fromUtf8(face));
+    }
+    placePictureButton(group, "ButtonPrint", QRect(880, 14, 91, 51), QStringLiteral("Stampa"));
+    placePictureButton(group, "ButtonEsporta", QRect(880, 72, 91, 51), QStringLiteral("Esporta"));
 }
 
 }  // namespace
@@ -221,9 +249,10 @@ void buildPage313(QTabWidget& pages, const PageContext& context) {
         addSubPages(page, QStringLiteral("PageControlZul313N"), QStringLiteral("TabSheetConf313N"),
                     QStringLiteral("Configurazione")),
         context);
-    buildOscilloscopePage(addSubPage(page, QStringLiteral("PageControlZul313N"),
-                                     QStringLiteral("TabOscilloscopio"),
-                                     QStringLiteral("Oscilloscopio")));
+    buildOscilloscopePage(
+        addSubPage(page, QStringLiteral("PageControlZul313N"), QStringLiteral("TabOscilloscopio"),
+                   QStringLiteral("Oscilloscopio")),
+        context);
 }
 
 }  // namespace app::pages

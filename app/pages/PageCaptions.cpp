@@ -45,6 +45,8 @@ const CaptionRow kRows[] = {
     {"GroupBoxMappa313", Caption, {advance::kMapGroup}},
     {"GroupBoxFase313", Caption, {advance::kPhaseGroup}},
     {"GroupBoxTrimmer313", Caption, {advance::kTrimmerGroup}},
+    // The 313 oscilloscope page.
+    {"ZulCheckBoxUsaFronteFonicaComeRif", Caption, {texts::scopePage::kWheelEdgeAsReference}},
     // The pressure-emulator page.
     {"PanelEmulaResistenza", Caption, {emulator::kResistanceGroup}},
     {"ValueEditExResistenzaABenzina", CaptionLabel, {emulator::kPetrolResistance}},

@@ -211,6 +211,7 @@ inline constexpr qint32 kSnapCursorsToEdges = 216;
 inline constexpr qint32 kComputeOver720Degrees = 217;
 inline constexpr qint32 kFullWave = 218;
 inline constexpr qint32 kAcquire = 219;
+inline constexpr qint32 kWheelEdgeAsReference = 480;
 }  // namespace scopePage
 
 namespace liveValues {
@@ -466,6 +467,7 @@ inline constexpr std::array kAll{
     scopePage::kComputeOver720Degrees,
     scopePage::kFullWave,
     scopePage::kAcquire,
+    scopePage::kWheelEdgeAsReference,
 
     liveValues::kSynchronisation,
     liveValues::kPhase1Learning,

@@ -10,6 +10,7 @@
 #include "device/modules/dictionary/Dictionary.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "runtime/protozul/HeldEntries.h"
+#include "runtime/protozul/ToothLearning.h"
 
 namespace protozul {
 
@@ -71,8 +72,9 @@ void sweep313(Profile& profile, std::uint64_t tick) {
     set(profile, "Flags", flags);
 
     const std::vector<std::int32_t> switches = values(profile, "StatoSwitch");
-    const std::int32_t high = switches.empty() ? 0 : switches[0] & 0xF0;
-    set(profile, "StatoSwitch", high | std::int32_t(tick % kSwitchSteps));
+    const std::int32_t idle = switches.empty() ? 0 : switches[0] >> 4;
+    set(profile, "StatoSwitch",
+        learningState(profile, tick, idle) << 4 | std::int32_t(tick % kSwitchSteps));
 }
 
 // Every packet field of the module counts up by one each second from where it stands, within

@@ -63,6 +63,10 @@ struct Profile {
     bool movingStatus = false;
     // Status packets that the first reads return in turn, in place of the moving packet.
     std::vector<std::vector<std::uint8_t>> statusScript;
+    // A type-60 learning of the tooth wheel ends in failure instead of filling the tables.
+    bool learningFails = false;
+    // The status packet at which the running learning began.
+    std::optional<std::uint64_t> learningSince;
 
     ByteImage* imageFor(std::uint8_t code);
     const ByteImage* imageFor(std::uint8_t code) const;

@@ -304,74 +304,77 @@ Profile profile(const JsonValue& root) {
     const JsonValue* portsAt = nullptr;
     const JsonValue* modulePortAt = nullptr;
     const JsonValue* valuesAt = nullptr;
-    members(root, "",
-            {"identity", "ports", "modulePort", "bauds", "protocolVersion", "wireless",
-             "parameters", "images", "packets", "module", "values", "statusPackets"},
-            [&](const std::string& name, const JsonValue& v) {
-                const std::string at = quoted(name);
-                if (moduleAt && isLowLevel(name))
-                    fail(v, at, "describes the module cell by cell, which \"module\" does");
-                if (name == "module") {
-                    return;
-                } else if (name == "values") {
-                    if (!moduleAt)
-                        fail(v, at, "needs the dictionary module that \"module\" chooses");
-                    valuesAt = &v;
-                } else if (name == "statusPackets") {
-                    if (!moduleAt)
-                        fail(v, at, "needs the dictionary module that \"module\" chooses");
-                    expect(v, JsonValue::Kind::Array, at, "an array of packets");
-                    for (std::size_t i = 0; i < v.items.size(); ++i) {
-                        p.statusScript.push_back(byteValues(
-                            v.items[i], at + "[" + std::to_string(i) + "]", kMaxPacketSize));
-                    }
-                } else if (name == "identity") {
-                    p.identity = identity(v);
-                } else if (name == "ports") {
-                    p.portCount = int(integer(v, at, 1, kMaxPorts));
-                    portsAt = &v;
-                } else if (name == "modulePort") {
-                    p.modulePort = int(integer(v, at, 0, kMaxPorts - 1));
-                    modulePortAt = &v;
-                } else if (name == "bauds") {
-                    expect(v, JsonValue::Kind::Array, at, "an array of baud indexes");
-                    p.bauds.clear();
-                    for (std::size_t i = 0; i < v.items.size(); ++i) {
-                        p.bauds.insert(int(integer(v.items[i], at + "[" + std::to_string(i) + "]",
-                                                   0, kLastBaudIndex)));
-                    }
-                } else if (name == "protocolVersion") {
-                    p.protocolVersion = int(integer(v, at, 1, 2));
-                } else if (name == "wireless") {
-                    p.wireless = boolean(v, at);
-                } else if (name == "parameters") {
-                    p.parameters.clear();
-                    numberedMembers(v, at, kLastCode, [&](std::int64_t code, const JsonValue& o) {
-                        p.parameters[int(code)] = parameter(o, member(at, std::to_string(code)));
-                    });
-                } else if (name == "images") {
-                    expect(v, JsonValue::Kind::Array, at, "an array of images");
-                    p.images.clear();
-                    std::set<std::uint8_t> codes;
-                    for (std::size_t i = 0; i < v.items.size(); ++i) {
-                        const std::string where = at + "[" + std::to_string(i) + "]";
-                        ByteImage img = image(v.items[i], where);
-                        for (std::uint8_t code : img.codes) {
-                            if (!codes.insert(code).second) {
-                                fail(v.items[i], where,
-                                     "code " + std::to_string(code) + " already reaches an image");
-                            }
-                        }
-                        p.images.push_back(std::move(img));
-                    }
-                } else {
-                    p.packets.clear();
-                    numberedMembers(v, at, 255, [&](std::int64_t code, const JsonValue& bytes) {
-                        p.packets[std::uint8_t(code)] =
-                            byteValues(bytes, member(at, std::to_string(code)), kMaxPacketSize);
-                    });
+    members(
+        root, "",
+        {"identity", "ports", "modulePort", "bauds", "protocolVersion", "wireless", "parameters",
+         "images", "packets", "module", "values", "statusPackets", "learningFails"},
+        [&](const std::string& name, const JsonValue& v) {
+            const std::string at = quoted(name);
+            if (moduleAt && isLowLevel(name))
+                fail(v, at, "describes the module cell by cell, which \"module\" does");
+            if (name == "module") {
+                return;
+            } else if (name == "values") {
+                if (!moduleAt)
+                    fail(v, at, "needs the dictionary module that \"module\" chooses");
+                valuesAt = &v;
+            } else if (name == "statusPackets") {
+                if (!moduleAt)
+                    fail(v, at, "needs the dictionary module that \"module\" chooses");
+                expect(v, JsonValue::Kind::Array, at, "an array of packets");
+                for (std::size_t i = 0; i < v.items.size(); ++i) {
+                    p.statusScript.push_back(
+                        byteValues(v.items[i], at + "[" + std::to_string(i) + "]", kMaxPacketSize));
                 }
-            });
+            } else if (name == "identity") {
+                p.identity = identity(v);
+            } else if (name == "ports") {
+                p.portCount = int(integer(v, at, 1, kMaxPorts));
+                portsAt = &v;
+            } else if (name == "modulePort") {
+                p.modulePort = int(integer(v, at, 0, kMaxPorts - 1));
+                modulePortAt = &v;
+            } else if (name == "bauds") {
+                expect(v, JsonValue::Kind::Array, at, "an array of baud indexes");
+                p.bauds.clear();
+                for (std::size_t i = 0; i < v.items.size(); ++i) {
+                    p.bauds.insert(int(integer(v.items[i], at + "[" + std::to_string(i) + "]", 0,
+                                               kLastBaudIndex)));
+                }
+            } else if (name == "protocolVersion") {
+                p.protocolVersion = int(integer(v, at, 1, 2));
+            } else if (name == "wireless") {
+                p.wireless = boolean(v, at);
+            } else if (name == "learningFails") {
+                p.learningFails = boolean(v, at);
+            } else if (name == "parameters") {
+                p.parameters.clear();
+                numberedMembers(v, at, kLastCode, [&](std::int64_t code, const JsonValue& o) {
+                    p.parameters[int(code)] = parameter(o, member(at, std::to_string(code)));
+                });
+            } else if (name == "images") {
+                expect(v, JsonValue::Kind::Array, at, "an array of images");
+                p.images.clear();
+                std::set<std::uint8_t> codes;
+                for (std::size_t i = 0; i < v.items.size(); ++i) {
+                    const std::string where = at + "[" + std::to_string(i) + "]";
+                    ByteImage img = image(v.items[i], where);
+                    for (std::uint8_t code : img.codes) {
+                        if (!codes.insert(code).second) {
+                            fail(v.items[i], where,
+                                 "code " + std::to_string(code) + " already reaches an image");
+                        }
+                    }
+                    p.images.push_back(std::move(img));
+                }
+            } else {
+                p.packets.clear();
+                numberedMembers(v, at, 255, [&](std::int64_t code, const JsonValue& bytes) {
+                    p.packets[std::uint8_t(code)] =
+                        byteValues(bytes, member(at, std::to_string(code)), kMaxPacketSize);
+                });
+            }
+        });
     if (p.modulePort >= p.portCount) {
         const JsonValue& at = modulePortAt ? *modulePortAt : portsAt ? *portsAt : root;
         fail(at, "\"modulePort\"", "the module's port must be below \"ports\"");

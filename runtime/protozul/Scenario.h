@@ -47,6 +47,8 @@ struct ScenarioError {
 //   "ports":           the number of ports scanned; "modulePort": the module's, zero-based
 //   "bauds":           the baud indexes (0 to 9) the module answers at
 //   "protocolVersion": 1, or 2 for paged codes;  "wireless": true or false
+//   "learningFails":   true makes a type-60 module's learning of its tooth wheel end in
+//                      failure (state 6) instead of filling its tables (see learningState)
 //
 // Anything unknown, repeated, out of range or of the wrong kind is an error, and so is mixing
 // the two forms: a module that silently differs from the file would mislead whoever wrote it.

@@ -124,6 +124,10 @@ void ScopeChart::SetAutomatic(Axis which, bool automatic) {
     Replot();
 }
 
+void ScopeChart::SetAxisTitle(Axis which, const QString& title) {
+    axis(which).setLabel(title);
+}
+
 double ScopeChart::Minimum(Axis which) const {
     return axis(which).range().lower;
 }

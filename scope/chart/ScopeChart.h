@@ -45,6 +45,7 @@ public:
     void SetAutomatic(Axis axis, bool automatic);
     double Minimum(Axis axis) const;
     double Maximum(Axis axis) const;
+    void SetAxisTitle(Axis axis, const QString& title);
     // Ignored unless maximum > minimum.
     void SetRange(Axis axis, double minimum, double maximum);
     // The bottom-axis value under a widget x.

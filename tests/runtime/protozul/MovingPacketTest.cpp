@@ -50,21 +50,26 @@ TEST(MovingPacket, TheDefaultModuleSweepsTheEngineTheSameWayEveryTime) {
     const Packets packets = readPackets(defaultProfile(), 2 * int(kSweepHalfPeriod) + 1);
     EXPECT_EQ(packets, readPackets(defaultProfile(), 2 * int(kSweepHalfPeriod) + 1));
     int top = 0;
+    std::size_t advancing = 0;
     for (std::size_t tick = 0; tick < packets.size(); ++tick) {
         SCOPED_TRACE(tick);
         const std::vector<std::uint8_t>& p = packets[tick];
         const int rpm = sweepRpm(tick);
         top = std::max(top, rpm);
         EXPECT_EQ(word(p, 0), std::lround(28e6 / (6.0 * rpm)));
-        // Flags after the scenario's own first packet: the engine turns, and above 600 rpm the
+        // Flags after the scenario's own first packet: the engine turns, and from 2000 rpm the
         // advance is enabled.
         if (tick > 0) {
-            EXPECT_EQ(p[3], 0x06);
+            EXPECT_EQ(p[3], word(p, 0) < 2333 ? 0x06 : 0x04);
+            advancing += p[3] & 0x02 ? 1 : 0;
         }
         EXPECT_EQ(p[6] & 0x0F, int(tick % 4));
     }
     EXPECT_EQ(sweepRpm(0), kSweepIdleRpm);
     EXPECT_EQ(top, kSweepTopRpm);
+    // Each sweep leaves the advance off long enough to start a learning.
+    EXPECT_GT(advancing, packets.size() / 2);
+    EXPECT_LT(advancing, packets.size() - 20);
     EXPECT_LT(packets[1][4], packets[kSweepHalfPeriod][4]);
 }
 

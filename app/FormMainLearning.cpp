@@ -1,0 +1,163 @@
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "app/FormMain.h"
+#include "app/StatusBarPanels.h"
+#include "app/StepLabels.h"
+#include "controls/bound/ZulCheckBox.h"
+#include "controls/entry/NumericEdit.h"
+#include "controls/grid/ZulGrid.h"
+#include "controls/painted/ButtonImage.h"
+#include "device/modules/TSerialDataModule.h"
+#include "device/values/TZulMatrix.h"
+#include "device/values/TZulNumber.h"
+#include "device/values/TZulPacketData.h"
+#include "platform/NumberText.h"
+#include "scope/chart/ScopeChart.h"
+#include "scope/traces/TZulLineSeries.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kLearningRequested = 0x80;
+constexpr int kEngineTurning = 0x20;
+constexpr int kLearningPanel = 3;
+constexpr double kWaveGraphFactor = 1000;
+
+}  // namespace
+
+void TFormMain::createWaveTrace() {
+    // Yellow, in the colour's blue-green-red order.
+    LineSeriesList.push_back(std::make_unique<scope::TZulLineSeries>(
+        *chartDrt_, QString(), QStringLiteral("Vaweform"), QString(), platform::TColor(0x00FFFF),
+        Qt::SolidLine, true, false, nullptr, float(kWaveGraphFactor), 2, 0, 1));
+}
+
+void TFormMain::ButtonImagePlayClick(QObject*) {
+    auto* command = serial_.ValueAs<TZulNumber>(u"ImpostaApprendimento");
+    command->ForceReload();
+    const int value = command->GetInt();
+    if ((value & kLearningRequested) != 0 ||
+        !component(QStringLiteral("ButtonSaveInMemory"))->isEnabled())
+        return;
+    auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
+    play->SetSelected(false);
+    play->setEnabled(false);
+    statusBarMain_->SetPanelText(kLearningPanel, QString());
+    serial_.EnableRefresh(true);
+    serial_.LearningActive = true;
+    // The speed is held as a period: a stopped engine has none, and its value is no number of
+    // revolutions but the mark of a missing conversion, below 0.
+    const bool turning = serial_.ValueAs<TZulPacketData>(u"GiriAttuali")->GetInt() > 0;
+    command->SetInt(value | kLearningRequested | (turning ? kEngineTurning : 0));
+    if (!serial_.Identity.FamilyHighVariant)
+        ButtonSaveInMemoryClick(nullptr);
+}
+
+void TFormMain::LearningStatus(int status) {
+    if (status != LastStatusByte) {
+        showStepLabelsPlain(*this);
+        auto* byMap = component<controls::TZulCheckBox>(QStringLiteral("AnticipoConMappa"));
+        auto* map = component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"));
+        if (map->GridStyle() != controls::gsImage)
+            ShowStepRow(status);
+        else if (byMap && !byMap->Checked())
+            markStepLabel(*this, status & 0x0F);
+        LastStatusByte = status;
+    }
+    if (!serial_.LearningActive)
+        return;
+    switch (status >> 4) {
+        case 1:
+            statusBarMain_->SetPanelText(kLearningPanel, QStringLiteral("Acq. on"));
+            break;
+        case 2:
+        case 3:
+        case 4:
+            statusBarMain_->SetPanelText(kLearningPanel, QStringLiteral("Working"));
+            break;
+        case 5:
+            // The poll decodes the byte several times per packet: a restart would keep the
+            // timer from ever firing.
+            if (!timerAcq_->isActive())
+                timerAcq_->start();
+            statusBarMain_->SetPanelText(kLearningPanel, QString());
+            break;
+        case 6: {
+            auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
+            play->setEnabled(true);
+            play->SetSelected(true);
+            serial_.LearningActive = false;
+            statusBarMain_->SetPanelText(kLearningPanel, QStringLiteral("Failed"));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void TFormMain::TimerAcqTimer() {
+    timerAcq_->stop();
+    if (!serial_.LearningActive)
+        return;
+    auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
+    play->setEnabled(true);
+    play->SetSelected(true);
+    serial_.LearningActive = false;
+    for (const QStringView name :
+         {u"RisoluzioneTimer", u"PeriodoDentiAppresi", u"PeriodoFrontiAppresi"})
+        serial_.Value(name)->ForceReload();
+    if (serial_.Identity.FamilyHighVariant)
+        ButtonSaveInMemoryClick(nullptr);
+    PlotLearnedTeeth();
+    update();
+}
+
+void TFormMain::PlotLearnedTeeth() {
+    for (const auto& series : chartDrt_->Series())
+        series->Clear();
+    scope::TZulLineSeries& wave = *LineSeriesList.front();
+    scope::LearnedWaveBuilder builder(
+        component<controls::TZulCheckBox>(QStringLiteral("ZulCheckBoxUsaFronteFonicaComeRif"))
+            ->Checked(),
+        wave.GraphFactor);
+    auto* periods = serial_.ValueAs<TZulMatrix>(u"PeriodoDentiAppresi");
+    auto* edges = serial_.ValueAs<TZulMatrix>(u"PeriodoFrontiAppresi");
+    const auto failed = [&](const char* text) {
+        // What was read stays drawn.
+        wave.Series.SetPoints(builder.Times(), builder.Levels());
+        chartDrt_->Replot();
+        platform::showMessage(QString::fromLatin1(text), QCoreApplication::applicationName(),
+                              platform::MessageIcon::Stop);
+    };
+    for (int row = 0; row < periods->RowCount(); ++row) {
+        double period = 0;
+        double edge = 0;
+        if (!periods->GetData(period, row, 0))
+            return failed("Error reading data from Period Vector (##01) !!!");
+        if (!edges->GetData(edge, row, 0))
+            return failed("Error reading data from Front Vector (##02) !!!");
+        builder.AddTooth(period, edge);
+    }
+    builder.Finish();
+    wave.Series.SetPoints(builder.Times(), builder.Levels());
+
+    using Axis = scope::ScopeChart::Axis;
+    const double window = scope::RoundToTen(builder.Total());
+    auto* resolution = component<controls::TNumericEdit>(QStringLiteral("EditResolution"));
+    resolution->setText(platform::floatToText(window));
+    resolution->SetValue(window);
+    chartDrt_->SetAutomatic(Axis::Bottom, false);
+    // Empty tables give no window: the axis keeps the one it has.
+    const double minimum = chartDrt_->Minimum(Axis::Bottom);
+    chartDrt_->SetRange(Axis::Bottom, minimum, minimum + window);
+    const scope::CursorPair cursors = scope::StartingCursors(chartDrt_->Maximum(Axis::Bottom));
+    CursorX1 = SavedX1 = cursors.x1;
+    CursorX2 = SavedX2 = cursors.x2;
+    if (component<QCheckBox>(QStringLiteral("CheckBoxCursori"))->isChecked())
+        DrawCursors();
+    chartDrt_->Replot();
+}
+
+}  // namespace app

@@ -1,0 +1,263 @@
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+#include "app/FormMain.h"
+#include "controls/entry/NumericEdit.h"
+#include "controls/painted/ButtonImage.h"
+#include "controls/text/Translator.h"
+#include "device/modules/TSerialDataModule.h"
+#include "device/modules/TextNumbers.h"
+#include "platform/NumberText.h"
+#include "scope/chart/ScopeChart.h"
+#include "scope/traces/TZulLineSeries.h"
+
+namespace app {
+
+namespace {
+
+using Axis = scope::ScopeChart::Axis;
+constexpr const char* kCursorButtons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
+
+}  // namespace
+
+void TFormMain::connectScopePage() {
+    chartDrt_ = component<scope::ScopeChart>(QStringLiteral("ChartDrt"));
+    seriesCursorePos_ = chartDrt_->Series().at(0).get();
+    seriesCursoreNeg_ = chartDrt_->Series().at(1).get();
+    createWaveTrace();
+    timerRepeatButton_->setInterval(scope::ArrowRepeat::kStartInterval);
+    QObject::connect(timerAcq_, &QTimer::timeout, this, [this] { TimerAcqTimer(); });
+    QObject::connect(timerRepeatButton_, &QTimer::timeout, this,
+                     [this] { TimerRepeatButtonTimer(); });
+    chartDrt_->OnClick = [this](double x) { ChartDrtClick(x); };
+    chartDrt_->OnZoom = [this] { ChartDrtZoom(); };
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* button = component<controls::TButtonImage>(QString::fromLatin1(kCursorButtons[tag]));
+        button->setProperty("Tag", tag);
+        button->OnClick = [this, tag] { ButtonCursorX1Click(tag); };
+    }
+    for (const bool up : {false, true}) {
+        auto* arrow = component<controls::TButtonImage>(up ? QStringLiteral("ButtonImageIncrease")
+                                                           : QStringLiteral("ButtonImageDecrease"));
+        arrow->setProperty("Tag", up ? 1 : 0);
+        QObject::connect(arrow, &QPushButton::pressed, this,
+                         [this, up] { ButtonImageDecreaseMouseDown(up); });
+        QObject::connect(arrow, &QPushButton::released, this, [this] { ButtonImageReleased(); });
+        arrow->OnClick = [this, up, arrow] {
+            if (up)
+                ButtonImageIncreaseClick(arrow);
+            else
+                ButtonImageDecreaseClick(arrow);
+        };
+    }
+    const auto commands = [this](const char* button, const char* menu, auto handler) {
+        component<controls::TButtonImage>(QString::fromLatin1(button))->OnClick = handler;
+        QObject::connect(action(QString::fromLatin1(menu)), &QAction::triggered, this, handler);
+    };
+    commands("ButtonImagePlay", "MenuAcquisisci", [this] { ButtonImagePlayClick(nullptr); });
+    commands("ButtonImageFullVawe", "MenuFullVawe", [this] { PlotLearnedTeeth(); });
+    commands("ButtonPrint", "MenuPrint", [this] { ButtonPrintClick(); });
+    commands("ButtonEsporta", "MenuEsporta", [this] { ButtonEsportaClick(); });
+    component<controls::TNumericEdit>(QStringLiteral("EditResolution"))->OnKeyPress =
+        [this](QWidget&, QChar& key) {
+            if (key == QChar(13))
+                EditResolutionKeyPress();
+        };
+    QObject::connect(component<QCheckBox>(QStringLiteral("AgganciaCursoreAlFronte")),
+                     &QCheckBox::clicked, this, [this] { AgganciaCursoreAlFronteClick(); });
+    QObject::connect(component<QCheckBox>(QStringLiteral("CheckBoxCursori")), &QCheckBox::clicked,
+                     this, [this] { CheckBoxCursoriClick(); });
+}
+
+std::vector<double> TFormMain::waveTimes() const {
+    const scope::ChartSeries& wave = LineSeriesList.front()->Series;
+    std::vector<double> times(std::size_t(wave.Count()));
+    for (int i = 0; i < wave.Count(); ++i)
+        times[std::size_t(i)] = wave.X(i);
+    return times;
+}
+
+void TFormMain::DrawCursors() {
+    seriesCursorePos_->Clear();
+    seriesCursoreNeg_->Clear();
+    seriesCursorePos_->Add(CursorX1, chartDrt_->Maximum(Axis::Left));
+    seriesCursoreNeg_->Add(CursorX1, chartDrt_->Minimum(Axis::Left));
+    seriesCursorePos_->Add(CursorX2, chartDrt_->Maximum(Axis::Left));
+    seriesCursoreNeg_->Add(CursorX2, 0);
+    const double captions[] = {CursorX1, CursorX2, CursorX2 - CursorX1};
+    for (int tag = 0; tag < 3; ++tag)
+        component<controls::TButtonImage>(QString::fromLatin1(kCursorButtons[tag]))
+            ->SetCaption(scope::CursorCaption(captions[tag]));
+    chartDrt_->Replot();
+}
+
+void TFormMain::CheckBoxCursoriClick() {
+    const bool ticked = component<QCheckBox>(QStringLiteral("CheckBoxCursori"))->isChecked();
+    component(QStringLiteral("PanelCursor"))->setVisible(ticked);
+    if (ticked)
+        DrawCursors();
+    seriesCursorePos_->SetActive(ticked);
+    seriesCursoreNeg_->SetActive(ticked);
+    chartDrt_->Replot();
+}
+
+void TFormMain::ButtonCursorX1Click(int tag) {
+    for (int other = 0; other < 3; ++other)
+        component<controls::TButtonImage>(QString::fromLatin1(kCursorButtons[other]))
+            ->SetSelected(other == tag);
+    ActiveCursor = static_cast<scope::ActiveCursor>(tag);
+    QWidget* pressed = component(QString::fromLatin1(kCursorButtons[tag]));
+    QWidget* arrows = component(QStringLiteral("PanelArrows"));
+    arrows->move(pressed->parentWidget()->x() + pressed->x(), arrows->y());
+    DrawCursors();
+}
+
+void TFormMain::ChartDrtClick(double x) {
+    if (!component<QCheckBox>(QStringLiteral("CheckBoxCursori"))->isChecked())
+        return;
+    SavedX1 = CursorX1;
+    SavedX2 = CursorX2;
+    if (component<QCheckBox>(QStringLiteral("AgganciaCursoreAlFronte"))->isChecked()) {
+        const std::vector<double> times = waveTimes();
+        const int sample = scope::NearestSampleIndex(times, x);
+        // Before any wave there is no sample to snap to.
+        if (sample < 0)
+            return;
+        x = times[std::size_t(sample)];
+    }
+    if (ActiveCursor == scope::ActiveCursor::X1)
+        CursorX1 = x;
+    else if (ActiveCursor == scope::ActiveCursor::X2)
+        CursorX2 = x;
+    DrawCursors();
+}
+
+void TFormMain::ChartDrtZoom() {
+    CursorX1 = SavedX1;
+    CursorX2 = SavedX2;
+    DrawCursors();
+}
+
+void TFormMain::AgganciaCursoreAlFronteClick() {
+    if (!component<QCheckBox>(QStringLiteral("AgganciaCursoreAlFronte"))->isChecked())
+        return;
+    const std::vector<double> times = waveTimes();
+    const std::optional<double> x1 = scope::SnapToEdge(times, CursorX1);
+    if (!x1)
+        return;
+    CursorX1 = *x1;
+    if (const std::optional<double> x2 = scope::SnapToEdge(times, CursorX2))
+        CursorX2 = *x2;
+    if (component<QCheckBox>(QStringLiteral("CheckBoxCursori"))->isChecked())
+        DrawCursors();
+}
+
+void TFormMain::stepCursors(bool up, double step) {
+    if (component<QCheckBox>(QStringLiteral("AgganciaCursoreAlFronte"))->isChecked())
+        scope::StepCursorsToEdges(waveTimes(), ActiveCursor, up, CursorX1, CursorX2);
+    else if (up)
+        scope::StepCursorsUp(ActiveCursor, step, chartDrt_->Maximum(Axis::Bottom), CursorX1,
+                             CursorX2);
+    else
+        scope::StepCursorsDown(ActiveCursor, step, CursorX1, CursorX2);
+    DrawCursors();
+}
+
+void TFormMain::arrowClick(bool up, QObject* sender) {
+    RepeatUp = up;
+    stepCursors(up, sender ? releasedStep_.value_or(ArrowStep.step) : ArrowStep.step);
+    if (sender) {
+        releasedStep_.reset();
+        stopRepeating();
+    }
+}
+
+void TFormMain::ButtonImageDecreaseClick(QObject* sender) {
+    arrowClick(false, sender);
+}
+
+void TFormMain::ButtonImageIncreaseClick(QObject* sender) {
+    arrowClick(true, sender);
+}
+
+void TFormMain::ButtonImageDecreaseMouseDown(bool up) {
+    releasedStep_.reset();
+    timerRepeatButton_->start();
+    RepeatUp = up;
+}
+
+void TFormMain::ButtonImageReleased() {
+    // A release inside is followed by the click, which moves once more by the step held; one
+    // outside has no click, and the press ends here.
+    if (timerRepeatButton_->isActive() || ArrowStep.repeating)
+        releasedStep_ = ArrowStep.step;
+    stopRepeating();
+}
+
+void TFormMain::stopRepeating() {
+    timerRepeatButton_->stop();
+    ArrowStep.Reset();
+    timerRepeatButton_->setInterval(ArrowStep.interval);
+}
+
+void TFormMain::TimerRepeatButtonTimer() {
+    ArrowStep.Repeat();
+    timerRepeatButton_->setInterval(ArrowStep.interval);
+    if (RepeatUp)
+        ButtonImageIncreaseClick(nullptr);
+    else
+        ButtonImageDecreaseClick(nullptr);
+}
+
+void TFormMain::EditResolutionKeyPress() {
+    auto* resolution = component<controls::TNumericEdit>(QStringLiteral("EditResolution"));
+    const double value = resolution->GetValue();
+    resolution->setText(platform::floatToText(std::trunc(value * 10) * 0.1));
+    chartDrt_->SetAutomatic(Axis::Bottom, false);
+    const double minimum = chartDrt_->Minimum(Axis::Bottom);
+    chartDrt_->SetRange(Axis::Bottom, minimum, minimum + value);
+    chartDrt_->Replot();
+}
+
+void TFormMain::ButtonPrintClick() {
+    QPrinter printer;
+    if (!platform::Seam<platform::Dialogs>::get().choosePrinter(printer))
+        return;
+    // A printer that makes the copies itself gets one; otherwise each copy is printed here.
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    if (const std::optional<QString> failure = chartDrt_->Print(printer, copies))
+        showStop(*failure);
+}
+
+void TFormMain::ButtonEsportaClick() {
+    EsportDialogDrt.fileName = QStringLiteral("Aquisition");
+    EsportDialogDrt.defaultExtension = QStringLiteral("bmp");
+    EsportDialogDrt.filter = QStringLiteral("File bitmap |*.bmp");
+    EsportDialogDrt.initialFolder =
+        exportFolder_.isEmpty() ? serial_.AcquisitionsFolder() : exportFolder_;
+    const auto chosen = platform::Seam<platform::Dialogs>::get().saveFile(EsportDialogDrt);
+    if (!chosen)
+        return;
+    exportFolder_ = QFileInfo(chosen->fileName).absolutePath();
+    if (QFileInfo::exists(chosen->fileName)) {
+        platform::MessageRequest question;
+        question.text = translator_.GetString(texts::scopePage::kOverwriteQuestion, 0);
+        question.caption = windowTitle();
+        question.icon = platform::MessageIcon::Exclamation;
+        question.buttons = platform::MessageButtons::YesNo;
+        question.defaultAnswer = platform::MessageAnswer::No;
+        if (platform::Seam<platform::Dialogs>::get().message(question) ==
+            platform::MessageAnswer::No)
+            return;
+    }
+    if (const platform::FileWriteResult result = chartDrt_->SaveAsPicture(chosen->fileName);
+        !result)
+        showStop(result.error);
+}
+
+}  // namespace app
