@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <tuple>
 
 #include "app/pages/PageBinding.h"
 #include "app/pages/PageBuilders.h"
@@ -170,11 +171,11 @@ void buildOscilloscopePage(QWidget& page) {
     cursor.setFrameShape(QFrame::StyledPanel);
     auto& arrows = place<QFrame>(page, QStringLiteral("PanelArrows"), QRect(320, 430, 100, 60));
     arrows.setFrameShape(QFrame::StyledPanel);
-    for (const auto& [name, left] :
-         {std::pair{"ButtonImageDecrease", 0}, {"ButtonImageIncrease", 48}}) {
+    for (const auto& [name, left, faces] : {std::tuple{"ButtonImageDecrease", 0, "arrow-left"},
+                                            std::tuple{"ButtonImageIncrease", 48, "arrow-right"}}) {
         auto& button = place<controls::TButtonImage>(arrows, QString::fromLatin1(name),
                                                      QRect(left, 4, 45, 51));
-        controls::setButtonFaces(button, QStringLiteral("button-91x51"));
+        controls::setButtonFaces(button, QString::fromLatin1(faces));
     }
     auto& resolution = place<controls::TNumericEdit>(page, QStringLiteral("EditResolution"),
                                                      QRect(440, 446, 80, 26));
