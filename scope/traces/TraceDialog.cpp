@@ -294,11 +294,12 @@ void TraceDialog::EditGraphFactorKeyUp() {
 
 void TraceDialog::ButtonOKClick() {
     if (context_.settings.Save().ok) {
-        if (context_.applyTraceSettings)
-            context_.applyTraceSettings();
-        platform::showMessage(context_.texts.GetString(scopeTexts::kTraceSettingsSaved, 0),
-                              context_.caption ? context_.caption() : QString(),
-                              platform::MessageIcon::Information);
+        const Applied applied =
+            context_.applyTraceSettings ? context_.applyTraceSettings() : Applied::InPlace;
+        if (applied == Applied::InPlace)
+            platform::showMessage(context_.texts.GetString(scopeTexts::kTraceSettingsSaved, 0),
+                                  context_.caption ? context_.caption() : QString(),
+                                  platform::MessageIcon::Information);
     } else {
         showError(QStringLiteral("Error: It's impossible to save the config file!"));
     }

@@ -144,10 +144,12 @@ void TFormGraficoScope::buildChart(QWidget& area) {
 
     // With a file shown the new settings take effect by loading it again.
     const auto applySettings = [this] {
-        if (CurrentFileName.isEmpty())
+        if (CurrentFileName.isEmpty()) {
             ApplyTraceSettings(traceList_, *traceSettings_);
-        else
-            LoadAcquisitionFile();
+            return TraceDialog::Applied::InPlace;
+        }
+        LoadAcquisitionFile();
+        return TraceDialog::Applied::ByReloadingTheFile;
     };
     PanelTracce = new TraceDialog(
         area, {*traceSettings_, context_.texts, [this] { return windowTitle(); },

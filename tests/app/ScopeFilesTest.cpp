@@ -182,8 +182,9 @@ TEST_F(ScopeFilesTest, SavedTraceSettingsReloadTheFileButKeepTheAxes) {
     load(scope, placeFixture(QStringLiteral("recording.mlx")));
     scope.ChartDrt->SetRange(Axis::Bottom, 0.25, 0.5);
     scope.Settings().WriteGraphFactor(QStringLiteral("P002"), 2.0f);
-    dialogs().answerMessage(platform::MessageAnswer::Ok);
+    const std::size_t shownBefore = dialogs().shown().size();
     scope.PanelTracce->ButtonOKClick();
+    EXPECT_EQ(dialogs().shown().size(), shownBefore) << "the reloaded file is its own answer";
     EXPECT_DOUBLE_EQ(traceOf(scope, QStringLiteral("P002"))->Series.Y(0), 5) << "reloaded";
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Minimum(Axis::Bottom), 0.25);
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Bottom), 0.5);
