@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -70,6 +71,11 @@ TraceDialog::TraceDialog(QWidget& window, Context context)
     SetAlphaBlend(true);
     controls::setPanelFrame(*this, QStringLiteral("frame-blend"), controls::TPicture::Kind::Bitmap);
     resize(kPanelSize);
+    // Only the frame is drawn: the chart's black shows through, so the panel's own texts are
+    // written in white to be read on it.
+    QPalette onChart = palette();
+    onChart.setColor(QPalette::WindowText, Qt::white);
+    setPalette(onChart);
 
     LabelTitle = place<QLabel>(*this, QStringLiteral("LabelTitle"), QRect(12, 8, 440, 20));
     TreeView = place<QTreeWidget>(*this, QStringLiteral("TreeView"), QRect(12, 32, 200, 250));

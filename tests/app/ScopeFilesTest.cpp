@@ -190,6 +190,26 @@ TEST_F(ScopeFilesTest, SavedTraceSettingsReloadTheFileButKeepTheAxes) {
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Bottom), 0.5);
 }
 
+TEST_F(ScopeFilesTest, TheTraceDialogsTextsCanBeReadOnTheChartBehindIt) {
+    TFormGraficoScope& scope = openScope();
+    scope.resize(TFormGraficoScope::kAreaWidth, TFormGraficoScope::kAreaHeight + 30);
+    scope.PanelTracce->MenuGestioneTracceClick();
+    // Labels inside the frame, where only the chart is behind them.
+    QWidget* const texts[] = {scope.PanelTracce->LabelColor, scope.PanelTracce->LabelSpessore,
+                              scope.PanelTracce->LabelStyle};
+    for (QWidget* text : texts) {
+        ASSERT_TRUE(text->isVisibleTo(&scope)) << qPrintable(text->objectName());
+        const QImage shown =
+            scope.grab(QRect(text->mapTo(&scope, QPoint(0, 0)), text->size())).toImage();
+        int light = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                light += shown.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        }
+        EXPECT_GE(light, 10) << qPrintable(text->objectName());
+    }
+}
+
 // A Series that lists the engine speed twice: the second trace gets no point.
 const QByteArray kRepeatedChannel =
     "<a><time value=\"100\"><P001>800</P001></time><time value=\"300\"><M000>1</M000>"
