@@ -181,8 +181,11 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
     ButtonLoadFile->OnClick = [this] { ButtonLoadFileClick(); };
 
     left = 4;
-    for (const char* name : {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"}) {
-        placeButton(bottom, name, QPoint(left, 66));
+    // Until the cursors first show their times, the buttons name the cursor they stand for.
+    for (const auto& [name, cursor] :
+         {std::pair{"ButtonCursorX1", u"X1"}, std::pair{"ButtonCursorX2", u"X2"},
+          std::pair{"ButtonCursorDeltaX", u"\u0394X"}}) {
+        placeButton(bottom, name, QPoint(left, 66)).SetCaption(QString::fromUtf16(cursor));
         left += kButtonSize.width() + 4;
     }
     // The marker and arrow buttons have no caption: their faces carry the symbol.

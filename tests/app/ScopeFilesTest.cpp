@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -302,6 +303,24 @@ TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
     EXPECT_DOUBLE_EQ(scope.CursorStep, 0.02);
     EXPECT_EQ(scope.TimerRepeatButton->interval(), 1000);
     EXPECT_FALSE(scope.Repeating);
+}
+
+TEST_F(ScopeFilesTest, TheArrowsLeaveEveryCursorButtonInSightAndTheDrivenOneShowsSelected) {
+    TFormGraficoScope& scope = recordingWithCursors();
+    const char* const buttons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
+    for (int pressed : {1, 2, 0}) {
+        QTest::mouseClick(scope.component(QString::fromLatin1(buttons[pressed])), Qt::LeftButton);
+        EXPECT_EQ(int(scope.ActiveCursor), pressed);
+        const QRect arrows = scope.PanelArrows->geometry();
+        for (int tag = 0; tag < 3; ++tag) {
+            const auto* button =
+                scope.component<controls::TButtonImage>(QString::fromLatin1(buttons[tag]));
+            EXPECT_FALSE(button->geometry().intersects(arrows))
+                << buttons[tag] << " after pressing " << buttons[pressed];
+            EXPECT_EQ(button->Selected(), tag == pressed)
+                << buttons[tag] << " after pressing " << buttons[pressed];
+        }
+    }
 }
 
 TEST_F(ScopeFilesTest, F2AndF3ZoomAboutTheCentreAndComeBack) {

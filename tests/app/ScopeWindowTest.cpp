@@ -134,12 +134,16 @@ TEST_F(ScopeWindowTest, CaptionsComeFromTheTextsAndTheArrowsWaitForTheCursors) {
         const char* caption;
     } buttons[] = {{"ButtonRunStop", "T138"}, {"ButtonSaveFile", "T141"},
                    {"ButtonPrint", "T142"},   {"ButtonEsporta", "T150"},
-                   {"ButtonEsci", "T3"},      {"ButtonLoadFile", "T140"}};
+                   {"ButtonEsci", "T3"},      {"ButtonLoadFile", "T140"},
+                   {"ButtonCursorX1", "X1"},  {"ButtonCursorX2", "X2"}};
     for (const auto& row : buttons) {
         auto* button = scope.component<controls::TButtonImage>(QString::fromLatin1(row.button));
         ASSERT_NE(button, nullptr) << row.button;
         EXPECT_EQ(button->Caption(), QString::fromLatin1(row.caption)) << row.button;
     }
+    EXPECT_EQ(
+        scope.component<controls::TButtonImage>(QStringLiteral("ButtonCursorDeltaX"))->Caption(),
+        QStringLiteral("\u0394X"));
     EXPECT_EQ(scope.component<QLabel>(QStringLiteral("LabelResolution"))->text(),
               QStringLiteral("T145"));
     EXPECT_EQ(scope.CheckLegend->text(), QStringLiteral("T146"));
