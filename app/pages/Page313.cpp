@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <tuple>
 
 #include "app/pages/PageBinding.h"
 #include "app/pages/PageBuilders.h"
@@ -233,9 +234,12 @@ void buildOscilloscopePage(QWidget& page, const PageContext& context) {
     }
     auto& arrows = place<QFrame>(group, QStringLiteral("PanelArrows"), QRect(560, 72, 98, 55));
     arrows.setFrameShape(QFrame::StyledPanel);
-    for (const auto& [name, arrowLeft, face] : {std::tuple{"ButtonImageDecrease", 4, "\u25C0"},
-                                                std::tuple{"ButtonImageIncrease", 51, "\u25B6"}}) {
-        placePictureButton(arrows, name, QRect(arrowLeft, 2, 45, 51), QString::fromUtf8(face));
+    for (const auto& [name, arrowLeft, faces] :
+         {std::tuple{"ButtonImageDecrease", 4, "arrow-left"},
+          std::tuple{"ButtonImageIncrease", 51, "arrow-right"}}) {
+        auto& button = place<controls::TButtonImage>(arrows, QString::fromLatin1(name),
+                                                     QRect(arrowLeft, 2, 45, 51));
+        controls::setButtonFaces(button, QString::fromLatin1(faces));
     }
     placePictureButton(group, "ButtonPrint", QRect(880, 14, 91, 51), QStringLiteral("Stampa"));
     placePictureButton(group, "ButtonEsporta", QRect(880, 72, 91, 51), QStringLiteral("Esporta"));

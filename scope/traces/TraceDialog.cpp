@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -70,6 +71,11 @@ TraceDialog::TraceDialog(QWidget& window, Context context)
     SetAlphaBlend(true);
     controls::setPanelFrame(*this, QStringLiteral("frame-blend"), controls::TPicture::Kind::Bitmap);
     resize(kPanelSize);
+    // Only the frame is drawn: the chart's black shows through, so the panel's own texts are
+    // written in white to be read on it.
+    QPalette onChart = palette();
+    onChart.setColor(QPalette::WindowText, Qt::white);
+    setPalette(onChart);
 
     LabelTitle = place<QLabel>(*this, QStringLiteral("LabelTitle"), QRect(12, 8, 440, 20));
     TreeView = place<QTreeWidget>(*this, QStringLiteral("TreeView"), QRect(12, 32, 200, 250));
@@ -294,11 +300,12 @@ void TraceDialog::EditGraphFactorKeyUp() {
 
 void TraceDialog::ButtonOKClick() {
     if (context_.settings.Save().ok) {
-        if (context_.applyTraceSettings)
-            context_.applyTraceSettings();
-        platform::showMessage(context_.texts.GetString(scopeTexts::kTraceSettingsSaved, 0),
-                              context_.caption ? context_.caption() : QString(),
-                              platform::MessageIcon::Information);
+        const Applied applied =
+            context_.applyTraceSettings ? context_.applyTraceSettings() : Applied::InPlace;
+        if (applied == Applied::InPlace)
+            platform::showMessage(context_.texts.GetString(scopeTexts::kTraceSettingsSaved, 0),
+                                  context_.caption ? context_.caption() : QString(),
+                                  platform::MessageIcon::Information);
     } else {
         showError(QStringLiteral("Error: It's impossible to save the config file!"));
     }

@@ -30,6 +30,10 @@ class TraceDialog final : public controls::TPanelImage {
     Q_OBJECT
 
 public:
+    // How the traces took new settings. A reloaded file shows them by itself (or says why it
+    // could not load), so only settings applied in place are confirmed to the user.
+    enum class Applied { InPlace, ByReloadingTheFile };
+
     struct Context {
         TraceSettings& settings;
         TextSource& texts;
@@ -37,8 +41,9 @@ public:
         std::function<QString()> caption;
         // Runs before the dialog opens: the traces' check states are stored first.
         std::function<void()> saveTraceChecks;
-        // Runs after OK has saved: the traces take the new settings.
-        std::function<void()> applyTraceSettings;
+        // Runs after OK has saved: the traces take the new settings, either in place or by
+        // loading the file on show again.
+        std::function<Applied()> applyTraceSettings;
     };
 
     TraceDialog(QWidget& window, Context context);

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
 #include "controls/entry/NumericEdit.h"
 #include "controls/painted/ButtonImage.h"
@@ -35,6 +36,7 @@ namespace scopeTexts = ::texts::scopeWindow;
 constexpr int kChartMargin = 6;
 constexpr int kBottomHeight = 129;
 constexpr QSize kButtonSize(91, 51);
+constexpr QSize kArrowSize(45, 51);
 
 template <typename Widget>
 Widget& place(QWidget& parent, const QString& name, const QRect& bounds) {
@@ -44,10 +46,11 @@ Widget& place(QWidget& parent, const QString& name, const QRect& bounds) {
     return *widget;
 }
 
-controls::TButtonImage& placeButton(QWidget& parent, const char* name, QPoint at) {
+controls::TButtonImage& placeButton(QWidget& parent, const char* name, QPoint at,
+                                    QSize size = kButtonSize, const char* faces = "button-91x51") {
     auto& button =
-        place<controls::TButtonImage>(parent, QString::fromLatin1(name), QRect(at, kButtonSize));
-    controls::setButtonFaces(button, QStringLiteral("button-91x51"));
+        place<controls::TButtonImage>(parent, QString::fromLatin1(name), QRect(at, size));
+    controls::setButtonFaces(button, QString::fromLatin1(faces));
     button.SetCaptionCenter(true);
     button.SetCaptionTop(16);
     return button;
@@ -141,10 +144,12 @@ void TFormGraficoScope::buildChart(QWidget& area) {
 
     // With a file shown the new settings take effect by loading it again.
     const auto applySettings = [this] {
-        if (CurrentFileName.isEmpty())
+        if (CurrentFileName.isEmpty()) {
             ApplyTraceSettings(traceList_, *traceSettings_);
-        else
-            LoadAcquisitionFile();
+            return TraceDialog::Applied::InPlace;
+        }
+        LoadAcquisitionFile();
+        return TraceDialog::Applied::ByReloadingTheFile;
     };
     PanelTracce = new TraceDialog(
         area, {*traceSettings_, context_.texts, [this] { return windowTitle(); },
@@ -176,14 +181,22 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
     ButtonLoadFile->OnClick = [this] { ButtonLoadFileClick(); };
 
     left = 4;
-    for (const char* name : {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX",
-                             "ButtonPrevMarker", "ButtonNextMarker"}) {
-        placeButton(bottom, name, QPoint(left, 66));
+    // Until the cursors first show their times, the buttons name the cursor they stand for.
+    for (const auto& [name, cursor] :
+         {std::pair{"ButtonCursorX1", u"X1"}, std::pair{"ButtonCursorX2", u"X2"},
+          std::pair{"ButtonCursorDeltaX", u"\u0394X"}}) {
+        placeButton(bottom, name, QPoint(left, 66)).SetCaption(QString::fromUtf16(cursor));
+        left += kButtonSize.width() + 4;
+    }
+    // The marker and arrow buttons have no caption: their faces carry the symbol.
+    for (const auto& [name, faces] : {std::pair{"ButtonPrevMarker", "marker-previous"},
+                                      std::pair{"ButtonNextMarker", "marker-next"}}) {
+        placeButton(bottom, name, QPoint(left, 66), kButtonSize, faces);
         left += kButtonSize.width() + 4;
     }
     PanelArrows = &place<QFrame>(bottom, QStringLiteral("PanelArrows"), QRect(left, 66, 98, 55));
-    placeButton(*PanelArrows, "ButtonImageDecrease", QPoint(4, 2)).resize(45, 51);
-    placeButton(*PanelArrows, "ButtonImageIncrease", QPoint(51, 2)).resize(45, 51);
+    placeButton(*PanelArrows, "ButtonImageDecrease", QPoint(4, 2), kArrowSize, "arrow-left");
+    placeButton(*PanelArrows, "ButtonImageIncrease", QPoint(51, 2), kArrowSize, "arrow-right");
 
     const int editsLeft = 4 + 6 * (kButtonSize.width() + 4) + 8;
     const auto label = [&bottom](const char* name, QPoint at) {

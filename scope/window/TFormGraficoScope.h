@@ -247,6 +247,7 @@ private:
     std::optional<QString> chooseAcquisition(qint32 title, qint32 filter);
     void enableMarkerNavigation(bool enabled);
     void connectCursorControls();
+    void showActiveCursor();
     // The value shown at sample `index` of a trace, in the user's units; nothing for no sample.
     std::optional<double> valueAt(const TZulLineSeries& trace, int index) const;
     void stepCursors(bool up, double step);

@@ -50,6 +50,7 @@ void TFormGraficoScope::connectCursorControls() {
                 ButtonImageDecreaseClick();
         };
     }
+    showActiveCursor();
     CheckCursoriClick();
 }
 
@@ -74,9 +75,17 @@ void TFormGraficoScope::CheckCursoriClick() {
 
 void TFormGraficoScope::ButtonCursorX1Click(int tag) {
     ActiveCursor = static_cast<scope::ActiveCursor>(tag);
-    const char* const buttons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
-    PanelArrows->move(component(QString::fromLatin1(buttons[tag]))->x(), PanelArrows->y());
+    showActiveCursor();
     DrawCursors();
+}
+
+void TFormGraficoScope::showActiveCursor() {
+    // The arrows share the cursor buttons' row, so moving them to the pressed button would hide
+    // it and its time: they stay beside the row and the button they drive shows selected.
+    const char* const buttons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
+    for (int tag = 0; tag < 3; ++tag)
+        component<controls::TButtonImage>(QString::fromLatin1(buttons[tag]))
+            ->SetSelected(tag == static_cast<int>(ActiveCursor));
 }
 
 void TFormGraficoScope::ChartDrtClick(double x) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -182,11 +183,32 @@ TEST_F(ScopeFilesTest, SavedTraceSettingsReloadTheFileButKeepTheAxes) {
     load(scope, placeFixture(QStringLiteral("recording.mlx")));
     scope.ChartDrt->SetRange(Axis::Bottom, 0.25, 0.5);
     scope.Settings().WriteGraphFactor(QStringLiteral("P002"), 2.0f);
-    dialogs().answerMessage(platform::MessageAnswer::Ok);
+    const std::size_t shownBefore = dialogs().shown().size();
     scope.PanelTracce->ButtonOKClick();
+    EXPECT_EQ(dialogs().shown().size(), shownBefore) << "the reloaded file is its own answer";
     EXPECT_DOUBLE_EQ(traceOf(scope, QStringLiteral("P002"))->Series.Y(0), 5) << "reloaded";
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Minimum(Axis::Bottom), 0.25);
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Bottom), 0.5);
+}
+
+TEST_F(ScopeFilesTest, TheTraceDialogsTextsCanBeReadOnTheChartBehindIt) {
+    TFormGraficoScope& scope = openScope();
+    scope.resize(TFormGraficoScope::kAreaWidth, TFormGraficoScope::kAreaHeight + 30);
+    scope.PanelTracce->MenuGestioneTracceClick();
+    // Labels inside the frame, where only the chart is behind them.
+    QWidget* const texts[] = {scope.PanelTracce->LabelColor, scope.PanelTracce->LabelSpessore,
+                              scope.PanelTracce->LabelStyle};
+    for (QWidget* text : texts) {
+        ASSERT_TRUE(text->isVisibleTo(&scope)) << qPrintable(text->objectName());
+        const QImage shown =
+            scope.grab(QRect(text->mapTo(&scope, QPoint(0, 0)), text->size())).toImage();
+        int light = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                light += shown.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        }
+        EXPECT_GE(light, 10) << qPrintable(text->objectName());
+    }
 }
 
 // A Series that lists the engine speed twice: the second trace gets no point.
@@ -308,6 +330,24 @@ TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
     EXPECT_DOUBLE_EQ(scope.CursorStep, 0.02);
     EXPECT_EQ(scope.TimerRepeatButton->interval(), 1000);
     EXPECT_FALSE(scope.Repeating);
+}
+
+TEST_F(ScopeFilesTest, TheArrowsLeaveEveryCursorButtonInSightAndTheDrivenOneShowsSelected) {
+    TFormGraficoScope& scope = recordingWithCursors();
+    const char* const buttons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
+    for (int pressed : {1, 2, 0}) {
+        QTest::mouseClick(scope.component(QString::fromLatin1(buttons[pressed])), Qt::LeftButton);
+        EXPECT_EQ(int(scope.ActiveCursor), pressed);
+        const QRect arrows = scope.PanelArrows->geometry();
+        for (int tag = 0; tag < 3; ++tag) {
+            const auto* button =
+                scope.component<controls::TButtonImage>(QString::fromLatin1(buttons[tag]));
+            EXPECT_FALSE(button->geometry().intersects(arrows))
+                << buttons[tag] << " after pressing " << buttons[pressed];
+            EXPECT_EQ(button->Selected(), tag == pressed)
+                << buttons[tag] << " after pressing " << buttons[pressed];
+        }
+    }
 }
 
 TEST_F(ScopeFilesTest, F2AndF3ZoomAboutTheCentreAndComeBack) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <chrono>
+#include <cstdlib>
 
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/entry/NumericEdit.h"
@@ -133,12 +134,16 @@ TEST_F(ScopeWindowTest, CaptionsComeFromTheTextsAndTheArrowsWaitForTheCursors) {
         const char* caption;
     } buttons[] = {{"ButtonRunStop", "T138"}, {"ButtonSaveFile", "T141"},
                    {"ButtonPrint", "T142"},   {"ButtonEsporta", "T150"},
-                   {"ButtonEsci", "T3"},      {"ButtonLoadFile", "T140"}};
+                   {"ButtonEsci", "T3"},      {"ButtonLoadFile", "T140"},
+                   {"ButtonCursorX1", "X1"},  {"ButtonCursorX2", "X2"}};
     for (const auto& row : buttons) {
         auto* button = scope.component<controls::TButtonImage>(QString::fromLatin1(row.button));
         ASSERT_NE(button, nullptr) << row.button;
         EXPECT_EQ(button->Caption(), QString::fromLatin1(row.caption)) << row.button;
     }
+    EXPECT_EQ(
+        scope.component<controls::TButtonImage>(QStringLiteral("ButtonCursorDeltaX"))->Caption(),
+        QStringLiteral("\u0394X"));
     EXPECT_EQ(scope.component<QLabel>(QStringLiteral("LabelResolution"))->text(),
               QStringLiteral("T145"));
     EXPECT_EQ(scope.CheckLegend->text(), QStringLiteral("T146"));
@@ -158,6 +163,39 @@ TEST_F(ScopeWindowTest, CaptionsComeFromTheTextsAndTheArrowsWaitForTheCursors) {
     EXPECT_FALSE(scope.ButtonSaveFile->isEnabled()) << "nothing recorded yet";
     EXPECT_FALSE(scope.PanelLoad->isVisible());
     EXPECT_TRUE(scope.AutoRange) << "the main window opens it with the automatic range";
+}
+
+// Whether the middle row of a face holds more than the face's own shading: a symbol.
+bool showsASymbol(const QImage& face) {
+    const int y = face.height() / 2;
+    const QColor start = face.pixelColor(3, y);
+    for (int x = 3; x < face.width() - 3; ++x) {
+        const QColor here = face.pixelColor(x, y);
+        if (std::abs(here.red() - start.red()) + std::abs(here.green() - start.green()) +
+                std::abs(here.blue() - start.blue()) >
+            60)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ScopeWindowTest, EveryPictureButtonWearsFacesOfItsSizeAndTheUncaptionedOnesASymbol) {
+    TFormGraficoScope& scope = *openScope();
+    const QList<controls::TButtonImage*> buttons = scope.findChildren<controls::TButtonImage*>();
+    ASSERT_GE(buttons.size(), 13);
+    for (const controls::TButtonImage* button : buttons) {
+        const QString name = button->objectName();
+        for (const controls::TPicture* face :
+             {&button->PictureNotSelected(), &button->PictureFocused(), &button->PictureSelected()})
+            EXPECT_EQ(face->Size(), button->size()) << qPrintable(name);
+    }
+    for (const char* uncaptioned :
+         {"ButtonPrevMarker", "ButtonNextMarker", "ButtonImageDecrease", "ButtonImageIncrease"}) {
+        const auto* button =
+            scope.component<controls::TButtonImage>(QString::fromLatin1(uncaptioned));
+        EXPECT_TRUE(button->Caption().isEmpty()) << uncaptioned;
+        EXPECT_TRUE(showsASymbol(button->PictureNotSelected().Image())) << uncaptioned;
+    }
 }
 
 TEST_F(ScopeWindowTest, TheChartFollowsTheWindowsSize) {

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "controls/painted/Colors.h"
 #include "tools/artwork/ArtOutput.h"
@@ -42,21 +43,49 @@ FaceColours coloursOf(FaceState state) {
             QColor(255, 255, 255, 170), QColor(0x3B, 0x46, 0x52)};
 }
 
-GlyphPainter arrowGlyph(bool up) {
-    return [up](QPainter& painter, const QRectF& area, FaceState state) {
-        const QPointF c = area.center();
-        const double halfWidth = area.width() * 0.22;
-        const double halfHeight = area.height() * 0.13;
-        const double tipY = up ? c.y() - halfHeight : c.y() + halfHeight;
-        const double baseY = up ? c.y() + halfHeight : c.y() - halfHeight;
-        QPainterPath arrow;
-        arrow.moveTo(c.x(), tipY);
-        arrow.lineTo(c.x() + halfWidth, baseY);
-        arrow.lineTo(c.x() - halfWidth, baseY);
-        arrow.closeSubpath();
+// A solid triangle whose tip points along `direction`, centred on `centre`; `size` is the
+// smaller side of the area it stands in.
+QPainterPath triangle(QPointF centre, double size, Qt::ArrowType direction) {
+    const double halfBase = size * 0.22;
+    const double halfDepth = size * 0.13;
+    const bool vertical = direction == Qt::UpArrow || direction == Qt::DownArrow;
+    const double sign = direction == Qt::UpArrow || direction == Qt::LeftArrow ? -1.0 : 1.0;
+    // Offsets along the arrow and across it, turned into the picture's x and y.
+    const auto at = [&](double along, double across) {
+        return vertical ? QPointF(centre.x() + across, centre.y() + along)
+                        : QPointF(centre.x() + along, centre.y() + across);
+    };
+    QPainterPath arrow;
+    arrow.moveTo(at(sign * halfDepth, 0));
+    arrow.lineTo(at(-sign * halfDepth, halfBase));
+    arrow.lineTo(at(-sign * halfDepth, -halfBase));
+    arrow.closeSubpath();
+    return arrow;
+}
+
+GlyphPainter arrowGlyph(Qt::ArrowType direction) {
+    return [direction](QPainter& painter, const QRectF& area, FaceState state) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(coloursOf(state).glyph);
-        painter.drawPath(arrow);
+        painter.drawPath(triangle(area.center(), std::min(area.width(), area.height()), direction));
+    };
+}
+
+// Stepping to a marker: the marker's bar with the triangle that leads to it, the way players
+// draw "skip to the previous / next".
+GlyphPainter markerStepGlyph(Qt::ArrowType direction) {
+    return [direction](QPainter& painter, const QRectF& area, FaceState state) {
+        const double size = std::min(area.width(), area.height());
+        const double sign = direction == Qt::LeftArrow ? -1.0 : 1.0;
+        const QPointF tipCentre = area.center() - QPointF(sign * size * 0.06, 0);
+        const double barX = tipCentre.x() + sign * size * 0.19;
+        const double barHalfHeight = size * 0.22;
+        const double barWidth = std::max(2.0, std::round(size * 0.06));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(coloursOf(state).glyph);
+        painter.drawPath(triangle(tipCentre, size, direction));
+        painter.drawRect(QRectF(barX - barWidth / 2, area.center().y() - barHalfHeight, barWidth,
+                                2 * barHalfHeight));
     };
 }
 
@@ -68,8 +97,12 @@ std::vector<FaceFamily> buttonFaces() {
         {QStringLiteral("button-245x64"), QSize(245, 64), 0, {}},
         {QStringLiteral("button-150x64"), QSize(150, 64), 0, {}},
         {QStringLiteral("button-91x51"), QSize(91, 51), 0, {}},
-        {QStringLiteral("stepper-up"), QSize(32, 32), 32, arrowGlyph(true)},
-        {QStringLiteral("stepper-down"), QSize(32, 32), 32, arrowGlyph(false)},
+        {QStringLiteral("stepper-up"), QSize(32, 32), 32, arrowGlyph(Qt::UpArrow)},
+        {QStringLiteral("stepper-down"), QSize(32, 32), 32, arrowGlyph(Qt::DownArrow)},
+        {QStringLiteral("arrow-left"), QSize(45, 51), 45, arrowGlyph(Qt::LeftArrow)},
+        {QStringLiteral("arrow-right"), QSize(45, 51), 45, arrowGlyph(Qt::RightArrow)},
+        {QStringLiteral("marker-previous"), QSize(91, 51), 91, markerStepGlyph(Qt::LeftArrow)},
+        {QStringLiteral("marker-next"), QSize(91, 51), 91, markerStepGlyph(Qt::RightArrow)},
     };
 }
 

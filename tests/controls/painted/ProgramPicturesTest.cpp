@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "controls/painted/NeedleGeometry.h"
 #include "controls/painted/ProgramPictures.h"
@@ -20,9 +24,11 @@ TEST(ProgramPictures, EveryButtonFaceHasItsThreeStatesAtItsSize) {
         const char* name;
         QSize size;
     };
-    const Family families[] = {{"button-83x64", {83, 64}},   {"button-245x64", {245, 64}},
-                               {"button-150x64", {150, 64}}, {"button-91x51", {91, 51}},
-                               {"stepper-up", {32, 32}},     {"stepper-down", {32, 32}}};
+    const Family families[] = {{"button-83x64", {83, 64}},    {"button-245x64", {245, 64}},
+                               {"button-150x64", {150, 64}},  {"button-91x51", {91, 51}},
+                               {"stepper-up", {32, 32}},      {"stepper-down", {32, 32}},
+                               {"arrow-left", {45, 51}},      {"arrow-right", {45, 51}},
+                               {"marker-previous", {91, 51}}, {"marker-next", {91, 51}}};
     for (const Family& family : families) {
         for (const char* state : kStates) {
             const QString name = QStringLiteral("%1-%2").arg(family.name, state);
@@ -122,6 +128,83 @@ TEST(ProgramPictures, TheEngineSpeedDialsMarkTheirTopSpeedsInRed) {
         EXPECT_LT(qGreen(band), 90) << dial.name;
         const QRgb below = scaleAt(image, dial, dial.redFrom - dial.majorStep / 4.0, 85);
         EXPECT_TRUE(light(below)) << dial.name;
+    }
+}
+
+// The symbol of a face, as columns: for each x, the number of its pixels in it. A plain face
+// shades only from top to bottom, so within its border a symbol pixel is one that stands out
+// from the start of its row.
+std::vector<int> symbolColumns(const QImage& face) {
+    std::vector<int> columns(std::size_t(face.width()), 0);
+    const int inside = 3;
+    for (int y = inside + 1; y < face.height() - inside - 1; ++y) {
+        const QColor body = face.pixelColor(inside, y);
+        for (int x = inside; x < face.width() - inside; ++x) {
+            const QColor here = face.pixelColor(x, y);
+            const int difference =
+                std::max({std::abs(here.red() - body.red()), std::abs(here.green() - body.green()),
+                          std::abs(here.blue() - body.blue())});
+            columns[std::size_t(x)] += difference > 40 ? 1 : 0;
+        }
+    }
+    return columns;
+}
+
+// The first run of symbol columns from the left: how wide and how tall.
+struct SymbolRun {
+    int width = 0;
+    int tallest = 0;
+};
+
+SymbolRun firstRun(const std::vector<int>& columns) {
+    SymbolRun run;
+    std::size_t x = 0;
+    while (x < columns.size() && columns[x] == 0)
+        ++x;
+    for (; x < columns.size() && columns[x] > 0; ++x) {
+        ++run.width;
+        run.tallest = std::max(run.tallest, columns[x]);
+    }
+    return run;
+}
+
+TEST(ProgramPictures, ArrowAndMarkerFacesPointTheirWayAndMirrorTheirPartners) {
+    const struct {
+        const char* left;
+        const char* right;
+        // The symbol's leftmost part on the left-pointing face: a bar (tall and narrow) or the
+        // triangle's tip (short).
+        bool startsWithBar;
+    } pairs[] = {{"arrow-left", "arrow-right", false}, {"marker-previous", "marker-next", true}};
+    for (const auto& pair : pairs) {
+        for (const char* state : kStates) {
+            const QString left = QStringLiteral("%1-%2").arg(pair.left, state);
+            const QString right = QStringLiteral("%1-%2").arg(pair.right, state);
+            const QImage leftFace = programPicture(left, Kind::PngImage).Image();
+            const QImage rightFace = programPicture(right, Kind::PngImage).Image();
+            ASSERT_FALSE(leftFace.isNull()) << qPrintable(left);
+            const std::vector<int> columns = symbolColumns(leftFace);
+            std::vector<int> mirrored = symbolColumns(rightFace);
+            std::reverse(mirrored.begin(), mirrored.end());
+            ASSERT_GT(*std::max_element(columns.begin(), columns.end()), 10) << qPrintable(left);
+            for (std::size_t x = 0; x < columns.size(); ++x)
+                EXPECT_NEAR(columns[x], mirrored[x], 1) << qPrintable(left) << " column " << x;
+
+            const SymbolRun start = firstRun(columns);
+            const int tallest = *std::max_element(columns.begin(), columns.end());
+            if (pair.startsWithBar) {
+                EXPECT_LE(start.width, 4) << qPrintable(left);
+                EXPECT_GE(start.tallest + 2, tallest) << qPrintable(left);
+            } else {
+                std::vector<int> reversed = columns;
+                std::reverse(reversed.begin(), reversed.end());
+                const auto firstColumn = std::find_if(columns.begin(), columns.end(),
+                                                      [](int count) { return count > 0; });
+                const auto lastColumn = std::find_if(reversed.begin(), reversed.end(),
+                                                     [](int count) { return count > 0; });
+                EXPECT_LT(*firstColumn * 3, *lastColumn) << qPrintable(left) << " tip, base";
+            }
+        }
     }
 }
 

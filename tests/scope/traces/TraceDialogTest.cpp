@@ -55,7 +55,11 @@ public:
         window.show();
         settings.Open(texts);
         dialog = new TraceDialog(window, {settings, texts, [] { return QStringLiteral("Grafico"); },
-                                          [this] { ++checksSaved; }, [this] { ++applied; }});
+                                          [this] { ++checksSaved; },
+                                          [this] {
+                                              ++applied;
+                                              return howApplied;
+                                          }});
     }
 
     void open(int row) {
@@ -84,6 +88,7 @@ public:
     TraceDialog* dialog = nullptr;
     int checksSaved = 0;
     int applied = 0;
+    TraceDialog::Applied howApplied = TraceDialog::Applied::InPlace;
 };
 
 TEST_F(TraceDialogTest, OpeningListsTheNineTracesWithTheirVisibilityIcons) {
@@ -174,6 +179,19 @@ TEST_F(TraceDialogTest, OkSavesAppliesAndSaysSo) {
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("T187"));
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(dialog->isHidden());
+    TraceSettings reread(settings.Path());
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Read(2).style, 4);
+}
+
+TEST_F(TraceDialogTest, OkThatReloadsTheShownFileSavesWithoutSayingSo) {
+    open(1);
+    dialog->ComboBoxStyle->setCurrentIndex(4);
+    howApplied = TraceDialog::Applied::ByReloadingTheFile;
+    QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(applied, 1);
     EXPECT_TRUE(dialog->isHidden());
     TraceSettings reread(settings.Path());
