@@ -7,37 +7,20 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "tests/zip/WorkerArchiver.h"
+#include "tests/zip/interop/InteropTools.h"
 #include "tests/zip/interop/ZipinfoListing.h"
 #include "zip/HeaderRecord.h"
 
 namespace {
 
+using testing_support::run;
 using testing_support::WorkerArchiver;
 
 const QString kArchive = QStringLiteral(VELMOR_STANDARD_ARCHIVE);
 const QString kPassword = QStringLiteral(VELMOR_STANDARD_ARCHIVE_PASSWORD);
-
-struct Ran {
-    int status = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-Ran run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    Ran ran;
-    if (!process.waitForFinished(120000))
-        return ran;
-    ran.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    ran.output = process.readAllStandardOutput();
-    ran.errors = process.readAllStandardError();
-    return ran;
-}
 
 // The staged configurations the archive packs, by entry name.
 QMap<QString, QByteArray> staged() {
@@ -74,35 +57,37 @@ TEST(BuiltResourcesArchive, UnzipTestsItAndPrintsTheStagedConfigurations) {
         GTEST_SKIP() << "unzip is missing";
     const QMap<QString, QByteArray> expected = staged();
     ASSERT_FALSE(expected.isEmpty());
-    const Ran tested = run(QStringLiteral("unzip"),
-                           {QStringLiteral("-t"), QStringLiteral("-P"), kPassword, kArchive});
-    EXPECT_EQ(tested.status, 0) << tested.output.constData() << tested.errors.constData();
-    EXPECT_TRUE(tested.output.contains("No errors detected")) << tested.output.constData();
+    const auto [tested, report] = run(
+        QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("-P"), kPassword, kArchive});
+    EXPECT_EQ(tested, 0) << report.constData();
+    EXPECT_TRUE(report.contains("No errors detected")) << report.constData();
     for (auto entry = expected.begin(); entry != expected.end(); ++entry) {
         SCOPED_TRACE(entry.key().toStdString());
-        const Ran printed =
-            run(QStringLiteral("unzip"),
-                {QStringLiteral("-p"), QStringLiteral("-P"), kPassword, kArchive, entry.key()});
-        EXPECT_EQ(printed.status, 0) << printed.errors.constData();
-        EXPECT_TRUE(printed.output == entry.value()) << "unzip -p gives other bytes";
+        const auto [printed, bytes] = run(
+            QStringLiteral("unzip"),
+            {QStringLiteral("-p"), QStringLiteral("-P"), kPassword, kArchive, entry.key()}, true);
+        EXPECT_EQ(printed, 0);
+        EXPECT_TRUE(bytes == entry.value()) << "unzip -p gives other bytes";
     }
 }
 
 TEST(BuiltResourcesArchive, PythonTestsItAndReadsTheStagedConfigurations) {
     if (missing("python3"))
         GTEST_SKIP() << "python3 is missing";
-    const Ran read = run(QStringLiteral("python3"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("import sys, json, zipfile\n"
-                                         "z = zipfile.ZipFile(sys.argv[1])\n"
-                                         "z.setpassword(sys.argv[2].encode())\n"
-                                         "bad = z.testzip()\n"
-                                         "print(json.dumps({'bad': bad, 'entries': {i.filename: "
-                                         "z.read(i).hex() for i in z.infolist()}}))"),
-                          kArchive, kPassword});
-    ASSERT_EQ(read.status, 0) << read.errors.constData();
-    const QJsonObject result = QJsonDocument::fromJson(read.output).object();
-    EXPECT_TRUE(result[QStringLiteral("bad")].isNull()) << read.output.constData();
+    const auto [read, json] =
+        run(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, json, zipfile\n"
+                            "z = zipfile.ZipFile(sys.argv[1])\n"
+                            "z.setpassword(sys.argv[2].encode())\n"
+                            "bad = z.testzip()\n"
+                            "print(json.dumps({'bad': bad, 'entries': {i.filename: "
+                            "z.read(i).hex() for i in z.infolist()}}))"),
+             kArchive, kPassword},
+            true);
+    ASSERT_EQ(read, 0) << json.constData();
+    const QJsonObject result = QJsonDocument::fromJson(json).object();
+    EXPECT_TRUE(result[QStringLiteral("bad")].isNull()) << json.constData();
     const QJsonObject entries = result[QStringLiteral("entries")].toObject();
     const QMap<QString, QByteArray> expected = staged();
     ASSERT_FALSE(expected.isEmpty());
@@ -118,10 +103,11 @@ TEST(BuiltResourcesArchive, PythonTestsItAndReadsTheStagedConfigurations) {
 TEST(BuiltResourcesArchive, ZipinfoListsTheEntriesAsTheComponentReadsThem) {
     if (missing("zipinfo"))
         GTEST_SKIP() << "zipinfo (the unzip package) is missing";
-    const Ran listing = run(QStringLiteral("zipinfo"), {QStringLiteral("-v"), kArchive});
-    ASSERT_EQ(listing.status, 0) << listing.errors.constData();
+    const auto [listedBy, listing] =
+        run(QStringLiteral("zipinfo"), {QStringLiteral("-v"), kArchive}, true);
+    ASSERT_EQ(listedBy, 0);
     const testing_support::ZipinfoListing listed =
-        testing_support::parseZipinfo(QString::fromLocal8Bit(listing.output));
+        testing_support::parseZipinfo(QString::fromLocal8Bit(listing));
 
     WorkerArchiver zip;
     zip.SetZipFileName(kArchive);
@@ -132,7 +118,7 @@ TEST(BuiltResourcesArchive, ZipinfoListsTheEntriesAsTheComponentReadsThem) {
     for (int index = 0; index < zip.Count(); ++index) {
         const auto entry = zip.DirEntry(index);
         SCOPED_TRACE(entry->FileName().toStdString());
-        EXPECT_TRUE(listing.output.contains("\n  " + entry->FileName().toUtf8() + "\n"))
+        EXPECT_TRUE(listing.contains("\n  " + entry->FileName().toUtf8() + "\n"))
             << "zipinfo names no such entry";
         const QMap<QString, QString>& field = listed.entries.at(index).fields;
         const auto is = [&](const char* key, const QString& value) {
