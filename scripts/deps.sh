@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-dev
+  # The interop tests' outside readers and writers; unzip also brings zipinfo.
   zip unzip python3
 )
 

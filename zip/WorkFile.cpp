@@ -19,6 +19,7 @@ namespace {
 constexpr qint64 kReadBufferSize = 64 * 1024;
 constexpr qint64 kStreamChunk = 20480;
 constexpr int kCopyChunk = 10240;
+constexpr int kCopyBlock = 100 * kCopyChunk;
 
 FileSnapshot snapshotOf(const QString& name) {
     if (name.isEmpty())
@@ -46,6 +47,11 @@ QString randomSuffix() {
 // File systems without hard links answer with these; any other failure is a real one.
 bool linksUnsupported(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV;
+}
+
+// The bytes of the whole copy pieces within `count`, 0 for an error.
+qint64 wholePieces(qint64 count) {
+    return count > 0 ? count / kCopyChunk * kCopyChunk : 0;
 }
 
 bool copyBytes(const QString& from, const QString& to) {
@@ -355,19 +361,26 @@ qint64 TZAWorkFile::WriteFromStream(QIODevice& stream, qint64 count) {
 }
 
 qint64 TZAWorkFile::CopyFrom(TZAWorkFile& source, qint64 count) {
-    char* scratch = EnsureScratch(kCopyChunk);
+    // The bytes move in blocks of whole pieces: one system call per 10240-byte piece made
+    // rewriting a large archive twice as slow as a plain file copy. Progress still comes piece
+    // by piece, and a failure still leaves exactly the whole pieces before it copied.
+    char* scratch = EnsureScratch(kCopyBlock);
     qint64 total = 0;
     while (count > 0) {
-        const qint64 want = std::min<qint64>(kCopyChunk, count);
+        const qint64 want = std::min<qint64>(kCopyBlock, count);
         const qint64 got = source.Read(scratch, want);
+        const qint64 whole = got == want ? got : wholePieces(got);
+        const qint64 put = whole > 0 ? Write(scratch, whole).count : 0;
+        const qint64 copied = put == whole ? put : wholePieces(put);
+        for (qint64 done = 0; done < copied; done += kCopyChunk)
+            ReportProgress(2, kZipIdCopying, std::min<qint64>(kCopyChunk, copied - done),
+                           source.FileName());
+        if (put != whole)
+            return put < 0 ? put : -kZipIdWriteError;
+        total += put;
         if (got != want)
             return got < 0 ? got : -kZipIdReadError;
-        const qint64 put = Write(scratch, got).count;
-        if (put != got)
-            return put < 0 ? put : -kZipIdWriteError;
-        ReportProgress(2, kZipIdCopying, got, source.FileName());
-        total += got;
-        count -= got;
+        count -= put;
     }
     return total;
 }

@@ -345,4 +345,60 @@ TEST(TZAWorkFile, CopiesInChunksAndStopsAtAShortSource) {
     EXPECT_EQ(contents(folder.filePath(QStringLiteral("tail.zip"))), bytes.mid(20000));
 }
 
+// A large copy moves its bytes in a few big writes, yet reports progress in 10240-byte pieces,
+// and a failure leaves copied, and reported, only the whole pieces before it.
+TEST(TZAWorkFile, CopiesLargeBlocksButReportsEveryPiece) {
+    constexpr qint64 kPiece = 10240;
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.zip"));
+    QByteArray bytes(2100000, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    ASSERT_TRUE(writeFile(source, bytes));
+    const struct {
+        const char* name;
+        qint64 count;
+        qint64 shortBy;  // on the second write
+        qint64 result;
+        qint64 reported;
+        int maxWrites;
+    } rows[] = {
+        {"whole", 2100000, 0, 2100000, 2100000, 3},
+        {"short source", 2100001, 0, -11054, 205 * kPiece, 3},
+        {"short write", 2100000, 5000, -11055, 1024000 + 99 * kPiece, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FaultInjectingFileSystem files;
+        if (row.shortBy > 0)
+            files.shortenWrite(2, row.shortBy);
+        platform::ScopedSeam<FileSystem> seam(files);
+        TracedCore traced(false);
+        std::vector<qint64> pieces;
+        qint64 position = 0;
+        traced.owner.events.OnProgress = [&](TCustomZipArchiver*, const TZAProgressDetails& d) {
+            pieces.push_back(d.TotalPosition() - position);
+            position = d.TotalPosition();
+        };
+        TZAWorkFile from(traced.core);
+        from.SetFileName(source);
+        ASSERT_TRUE(from.Open(0));
+        TZAWorkFile to(traced.core);
+        to.SetProgressStyle(1);
+        ASSERT_TRUE(to.CreateNew(folder.filePath(QStringLiteral("copy.zip"))));
+        const int writesBefore = files.count(Call::Write);
+        EXPECT_EQ(to.CopyFrom(from, row.count), row.result);
+        EXPECT_LE(files.count(Call::Write) - writesBefore, row.maxWrites);
+        to.Close();
+        ASSERT_EQ(pieces.size(), static_cast<size_t>((row.reported + kPiece - 1) / kPiece));
+        for (size_t i = 0; i + 1 < pieces.size(); ++i)
+            ASSERT_EQ(pieces[i], kPiece) << i;
+        EXPECT_EQ(position, row.reported);
+        if (row.result < 0 && row.shortBy == 0) {
+            EXPECT_EQ(contents(folder.filePath(QStringLiteral("copy.zip"))),
+                      bytes.left(row.reported));
+        }
+    }
+}
+
 }  // namespace

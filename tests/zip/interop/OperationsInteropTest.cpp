@@ -13,6 +13,7 @@
 
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/InteropTools.h"
+#include "tests/zip/interop/ZipinfoListing.h"
 #include "zip/ZipFile.h"
 
 namespace {
@@ -21,8 +22,10 @@ using namespace zip;
 using testing_support::fixture;
 using testing_support::fixturesMade;
 using testing_support::haveZip;
+using testing_support::parseZipinfo;
 using testing_support::run;
 using testing_support::WorkerArchiver;
+using testing_support::ZipinfoListing;
 
 bool ready() {
     return fixturesMade() && !QStandardPaths::findExecutable("unzip").isEmpty();
@@ -267,6 +270,46 @@ TEST_F(OperationsInterop, ChangedArchivesAreReadByUnzipAndPython) {
         EXPECT_TRUE(after["test"].isNull());
         row.expect(before, after);
     }
+}
+
+// Each detail a caller changes is what zipinfo, Info-ZIP's own lister, shows of the entry.
+TEST_F(OperationsInterop, ChangedDetailsAreWhatZipinfoLists) {
+    if (!ready() || !haveZip() || QStandardPaths::findExecutable("zipinfo").isEmpty())
+        GTEST_SKIP() << "python3, zip or zipinfo (the unzip package) is missing";
+    const QString path = copyOf("zip_recursive");
+    WorkerArchiver zip;
+    zip.SetZipFileName(path);
+    zip.SetFSpecArgs({"tree/a.txt"});
+    ASSERT_EQ(zip.ChangeFileDetails(
+                  [](TZADirRec& entry, void*) {
+                      return entry.SetDosDateTime(0x5A2B6000) | entry.SetExtFileAttrib(0x21) |
+                             entry.SetFileComment("noted by the caller") |
+                             entry.SetExtraField(QByteArray::fromHex("cafe0300616263"));
+                  },
+                  nullptr),
+              0);
+    ASSERT_EQ(zip.ErrCode(), 0);
+
+    const auto [status, output] = run("zipinfo", {"-v", path, "tree/a.txt"}, true);
+    ASSERT_EQ(status, 0) << output.constData();
+    const ZipinfoListing listed = parseZipinfo(QString::fromLocal8Bit(output));
+    ASSERT_EQ(listed.entries.size(), 1u) << output.constData();
+    const ZipinfoListing::Entry& entry = listed.entries.begin()->second;
+    const struct {
+        const char* field;
+        const char* value;
+    } shown[] = {
+        {"file last modified on (DOS date/time)", "2025 Jan 11 12:00:00"},
+        {"MS-DOS file attributes (21 hex)", "rdo arc"},
+        {"length of file comment", "19 characters"},
+    };
+    for (const auto& row : shown)
+        EXPECT_EQ(entry.fields.value(row.field), QString::fromLatin1(row.value)) << row.field;
+    EXPECT_TRUE(entry.extraTags == QList<int>{0xFECA}) << output.constData();
+    EXPECT_TRUE(output.contains("file comment begins") &&
+                output.contains("\nnoted by the caller\n"))
+        << output.constData();
+    expectUnzipAccepts(path);
 }
 
 TEST_F(OperationsInterop, CommentsAsUnzipShowsThem) {

@@ -1,0 +1,206 @@
+// One entry into memory as the program reads a standard configuration: through the component and
+// its engine, loaded and unloaded around the extraction. For the demo's encrypted "Standard.tap"
+// and a 4 MiB text-like deflated entry, against unzip printing the same entry as a whole process,
+// and for the large entry against zlib's raw inflate and crc32 of its bytes in memory, the least
+// any reader must do.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <cstdio>
+#include <vector>
+
+#include "bench/BenchRatio.h"
+#include "device/files/ZipArchiverAdapter.h"
+#include "tests/support/TempDataFolder.h"
+#include "tools/mkzip/ArchiveMaker.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr qint64 kTextSize = 4 << 20;
+const QString kStandardEntry = QStringLiteral("Standard.tap");
+const QString kTextEntry = QStringLiteral("Text.txt");
+const QString kPassword = QStringLiteral(VELMOR_STANDARD_ARCHIVE_PASSWORD);
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Lines of words drawn from a small vocabulary, which deflate packs about as tightly as prose.
+QByteArray textLike(qint64 size) {
+    static const char* const words[] = {"value",  "module", "channel", "sensor", "pressure",
+                                        "limit",  "offset", "gain",    "enable", "timeout",
+                                        "filter", "map",    "0",       "1",      "255",
+                                        "=",      "[Data]", "rpm",     "ms",     "level"};
+    QByteArray text;
+    text.reserve(size);
+    quint32 state = 2463534242u;
+    int onLine = 0;
+    while (text.size() < size) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        text += words[state % (sizeof(words) / sizeof(words[0]))];
+        text += ++onLine % 9 == 0 ? '\n' : ' ';
+    }
+    text.truncate(size);
+    return text;
+}
+
+// The compressed bytes of an archive's first entry, found through its central header.
+QByteArray firstEntryData(const QByteArray& archive) {
+    const auto at16 = [&](qsizetype i) { return qFromLittleEndian<quint16>(archive.data() + i); };
+    const auto at32 = [&](qsizetype i) { return qFromLittleEndian<quint32>(archive.data() + i); };
+    const qsizetype end = archive.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    const qsizetype central = at32(end + 16);
+    const qsizetype local = at32(central + 42);
+    const qsizetype data = local + 30 + at16(local + 26) + at16(local + 28);
+    return archive.mid(data, at32(central + 20));
+}
+
+struct Archives {
+    Archives() {
+        QFile::copy(QStringLiteral(VELMOR_ZIPENGINE_MODULE),
+                    data.filePath(QStringLiteral("ZipEngine190.so")));
+        standard = data.filePath(QStringLiteral("Resources.zip"));
+        QFile::copy(QStringLiteral(VELMOR_STANDARD_ARCHIVE), standard);
+        standardBytes = contents(QStringLiteral(VELMOR_CONFIGURATION_ARCHIVE_DIR "/Standard.tap"));
+
+        textBytes = textLike(kTextSize);
+        const QString plain = data.filePath(QStringLiteral("Text.txt"));
+        QFile file(plain);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(textBytes);
+        file.close();
+        mkzip::Options options;
+        options.archive = data.filePath(QStringLiteral("Text.zip"));
+        options.members = {{kTextEntry, plain}};
+        options.date = QStringLiteral("2020-01-01T00:00:00");
+        QString error;
+        if (mkzip::makeArchive(options, error))
+            text = options.archive;
+        textDeflated = firstEntryData(contents(text));
+        unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    }
+    testing_support::TempDataFolder data;
+    QString standard;
+    QByteArray standardBytes;
+    QString text;
+    QByteArray textBytes;
+    QByteArray textDeflated;
+    QString unzip;
+};
+
+Archives& archives() {
+    static Archives made;
+    return made;
+}
+
+void extractThroughTheComponent(benchmark::State& state, const QString& archive,
+                                const QString& entry, const QByteArray& expected) {
+    ZipArchiverAdapter zip;
+    for (auto _ : state) {
+        zip.SetZipFileName(archive);
+        zip.SetPassword(kPassword);
+        const std::optional<QByteArray> bytes = zip.ExtractFileToStream(entry);
+        if (!bytes || bytes->size() != expected.size()) {
+            state.SkipWithError("the entry was not extracted");
+            break;
+        }
+    }
+}
+
+// unzip -p as a shell would run it: spawned, its output to /dev/null, waited for.
+void printWithUnzip(benchmark::State& state, const QString& archive, const QString& entry) {
+    const QString unzip = archives().unzip;
+    if (unzip.isEmpty()) {
+        state.SkipWithError("unzip is missing: its baseline is skipped");
+        return;
+    }
+    const QByteArray program = QFile::encodeName(unzip);
+    const QByteArray password = kPassword.toUtf8();
+    const QByteArray path = QFile::encodeName(archive);
+    const QByteArray name = entry.toUtf8();
+    char* const argv[] = {const_cast<char*>("unzip"),
+                          const_cast<char*>("-p"),
+                          const_cast<char*>("-P"),
+                          const_cast<char*>(password.constData()),
+                          const_cast<char*>(path.constData()),
+                          const_cast<char*>(name.constData()),
+                          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, program.constData(), &actions, nullptr, argv, environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("unzip failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_StandardThroughTheComponent(benchmark::State& state) {
+    const Archives& made = archives();
+    extractThroughTheComponent(state, made.standard, kStandardEntry, made.standardBytes);
+}
+BENCHMARK(BM_StandardThroughTheComponent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StandardWithUnzip(benchmark::State& state) {
+    printWithUnzip(state, archives().standard, kStandardEntry);
+}
+BENCHMARK(BM_StandardWithUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextThroughTheComponent(benchmark::State& state) {
+    const Archives& made = archives();
+    extractThroughTheComponent(state, made.text, kTextEntry, made.textBytes);
+}
+BENCHMARK(BM_TextThroughTheComponent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextWithUnzip(benchmark::State& state) {
+    printWithUnzip(state, archives().text, kTextEntry);
+}
+BENCHMARK(BM_TextWithUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextWithZlib(benchmark::State& state) {
+    const Archives& made = archives();
+    std::vector<Bytef> output(static_cast<size_t>(kTextSize));
+    for (auto _ : state) {
+        z_stream stream{};
+        inflateInit2(&stream, -MAX_WBITS);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(made.textDeflated.constData()));
+        stream.avail_in = static_cast<uInt>(made.textDeflated.size());
+        stream.next_out = output.data();
+        stream.avail_out = static_cast<uInt>(output.size());
+        const int result = inflate(&stream, Z_FINISH);
+        const uLong crc = crc32(0L, output.data(), static_cast<uInt>(stream.total_out));
+        inflateEnd(&stream);
+        benchmark::DoNotOptimize(crc);
+        if (result != Z_STREAM_END || stream.total_out != static_cast<uLong>(kTextSize)) {
+            state.SkipWithError("zlib could not inflate the entry");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TextWithZlib)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+VELMOR_BENCH_RATIO("BM_StandardThroughTheComponent/real_time", "BM_StandardWithUnzip/real_time");
+VELMOR_BENCH_RATIO("BM_TextThroughTheComponent/real_time", "BM_TextWithUnzip/real_time");
+VELMOR_BENCH_RATIO("BM_TextThroughTheComponent/real_time", "BM_TextWithZlib/real_time");
+
+}  // namespace
