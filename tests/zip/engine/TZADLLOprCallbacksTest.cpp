@@ -668,7 +668,8 @@ TEST_F(ScriptedEngineTest, StreamOperationsStayOnTheirOwnHandlesAndInsideTheStre
 
 // Until multi-part sets can be joined, the engine is not run on one: here the last part of two,
 // whose end record says so.
-TEST_F(ScriptedEngineTest, OnlyAMultiPartArchiveFailsAsMultiPart) {
+// A set goes to the engine only as its join; here its first part is missing, so nothing runs.
+TEST_F(ScriptedEngineTest, ASetWhosePartsAreMissingNeverReachesTheEngine) {
     zip_.SetUnattended(true);
     for (const bool spanned : {false, true}) {
         SCOPED_TRACE(spanned);
@@ -685,7 +686,7 @@ TEST_F(ScriptedEngineTest, OnlyAMultiPartArchiveFailsAsMultiPart) {
         ASSERT_EQ(zip_.IsSpanned(), spanned);
         const std::vector<Answer> answers = run({argument(zabi::kArgArchive)}, 1);
         EXPECT_EQ(answers.size(), spanned ? 0u : 1u);
-        EXPECT_EQ(zip_.ErrCode(), spanned ? 11662 : 0);
+        EXPECT_EQ(zip_.ErrCode(), spanned ? 11001 : 0);
         zip_.SetZipFileName(QString());
     }
 }
