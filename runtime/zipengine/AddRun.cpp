@@ -425,16 +425,10 @@ std::int32_t AddRun::writeArchive(const ArchiveSource* old) {
     if (encrypt && std::any_of(inputs_.begin(), inputs_.end(),
                                [](const Input& input) { return !input.folder; }))
         askPassword();
-    StatusRequest count;
-    count.action = abi::kProgressTotalCount;
-    count.argument1 = static_cast<std::int32_t>(inputs_.size());
-    count.size = inputs_.size();
-    conversation_.status(count);
-    StatusRequest total;
-    total.action = abi::kProgressTotalSize;
+    std::uint64_t bytes = 0;
     for (const Input& input : inputs_)
-        total.size += input.size;
-    conversation_.status(total);
+        bytes += input.size;
+    conversation_.announceTotals(inputs_.size(), bytes);
     if (!output_.create(folderOf(archivePath_)))
         failRun(abi::kTemporaryFile);
     std::vector<std::optional<std::size_t>> replacedBy(old_.entries.size());

@@ -54,6 +54,18 @@ void Conversation::announceHandle() {
     status(request);
 }
 
+void Conversation::announceTotals(std::size_t count, std::uint64_t bytes) {
+    StatusRequest entries;
+    entries.action = abi::kProgressTotalCount;
+    entries.argument1 = static_cast<std::int32_t>(count);
+    entries.size = count;
+    status(entries);
+    StatusRequest total;
+    total.action = abi::kProgressTotalSize;
+    total.size = bytes;
+    status(total);
+}
+
 void Conversation::failRun(std::int32_t code, const std::u16string& subject) {
     StatusRequest request;
     request.action = abi::kMessage;

@@ -65,6 +65,8 @@ public:
 
     // Tells the caller the run's handle, so that it can abort this run and no other.
     void announceHandle();
+    // The progress totals of a run: how many entries and how many bytes it will go through.
+    void announceTotals(std::size_t count, std::uint64_t bytes);
     // Reports a run failure about `subject` with one message and ends the run with the code.
     [[noreturn]] void failRun(std::int32_t code, const std::u16string& subject);
 

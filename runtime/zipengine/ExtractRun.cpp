@@ -102,16 +102,10 @@ std::int32_t ExtractRun::runOn(const ArchiveSource& source) {
         if (!base_.valid())
             failRun(abi::kCreateError);
     }
-    StatusRequest count;
-    count.action = abi::kProgressTotalCount;
-    count.argument1 = static_cast<std::int32_t>(jobs.size());
-    count.size = jobs.size();
-    conversation_.status(count);
-    StatusRequest total;
-    total.action = abi::kProgressTotalSize;
+    std::uint64_t bytes = 0;
     for (const Job& job : jobs)
-        total.size += directory_.entries[job.entry].size;
-    conversation_.status(total);
+        bytes += directory_.entries[job.entry].size;
+    conversation_.announceTotals(jobs.size(), bytes);
     std::int32_t done = 0;
     for (const Job& job : jobs) {
         if (extract(job) == Verdict::Extracted)
