@@ -192,10 +192,10 @@ void buildOscilloscopePage(QWidget& page, const PageContext& context) {
     placePictureButton(group, "ButtonImageFullVawe", QRect(106, 20, 91, 51),
                        QStringLiteral("Full Vawe"));
 
-    place<QLabel>(group, QStringLiteral("LabelResolution"), QRect(214, 18, 120, 18),
+    place<QLabel>(group, QStringLiteral("LabelResolution"), QRect(10, 104, 90, 18),
                   QStringLiteral("Risoluzione"));
     auto& resolution = place<controls::TNumericEdit>(group, QStringLiteral("EditResolution"),
-                                                     QRect(214, 40, 80, 26));
+                                                     QRect(100, 100, 80, 26));
     resolution.setText(QStringLiteral("5"));
     resolution.SetPrecision(0.1);
     resolution.SetMaxValue(600);
@@ -207,20 +207,20 @@ void buildOscilloscopePage(QWidget& page, const PageContext& context) {
     resolution.Skin().SetSkinStyle(controls::asShape);
     group.findChild<QLabel*>(QStringLiteral("LabelResolution"))->setBuddy(&resolution);
 
-    place<QCheckBox>(group, QStringLiteral("AgganciaCursoreAlFronte"), QRect(350, 16, 200, 24),
+    place<QCheckBox>(group, QStringLiteral("AgganciaCursoreAlFronte"), QRect(214, 16, 340, 24),
                      QStringLiteral("Aggancia cursori al fronte"))
         .setChecked(true);
     auto& wheelEdge =
         bindNumber(placeCheckBox(group, QStringLiteral("ZulCheckBoxUsaFronteFonicaComeRif"),
-                                 QRect(350, 44, 200, 24), 1),
+                                 QRect(214, 44, 340, 24), 1),
                    context.serial, u"FronteRifFonicaSalita");
     wheelEdge.SetCondition(controls::ccEqualTo);
     wheelEdge.SetConditionValue(1);
     wheelEdge.setText(QStringLiteral("Usa il fronte della fonica come riferimento"));
-    place<QCheckBox>(group, QStringLiteral("CalcolaSu720Gradi"), QRect(350, 72, 200, 24),
+    place<QCheckBox>(group, QStringLiteral("CalcolaSu720Gradi"), QRect(214, 72, 340, 24),
                      QStringLiteral("Calcola su 720 gradi"));
     auto& cursors = place<QCheckBox>(group, QStringLiteral("CheckBoxCursori"),
-                                     QRect(350, 100, 200, 24), QStringLiteral("Cursori"));
+                                     QRect(214, 100, 340, 24), QStringLiteral("Cursori"));
     cursors.setChecked(true);
     cursors.hide();
 
