@@ -12,6 +12,10 @@ constexpr const char* kStepLabels[] = {"Label6Gradi", "Label9Gradi", "Label12Gra
 
 void setTextColour(QWidget& window, const char* name, const QColor& colour) {
     auto* label = window.findChild<QWidget*>(QString::fromLatin1(name));
+    // The module reports its step several times a second: a label already in its colour is left
+    // alone, as a new palette lays it out and paints it again.
+    if (label->palette().color(QPalette::WindowText) == colour)
+        return;
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, colour);
     label->setPalette(colours);
