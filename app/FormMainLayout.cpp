@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include "app/FormMain.h"
@@ -66,6 +67,11 @@ void TFormMain::sizeOscilloscopeChart() {
         QWidget* child = component(QString::fromLatin1(name));
         child->resize(chartPanel->width(), child->height());
     }
+    // The box scrolls only where the page is lower than the panel with its margins.
+    auto* scroll = component<QScrollArea>(QStringLiteral("ScrollBoxGraph"));
+    scroll->setGeometry(tabOscilloscopio_->rect());
+    scroll->widget()->resize(chartPanel->width() + 2 * chartPanel->x(),
+                             chartPanel->height() + 2 * chartPanel->y());
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event) {

@@ -178,9 +178,13 @@ void buildWaveChart(scope::ScopeChart& chart) {
 // The chart of the learned wave, with its commands and cursors in the group below it.
 void buildOscilloscopePage(QWidget& page, const PageContext& context) {
     auto& scroll =
-        place<QScrollArea>(page, QStringLiteral("ScrollBoxGraph"), QRect(0, 0, 996, 520));
-    auto& chartPanel = place<QFrame>(page, QStringLiteral("PanelChart"), QRect(6, 6, 984, 506));
-    scroll.lower();
+        place<QScrollArea>(page, QStringLiteral("ScrollBoxGraph"), QRect(0, 0, 996, 518));
+    // The box fills the page: a frame of its own would cost the chart its last pixels.
+    scroll.setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->resize(996, 518);
+    auto& chartPanel = place<QFrame>(*content, QStringLiteral("PanelChart"), QRect(6, 6, 984, 506));
+    scroll.setWidget(content);
     buildWaveChart(
         place<scope::ScopeChart>(chartPanel, QStringLiteral("ChartDrt"), QRect(0, 0, 984, 366)));
     auto& group =

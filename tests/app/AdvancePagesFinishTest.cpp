@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Modules, AdvancePagesFinish,
                                            ModulePage{"Tessic60", nullptr, 1, "TabSheet313",
                                                       "PageControlZul313N", "TabSheetConf313N"},
                                            ModulePage{"TapCan60", nullptr, 6, "TabSheet313",
-                                                      "PageControlZul313N", "TabSheetConf313N"}),
+                                                      "PageControlZul313N", "TabSheetConf313N"},
+                                           ModulePage{"Tessic60Scope", nullptr, 1, "TabSheet313",
+                                                      "PageControlZul313N", "TabOscilloscopio"},
+                                           ModulePage{"TapCan60Scope", nullptr, 6, "TabSheet313",
+                                                      "PageControlZul313N", "TabOscilloscopio"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include "tests/app/FormMainUnderTest.h"
@@ -33,6 +34,11 @@ TEST_P(LayoutTest, PlacesThePagesBehindTheBarAndCentresTheInformationPage) {
     const QWidget* scope = window.component(QStringLiteral("TabOscilloscopio"));
     EXPECT_EQ(window.component(QStringLiteral("PanelChart"))->width(), scope->width() - 12);
     EXPECT_EQ(window.component(QStringLiteral("ChartDrt"))->width(), scope->width() - 12);
+    const auto* scroll = window.component<QScrollArea>(QStringLiteral("ScrollBoxGraph"));
+    EXPECT_EQ(scroll->geometry(), scope->rect());
+    ASSERT_TRUE(scroll->widget());
+    EXPECT_EQ(scroll->widget()->width(), scope->width());
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(window.component(QStringLiteral("PanelChart"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTest, ::testing::Values(QSize(1024, 768), QSize(1201, 901)));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -86,6 +87,24 @@ void captionFaults(const QWidget& control, QStringList& faults) {
     }
 }
 
+void containerFaults(const QWidget& container, QStringList& faults);
+
+// A scroll box's content is part of the page: it must show whole without scrolling.
+void scrolledFaults(const QScrollArea& scroll, QStringList& faults) {
+    const QWidget* content = scroll.widget();
+    if (!content)
+        return;
+    const QSize room = scroll.maximumViewportSize();
+    if (content->width() > room.width() || content->height() > room.height())
+        faults << QStringLiteral("%1 needs scrolling: %2 x %3 in %4 x %5")
+                      .arg(nameOf(*content))
+                      .arg(content->width())
+                      .arg(content->height())
+                      .arg(room.width())
+                      .arg(room.height());
+    containerFaults(*content, faults);
+}
+
 void containerFaults(const QWidget& container, QStringList& faults) {
     QList<const QWidget*> shown;
     for (const QObject* child : container.children()) {
@@ -99,6 +118,8 @@ void containerFaults(const QWidget& container, QStringList& faults) {
         if (const auto* tabs = qobject_cast<const QTabWidget*>(widget);
             tabs && tabs->currentWidget())
             containerFaults(*tabs->currentWidget(), faults);
+        else if (const auto* scroll = qobject_cast<const QScrollArea*>(widget))
+            scrolledFaults(*scroll, faults);
         else if (holdsControls(*widget))
             containerFaults(*widget, faults);
     }
