@@ -1,7 +1,6 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "platform/NumberText.h"
+#include "scope/chart/ChartPrint.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/traces/TZulLineSeries.h"
 
@@ -225,12 +225,7 @@ void TFormMain::EditResolutionKeyPress() {
 }
 
 void TFormMain::ButtonPrintClick() {
-    QPrinter printer;
-    if (!platform::Seam<platform::Dialogs>::get().choosePrinter(printer))
-        return;
-    // A printer that makes the copies itself gets one; otherwise each copy is printed here.
-    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
-    if (const std::optional<QString> failure = chartDrt_->Print(printer, copies))
+    if (const std::optional<QString> failure = scope::PrintOnChosenPrinter(*chartDrt_))
         showStop(*failure);
 }
 

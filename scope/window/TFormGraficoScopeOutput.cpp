@@ -1,10 +1,10 @@
 #include <QCloseEvent>
-#include <QPrinter>
 
 #include "controls/painted/ButtonImage.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "platform/Dialogs.h"
+#include "scope/chart/ChartPrint.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "scope/traces/TraceSettings.h"
@@ -13,12 +13,7 @@
 namespace scope {
 
 void TFormGraficoScope::ButtonPrintClick() {
-    QPrinter printer;
-    if (!platform::Seam<platform::Dialogs>::get().choosePrinter(printer))
-        return;
-    // A printer that makes the copies itself gets one; otherwise each copy is printed here.
-    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
-    if (const std::optional<QString> failure = ChartDrt->Print(printer, copies))
+    if (const std::optional<QString> failure = PrintOnChosenPrinter(*ChartDrt))
         showStop(*failure);
 }
 
