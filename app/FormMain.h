@@ -13,6 +13,7 @@
 
 #include "platform/Dialogs.h"
 #include "scope/LearnedWave.h"
+#include "scope/chart/ArrowAutoRepeat.h"
 
 enum class CatalogKind : int;
 struct CatalogValue;
@@ -263,10 +264,9 @@ public:
     double CursorX2 = 0;
     double SavedX1 = 0;
     double SavedX2 = 0;
-    bool RepeatUp = true;
     scope::ActiveCursor ActiveCursor = scope::ActiveCursor::X1;
-    // The arrows' step and the repeat timer's interval.
-    scope::ArrowRepeat ArrowStep;
+    // The arrows' step and their repeat while held.
+    scope::ArrowAutoRepeat& Arrows() const { return *arrows_; }
     scope::ScopeChart& ChartDrt() const { return *chartDrt_; }
     // Asks the module to learn its tooth wheel.
     void ButtonImagePlayClick(QObject* sender);
@@ -364,8 +364,6 @@ private:
     std::vector<double> waveTimes() const;
     void stepCursors(bool up, double step);
     // An arrow's step: from the repeat timer without a sender, or a click that ends the press.
-    void arrowClick(bool up, QObject* sender);
-    void stopRepeating();
     void connectLinks();
     int currentSwitchState() const;
     bool stepRowShown(const controls::TZulGrid& map) const;
@@ -504,8 +502,7 @@ private:
     scope::ScopeChart* chartDrt_ = nullptr;
     scope::ChartSeries* seriesCursorePos_ = nullptr;
     scope::ChartSeries* seriesCursoreNeg_ = nullptr;
-    // The step held when an arrow was let go inside it, for the click that follows.
-    std::optional<double> releasedStep_;
+    std::unique_ptr<scope::ArrowAutoRepeat> arrows_;
     // Where the bitmap export's dialog opens: the acquisitions folder, then where it was last.
     QString exportFolder_;
 };

@@ -99,10 +99,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Hide:
             // A held arrow stops stepping when its page goes.
-            if (watched == tabOscilloscopio_) {
-                releasedStep_.reset();
-                stopRepeating();
-            }
+            if (watched == tabOscilloscopio_ && arrows_)
+                arrows_->Stop();
             break;
         case QEvent::MouseButtonRelease:
             // A button says nothing of a release outside it unless the mouse left it first.

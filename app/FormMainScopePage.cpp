@@ -22,6 +22,10 @@ namespace {
 
 using Axis = scope::ScopeChart::Axis;
 constexpr const char* kCursorButtons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
+// Milliseconds: the first step is finer until a click ends a press.
+constexpr double kFirstArrowStep = 0.004;
+constexpr double kClickArrowStep = 0.001;
+constexpr double kHeldArrowStep = 0.2;
 
 }  // namespace
 
@@ -30,10 +34,11 @@ void TFormMain::connectScopePage() {
     seriesCursorePos_ = chartDrt_->Series().at(0).get();
     seriesCursoreNeg_ = chartDrt_->Series().at(1).get();
     createWaveTrace();
-    timerRepeatButton_->setInterval(scope::ArrowRepeat::kStartInterval);
+    arrows_ = std::make_unique<scope::ArrowAutoRepeat>(
+        *timerRepeatButton_,
+        scope::ArrowAutoRepeat::Steps{kFirstArrowStep, kClickArrowStep, kHeldArrowStep},
+        [this](bool up, double step) { stepCursors(up, step); });
     QObject::connect(timerAcq_, &QTimer::timeout, this, [this] { TimerAcqTimer(); });
-    QObject::connect(timerRepeatButton_, &QTimer::timeout, this,
-                     [this] { TimerRepeatButtonTimer(); });
     chartDrt_->OnClick = [this](double x) { ChartDrtClick(x); };
     chartDrt_->OnZoom = [this] { ChartDrtZoom(); };
     for (int tag = 0; tag < 3; ++tag) {
@@ -168,50 +173,30 @@ void TFormMain::stepCursors(bool up, double step) {
     DrawCursors();
 }
 
-void TFormMain::arrowClick(bool up, QObject* sender) {
-    RepeatUp = up;
-    stepCursors(up, sender ? releasedStep_.value_or(ArrowStep.step) : ArrowStep.step);
-    if (sender) {
-        releasedStep_.reset();
-        stopRepeating();
-    }
-}
-
 void TFormMain::ButtonImageDecreaseClick(QObject* sender) {
-    arrowClick(false, sender);
+    if (sender)
+        arrows_->Click(false);
+    else
+        arrows_->StepOnce(false);
 }
 
 void TFormMain::ButtonImageIncreaseClick(QObject* sender) {
-    arrowClick(true, sender);
+    if (sender)
+        arrows_->Click(true);
+    else
+        arrows_->StepOnce(true);
 }
 
 void TFormMain::ButtonImageDecreaseMouseDown(bool up) {
-    releasedStep_.reset();
-    timerRepeatButton_->start();
-    RepeatUp = up;
+    arrows_->Press(up);
 }
 
 void TFormMain::ButtonImageReleased() {
-    // A release inside is followed by the click, which moves once more by the step held; one
-    // outside has no click, and the press ends here.
-    if (timerRepeatButton_->isActive() || ArrowStep.repeating)
-        releasedStep_ = ArrowStep.step;
-    stopRepeating();
-}
-
-void TFormMain::stopRepeating() {
-    timerRepeatButton_->stop();
-    ArrowStep.Reset();
-    timerRepeatButton_->setInterval(ArrowStep.interval);
+    arrows_->Release();
 }
 
 void TFormMain::TimerRepeatButtonTimer() {
-    ArrowStep.Repeat();
-    timerRepeatButton_->setInterval(ArrowStep.interval);
-    if (RepeatUp)
-        ButtonImageIncreaseClick(nullptr);
-    else
-        ButtonImageDecreaseClick(nullptr);
+    arrows_->Repeat();
 }
 
 void TFormMain::EditResolutionKeyPress() {

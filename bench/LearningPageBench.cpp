@@ -50,7 +50,7 @@ void BM_LearningPageArrowStep(benchmark::State& state) {
     }
     serial.TimerRefresh().stop();
     window.component<QCheckBox>(QStringLiteral("AgganciaCursoreAlFronte"))->setChecked(false);
-    window.ArrowStep.Repeat();
+    window.Arrows().Repeat();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         // Back to the start before the right edge stops the cursor.

@@ -89,16 +89,4 @@ void StepCursorsToEdges(std::span<const double> times, ActiveCursor active, bool
         x2 = edge2;
 }
 
-void ArrowRepeat::Repeat() {
-    interval = kRepeatInterval;
-    repeating = true;
-    step = kRepeatStep;
-}
-
-void ArrowRepeat::Reset() {
-    interval = kStartInterval;
-    repeating = false;
-    step = kClickStep;
-}
-
 }  // namespace scope

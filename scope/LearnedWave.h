@@ -65,23 +65,4 @@ std::optional<double> SnapToEdge(std::span<const double> times, double x);
 void StepCursorsToEdges(std::span<const double> times, ActiveCursor active, bool forward,
                         double& x1, double& x2);
 
-// The arrows' step and the repeat timer's interval: the first step is finer until a click ends a
-// press; holding an arrow steps coarsely and faster.
-struct ArrowRepeat {
-    static constexpr double kFirstStep = 0.004;
-    static constexpr double kClickStep = 0.001;
-    static constexpr double kRepeatStep = 0.2;
-    static constexpr int kStartInterval = 1000;
-    static constexpr int kRepeatInterval = 50;
-
-    // A tick of the repeat timer, before its step.
-    void Repeat();
-    // The press ended.
-    void Reset();
-
-    double step = kFirstStep;
-    int interval = kStartInterval;
-    bool repeating = false;
-};
-
 }  // namespace scope

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "scope/chart/ArrowAutoRepeat.h"
 #include "scope/chart/CursorRules.h"
 #include "scope/recording/LiveView.h"
 #include "scope/traces/TraceList.h"
@@ -72,8 +73,6 @@ public:
         "Error: It's impossible to read the parameters ini file!";
     static constexpr char kNoImportFile[] = "Error: the file doesn't exist!";
     static constexpr char kBadImportFormat[] = "Error: bad file format!";
-    static constexpr int kRepeatStartInterval = 1000;
-    static constexpr int kRepeatInterval = 50;
     static constexpr double kCursorStep = 0.02;
     static constexpr double kRepeatStep = 0.2;
 
@@ -139,6 +138,8 @@ public:
     // Any release of an arrow, inside or outside: the holding ends.
     void ButtonImageReleased();
     void TimerRepeatButtonTimer();
+    // The arrows' step and their repeat while held.
+    ArrowAutoRepeat& Arrows() const { return *arrows_; }
     void ActionZoomInExecute();
     void ActionZoomOutExecute();
     void ActionUndoZoomExecute();
@@ -172,9 +173,6 @@ public:
     double SavedX1 = 1.0;
     double SavedX2 = 10.0;
     scope::ActiveCursor ActiveCursor = scope::ActiveCursor::X1;
-    double CursorStep = kCursorStep;
-    bool RepeatUp = false;
-    bool Repeating = false;
     bool LegendClicked = false;
     bool Importing = false;
     // The Series names of the loaded traces, in the order of the traces.
@@ -251,8 +249,6 @@ private:
     // The value shown at sample `index` of a trace, in the user's units; nothing for no sample.
     std::optional<double> valueAt(const TZulLineSeries& trace, int index) const;
     void stepCursors(bool up, double step);
-    // Ends holding an arrow: the timer stops and the next steps are single ones again.
-    void stopRepeating();
     void applyZoomStep(ZoomSteps::Step step);
     void applyEditRange();
     std::vector<ChartSeries*> markerBarsOfKind(int kind) const;
@@ -268,8 +264,7 @@ private:
     bool running_ = false;
     bool closed_ = false;
     ZoomSteps zoom_;
-    // The step in force when an arrow was released, for the click that follows the release.
-    std::optional<double> releasedStep_;
+    std::unique_ptr<ArrowAutoRepeat> arrows_;
 };
 
 }  // namespace scope

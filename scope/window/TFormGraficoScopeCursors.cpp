@@ -15,8 +15,9 @@ namespace scope {
 void TFormGraficoScope::connectCursorControls() {
     TimerRepeatButton = new QTimer(this);
     TimerRepeatButton->setObjectName(QStringLiteral("TimerRepeatButton"));
-    TimerRepeatButton->setInterval(kRepeatStartInterval);
-    connect(TimerRepeatButton, &QTimer::timeout, this, [this] { TimerRepeatButtonTimer(); });
+    arrows_ = std::make_unique<ArrowAutoRepeat>(
+        *TimerRepeatButton, ArrowAutoRepeat::Steps{kCursorStep, kCursorStep, kRepeatStep},
+        [this](bool up, double step) { stepCursors(up, step); });
 
     ChartDrt->OnClick = [this](double x) { ChartDrtClick(x); };
     ChartDrt->OnClickLegend = [this] { ChartDrtClickLegend(); };
@@ -61,7 +62,7 @@ void TFormGraficoScope::CheckCursoriClick() {
     } else {
         for (const auto& trace : traceList_)
             trace->Series.SetTitle(trace->Title);
-        stopRepeating();
+        arrows_->Stop();
     }
     SeriesCursorePos->SetActive(ticked);
     SeriesCursoreNeg->SetActive(ticked);
@@ -131,31 +132,19 @@ void TFormGraficoScope::stepCursors(bool up, double step) {
 }
 
 void TFormGraficoScope::ButtonImageDecreaseClick() {
-    RepeatUp = false;
-    stepCursors(false, releasedStep_.value_or(CursorStep));
-    releasedStep_.reset();
-    stopRepeating();
+    arrows_->Click(false);
 }
 
 void TFormGraficoScope::ButtonImageIncreaseClick() {
-    RepeatUp = true;
-    stepCursors(true, releasedStep_.value_or(CursorStep));
-    releasedStep_.reset();
-    stopRepeating();
+    arrows_->Click(true);
 }
 
 void TFormGraficoScope::ButtonImageDecreaseMouseDown(bool up) {
-    releasedStep_.reset();
-    TimerRepeatButton->start();
-    RepeatUp = up;
+    arrows_->Press(up);
 }
 
 void TFormGraficoScope::ButtonImageReleased() {
-    // A release inside is followed by the click, which moves once more by the step held. The
-    // release may be reported twice; only the first one holds the step.
-    if (TimerRepeatButton->isActive() || Repeating)
-        releasedStep_ = CursorStep;
-    stopRepeating();
+    arrows_->Release();
 }
 
 bool TFormGraficoScope::eventFilter(QObject* watched, QEvent* event) {
@@ -166,24 +155,13 @@ bool TFormGraficoScope::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormGraficoScope::stopRepeating() {
-    if (!TimerRepeatButton)
-        return;
-    TimerRepeatButton->stop();
-    TimerRepeatButton->setInterval(kRepeatStartInterval);
-    Repeating = false;
-    CursorStep = kCursorStep;
-}
-
 void TFormGraficoScope::TimerRepeatButtonTimer() {
-    TimerRepeatButton->setInterval(kRepeatInterval);
-    Repeating = true;
-    CursorStep = kRepeatStep;
-    stepCursors(RepeatUp, CursorStep);
+    arrows_->Repeat();
 }
 
 void TFormGraficoScope::hideEvent(QHideEvent* event) {
-    stopRepeating();
+    if (arrows_)
+        arrows_->Stop();
     QMainWindow::hideEvent(event);
 }
 

@@ -318,7 +318,7 @@ TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
     QTest::mouseRelease(increase, Qt::LeftButton, {}, inside);
     EXPECT_NEAR(scope.CursorX1, 0.72, 1e-9);
     EXPECT_FALSE(scope.TimerRepeatButton->isActive());
-    EXPECT_DOUBLE_EQ(scope.CursorStep, 0.02);
+    EXPECT_DOUBLE_EQ(scope.Arrows().Step(), 0.02);
 
     // Released outside: no click, but the holding ends all the same.
     QTest::mousePress(increase, Qt::LeftButton, {}, inside);
@@ -327,9 +327,9 @@ TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
     QTest::mouseRelease(increase, Qt::LeftButton, {}, QPoint(-40, -40));
     EXPECT_DOUBLE_EQ(scope.CursorX1, 0.75) << "clamped to the traces' span";
     EXPECT_FALSE(scope.TimerRepeatButton->isActive());
-    EXPECT_DOUBLE_EQ(scope.CursorStep, 0.02);
+    EXPECT_DOUBLE_EQ(scope.Arrows().Step(), 0.02);
     EXPECT_EQ(scope.TimerRepeatButton->interval(), 1000);
-    EXPECT_FALSE(scope.Repeating);
+    EXPECT_FALSE(scope.Arrows().Repeating());
 }
 
 TEST_F(ScopeFilesTest, TheArrowsLeaveEveryCursorButtonInSightAndTheDrivenOneShowsSelected) {

@@ -157,23 +157,5 @@ TEST(LearnedWave, ArrowStepsToEdges) {
     }
 }
 
-TEST(LearnedWave, ArrowRepeatSteps) {
-    ArrowRepeat repeat;
-    EXPECT_EQ(repeat.step, 0.004) << "finer until the first click";
-    EXPECT_EQ(repeat.interval, 1000);
-    repeat.Reset();
-    EXPECT_EQ(repeat.step, 0.001);
-    for (int tick = 0; tick < 2; ++tick) {
-        repeat.Repeat();
-        EXPECT_EQ(repeat.step, 0.2);
-        EXPECT_EQ(repeat.interval, 50);
-        EXPECT_TRUE(repeat.repeating);
-    }
-    repeat.Reset();
-    EXPECT_EQ(repeat.step, 0.001);
-    EXPECT_EQ(repeat.interval, 1000);
-    EXPECT_FALSE(repeat.repeating);
-}
-
 }  // namespace
 }  // namespace scope

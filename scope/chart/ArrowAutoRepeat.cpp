@@ -1,0 +1,60 @@
+#include "scope/chart/ArrowAutoRepeat.h"
+
+#include <QTimer>
+
+namespace scope {
+
+ArrowAutoRepeat::ArrowAutoRepeat(QTimer& timer, Steps steps, Stepper stepper)
+    : timer_(timer), steps_(steps), stepper_(std::move(stepper)), step_(steps.first) {
+    timer_.setInterval(kStartInterval);
+    shots_ = QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Repeat(); });
+}
+
+ArrowAutoRepeat::~ArrowAutoRepeat() {
+    QObject::disconnect(shots_);
+}
+
+void ArrowAutoRepeat::Press(bool up) {
+    released_.reset();
+    timer_.start();
+    up_ = up;
+}
+
+void ArrowAutoRepeat::Release() {
+    if (timer_.isActive() || repeating_)
+        released_ = step_;
+    endHold();
+}
+
+void ArrowAutoRepeat::Click(bool up) {
+    up_ = up;
+    stepper_(up, released_.value_or(step_));
+    released_.reset();
+    endHold();
+}
+
+void ArrowAutoRepeat::StepOnce(bool up) {
+    up_ = up;
+    stepper_(up, step_);
+}
+
+void ArrowAutoRepeat::Repeat() {
+    timer_.setInterval(kRepeatInterval);
+    repeating_ = true;
+    step_ = steps_.repeat;
+    stepper_(up_, step_);
+}
+
+void ArrowAutoRepeat::Stop() {
+    released_.reset();
+    endHold();
+}
+
+void ArrowAutoRepeat::endHold() {
+    timer_.stop();
+    timer_.setInterval(kStartInterval);
+    repeating_ = false;
+    step_ = steps_.click;
+}
+
+}  // namespace scope
