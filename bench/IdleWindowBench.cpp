@@ -9,11 +9,12 @@
 // "paints_per_tick" counts the paint events of all widgets. BM_StatusPollTick, the device side
 // alone, is the baseline the tick is compared with. The real-time panel case shows the floating
 // panel (Ctrl+S) while the ticks run: its gauges, numbers, bar and lamps follow every packet.
-// The oscilloscope case opens the oscilloscope window (Ctrl+O) and leaves it stopped: it must
-// add nothing to a tick. The emulator cases connect each emulator scenario of the demo folder
-// instead, with its page current (the pressure page by the connection, the others by code) and
-// both polls ticking where the module runs them. The 313 page's oscilloscope sub-page costs
-// nothing while hidden (the configuration sub-page current) and, shown with a learned wave
+// The oscilloscope cases open the oscilloscope window (Ctrl+O) and leave it stopped, empty or
+// showing the two-hour acquisition (bench/TwoHourAcquisition.h): neither may add anything to a
+// tick, nor replot or paint the chart. The emulator cases connect each emulator scenario of the
+// demo folder instead, with its page current (the pressure page by the connection, the others by
+// code) and both polls ticking where the module runs them. The 313 page's oscilloscope sub-page
+// costs nothing while hidden (the configuration sub-page current) and, shown with a learned wave
 // plotted, must neither replot nor paint its chart on an idle tick ("chart_replots" and
 // "chart_paints" per tick).
 #include <benchmark/benchmark.h>
@@ -28,10 +29,12 @@
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
 #include "bench/LearnedDemoWheel.h"
+#include "bench/TwoHourAcquisition.h"
 #include "device/link/SingleShotTimer.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
 #include "scope/chart/ScopeChart.h"
+#include "scope/files/AcquisitionReader.h"
 #include "scope/window/TFormGraficoScope.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDataFolder.h"
@@ -115,6 +118,7 @@ enum class Shown {
     CataloguePage,
     RealTimePanel,
     StoppedOscilloscope,
+    LoadedOscilloscope,
     HiddenWavePage,
     LearnedWavePage
 };
@@ -141,7 +145,8 @@ void idleTicks(benchmark::State& state, Shown shown) {
             return;
         }
     }
-    if (shown == Shown::StoppedOscilloscope) {
+    scope::ScopeChart* chart = nullptr;
+    if (shown == Shown::StoppedOscilloscope || shown == Shown::LoadedOscilloscope) {
         window.action(QStringLiteral("ActionScope"))->trigger();
         deliver();
         if (!window.ScopeForm || !window.ScopeForm->isVisible()) {
@@ -149,12 +154,21 @@ void idleTicks(benchmark::State& state, Shown shown) {
             return;
         }
     }
+    if (shown == Shown::LoadedOscilloscope) {
+        const scope::AcquisitionReadResult read = scope::ReadAcquisition(bench::twoHourText());
+        if (!read) {
+            state.SkipWithError(read.reason.c_str());
+            return;
+        }
+        window.ScopeForm->ShowAcquisition(read.model);
+        deliver();
+        chart = window.ScopeForm->ChartDrt;
+    }
     if (shown == Shown::HiddenWavePage) {
         window.component<QTabWidget>(QStringLiteral("PageControlZul313N"))
             ->setCurrentWidget(window.component(QStringLiteral("TabSheetConf313N")));
         deliver();
     }
-    scope::ScopeChart* chart = nullptr;
     if (shown == Shown::LearnedWavePage) {
         if (!bench::learnDemoWheel(window, serial, clock)) {
             state.SkipWithError("the demo module learns no wheel");
@@ -188,6 +202,10 @@ void BM_ConnectedStoppedOscilloscopeTick(benchmark::State& state) {
     idleTicks(state, Shown::StoppedOscilloscope);
 }
 BENCHMARK(BM_ConnectedStoppedOscilloscopeTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+void BM_ConnectedLoadedOscilloscopeTick(benchmark::State& state) {
+    idleTicks(state, Shown::LoadedOscilloscope);
+}
+BENCHMARK(BM_ConnectedLoadedOscilloscopeTick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 void BM_ConnectedHiddenWavePageTick(benchmark::State& state) {
     idleTicks(state, Shown::HiddenWavePage);
 }

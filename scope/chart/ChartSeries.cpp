@@ -131,6 +131,27 @@ void ChartSeries::SetPoints(const QVector<double>& xs, const QVector<double>& ys
         graph_->setData(xs, ys, true);
 }
 
+void ChartSeries::SetPoints(const QVector<QCPGraphData>& points) {
+    if (!points.isEmpty()) {
+        const auto [minY, maxY] = std::minmax_element(
+            points.begin(), points.end(),
+            [](const QCPGraphData& a, const QCPGraphData& b) { return a.value < b.value; });
+        minX_ = points.front().key;
+        maxX_ = points.back().key;
+        minY_ = minY->value;
+        maxY_ = maxY->value;
+    }
+    if (graph_) {
+        graph_->data()->set(points, true);
+        return;
+    }
+    QVector<QCPBarsData> bars;
+    bars.reserve(points.size());
+    for (const QCPGraphData& point : points)
+        bars.append(QCPBarsData(point.key, point.value));
+    bars_->data()->set(bars, true);
+}
+
 void ChartSeries::Clear() {
     if (bars_)
         bars_->data()->clear();

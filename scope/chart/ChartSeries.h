@@ -9,6 +9,7 @@
 class QCPAbstractPlottable;
 class QCPBars;
 class QCPGraph;
+class QCPGraphData;
 
 namespace scope {
 
@@ -49,6 +50,9 @@ public:
     // Replaces the points with whole vectors of equal length already in time order: one
     // hand-over instead of a point at a time, the order kept as it is.
     void SetPoints(const QVector<double>& xs, const QVector<double>& ys);
+    // The same from points already paired, which a line then shares instead of copying: a
+    // loader writes each point once, into storage of its final size.
+    void SetPoints(const QVector<QCPGraphData>& points);
     void Clear();
     int Count() const;
     double X(int index) const;

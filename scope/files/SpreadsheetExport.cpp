@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,9 @@
 namespace scope {
 
 namespace {
+
+// "P" and three digits name the channels.
+constexpr std::size_t kChannelNames = 1000;
 
 struct FixedFormat {
     std::int32_t factor;
@@ -29,12 +34,8 @@ constexpr std::array<FixedFormat, 5> kFixedFormats{{
     {100000, 5, 4, 6},
 }};
 
-std::uint64_t powerOfTen(int exponent) {
-    std::uint64_t power = 1;
-    for (int i = 0; i < exponent; ++i)
-        power *= 10;
-    return power;
-}
+constexpr std::array<std::uint64_t, 11> kPowersOfTen{
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
 
 int digitCount(std::uint64_t value) {
     int digits = 1;
@@ -45,68 +46,97 @@ int digitCount(std::uint64_t value) {
     return digits;
 }
 
+// The longest text of a value: a sign, six significant digits, a point and four decimals, or
+// the general form, or any 32-bit integer.
+constexpr std::size_t kValueTextRoom = 16;
+
+// Every magnitude written here fits in 32 bits: at most ten digits.
+char* writeDecimal(char* out, std::uint32_t value) {
+    return std::to_chars(out, out + 10, value).ptr;
+}
+
 // `magnitude` / 10^powerOfTen with `precision` significant digits, halves away from zero,
 // trailing zeros dropped: "1.235E4".
-std::string generalForm(std::uint64_t magnitude, int powerOfTen, int precision) {
-    std::string digits = std::to_string(magnitude);
-    int exponent = int(digits.size()) - 1 - powerOfTen;
-    if (int(digits.size()) > precision) {
-        const bool up = digits[std::size_t(precision)] >= '5';
-        digits.resize(std::size_t(precision));
+char* writeGeneralForm(char* out, std::uint64_t magnitude, int powerOfTen, int precision) {
+    char digits[10];
+    int count = int(writeDecimal(digits, std::uint32_t(magnitude)) - digits);
+    int exponent = count - 1 - powerOfTen;
+    if (count > precision) {
+        const bool up = digits[precision] >= '5';
+        count = precision;
         if (up) {
             int i = precision - 1;
-            while (i >= 0 && digits[std::size_t(i)] == '9')
-                digits[std::size_t(i--)] = '0';
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
             if (i < 0) {
-                digits.insert(digits.begin(), '1');
-                digits.pop_back();
+                digits[0] = '1';
                 ++exponent;
             } else {
-                ++digits[std::size_t(i)];
+                ++digits[i];
             }
         }
     }
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    std::string text(1, digits[0]);
-    if (digits.size() > 1)
-        text += '.' + digits.substr(1);
-    return text + 'E' + std::to_string(exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    *out++ = digits[0];
+    if (count > 1) {
+        *out++ = '.';
+        out = std::copy(digits + 1, digits + count, out);
+    }
+    *out++ = 'E';
+    return std::to_chars(out, out + 2, exponent).ptr;
 }
 
-std::string fixedText(std::int32_t value, const FixedFormat& format) {
+char* writeFixed(char* out, std::int32_t value, const FixedFormat& format) {
     const std::uint64_t magnitude = std::uint64_t(std::llabs(std::int64_t(value)));
-    const std::uint64_t scale = powerOfTen(format.powerOfTen);
-    const std::string sign = value < 0 ? "-" : "";
+    const std::uint64_t scale = kPowersOfTen[std::size_t(format.powerOfTen)];
     const std::uint64_t integerPart = magnitude / scale;
+    const auto general = [&] {
+        if (value < 0)
+            *out++ = '-';
+        return writeGeneralForm(out, magnitude, format.powerOfTen, format.precision);
+    };
     if (digitCount(integerPart) > format.precision)
-        return sign + generalForm(magnitude, format.powerOfTen, format.precision);
+        return general();
     // Significant digits start at the first digit that is not 0.
     const int leadingDigits = integerPart > 0
                                   ? digitCount(integerPart)
                                   : (magnitude > 0 ? digitCount(magnitude) - format.powerOfTen : 0);
     const int decimals = std::max(0, std::min(format.decimals, format.precision - leadingDigits));
-    const std::uint64_t dropped = powerOfTen(format.powerOfTen - decimals);
+    const std::uint64_t dropped = kPowersOfTen[std::size_t(format.powerOfTen - decimals)];
     const std::uint64_t rounded = (magnitude + dropped / 2) / dropped;
-    const std::uint64_t kept = powerOfTen(decimals);
+    const std::uint64_t kept = kPowersOfTen[std::size_t(decimals)];
     if (digitCount(rounded / kept) > format.precision)
-        return sign + generalForm(magnitude, format.powerOfTen, format.precision);
-    std::string text = std::to_string(rounded / kept);
+        return general();
+    if (value < 0 && rounded > 0)
+        *out++ = '-';
+    out = writeDecimal(out, std::uint32_t(rounded / kept));
     if (format.decimals > 0) {
-        std::string fraction = decimals > 0 ? std::to_string(rounded % kept) : std::string();
-        fraction.insert(0, std::size_t(decimals) - fraction.size(), '0');
-        fraction.append(std::size_t(format.decimals - decimals), '0');
-        text += '.' + fraction;
+        *out++ = '.';
+        std::uint64_t fraction = rounded % kept;
+        for (int i = decimals - 1; i >= 0; --i) {
+            out[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out = std::fill_n(out + decimals, format.decimals - decimals, '0');
     }
-    return (rounded > 0 ? sign : std::string()) + text;
+    return out;
 }
 
-std::string valueText(std::int32_t value, std::int32_t fileFactor) {
+// Nothing for a factor that leaves the integer as it is.
+const FixedFormat* fixedFormatOf(std::int32_t fileFactor) {
     for (const FixedFormat& format : kFixedFormats) {
         if (format.factor == fileFactor)
-            return fixedText(value, format);
+            return &format;
     }
-    return std::to_string(value);
+    return nullptr;
+}
+
+// Writes at most kValueTextRoom characters.
+char* writeValueText(char* out, std::int32_t value, const FixedFormat* format) {
+    if (format)
+        return writeFixed(out, value, *format);
+    return std::to_chars(out, out + kValueTextRoom, value).ptr;
 }
 
 QString configText(const std::optional<std::string>& text) {
@@ -116,7 +146,9 @@ QString configText(const std::optional<std::string>& text) {
 }  // namespace
 
 QString SpreadsheetValueText(std::int32_t value, std::int32_t fileFactor) {
-    return QString::fromStdString(valueText(value, fileFactor));
+    char text[kValueTextRoom];
+    const char* end = writeValueText(text, value, fixedFormatOf(fileFactor));
+    return QString::fromLatin1(text, end - text);
 }
 
 QString SpreadsheetHeader(int channel, const QString& elementName) {
@@ -148,34 +180,59 @@ QByteArray SpreadsheetText(const AcquisitionModel& model, const FileFactorLookup
             configText(config.C010) + QStringLiteral("   Veichle Type --> ") +
             configText(config.C009) + QStringLiteral("\r\n\r\n");
     head += QStringLiteral("Time\t");
-    std::vector<std::int32_t> factors;
-    factors.reserve(model.series.size());
+    std::vector<const FixedFormat*> formats;
+    formats.reserve(model.series.size());
     for (const AcquisitionSeriesEntry& column : model.series) {
         head += SpreadsheetHeader(column.channel, QString::fromStdString(column.name)) + u'\t';
-        factors.push_back(fileFactorOf(column.channel));
+        formats.push_back(fixedFormatOf(fileFactorOf(column.channel)));
     }
     head += QStringLiteral("\r\n");
     QByteArray text = platform::encodeWindows1252(head);
 
-    // One current value per column; a channel listed twice fills both of its columns.
+    // The columns of each channel, chained: a channel listed twice fills both of its columns.
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::array<std::size_t, kChannelNames> firstColumn;
+    firstColumn.fill(kNone);
+    std::vector<std::size_t> nextColumn(model.series.size(), kNone);
+    for (std::size_t k = model.series.size(); k-- > 0;) {
+        const auto channel = std::size_t(model.series[k].channel);
+        if (channel < firstColumn.size()) {
+            nextColumn[k] = firstColumn[channel];
+            firstColumn[channel] = k;
+        }
+    }
+
+    // Rows are written straight into the text, which grows only when a row might not fit.
+    const qsizetype rowRoom = qsizetype(std::numeric_limits<std::uint32_t>::digits10 + 2 +
+                                        model.series.size() * (kValueTextRoom + 1) + 2);
+    // Most values take a few characters: room for eight per cell and the time's ten most often
+    // holds the whole text at once.
+    qsizetype used = text.size();
+    text.resize(used + rowRoom +
+                qsizetype(model.sampleCount()) * qsizetype(12 + 8 * model.series.size()));
     std::vector<std::int32_t> current(model.series.size(), 0);
-    std::string row;
     for (std::size_t sample = 0; sample < model.sampleCount(); ++sample) {
         for (const AcquisitionEntry& entry : model.entriesOf(sample)) {
-            for (std::size_t k = 0; k < model.series.size(); ++k) {
-                if (model.series[k].channel == entry.channel)
-                    current[k] = entry.value;
-            }
+            const auto channel = std::size_t(entry.channel);
+            if (channel >= firstColumn.size())
+                continue;
+            for (std::size_t k = firstColumn[channel]; k != kNone; k = nextColumn[k])
+                current[k] = entry.value;
         }
-        row = std::to_string(model.timeOf(sample));
-        row += '\t';
+        if (text.size() - used < rowRoom)
+            text.resize(std::max(used + rowRoom, 2 * text.size()));
+        char* const begin = text.data() + used;
+        char* out = writeDecimal(begin, model.timeOf(sample));
+        *out++ = '\t';
         for (std::size_t k = 0; k < current.size(); ++k) {
-            row += valueText(current[k], factors[k]);
-            row += '\t';
+            out = writeValueText(out, current[k], formats[k]);
+            *out++ = '\t';
         }
-        row += "\r\n";
-        text.append(row.data(), qsizetype(row.size()));
+        *out++ = '\r';
+        *out++ = '\n';
+        used += out - begin;
     }
+    text.resize(used);
     return text;
 }
 

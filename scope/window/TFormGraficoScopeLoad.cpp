@@ -1,3 +1,5 @@
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
@@ -22,10 +24,18 @@ namespace scope {
 
 namespace {
 
+// Most factors are 1, and a division costs more than the rest of a point's filling: skipped
+// where it cannot change the value.
+double divided(double value, double factor) {
+    return factor == 1 ? value : value / factor;
+}
+
 // Shows the loading panel for one load and hides it on every way out.
 class LoadingPanel {
 public:
-    LoadingPanel(QFrame& panel, const QString& caption) : panel_(panel) {
+    LoadingPanel(QFrame& panel, const QString& caption)
+        : panel_(panel),
+          bar_(*panel.findChild<QProgressBar*>(QStringLiteral("ProgressBarLoadData"))) {
         panel.raise();
         panel.show();
         bar().setRange(0, 100);
@@ -52,17 +62,11 @@ public:
     }
 
 private:
-    QProgressBar& bar() const {
-        return *panel_.findChild<QProgressBar*>(QStringLiteral("ProgressBarLoadData"));
-    }
+    // Asked for at every sample of a load: looked up once.
+    QProgressBar& bar() const { return bar_; }
 
     QFrame& panel_;
-};
-
-// The points of one trace, gathered in file order and handed over whole.
-struct TracePoints {
-    QVector<double> xs;
-    QVector<double> ys;
+    QProgressBar& bar_;
 };
 
 }  // namespace
@@ -147,14 +151,32 @@ void TFormGraficoScope::fillChart(const AcquisitionModel& model,
         TraceNames.push_back(QString::fromStdString(entry.name));
     }
 
-    std::vector<TracePoints> points(traceList_.size());
+    // Each trace's points are counted first and then written once, in file order, into storage
+    // of their final size: growing them point by point would copy them and take fresh memory
+    // several times over, and a two-hour file holds most of a million.
+    const auto traceOf = [&traceOfChannel](const AcquisitionEntry& entry) {
+        if (entry.channel < 0 || entry.channel > kLastChannel)
+            return -1;
+        return traceOfChannel[std::size_t(entry.channel)];
+    };
+    const std::size_t samples = model.sampleCount();
+    std::vector<qsizetype> counts(traceList_.size(), 0);
+    for (std::size_t sample = 0; sample < samples; ++sample) {
+        for (const AcquisitionEntry& entry : model.entriesOf(sample)) {
+            if (const int k = traceOf(entry); k >= 0)
+                ++counts[std::size_t(k)];
+        }
+    }
+    std::vector<QVector<QCPGraphData>> points(traceList_.size());
     std::vector<double> fileFactors;
     std::vector<double> graphFactors;
-    for (const auto& trace : traceList_) {
-        fileFactors.push_back(EffectiveFactor(trace->FileFactor));
-        graphFactors.push_back(EffectiveFactor(trace->GraphFactor));
+    std::vector<bool> bits;
+    for (std::size_t k = 0; k < traceList_.size(); ++k) {
+        points[k].reserve(counts[k]);
+        fileFactors.push_back(EffectiveFactor(traceList_[k]->FileFactor));
+        graphFactors.push_back(EffectiveFactor(traceList_[k]->GraphFactor));
+        bits.push_back(traceList_[k]->BitMask != 0);
     }
-    const std::size_t samples = model.sampleCount();
     for (std::size_t sample = 0; sample < samples; ++sample) {
         progress(sample, samples);
         const double seconds = model.timeOf(sample) * 0.001;
@@ -163,20 +185,17 @@ void TFormGraficoScope::fillChart(const AcquisitionModel& model,
                 AddMarkerTime(seconds, 0);
                 continue;
             }
-            if (entry.channel < 0 || entry.channel > kLastChannel)
-                continue;
-            const int k = traceOfChannel[std::size_t(entry.channel)];
+            const int k = traceOf(entry);
             if (k < 0)
                 continue;
             const auto index = std::size_t(k);
-            const double value = entry.value / fileFactors[index];
-            const double drawn = traceList_[index]->BitMask != 0 ? (value > 0 ? 1 : 0) : value;
-            points[index].xs.push_back(seconds);
-            points[index].ys.push_back(drawn / graphFactors[index]);
+            const double value = divided(entry.value, fileFactors[index]);
+            const double drawn = bits[index] ? (value > 0 ? 1 : 0) : value;
+            points[index].emplaceBack(seconds, divided(drawn, graphFactors[index]));
         }
     }
     for (std::size_t k = 0; k < traceList_.size(); ++k)
-        traceList_[k]->Series.SetPoints(points[k].xs, points[k].ys);
+        traceList_[k]->Series.SetPoints(points[k]);
 }
 
 void TFormGraficoScope::finishLoad() {
