@@ -17,7 +17,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "tests/support/FileContent.h"
 #include "tests/support/ScriptedZipDialogs.h"
+#include "tests/zip/ZipBytes.h"
 #include "tests/zip/interop/InteropTools.h"
 #include "zip/DosDates.h"
 #include "zip/TZipArchiver.h"
@@ -26,6 +28,7 @@ namespace {
 
 using namespace zip;
 using A = TZAAddOptsEnum;
+using testing_support::fileContent;
 using testing_support::fixture;
 using testing_support::fixturesMade;
 using testing_support::haveZip;
@@ -100,15 +103,10 @@ QByteArray noise(int size, quint32 seed) {
     return bytes;
 }
 
+// Writes the file, making its folders.
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return testing_support::zipbytes::writeFile(path, bytes);
 }
 
 // Sets a file's access and modification time.
@@ -467,7 +465,7 @@ TEST_F(AddInterop, AddingToSeventyThousandEntriesWritesZip64EndRecords) {
     ASSERT_EQ(zip_.Add(), 0) << errors_.join('\n').toStdString();
     EXPECT_EQ(zip_.Count(), 70001);
     EXPECT_EQ(zip_.DirEntry(70000)->FileName(), QStringLiteral("last.txt"));
-    const QByteArray bytes = readFile(archive);
+    const QByteArray bytes = fileContent(archive);
     EXPECT_TRUE(bytes.contains(QByteArray("PK\x06\x06", 4)));
     EXPECT_TRUE(bytes.contains(QByteArray("PK\x06\x07", 4)));
     const QJsonObject python = describe(archive, {}, {"last.txt"});
@@ -495,7 +493,7 @@ TEST_F(AddInterop, ToolArchivesKeepEveryOldEntryCommentAndPrefix) {
         if (row.needsZip && !haveZip())
             continue;
         const QString archive = copyOf(QString::fromLatin1(row.fixture));
-        const QByteArray original = readFile(archive);
+        const QByteArray original = fileContent(archive);
         const QJsonObject before = describe(archive, row.password);
         zip_.SetZipFileName(archive);
         const int count = zip_.Count();
@@ -512,7 +510,7 @@ TEST_F(AddInterop, ToolArchivesKeepEveryOldEntryCommentAndPrefix) {
         kept.removeLast();
         EXPECT_EQ(kept, before["entries"].toArray());
         if (QByteArray(row.fixture) == "stub_adjusted") {
-            EXPECT_EQ(readFile(archive).left(5000), original.left(5000));
+            EXPECT_EQ(fileContent(archive).left(5000), original.left(5000));
         }
         // The encrypted entry is read with the password, the added plain one without.
         expectRead(archive, {{"added.txt", text(3000, 9)}}, row.password);
@@ -631,8 +629,8 @@ TEST_F(AddInterop, MovedFilesGoToTheTrashOrForGood) {
         const QString trashed = trash_.filePath("Trash/files/moved.txt");
         EXPECT_EQ(QFile::exists(trashed), undo);
         if (undo) {
-            EXPECT_EQ(readFile(trashed), text(1500, 7));
-            const QByteArray info = readFile(trash_.filePath("Trash/info/moved.txt.trashinfo"));
+            EXPECT_EQ(fileContent(trashed), text(1500, 7));
+            const QByteArray info = fileContent(trash_.filePath("Trash/info/moved.txt.trashinfo"));
             EXPECT_TRUE(info.contains("Path=" + QFile::encodeName(folder) + "/moved.txt"))
                 << info.constData();
         }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "tests/support/ScriptedZipDialogs.h"
+#include "tests/zip/ZipBytes.h"
 #include "tests/zip/interop/InteropTools.h"
 #include "zip/TZipArchiver.h"
 
@@ -22,6 +23,7 @@ using namespace zip;
 using D = TZADeflates;
 using testing_support::run;
 using testing_support::ScriptedZipDialogs;
+using testing_support::zipbytes::crcOf;
 
 QByteArray textLike(int size) {
     QByteArray bytes;
@@ -46,11 +48,6 @@ QByteArray zlibRaw(const QByteArray& input, int level) {
     out.resize(static_cast<qsizetype>(stream.total_out));
     deflateEnd(&stream);
     return out;
-}
-
-quint32 crcOf(const QByteArray& bytes) {
-    return static_cast<quint32>(
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 class StreamInterop : public ::testing::Test {
