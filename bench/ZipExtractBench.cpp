@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
+#include "bench/TextLikeBytes.h"
 #include "device/files/ZipArchiverAdapter.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/mkzip/ArchiveMaker.h"
@@ -33,27 +34,6 @@ const QString kPassword = QStringLiteral(VELMOR_STANDARD_ARCHIVE_PASSWORD);
 QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Lines of words drawn from a small vocabulary, which deflate packs about as tightly as prose.
-QByteArray textLike(qint64 size) {
-    static const char* const words[] = {"value",  "module", "channel", "sensor", "pressure",
-                                        "limit",  "offset", "gain",    "enable", "timeout",
-                                        "filter", "map",    "0",       "1",      "255",
-                                        "=",      "[Data]", "rpm",     "ms",     "level"};
-    QByteArray text;
-    text.reserve(size);
-    quint32 state = 2463534242u;
-    int onLine = 0;
-    while (text.size() < size) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        text += words[state % (sizeof(words) / sizeof(words[0]))];
-        text += ++onLine % 9 == 0 ? '\n' : ' ';
-    }
-    text.truncate(size);
-    return text;
 }
 
 // The compressed bytes of an archive's first entry, found through its central header.
@@ -77,7 +57,7 @@ struct Archives {
         QFile::copy(QStringLiteral(VELMOR_STANDARD_ARCHIVE), standard);
         standardBytes = contents(QStringLiteral(VELMOR_CONFIGURATION_ARCHIVE_DIR "/Standard.tap"));
 
-        textBytes = textLike(kTextSize);
+        textBytes = bench::textLike(kTextSize);
         const QString plain = data.filePath(QStringLiteral("Text.txt"));
         QFile file(plain);
         if (file.open(QIODevice::WriteOnly))

@@ -120,7 +120,8 @@ TEST_F(SpanWriteInterop, ABoundaryInsideAnyHeaderOrTheEndRecordStillJoins) {
     reader.SetZipFileName(path("source.zip"));
     TZAZipFile& archive = reader.worker().CentralDir().Archive();
     ASSERT_EQ(archive.EntryCount(), 3);
-    // The first part begins with the 4-byte marker: a header at offset x of the source lands at x + 4.
+    // The first part begins with the 4-byte marker: a header at offset x of the source lands at x
+    // + 4.
     const struct {
         const char* name;
         qint64 at;
