@@ -120,7 +120,8 @@ TEST_F(SpanWriteInterop, ABoundaryInsideAnyHeaderOrTheEndRecordStillJoins) {
     reader.SetZipFileName(path("source.zip"));
     TZAZipFile& archive = reader.worker().CentralDir().Archive();
     ASSERT_EQ(archive.EntryCount(), 3);
-    // The first part begins with the 4-byte marker: a header at offset x of the source lands at x + 4.
+    // The first part begins with the 4-byte marker: a header at offset x of the source lands at x
+    // + 4.
     const struct {
         const char* name;
         qint64 at;
@@ -162,6 +163,31 @@ TEST_F(SpanWriteInterop, DeleteInAZipSetKeepsEveryOtherEntry) {
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after[0], before[0]);
     EXPECT_EQ(after[1], before[1]);
+}
+
+TEST_F(SpanWriteInterop, RenameInAZipSetKeepsEveryOtherEntry) {
+    ASSERT_TRUE(makeZipSet(QDir(dir.path()), "backup.zip"));
+    ASSERT_TRUE(joinSet(path("backup.zip"), path("before.zip")));
+    const QJsonArray before = describe(path("before.zip"))["entries"].toArray();
+    ASSERT_EQ(before.size(), 3);
+    WorkerArchiver zip;
+    zip.SetMaxVolumeSize(65536);
+    zip.SetZipFileName(path("backup.zip"));
+    ASSERT_EQ(zip.Count(), 3);
+    ASSERT_EQ(zip.Rename({{"small.txt", "renamed.txt", {}, 0}}, 0, TZARenameOpts::zroSpec), 0);
+    EXPECT_EQ(zip.SuccessCnt(), 1);
+    EXPECT_EQ(zip.Count(), 3);
+    EXPECT_TRUE(zip.IsSpanned());
+    ASSERT_TRUE(joinSet(path("backup.zip"), path("after.zip")));
+    const auto [status, output] = run("unzip", {"-t", "-qq", path("after.zip")});
+    EXPECT_EQ(status, 0) << output.constData();
+    const QJsonArray after = describe(path("after.zip"))["entries"].toArray();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    QJsonArray renamed = before[2].toArray();
+    renamed[0] = "renamed.txt";
+    EXPECT_EQ(after[2], renamed);
 }
 
 }  // namespace

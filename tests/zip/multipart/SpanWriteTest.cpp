@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <new>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "zip/ZipFile.h"
@@ -33,6 +38,19 @@ QByteArray noise(int size, int seed) {
 
 const std::vector<Member> kMembers = {
     {"first.bin", noise(3000, 1)}, {"dir/second.txt", noise(2500, 2)}, {"third", "3"}};
+
+// Every new temporary file fails by throwing, as a failed allocation or a library would.
+class ThrowingFileSystem final : public testing_support::ForwardingFileSystem {
+public:
+    explicit ThrowingFileSystem(std::function<void()> raise) : raise_(std::move(raise)) {}
+    std::unique_ptr<FileHandle> createUnique(const QString&, const QString&, QString&) override {
+        raise_();
+        return nullptr;
+    }
+
+private:
+    std::function<void()> raise_;
+};
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -253,6 +271,83 @@ TEST_F(SpanWrite, AJoinWithoutAFileNameGoesToANewTemporaryFile) {
     QString missing = dir.path() + QLatin1Char('/');
     EXPECT_NE(zip.ReadSpan(path("none.zip"), missing), 0);
     EXPECT_EQ(missing, QString());
+}
+
+TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
+    ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
+    const QStringList oldNames = folder();
+    ASSERT_EQ(oldNames.join(' '), "set001.zip set002.zip set003.zip source.zip");
+    const auto bytesOf = [&](const QStringList& names) {
+        QList<QByteArray> bytes;
+        for (const QString& name : names)
+            bytes << readAll(path(name));
+        return bytes;
+    };
+    const QList<QByteArray> oldBytes = bytesOf(oldNames);
+    const auto restore = [&] {
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        for (int at = 0; at < oldNames.size(); ++at) {
+            QFile file(path(oldNames[at]));
+            file.open(QIODevice::WriteOnly);
+            file.write(oldBytes[at]);
+        }
+    };
+    // The component's code and what it reported, the delete run under `faults`.
+    const auto deleteThird = [&](FaultInjectingFileSystem& faults) {
+        WorkerArchiver deleting;
+        deleting.SetMinFreeVolumeSize(512);
+        deleting.SetMaxVolumeSize(2048);
+        deleting.SetZipFileName(path("set.zip"));
+        EXPECT_EQ(deleting.Count(), 3);
+        deleting.SetFSpecArgs({"third"});
+        int code = 0;
+        {
+            platform::ScopedSeam<FileSystem> seam(faults);
+            code = deleting.Delete();
+        }
+        return std::make_pair(code, deleting.codes);
+    };
+
+    FaultInjectingFileSystem counting;
+    ASSERT_EQ(deleteThird(counting).first, 0);
+    const QStringList newNames = folder();
+    const QList<QByteArray> newBytes = bytesOf(newNames);
+    EXPECT_EQ(joinedEntries(path("set.zip")), sourceEntries().mid(0, 2));
+    // A failure after the new set is in place (reading its directory again) may leave it; any
+    // other leaves the old set whole and says so.
+    const auto expectOneWholeSet = [&](int code, const QList<int>& reported) {
+        if (folder() == newNames && bytesOf(newNames) == newBytes)
+            return;
+        EXPECT_NE(code, 0);
+        EXPECT_FALSE(reported.isEmpty());
+        ASSERT_EQ(folder(), oldNames);
+        EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
+    };
+    for (Call call :
+         {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close, Call::SetMode,
+          Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder}) {
+        for (int nth = 1; nth <= counting.count(call); ++nth) {
+            SCOPED_TRACE(testing::Message()
+                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
+            restore();
+            FaultInjectingFileSystem failing;
+            failing.failCall(call, nth, call == Call::Rename ? EXDEV : EIO);
+            const auto [code, reported] = deleteThird(failing);
+            expectOneWholeSet(code, reported);
+        }
+    }
+    bool succeeded = false;
+    for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 53) {
+        SCOPED_TRACE(budget);
+        restore();
+        FaultInjectingFileSystem full;
+        full.limitBytes(budget);
+        const auto [code, reported] = deleteThird(full);
+        succeeded = code == 0;
+        expectOneWholeSet(code, reported);
+    }
+    EXPECT_TRUE(succeeded);
 }
 
 }  // namespace
