@@ -190,4 +190,30 @@ TEST_F(SpanWriteInterop, RenameInAZipSetKeepsEveryOtherEntry) {
     EXPECT_EQ(after[2], renamed);
 }
 
+TEST_F(SpanWriteInterop, AZip64RecordAtABoundaryStillJoins) {
+    if (!testing_support::fixturesMade())
+        GTEST_SKIP() << "the fixtures were not made";
+    const QString source = path("many.zip");
+    ASSERT_TRUE(QFile::copy(testing_support::fixture("py_many.zip"), source));
+    qint64 record = 0;
+    {
+        WorkerArchiver reader;
+        reader.SetZipFileName(source);
+        TZAZipFile& archive = reader.worker().CentralDir().Archive();
+        ASSERT_EQ(archive.EntryCount(), 70000);
+        // The Zip64 record follows the directory; the set's marker moves it 4 bytes on.
+        record = archive.CentralOffset + archive.CentralSize + 4;
+    }
+    WorkerArchiver zip;
+    zip.SetMaxVolumeSize(record + 20);
+    ASSERT_EQ(zip.WriteSpan(source, path("cut64.zip")), 0);
+    EXPECT_EQ(QFileInfo(path("cut64001.zip")).size(), record);
+    EXPECT_TRUE(QFile::exists(path("cut64002.zip")));
+    expectSameAsSource(path("cut64.zip"), source, false);
+    QString joined = path("cut64-ours.zip");
+    ASSERT_EQ(zip.ReadSpan(path("cut64.zip"), joined), 0);
+    const auto [status, output] = run("unzip", {"-t", "-qq", joined});
+    EXPECT_EQ(status, 0) << output.constData();
+}
+
 }  // namespace
