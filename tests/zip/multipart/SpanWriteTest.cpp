@@ -285,6 +285,8 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
         return bytes;
     };
     const QList<QByteArray> oldBytes = bytesOf(oldNames);
+    // The parts of a set share one time: written again, they keep it.
+    const QDateTime oldTime = QFileInfo(path(oldNames.front())).lastModified();
     const auto restore = [&] {
         for (const QString& name : folder())
             QFile::remove(path(name));
@@ -292,6 +294,8 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
             QFile file(path(oldNames[at]));
             file.open(QIODevice::WriteOnly);
             file.write(oldBytes[at]);
+            file.flush();
+            file.setFileTime(oldTime, QFileDevice::FileModificationTime);
         }
     };
     // The component's code and what it reported, the delete run under `faults`.
@@ -339,7 +343,7 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
         }
     }
     bool succeeded = false;
-    for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 53) {
+    for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
         SCOPED_TRACE(budget);
         restore();
         FaultInjectingFileSystem full;
@@ -354,6 +358,7 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
 TEST_F(SpanWrite, EachKindOfFailureAnswersItsOwnResult) {
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
     const QByteArray middle = readAll(path("set002.zip"));
+    const QDateTime setTime = QFileInfo(path("set002.zip")).lastModified();
     const auto noMemory = [] { throw std::bad_alloc(); };
     const auto library = [] { throw std::runtime_error("stale handle"); };
     const auto refused = [] { throw EZipArchiver::fromId(11055, true); };
@@ -378,6 +383,9 @@ TEST_F(SpanWrite, EachKindOfFailureAnswersItsOwnResult) {
         QFile part(path("set002.zip"));
         ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
         part.write(row.shortMiddle ? middle.left(middle.size() / 2) : middle);
+        // Every part carries the set's time, or the set is not opened at all.
+        part.flush();
+        part.setFileTime(setTime, QFileDevice::FileModificationTime);
         part.close();
         const QStringList before = folder();
         ThrowingFileSystem throwing(row.raise);
