@@ -9,31 +9,19 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "tests/zip/StoredArchive.h"
+#include "bench/BigStoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
 
 namespace {
 
-constexpr int kEntries = 64;
-constexpr int kEntrySize = 1 << 20;
+constexpr int kEntries = bench::kBigStoredEntries;
 constexpr int kChunk = 64 * 1024;
 
 struct BigArchive {
     BigArchive() {
-        std::vector<testing_support::zipbytes::Member> members;
-        quint32 state = 12345;
-        for (int i = 0; i < kEntries; ++i) {
-            QByteArray data(kEntrySize, '\0');
-            for (char& ch : data) {
-                state = state * 1103515245u + 12345u;
-                ch = static_cast<char>(state >> 24);
-            }
-            members.push_back({QStringLiteral("entry%1.bin").arg(i).toLatin1(), data});
-        }
         original = dir.filePath("original.zip");
         path = dir.filePath("work.zip");
-        testing_support::zipbytes::writeFile(original,
-                                             testing_support::zipbytes::storedArchive(members));
+        bench::writeBigStoredArchive(original);
     }
     void restore() const {
         QFile::remove(path);

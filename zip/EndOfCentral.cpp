@@ -196,9 +196,12 @@ int TZAEOC::ReadZip64EOC(int status) {
             reference = recordAt;
         }
     }
+    // Only a directory on the record's own part shows bytes standing before the archive: one
+    // on an earlier part ends where that part ends.
     qint64 prefix = 0;
-    if (__builtin_sub_overflow(static_cast<qint64>(reference), CentralSize, &prefix) ||
-        __builtin_sub_overflow(prefix, CentralOffset, &prefix))
+    if (CentralDiskNo == DiskNumber() &&
+        (__builtin_sub_overflow(static_cast<qint64>(reference), CentralSize, &prefix) ||
+         __builtin_sub_overflow(prefix, CentralOffset, &prefix)))
         return -kZipIdNotAnArchive;
     PrefixSize = prefix;
     return prefix != 0 ? status | eocPrefixed : status;
@@ -271,7 +274,15 @@ int TZAEOC::WriteEOC() {
     put64(record, static_cast<quint64>(TotalEntries));
     put64(record, static_cast<quint64>(CentralSize));
     put64(record, static_cast<quint64>(CentralOffset));
-    const WriteResult putRecord = Write(record.constData(), record.size(), {false, true, false});
+    // The record may not fit what is left of the part: then it and the end record name the
+    // part it moved to, as a reader looks for both there.
+    WriteResult putRecord = Write(record.constData(), record.size(), {false, true, true});
+    if (putRecord.newPart) {
+        movedTo(end, 0);
+        qToLittleEndian<quint32>(static_cast<quint32>(DiskNumber()), record.data() + 16);
+        qToLittleEndian<quint64>(0, record.data() + 24);
+        putRecord = Write(record.constData(), record.size(), {false, true, false});
+    }
     if (putRecord.count != kZip64EndSize)
         return putRecord.count < 0 ? static_cast<int>(putRecord.count) : -kZipIdEndWriteError;
     Z64RecordSize = kZip64EndSize;

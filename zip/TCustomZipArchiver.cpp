@@ -405,6 +405,13 @@ int TCustomZipArchiver::WriteSpan(const QString& input, const QString& output) {
     return code != 0 ? code : result;
 }
 
+int TCustomZipArchiver::Copy_File(const QString& source, const QString& destination) {
+    int result = 0;
+    const int code =
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->CopyFile(source, destination); });
+    return code != 0 ? code : result;
+}
+
 int TCustomZipArchiver::Delete() {
     return codeOfFrame(Snapshot::settings, [this] { opr_->Delete(); });
 }

@@ -79,6 +79,9 @@ public:
     int ReadSpan(const QString& input, QString& output);
     // Writes an archive as a multi-part set under the span settings.
     int WriteSpan(const QString& input, const QString& output);
+    // Copies a file through a temporary one beside the destination, which a failure leaves as
+    // it was: 0, an error code, or the worker's -1..-9.
+    int Copy_File(const QString& source, const QString& destination);
 
     // The directory as read at opening; nothing while inactive.
     int Count() const;

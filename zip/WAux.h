@@ -71,6 +71,10 @@ public:
         return DoReadSpan(input, output, false);
     }
     int WriteSpan(const QString& input, const QString& output) override;
+    int DoCopyFile(const QString& source, const QString& destination);
+    int CopyFile(const QString& source, const QString& destination) override {
+        return DoCopyFile(source, destination);
+    }
     // Writes every entry of `source` into `copy` as a multi-part set.
     int WriteSpanCore(TZAZipFile& source, TZAZipCopy& copy, bool detached);
 

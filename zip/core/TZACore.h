@@ -72,6 +72,10 @@ public:
     // name receives the name of a new temporary file.
     virtual int ReadSpan(const QString& input, QString& output) = 0;
     virtual int WriteSpan(const QString& input, const QString& output) = 0;
+    // A plain file copy that keeps the source's date: 0, -1 the destination cannot be written,
+    // -2 the copy failed, -3 the source cannot be read, -4 the date was not set (the copy
+    // stays), -9 the sizes differ.
+    virtual int CopyFile(const QString& source, const QString& destination) = 0;
 
     // What a single-entry extraction writes; callers read it, never free it.
     QBuffer& ZipStream() { return zipStream_; }

@@ -24,7 +24,6 @@ constexpr int kIdAlreadyThere = 11039;
 constexpr int kIdPreviousDisk = 11040;
 constexpr int kIdLastPartLeft = 11050;
 constexpr int kIdConfirm = 11102;
-constexpr int kIdUnknown = 11049;
 constexpr int kConfirmContext = 1058587;
 constexpr int kLastPartContext = 1058582;
 constexpr qint64 kNewPart = -10999;
@@ -196,13 +195,11 @@ WriteResult TZAWorkFile::WriteMultiPart(const char* buffer, qint64 count, WriteF
             closePart();
         }
     } catch (const EZipArchiver& e) {
+        // Anything else (no memory, for one) goes on to the operation, which reports it as
+        // what it is rather than as a failed write.
         if (partFailure_ == 0)
             partFailure_ = e.id();
         result.count = -e.id();
-    } catch (...) {
-        if (partFailure_ == 0)
-            partFailure_ = kIdUnknown;
-        result.count = -kIdUnknown;
     }
     return result;
 }

@@ -25,20 +25,24 @@ ScratchFile::~ScratchFile() {
         fileSystem().remove(name_);
 }
 
-int ReportCopyException(TZACore& worker, std::exception_ptr error) {
+int ReportCopyException(TZACore& worker, std::exception_ptr error, bool splitting) {
+    const auto reportOther = [&worker](const QString& what) {
+        worker.ReportError(TZACore::LoadMessage(kIdUnknownCopyError) + QLatin1Char('\n') + what,
+                           kIdUnknownCopyError, true);
+        return kCopyOtherError;
+    };
     try {
         std::rethrow_exception(error);
     } catch (const EZipArchiver& e) {
         worker.ReportException(e);
         return kCopyReported;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& e) {
+        if (!splitting)
+            return reportOther(QString::fromUtf8(e.what()));
         worker.ReportId(kIdNoMemory, true);
         return kCopyNoMemory;
     } catch (const std::exception& e) {
-        worker.ReportError(TZACore::LoadMessage(kIdUnknownCopyError) + QLatin1Char('\n') +
-                               QString::fromUtf8(e.what()),
-                           kIdUnknownCopyError, true);
-        return kCopyOtherError;
+        return reportOther(QString::fromUtf8(e.what()));
     } catch (...) {
         worker.ReportError(TZACore::LoadMessage(kIdUnknownCopyError), kIdUnknownCopyError, true);
         return kCopyOtherError;
@@ -79,7 +83,7 @@ int TZAWAux::DoReadSpan(const QString& input, QString& output, bool engine) {
         if (result < 0)
             ReportIdText(-result, QString());
     } catch (...) {
-        result = ReportCopyException(*this, std::current_exception());
+        result = ReportCopyException(*this, std::current_exception(), false);
     }
     copy.Close();
     if (result != 0) {
@@ -127,7 +131,7 @@ int TZAWAux::WriteSpanCore(TZAZipFile& source, TZAZipCopy& copy, bool detached) 
                 copy.PartFailure() != 0 ? copy.PartFailure() : static_cast<int>(-written), true);
         return 0;
     } catch (...) {
-        return ReportCopyException(*this, std::current_exception());
+        return ReportCopyException(*this, std::current_exception(), true);
     }
 }
 

@@ -15,7 +15,9 @@ inline constexpr int kCopyReported = -7;
 inline constexpr int kCopyNoMemory = -8;
 inline constexpr int kCopyOtherError = -9;
 
-int ReportCopyException(TZACore& worker, std::exception_ptr error);
+// Reports what stopped a copy and answers its result; a join answers a failed allocation as
+// any other failure, a split with a result of its own.
+int ReportCopyException(TZACore& worker, std::exception_ptr error, bool splitting);
 
 // A file made for one operation's own use, removed when the holder goes.
 class ScratchFile {

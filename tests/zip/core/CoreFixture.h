@@ -85,6 +85,10 @@ public:
         calls << QStringLiteral("split ") + input;
         return 0;
     }
+    int CopyFile(const QString& source, const QString&) override {
+        calls << QStringLiteral("copy file ") + source;
+        return 0;
+    }
     void CopyZippedFiles(zip::TCustomZipArchiver*, bool, zip::TZAMergeOpts) override {
         calls << QStringLiteral("copy");
     }

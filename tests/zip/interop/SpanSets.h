@@ -91,7 +91,8 @@ inline QStringList partsOf(const QString& name) {
 }
 
 // Joins a set into one archive on its own: the parts one after the other, every offset made
-// absolute. `zip -s 0` cannot serve, as it breaks entries that go on into the next part.
+// absolute, the Zip64 end records written again for one part. `zip -s 0` cannot serve, as it
+// breaks entries that go on into the next part.
 inline bool joinSet(const QString& set, const QString& joined) {
     static const char* const kJoin = R"(
 import sys, struct
@@ -104,9 +105,15 @@ whole = b"".join(data)
 last = data[-1]
 e = last.rfind(b"PK\x05\x06")
 _, disk, cddisk, _, total, cdsize, cdoff, clen = struct.unpack("<IHHHHIIH", last[e:e + 22])
+zip64 = total == 0xFFFF or cdsize == 0xFFFFFFFF or cdoff == 0xFFFFFFFF
+if zip64:
+    at = starts[-1] + e - 20
+    _, z64disk, z64off, _ = struct.unpack("<IIQI", whole[at:at + 20])
+    at = starts[z64disk] + z64off
+    cddisk, _, total, cdsize, cdoff = struct.unpack("<IQQQQ", whole[at + 20:at + 56])
 pos = starts[cddisk] + cdoff
 shift = 4 if whole[:4] == b"PK\x07\x08" else 0
-cd = b""
+cd = []
 for _ in range(total):
     head = bytearray(whole[pos:pos + 46])
     n, m, k = struct.unpack("<HHH", head[28:34])
@@ -114,10 +121,15 @@ for _ in range(total):
     rel, = struct.unpack("<I", head[42:46])
     struct.pack_into("<H", head, 34, 0)
     struct.pack_into("<I", head, 42, starts[start] + rel - shift)
-    cd += bytes(head) + whole[pos + 46:pos + 46 + n + m + k]
+    cd.append(bytes(head) + whole[pos + 46:pos + 46 + n + m + k])
     pos += 46 + n + m + k
+cd = b"".join(cd)
 body = whole[shift:starts[cddisk] + cdoff]
-end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, total, total, len(cd), len(body), clen)
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, min(total, 0xFFFF), min(total, 0xFFFF),
+                  len(cd), len(body), clen)
+if zip64:
+    end = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, total, total, len(cd),
+                      len(body)) + struct.pack("<IIQI", 0x07064B50, 0, len(body) + len(cd), 1) + end
 open(out, "wb").write(body + cd + end + last[e + 22:e + 22 + clen])
 )";
     return run("python3", QStringList{"-c", kJoin} << partsOf(set) << joined).first == 0;

@@ -165,4 +165,55 @@ TEST_F(SpanWriteInterop, DeleteInAZipSetKeepsEveryOtherEntry) {
     EXPECT_EQ(after[1], before[1]);
 }
 
+TEST_F(SpanWriteInterop, RenameInAZipSetKeepsEveryOtherEntry) {
+    ASSERT_TRUE(makeZipSet(QDir(dir.path()), "backup.zip"));
+    ASSERT_TRUE(joinSet(path("backup.zip"), path("before.zip")));
+    const QJsonArray before = describe(path("before.zip"))["entries"].toArray();
+    ASSERT_EQ(before.size(), 3);
+    WorkerArchiver zip;
+    zip.SetMaxVolumeSize(65536);
+    zip.SetZipFileName(path("backup.zip"));
+    ASSERT_EQ(zip.Count(), 3);
+    ASSERT_EQ(zip.Rename({{"small.txt", "renamed.txt", {}, 0}}, 0, TZARenameOpts::zroSpec), 0);
+    EXPECT_EQ(zip.SuccessCnt(), 1);
+    EXPECT_EQ(zip.Count(), 3);
+    EXPECT_TRUE(zip.IsSpanned());
+    ASSERT_TRUE(joinSet(path("backup.zip"), path("after.zip")));
+    const auto [status, output] = run("unzip", {"-t", "-qq", path("after.zip")});
+    EXPECT_EQ(status, 0) << output.constData();
+    const QJsonArray after = describe(path("after.zip"))["entries"].toArray();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    QJsonArray renamed = before[2].toArray();
+    renamed[0] = "renamed.txt";
+    EXPECT_EQ(after[2], renamed);
+}
+
+TEST_F(SpanWriteInterop, AZip64RecordAtABoundaryStillJoins) {
+    if (!testing_support::fixturesMade())
+        GTEST_SKIP() << "the fixtures were not made";
+    const QString source = path("many.zip");
+    ASSERT_TRUE(QFile::copy(testing_support::fixture("py_many.zip"), source));
+    qint64 record = 0;
+    {
+        WorkerArchiver reader;
+        reader.SetZipFileName(source);
+        TZAZipFile& archive = reader.worker().CentralDir().Archive();
+        ASSERT_EQ(archive.EntryCount(), 70000);
+        // The Zip64 record follows the directory; the set's marker moves it 4 bytes on.
+        record = archive.CentralOffset + archive.CentralSize + 4;
+    }
+    WorkerArchiver zip;
+    zip.SetMaxVolumeSize(record + 20);
+    ASSERT_EQ(zip.WriteSpan(source, path("cut64.zip")), 0);
+    EXPECT_EQ(QFileInfo(path("cut64001.zip")).size(), record);
+    EXPECT_TRUE(QFile::exists(path("cut64002.zip")));
+    expectSameAsSource(path("cut64.zip"), source, false);
+    QString joined = path("cut64-ours.zip");
+    ASSERT_EQ(zip.ReadSpan(path("cut64.zip"), joined), 0);
+    const auto [status, output] = run("unzip", {"-t", "-qq", joined});
+    EXPECT_EQ(status, 0) << output.constData();
+}
+
 }  // namespace

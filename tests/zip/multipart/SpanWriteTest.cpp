@@ -5,11 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <new>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
+#include "zip/EZipArchiver.h"
 #include "zip/ZipFile.h"
 
 namespace {
@@ -33,6 +39,19 @@ QByteArray noise(int size, int seed) {
 
 const std::vector<Member> kMembers = {
     {"first.bin", noise(3000, 1)}, {"dir/second.txt", noise(2500, 2)}, {"third", "3"}};
+
+// Every new temporary file fails by throwing, as a failed allocation or a library would.
+class ThrowingFileSystem final : public testing_support::ForwardingFileSystem {
+public:
+    explicit ThrowingFileSystem(std::function<void()> raise) : raise_(std::move(raise)) {}
+    std::unique_ptr<FileHandle> createUnique(const QString&, const QString&, QString&) override {
+        raise_();
+        return nullptr;
+    }
+
+private:
+    std::function<void()> raise_;
+};
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -253,6 +272,258 @@ TEST_F(SpanWrite, AJoinWithoutAFileNameGoesToANewTemporaryFile) {
     QString missing = dir.path() + QLatin1Char('/');
     EXPECT_NE(zip.ReadSpan(path("none.zip"), missing), 0);
     EXPECT_EQ(missing, QString());
+}
+
+TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
+    ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
+    const QStringList oldNames = folder();
+    ASSERT_EQ(oldNames.join(' '), "set001.zip set002.zip set003.zip source.zip");
+    const auto bytesOf = [&](const QStringList& names) {
+        QList<QByteArray> bytes;
+        for (const QString& name : names)
+            bytes << readAll(path(name));
+        return bytes;
+    };
+    const QList<QByteArray> oldBytes = bytesOf(oldNames);
+    // The parts of a set share one time: written again, they keep it.
+    const QDateTime oldTime = QFileInfo(path(oldNames.front())).lastModified();
+    const auto restore = [&] {
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        for (int at = 0; at < oldNames.size(); ++at) {
+            QFile file(path(oldNames[at]));
+            file.open(QIODevice::WriteOnly);
+            file.write(oldBytes[at]);
+            file.flush();
+            file.setFileTime(oldTime, QFileDevice::FileModificationTime);
+        }
+    };
+    // The component's code and what it reported, the delete run under `faults`.
+    const auto deleteThird = [&](FaultInjectingFileSystem& faults) {
+        WorkerArchiver deleting;
+        deleting.SetMinFreeVolumeSize(512);
+        deleting.SetMaxVolumeSize(2048);
+        deleting.SetZipFileName(path("set.zip"));
+        EXPECT_EQ(deleting.Count(), 3);
+        deleting.SetFSpecArgs({"third"});
+        int code = 0;
+        {
+            platform::ScopedSeam<FileSystem> seam(faults);
+            code = deleting.Delete();
+        }
+        return std::make_pair(code, deleting.codes);
+    };
+
+    FaultInjectingFileSystem counting;
+    ASSERT_EQ(deleteThird(counting).first, 0);
+    const QStringList newNames = folder();
+    const QList<QByteArray> newBytes = bytesOf(newNames);
+    EXPECT_EQ(joinedEntries(path("set.zip")), sourceEntries().mid(0, 2));
+    // A failure after the new set is in place (reading its directory again) may leave it; any
+    // other leaves the old set whole and says so.
+    const auto expectOneWholeSet = [&](int code, const QList<int>& reported) {
+        if (folder() == newNames && bytesOf(newNames) == newBytes)
+            return;
+        EXPECT_NE(code, 0);
+        EXPECT_FALSE(reported.isEmpty());
+        ASSERT_EQ(folder(), oldNames);
+        EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
+    };
+    for (Call call :
+         {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close, Call::SetMode,
+          Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder}) {
+        for (int nth = 1; nth <= counting.count(call); ++nth) {
+            SCOPED_TRACE(testing::Message()
+                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
+            restore();
+            FaultInjectingFileSystem failing;
+            failing.failCall(call, nth, call == Call::Rename ? EXDEV : EIO);
+            const auto [code, reported] = deleteThird(failing);
+            expectOneWholeSet(code, reported);
+        }
+    }
+    bool succeeded = false;
+    for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
+        SCOPED_TRACE(budget);
+        restore();
+        FaultInjectingFileSystem full;
+        full.limitBytes(budget);
+        const auto [code, reported] = deleteThird(full);
+        succeeded = code == 0;
+        expectOneWholeSet(code, reported);
+    }
+    EXPECT_TRUE(succeeded);
+}
+
+TEST_F(SpanWrite, EachKindOfFailureAnswersItsOwnResult) {
+    ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
+    const QByteArray middle = readAll(path("set002.zip"));
+    const QDateTime setTime = QFileInfo(path("set002.zip")).lastModified();
+    const auto noMemory = [] { throw std::bad_alloc(); };
+    const auto library = [] { throw std::runtime_error("stale handle"); };
+    const auto refused = [] { throw EZipArchiver::fromId(11055, true); };
+    struct Row {
+        const char* name;
+        bool join;
+        bool shortMiddle;
+        std::function<void()> raise;
+        int result;
+        int reported;
+    };
+    const Row rows[] = {
+        {"join, a part cut short", true, true, {}, -11012, 11012},
+        {"join, a failure of its own", true, false, refused, -7, 11055},
+        {"join, no memory", true, false, noMemory, -9, 11024},
+        {"join, a library failure", true, false, library, -9, 11024},
+        {"split, no memory", false, false, noMemory, -8, 10103},
+        {"split, a library failure", false, false, library, -9, 11024},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile part(path("set002.zip"));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        part.write(row.shortMiddle ? middle.left(middle.size() / 2) : middle);
+        // Every part carries the set's time, or the set is not opened at all.
+        part.flush();
+        part.setFileTime(setTime, QFileDevice::FileModificationTime);
+        part.close();
+        const QStringList before = folder();
+        ThrowingFileSystem throwing(row.raise);
+        std::optional<platform::ScopedSeam<FileSystem>> seam;
+        if (row.raise)
+            seam.emplace(throwing);
+        zip.codes.clear();
+        QString joined = path("joined.zip");
+        // The worker's own result: the component answers the code reported instead.
+        const int result = row.join ? zip.worker().ReadSpan(path("set.zip"), joined)
+                                    : zip.worker().WriteSpan(path("source.zip"), path("other.zip"));
+        seam.reset();
+        EXPECT_EQ(result, row.result);
+        EXPECT_TRUE(zip.codes.contains(row.reported)) << zip.codes.size();
+        EXPECT_EQ(folder(), before);
+    }
+}
+
+// Only the part holding the end record leads to the others; a first or middle part found on a
+// hard disk is refused at once rather than searched from.
+TEST_F(SpanWrite, ASetOpensThroughItsLastPartAndRefusesAnEarlierOne) {
+    struct Row {
+        bool compat;
+        const char* name;
+        bool opens;
+    };
+    const Row rows[] = {
+        {false, "set001.zip", false}, {false, "set002.zip", false}, {false, "set003.zip", true},
+        {false, "set.zip", true},     {true, "set.z01", false},     {true, "set.z02", false},
+        {true, "set.zip", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : folder())
+            if (name != "source.zip")
+                QFile::remove(path(name));
+        zip.SetSpanOptions(row.compat ? TZASpanOpts{TZASpanOptsEnum::spCompatName} : TZASpanOpts{});
+        ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
+        WorkerArchiver reader;
+        reader.SetZipFileName(path(row.name));
+        if (row.opens) {
+            EXPECT_EQ(reader.Count(), 3);
+            EXPECT_TRUE(reader.IsSpanned());
+            EXPECT_EQ(joinedEntries(path(row.name)), sourceEntries());
+            continue;
+        }
+        EXPECT_EQ(reader.Count(), 0);
+        EXPECT_EQ(reader.codes, QList<int>({11036}));
+        QString joined = path("joined.zip");
+        EXPECT_NE(reader.ReadSpan(path(row.name), joined), 0);
+        EXPECT_FALSE(QFile::exists(path("joined.zip")));
+    }
+}
+
+TEST_F(SpanWrite, ADiskFullAtAnyByteLeavesTheOldSet) {
+    ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
+    QFile::rename(path("source.zip"), path("old.zip"));
+    QFile other(path("source.zip"));
+    other.open(QIODevice::WriteOnly);
+    other.write(storedArchive({kMembers[0], kMembers[2]}));
+    other.close();
+    const QStringList oldNames = folder();
+    QList<QByteArray> oldBytes;
+    for (const QString& name : oldNames)
+        oldBytes << readAll(path(name));
+    bool written = false;
+    for (qint64 budget = 0; !written && budget < 1 << 20; budget += 41) {
+        SCOPED_TRACE(budget);
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        for (int at = 0; at < oldNames.size(); ++at) {
+            QFile file(path(oldNames[at]));
+            file.open(QIODevice::WriteOnly);
+            file.write(oldBytes[at]);
+        }
+        FaultInjectingFileSystem full;
+        full.limitBytes(budget);
+        zip.codes.clear();
+        int code = 0;
+        {
+            platform::ScopedSeam<FileSystem> seam(full);
+            code = zip.WriteSpan(path("source.zip"), path("set.zip"));
+        }
+        written = code == 0;
+        if (written)
+            break;
+        EXPECT_FALSE(zip.codes.isEmpty());
+        ASSERT_EQ(folder(), oldNames);
+        for (int at = 0; at < oldNames.size(); ++at)
+            EXPECT_EQ(readAll(path(oldNames[at])), oldBytes[at]) << oldNames[at].toStdString();
+    }
+    ASSERT_TRUE(written);
+    EXPECT_EQ(folder().join(' '), "old.zip set001.zip set002.zip source.zip");
+    EXPECT_EQ(joinedEntries(path("set.zip")),
+              QStringList({sourceEntries()[0], sourceEntries()[2]}));
+}
+
+TEST_F(SpanWrite, EveryFailingCallOfAJoinLeavesTheOldJoinedFile) {
+    ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
+    const auto oldJoined = [&] {
+        QFile target(path("joined.zip"));
+        target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        target.write("the old joined file");
+    };
+    oldJoined();
+    const QStringList names = folder();
+    FaultInjectingFileSystem counting;
+    QString output = path("joined.zip");
+    {
+        platform::ScopedSeam<FileSystem> seam(counting);
+        ASSERT_EQ(zip.ReadSpan(path("set.zip"), output), 0);
+    }
+    const QByteArray good = readAll(path("joined.zip"));
+    for (Call call :
+         {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close, Call::SetMode,
+          Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder}) {
+        for (int nth = 1; nth <= counting.count(call); ++nth) {
+            SCOPED_TRACE(testing::Message()
+                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
+            oldJoined();
+            FaultInjectingFileSystem failing;
+            failing.failCall(call, nth, call == Call::Rename ? EXDEV : EIO);
+            output = path("joined.zip");
+            zip.codes.clear();
+            int code = 0;
+            {
+                platform::ScopedSeam<FileSystem> seam(failing);
+                code = zip.ReadSpan(path("set.zip"), output);
+            }
+            EXPECT_EQ(folder(), names);
+            if (code == 0 && readAll(path("joined.zip")) == good)
+                continue;
+            EXPECT_NE(code, 0);
+            EXPECT_FALSE(zip.codes.isEmpty());
+            EXPECT_EQ(output, QString());
+            EXPECT_EQ(readAll(path("joined.zip")), "the old joined file");
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// A plain file copy. The copy is written as a temporary file beside the destination and renamed
+// over it only when complete, so a failure at any byte leaves the file that was there.
+#include "zip/FileSystem.h"
+#include "zip/WAux.h"
+#include "zip/WorkFile.h"
+
+namespace zip {
+
+namespace {
+
+constexpr int kDestinationFailed = -1;
+constexpr int kCopyFailed = -2;
+constexpr int kSourceFailed = -3;
+constexpr int kDateFailed = -4;
+constexpr int kSizeDiffers = -9;
+
+}  // namespace
+
+int TZAWAux::DoCopyFile(const QString& source, const QString& destination) {
+    FileSystem& files = fileSystem();
+    const FileStatus from = files.status(source);
+    TZAWorkFile input(*this);
+    input.SetFileName(source);
+    if (!from.exists || from.folder || !input.Open(0))
+        return kSourceFailed;
+    // A file nobody may write is one the user protected, whoever runs the copy.
+    const FileStatus old = files.status(destination);
+    if (old.exists && (old.folder || (old.mode & 0222) == 0))
+        return kDestinationFailed;
+    TZAWorkFile output(*this);
+    if (!output.CreateTemp(QStringLiteral("ZI$"), destination))
+        return kDestinationFailed;
+    if (output.CopyFrom(input, from.size) != from.size)
+        return kCopyFailed;
+    input.Close();
+    if (files.status(source).size != from.size || files.status(output.FileName()).size != from.size)
+        return kSizeDiffers;
+    const int result = files.setModified(output.FileName(), from.modifiedNs) ? 0 : kDateFailed;
+    if (!output.Rename(destination, DeleteToTrash()))
+        return kDestinationFailed;
+    return result;
+}
+
+}  // namespace zip
