@@ -405,6 +405,12 @@ int TCustomZipArchiver::WriteSpan(const QString& input, const QString& output) {
     return code != 0 ? code : result;
 }
 
+int TCustomZipArchiver::ConvertToZIP() {
+    int result = 0;
+    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToZIP(); });
+    return code != 0 ? code : result;
+}
+
 int TCustomZipArchiver::Delete() {
     return codeOfFrame(Snapshot::settings, [this] { opr_->Delete(); });
 }

@@ -79,6 +79,9 @@ public:
     int ReadSpan(const QString& input, QString& output);
     // Writes an archive as a multi-part set under the span settings.
     int WriteSpan(const QString& input, const QString& output);
+    // The archive without its self-extracting program, under the ".zip" name, which becomes
+    // the component's archive. The error code, or the worker's negative result.
+    int ConvertToZIP();
 
     // The directory as read at opening; nothing while inactive.
     int Count() const;

@@ -74,7 +74,15 @@ public:
     // Writes every entry of `source` into `copy` as a multi-part set.
     int WriteSpanCore(TZAZipFile& source, TZAZipCopy& copy, bool detached);
 
+    // The archive written again as a plain one under its ".zip" name, which becomes the
+    // component's archive: 0 or a negative message id.
+    int ConvertToZIP() override;
+
 protected:
+    // Every entry of `archive`, behind `stub` when one is given, written to `destination` and
+    // taken as the component's archive: 0 or a negative message id.
+    int WriteConverted(TZAZipFile& archive, const QString& destination, const QByteArray& stub);
+
     // Takes the settings stored in a self-extractor's stub: 0 when it holds none, negative
     // when they cannot be read.
     virtual int ReadStubSettings(const QByteArray& stub);

@@ -72,6 +72,8 @@ public:
     // name receives the name of a new temporary file.
     virtual int ReadSpan(const QString& input, QString& output) = 0;
     virtual int WriteSpan(const QString& input, const QString& output) = 0;
+    // The archive as a plain one without a program in front: 0 or a negative message id.
+    virtual int ConvertToZIP() = 0;
 
     // What a single-entry extraction writes; callers read it, never free it.
     QBuffer& ZipStream() { return zipStream_; }
@@ -165,6 +167,7 @@ public:
     int MinFreeVolumeSize() const { return minFreeVolumeSize_; }
     TZASkipAborts NoSkipping() const { return noSkipping_; }
     TZASpanOpts SpanOptions() const { return spanOptions_; }
+    void SetSpanOptions(TZASpanOpts options) { spanOptions_ = options; }
     TZAWriteOpts WriteOptions() const { return writeOptions_; }
     void SetWriteOptions(TZAWriteOpts options) { writeOptions_ = options; }
     bool Unattended() const { return unattended_; }

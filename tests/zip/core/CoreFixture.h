@@ -85,6 +85,10 @@ public:
         calls << QStringLiteral("split ") + input;
         return 0;
     }
+    int ConvertToZIP() override {
+        calls << QStringLiteral("unsfx");
+        return 0;
+    }
     void CopyZippedFiles(zip::TCustomZipArchiver*, bool, zip::TZAMergeOpts) override {
         calls << QStringLiteral("copy");
     }

@@ -1,0 +1,238 @@
+// Converting an archive between a plain one and one with a program in front, and what a failure
+// on the way leaves behind: every old file as it was and no temporary file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
+
+#include "platform/Seam.h"
+#include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/zip/StoredArchive.h"
+#include "tests/zip/WorkerArchiver.h"
+#include "zip/ZipFile.h"
+
+namespace {
+
+using namespace zip;
+using testing_support::FaultInjectingFileSystem;
+using testing_support::WorkerArchiver;
+using testing_support::zipbytes::Member;
+using testing_support::zipbytes::storedArchive;
+using Call = FaultInjectingFileSystem::Call;
+
+QByteArray noise(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    quint32 state = static_cast<quint32>(seed) * 2654435761u + 7;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+const std::vector<Member> kMembers = {
+    {"first.bin", noise(700, 1)}, {"dir/second.txt", noise(500, 2)}, {"third", "3"}};
+
+// A program's bytes in front of the archive, its offsets counted from the file's start.
+QByteArray program() {
+    return QByteArray("MZ") + noise(400, 9);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Conversions : public ::testing::Test {
+protected:
+    Conversions() { qputenv("XDG_DATA_HOME", trash.path().toUtf8()); }
+    ~Conversions() override { qunsetenv("XDG_DATA_HOME"); }
+
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QStringList folder() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    // Every entry's name and stored bytes, each local header checked on the way.
+    static QStringList entriesOf(const QString& name) {
+        WorkerArchiver reader;
+        reader.SetZipFileName(name);
+        QStringList entries;
+        TZAZipFile& archive = reader.worker().CentralDir().Archive();
+        EXPECT_TRUE(archive.Open(0x20));
+        for (int index = 0; index < archive.EntryCount(); ++index) {
+            TZAIRec& record = *archive.Entry(index);
+            EXPECT_EQ(record.CheckLocalHeader(), 0);
+            QByteArray data(static_cast<int>(record.CompressedSize()), '\0');
+            archive.Read(data.data(), data.size());
+            entries << record.FileName() + QLatin1Char('=') + QString::fromLatin1(data.toHex());
+        }
+        return entries;
+    }
+    static QStringList memberEntries() {
+        QStringList entries;
+        for (const Member& member : kMembers)
+            entries << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
+                           QString::fromLatin1(member.data.toHex());
+        return entries;
+    }
+
+    QTemporaryDir trash;
+    QTemporaryDir dir;
+    WorkerArchiver zip;
+};
+
+TEST_F(Conversions, APlainArchiveComesBackWithoutTheProgramAndBecomesTheArchive) {
+    const QByteArray sfx = storedArchive(kMembers, program(), "the comment");
+    struct Row {
+        const char* name;
+        QString program;
+        QString plain;
+        QByteArray before;
+    };
+    const Row rows[] = {
+        {"new name", "a.exe", "a.zip", {}},
+        {"over an older archive", "b.EXE", "b.zip", storedArchive({{"old", "old bytes"}})},
+        {"a program under the archive's own name", "c.zip", "c.zip", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write(row.program, sfx);
+        if (!row.before.isEmpty())
+            write(row.plain, row.before);
+        zip.SetZipFileName(path(row.program));
+        ASSERT_EQ(zip.Count(), 3);
+        ASSERT_GT(zip.SFXOffset(), 0u);
+
+        EXPECT_EQ(zip.ConvertToZIP(), 0);
+        const QByteArray plain = readAll(path(row.plain));
+        EXPECT_TRUE(plain.startsWith("PK\x03\x04"));
+        EXPECT_EQ(plain.size(), sfx.size() - program().size());
+        EXPECT_EQ(entriesOf(path(row.plain)), memberEntries());
+        if (row.program != row.plain) {
+            EXPECT_EQ(readAll(path(row.program)), sfx);
+        }
+        EXPECT_EQ(zip.ZipFileName(), path(row.plain));
+        EXPECT_EQ(zip.Count(), 3);
+        EXPECT_EQ(zip.SFXOffset(), 0u);
+        EXPECT_EQ(zip.ZipComment(), QStringLiteral("the comment"));
+    }
+    EXPECT_EQ(folder(), QStringList({"a.exe", "a.zip", "b.EXE", "b.zip", "c.zip"}));
+}
+
+TEST_F(Conversions, AnArchiveThatDidNotOpenIsNotConverted) {
+    write("broken.exe", QByteArray("MZ") + noise(3000, 4));
+    zip.SetZipFileName(path("broken.exe"));
+    zip.codes.clear();
+    EXPECT_EQ(zip.ConvertToZIP(), 11036);
+    EXPECT_EQ(folder(), QStringList({"broken.exe"}));
+}
+
+// A conversion over outputs that exist, with the files it reads and those it replaces.
+struct Conversion {
+    const char* name;
+    // Files in place before the run, by name.
+    std::vector<std::pair<QString, QByteArray>> before;
+    QString archive;
+    std::function<int(WorkerArchiver&)> run;
+};
+
+void PrintTo(const Conversion& conversion, std::ostream* out) {
+    *out << conversion.name;
+}
+
+class ConversionFaults : public Conversions, public ::testing::WithParamInterface<Conversion> {
+protected:
+    void restore() {
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        for (const auto& [name, bytes] : GetParam().before)
+            write(name, bytes);
+    }
+    // The outcome of one run with `files` in place: the code and the folder's files.
+    int attempt(FileSystem& files) {
+        restore();
+        WorkerArchiver converter;
+        converter.SetZipFileName(path(GetParam().archive));
+        platform::ScopedSeam<FileSystem> seam(files);
+        return GetParam().run(converter);
+    }
+    std::map<QString, QByteArray> snapshot() const {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : folder())
+            files[name] = readAll(path(name));
+        return files;
+    }
+    std::map<QString, QByteArray> original() const {
+        std::map<QString, QByteArray> files;
+        for (const auto& [name, bytes] : GetParam().before)
+            files[name] = bytes;
+        return files;
+    }
+    // A failure leaves every old file byte for byte and nothing else; a success the whole
+    // new outcome.
+    void check(int code, const std::map<QString, QByteArray>& good) {
+        const std::map<QString, QByteArray> now = snapshot();
+        if (code == 0) {
+            EXPECT_EQ(now, good);
+            return;
+        }
+        EXPECT_TRUE(now == original() || now == good) << folder().join(' ').toStdString();
+    }
+};
+
+TEST_P(ConversionFaults, EveryFailingCallLeavesEveryOldFileAndNoTemporaryOne) {
+    FaultInjectingFileSystem counting;
+    ASSERT_EQ(attempt(counting), 0);
+    const std::map<QString, QByteArray> good = snapshot();
+    ASSERT_NE(good, original());
+    for (Call call : {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close,
+                      Call::SetMode, Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder,
+                      Call::Remove, Call::Trash, Call::Stat}) {
+        const int error = call == Call::Rename ? EXDEV : (call == Call::Create ? EACCES : EIO);
+        for (int nth = 1; nth <= counting.count(call); ++nth) {
+            SCOPED_TRACE(testing::Message()
+                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
+            FaultInjectingFileSystem failing;
+            failing.failCall(call, nth, error);
+            const int code = attempt(failing);
+            check(code, good);
+        }
+    }
+}
+
+TEST_P(ConversionFaults, ADiskFullAtAnyByteLeavesEveryOldFile) {
+    FaultInjectingFileSystem counting;
+    ASSERT_EQ(attempt(counting), 0);
+    const std::map<QString, QByteArray> good = snapshot();
+    qint64 written = 0;
+    for (const auto& [name, bytes] : good)
+        if (original().count(name) == 0 || original().at(name) != bytes)
+            written += bytes.size();
+    ASSERT_GT(written, 0);
+    for (qint64 budget = 0; budget < written; ++budget) {
+        SCOPED_TRACE(budget);
+        FaultInjectingFileSystem full;
+        full.limitBytes(budget);
+        const int code = attempt(full);
+        EXPECT_NE(code, 0);
+        check(code, good);
+    }
+}
+
+const Conversion kConversions[] = {
+    {"to a plain archive",
+     {{"a.exe", storedArchive(kMembers, program(), "c")},
+      {"a.zip", storedArchive({{"old", "older archive"}})}},
+     "a.exe",
+     [](WorkerArchiver& zip) { return zip.ConvertToZIP(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ConversionFaults, ::testing::ValuesIn(kConversions));
+
+}  // namespace
