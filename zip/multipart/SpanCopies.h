@@ -7,6 +7,7 @@
 namespace zip {
 
 class TZACore;
+class TZAZipFile;
 
 inline constexpr int kZipIdNoTempFile = 11027;
 
@@ -16,6 +17,9 @@ inline constexpr int kCopyNoMemory = -8;
 inline constexpr int kCopyOtherError = -9;
 
 int ReportCopyException(TZACore& worker, std::exception_ptr error);
+
+// The set's own name: the plain name of a numbered set, the last part of the other kind.
+QString SetNameOf(const TZAZipFile& archive);
 
 // A file made for one operation's own use, removed when the holder goes.
 class ScratchFile {

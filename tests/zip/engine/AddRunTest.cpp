@@ -2,6 +2,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "tests/support/FakeClock.h"
@@ -257,13 +258,23 @@ TEST_F(AddRunTest, AnExistingProgramArchiveIsAddedToAsItIs) {
 TEST_F(AddRunTest, ASpannedAddGoesThroughItsTemporaryTarget) {
     const QString path = archive(QStringLiteral("a.zip"), {"a"});
     {
+        // The engine adds to a scratch copy of the set outside its folder: even when it adds
+        // nothing, the set written back from that copy keeps its entry.
+        QTemporaryDir scratch;
         RecordingAddArchiver component;
         component.SetUnattended(true);
+        component.SetHowToDelete(TZADeleteOpts::htdFinal);
+        component.SetTempDir(scratch.path());
         component.SetZipFileName(path);
         component.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
         component.SetFSpecArgs({QStringLiteral("x")});
-        EXPECT_EQ(component.Add(), 11048);
-        EXPECT_EQ(script_->runs, 0);
+        script_->result = 1;
+        EXPECT_EQ(component.Add(), 0);
+        EXPECT_EQ(script_->runs, 1);
+        EXPECT_TRUE(text(script_->archive).startsWith(scratch.path() + QLatin1Char('/')));
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(component.Count(), 1);
+        EXPECT_EQ(component.DirEntry(0)->FileName(), QStringLiteral("a"));
     }
     zip_.SetZipFileName(path);
     zip_.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
