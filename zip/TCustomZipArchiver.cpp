@@ -411,6 +411,12 @@ int TCustomZipArchiver::ConvertToZIP() {
     return code != 0 ? code : result;
 }
 
+int TCustomZipArchiver::IsZipSFX(const QString& name) {
+    int result = 0;
+    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->IsZipSFX(name); });
+    return code != 0 ? code : result;
+}
+
 int TCustomZipArchiver::Delete() {
     return codeOfFrame(Snapshot::settings, [this] { opr_->Delete(); });
 }

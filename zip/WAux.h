@@ -77,6 +77,8 @@ public:
     // The archive written again as a plain one under its ".zip" name, which becomes the
     // component's archive: 0 or a negative message id.
     int ConvertToZIP() override;
+    // The kind of self-extracting program `name` is (see CheckSFXStub), 0 for any other file.
+    int IsZipSFX(const QString& name) override;
 
 protected:
     // Every entry of `archive`, behind `stub` when one is given, written to `destination` and

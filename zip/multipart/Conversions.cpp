@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "zip/EZipArchiver.h"
+#include "zip/FileProbes.h"
 #include "zip/WAux.h"
 #include "zip/Worker.h"
 #include "zip/ZipFile.h"
@@ -56,6 +57,17 @@ int TZAWAux::ConvertToZIP() {
     TraceMessage(QStringLiteral("ConvertToZIP"));
     TZAZipFile& archive = CurrentZip(true, false);
     return WriteConverted(archive, WithExtension(ArchiveName(), QStringLiteral(".zip")), {});
+}
+
+int TZAWAux::IsZipSFX(const QString& name) {
+    // Only a program with a readable archive behind it is worth reading its stub's records.
+    constexpr int kProgramWithArchive = kQzProgram | kQzCentralFound | kQzEndRecord;
+    const int probed = QueryZip(name);
+    if (probed < 0 || (probed & kProgramWithArchive) != kProgramWithArchive)
+        return 0;
+    QString archive;
+    qint64 stubLength = 0;
+    return CheckSFXStub(name, archive, stubLength);
 }
 
 }  // namespace zip

@@ -85,6 +85,10 @@ public:
         calls << QStringLiteral("split ") + input;
         return 0;
     }
+    int IsZipSFX(const QString& name) override {
+        calls << QStringLiteral("sfx kind ") + name;
+        return 0;
+    }
     int ConvertToZIP() override {
         calls << QStringLiteral("unsfx");
         return 0;
