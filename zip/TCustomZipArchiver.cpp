@@ -411,6 +411,12 @@ int TCustomZipArchiver::ConvertToZIP() {
     return code != 0 ? code : result;
 }
 
+int TCustomZipArchiver::ConvertToSFX() {
+    int result = 0;
+    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToSFX(); });
+    return code != 0 ? code : result;
+}
+
 int TCustomZipArchiver::IsZipSFX(const QString& name) {
     int result = 0;
     const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->IsZipSFX(name); });

@@ -82,6 +82,9 @@ public:
     // The archive without its self-extracting program, under the ".zip" name, which becomes
     // the component's archive. The error code, or the worker's negative result.
     int ConvertToZIP();
+    // The archive behind the stub SFXPath names, with the SFX settings, under its ".exe" name,
+    // which becomes the component's archive. The error code, or the worker's negative result.
+    int ConvertToSFX();
     // The error code, else the kind of self-extracting program the file is (0 for none).
     int IsZipSFX(const QString& name);
 

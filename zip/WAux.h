@@ -77,6 +77,10 @@ public:
     // The archive written again as a plain one under its ".zip" name, which becomes the
     // component's archive: 0 or a negative message id.
     int ConvertToZIP() override;
+    // The archive behind the prepared stub, written to `destination` (else its ".exe" name),
+    // which becomes the component's archive: 0 or a negative message id.
+    int ConvertToSFX(const QString& destination);
+    int ConvertToSFX() override { return ConvertToSFX(QString()); }
     // The kind of self-extracting program `name` is (see CheckSFXStub), 0 for any other file.
     int IsZipSFX(const QString& name) override;
 

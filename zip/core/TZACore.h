@@ -74,6 +74,8 @@ public:
     virtual int WriteSpan(const QString& input, const QString& output) = 0;
     // The archive as a plain one without a program in front: 0 or a negative message id.
     virtual int ConvertToZIP() = 0;
+    // The archive as a self-extracting program beside it.
+    virtual int ConvertToSFX() = 0;
     // The kind of self-extracting program the file is, 0 for none.
     virtual int IsZipSFX(const QString& name) = 0;
 

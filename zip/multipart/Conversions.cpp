@@ -53,6 +53,19 @@ int TZAWAux::WriteConverted(TZAZipFile& archive, const QString& destination,
     return 0;
 }
 
+int TZAWAux::ConvertToSFX(const QString& destination) {
+    TraceMessage(QStringLiteral("ConvertToSFX"));
+    TZAZipFile& archive = CurrentZip(true, false);
+    spanSfxMode_ = false;
+    QByteArray stub;
+    const int taken = TakePreparedStub(stub);
+    if (taken < 0)
+        return taken;
+    const QString target =
+        destination.isEmpty() ? WithExtension(ArchiveName(), QStringLiteral(".exe")) : destination;
+    return WriteConverted(archive, target, stub);
+}
+
 int TZAWAux::ConvertToZIP() {
     TraceMessage(QStringLiteral("ConvertToZIP"));
     TZAZipFile& archive = CurrentZip(true, false);

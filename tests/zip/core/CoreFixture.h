@@ -89,6 +89,10 @@ public:
         calls << QStringLiteral("sfx kind ") + name;
         return 0;
     }
+    int ConvertToSFX() override {
+        calls << QStringLiteral("sfx");
+        return 0;
+    }
     int ConvertToZIP() override {
         calls << QStringLiteral("unsfx");
         return 0;

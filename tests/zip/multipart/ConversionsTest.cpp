@@ -10,14 +10,17 @@
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
+#include "tests/zip/operations/OperationFixture.h"
 #include "zip/ZipFile.h"
 
 namespace {
 
 using namespace zip;
 using testing_support::FaultInjectingFileSystem;
+using testing_support::SeamArchiver;
 using testing_support::WorkerArchiver;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::storedArchive;
@@ -39,6 +42,15 @@ const std::vector<Member> kMembers = {
 // A program's bytes in front of the archive, its offsets counted from the file's start.
 QByteArray program() {
     return QByteArray("MZ") + noise(400, 9);
+}
+
+// A stub as the component prepares it: the program and its settings header.
+QByteArray preparedStub(qint64 size = 40 * 1024) {
+    testing_support::SyntheticStubOptions options;
+    options.withVersion = false;
+    options.size = size;
+    return testing_support::syntheticStub(options) +
+           testing_support::settingsHeader(0x0C005A44, 16, 0, 2, 0, QByteArray(4, '\0'));
 }
 
 QByteArray readAll(const QString& path) {
@@ -84,7 +96,7 @@ protected:
 
     QTemporaryDir trash;
     QTemporaryDir dir;
-    WorkerArchiver zip;
+    SeamArchiver zip;
 };
 
 TEST_F(Conversions, APlainArchiveComesBackWithoutTheProgramAndBecomesTheArchive) {
@@ -125,6 +137,52 @@ TEST_F(Conversions, APlainArchiveComesBackWithoutTheProgramAndBecomesTheArchive)
     EXPECT_EQ(folder(), QStringList({"a.exe", "a.zip", "b.EXE", "b.zip", "c.zip"}));
 }
 
+TEST_F(Conversions, AProgramIsWrittenBesideTheArchiveAndBecomesTheArchive) {
+    const QByteArray plain = storedArchive(kMembers, {}, "the comment");
+    const QByteArray stub = preparedStub();
+    zip.worker().stubAnswer = stub;
+    struct Row {
+        const char* name;
+        QString archive;
+        QString program;
+        QByteArray before;
+    };
+    const Row rows[] = {
+        {"new name", "a.zip", "a.exe", {}},
+        {"over an older program", "b.zip", "b.exe", storedArchive({{"old", "x"}}, program())},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write(row.archive, plain);
+        if (!row.before.isEmpty())
+            write(row.program, row.before);
+        zip.SetZipFileName(path(row.archive));
+        ASSERT_EQ(zip.Count(), 3);
+
+        EXPECT_EQ(zip.ConvertToSFX(), 0);
+        const QByteArray written = readAll(path(row.program));
+        EXPECT_TRUE(written.startsWith(stub));
+        EXPECT_EQ(written.size(), stub.size() + plain.size());
+        EXPECT_EQ(entriesOf(path(row.program)), memberEntries());
+        EXPECT_EQ(readAll(path(row.archive)), plain);
+        EXPECT_EQ(zip.ZipFileName(), path(row.program));
+        EXPECT_EQ(zip.Count(), 3);
+        EXPECT_EQ(zip.SFXOffset(), static_cast<quint32>(stub.size()));
+        EXPECT_EQ(zip.IsZipSFX(path(row.program)), 20);
+    }
+    EXPECT_EQ(folder(), QStringList({"a.exe", "a.zip", "b.exe", "b.zip"}));
+}
+
+TEST_F(Conversions, WithoutAStubNothingIsWritten) {
+    write("a.zip", storedArchive(kMembers));
+    zip.worker().stubAnswer = QByteArray();
+    zip.SetZipFileName(path("a.zip"));
+    EXPECT_EQ(zip.ConvertToSFX(), 10802);
+    EXPECT_EQ(zip.reported(10802), 1);
+    EXPECT_EQ(zip.ZipFileName(), path("a.zip"));
+    EXPECT_EQ(folder(), QStringList({"a.zip"}));
+}
+
 TEST_F(Conversions, AnArchiveThatDidNotOpenIsNotConverted) {
     write("broken.exe", QByteArray("MZ") + noise(3000, 4));
     zip.SetZipFileName(path("broken.exe"));
@@ -139,7 +197,7 @@ struct Conversion {
     // Files in place before the run, by name.
     std::vector<std::pair<QString, QByteArray>> before;
     QString archive;
-    std::function<int(WorkerArchiver&)> run;
+    std::function<int(SeamArchiver&)> run;
 };
 
 void PrintTo(const Conversion& conversion, std::ostream* out) {
@@ -157,7 +215,9 @@ protected:
     // The outcome of one run with `files` in place: the code and the folder's files.
     int attempt(FileSystem& files) {
         restore();
-        WorkerArchiver converter;
+        SeamArchiver converter;
+        // Small, as every byte budget is tried.
+        converter.worker().stubAnswer = preparedStub(1536);
         converter.SetZipFileName(path(GetParam().archive));
         platform::ScopedSeam<FileSystem> seam(files);
         return GetParam().run(converter);
@@ -225,12 +285,20 @@ TEST_P(ConversionFaults, ADiskFullAtAnyByteLeavesEveryOldFile) {
     }
 }
 
+const std::vector<Member> kSmall = {
+    {"first.bin", noise(90, 1)}, {"dir/second.txt", noise(60, 2)}, {"third", "3"}};
+
 const Conversion kConversions[] = {
     {"to a plain archive",
-     {{"a.exe", storedArchive(kMembers, program(), "c")},
+     {{"a.exe", storedArchive(kSmall, program(), "c")},
       {"a.zip", storedArchive({{"old", "older archive"}})}},
      "a.exe",
-     [](WorkerArchiver& zip) { return zip.ConvertToZIP(); }},
+     [](SeamArchiver& zip) { return zip.ConvertToZIP(); }},
+    {"to a program",
+     {{"a.zip", storedArchive(kSmall, {}, "c")},
+      {"a.exe", storedArchive({{"old", "older program"}}, program())}},
+     "a.zip",
+     [](SeamArchiver& zip) { return zip.ConvertToSFX(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ConversionFaults, ::testing::ValuesIn(kConversions));
