@@ -3,6 +3,7 @@
 #include "zip/EZipArchiver.h"
 #include "zip/TCustomZipArchiver.h"
 #include "zip/WAux.h"
+#include "zip/sfx/PeIcon.h"
 #include "zip/sfx/SfxStub.h"
 #include "zip/sfx/StubSettings.h"
 
@@ -34,7 +35,12 @@ bool TZAWAux::LoadStub() {
         TraceMessage(line);
     if (chosen.program.isEmpty())
         throw EZipArchiver::formatted(kZipIdStubNotFound, {chosen.resourceName});
-    preparedStub_ = chosen.program;
+    QByteArray program = chosen.program;
+    if (!sfxIcon_.isEmpty()) {
+        if (const int replaced = ReplaceStubIcon(program, sfxIcon_); replaced < 0)
+            throw EZipArchiver::fromId(-replaced, true);
+    }
+    preparedStub_ = program;
     return !preparedStub_.isEmpty();
 }
 
@@ -65,7 +71,11 @@ int TZAWAux::ReadStubSettings(const QByteArray& stub) {
         });
     if (found <= 0)
         return found;
+    QByteArray icon;
+    if (const int iconFound = StubIcon(stub, icon); iconFound < 0)
+        return iconFound;
     if (TCustomZipArchiver* zip = component()) {
+        zip->SetSFXIcon(icon);
         zip->SetSFXCaption(settings.caption);
         zip->SetSFXDefaultDir(settings.defaultDir);
         zip->SetSFXCommandLine(settings.commandLine);
