@@ -82,6 +82,10 @@ public:
     static int ErrMap(int code);
 
 protected:
+    std::optional<QByteArray> DeflateBlock(const QByteArray& plain, quint32& crc) override;
+    std::optional<QByteArray> UndeflateBlock(const QByteArray& packed,
+                                             qsizetype plainSize) override;
+
     // The self-extracting and multi-part work of an add; each answers 0 or a negative message
     // id. The stub written in front of a new ".exe" archive:
     virtual int WriteEmptySfx(const QString& archive);

@@ -105,10 +105,6 @@ void TZAWAux::Finish(bool good) {
     TZACore::Finish(good);
 }
 
-int TZAWAux::ReadStubSettings(const QByteArray&) {
-    return 0;
-}
-
 // No stub is shipped: only one an earlier step of the operation prepared can be taken.
 int TZAWAux::TakePreparedStub(QByteArray& stub) {
     stub = TakeStub();

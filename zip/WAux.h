@@ -4,10 +4,12 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 #include "zip/CenDir.h"
 #include "zip/core/TZACore.h"
 #include "zip/core/ZipEnums.h"
+#include "zip/sfx/StubSettings.h"
 
 namespace zip {
 
@@ -56,6 +58,15 @@ public:
     int SFXMessageStyle() const { return sfxMessageStyle_; }
     const QByteArray& SFXIcon() const { return sfxIcon_; }
 
+    // Loads the stub SFXPath chooses as the prepared stub, its icon replaced by SFXIcon; raises
+    // 10802 when there is none.
+    bool LoadStub();
+    // The prepared stub: the program with the settings header behind it. 0, or a negative
+    // message id already reported; a failure leaves no prepared stub.
+    int PrepareStub();
+    // The settings this operation writes into a stub's header.
+    SfxSettings StubSettings() const;
+
     // The multi-part and self-extractor layer. The stub an ".EXE" archive is rewritten with:
     // 0 with `stub` filled, else a negative message id already reported without a box.
     virtual int TakePreparedStub(QByteArray& stub);
@@ -92,6 +103,9 @@ protected:
     // Takes the settings stored in a self-extractor's stub: 0 when it holds none, negative
     // when they cannot be read.
     virtual int ReadStubSettings(const QByteArray& stub);
+    // The settings block compressed and expanded by the engine layer; nothing without one.
+    virtual std::optional<QByteArray> DeflateBlock(const QByteArray& plain, quint32& crc);
+    virtual std::optional<QByteArray> UndeflateBlock(const QByteArray& packed, qsizetype plainSize);
     void SetComment(const QByteArray& comment) { comment_ = comment; }
 
 private:
