@@ -417,6 +417,13 @@ int TCustomZipArchiver::ConvertToSFX() {
     return code != 0 ? code : result;
 }
 
+int TCustomZipArchiver::ConvertToSpanSFX(const QString& destination) {
+    int result = 0;
+    const int code =
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToSpanSFX(destination); });
+    return code != 0 ? code : result;
+}
+
 int TCustomZipArchiver::IsZipSFX(const QString& name) {
     int result = 0;
     const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->IsZipSFX(name); });

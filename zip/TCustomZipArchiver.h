@@ -85,6 +85,9 @@ public:
     // The archive behind the stub SFXPath names, with the SFX settings, under its ".exe" name,
     // which becomes the component's archive. The error code, or the worker's negative result.
     int ConvertToSFX();
+    // The archive as a multi-part set (MaxVolumeSize) with its program in `destination`
+    // beside the parts; an archive that fits one part becomes a plain program there.
+    int ConvertToSpanSFX(const QString& destination);
     // The error code, else the kind of self-extracting program the file is (0 for none).
     int IsZipSFX(const QString& name);
 

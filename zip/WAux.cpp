@@ -105,9 +105,12 @@ void TZAWAux::Finish(bool good) {
     TZACore::Finish(good);
 }
 
-// No stub is shipped: only one an earlier step of the operation prepared can be taken.
+// The stub SFXPath names, with the settings of this operation in its header.
 int TZAWAux::TakePreparedStub(QByteArray& stub) {
+    const int prepared = PrepareStub();
     stub = TakeStub();
+    if (prepared < 0)
+        return prepared;
     if (!stub.isEmpty())
         return 0;
     ReportFmtError(kZipIdStubNotFound, false, {sfxPath_});

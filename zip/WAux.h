@@ -92,6 +92,15 @@ public:
     // which becomes the component's archive: 0 or a negative message id.
     int ConvertToSFX(const QString& destination);
     int ConvertToSFX() override { return ConvertToSFX(QString()); }
+    // The archive as a set of parts named after `destination` with the program in
+    // `destination`, all put in place together; one that fits a part is a plain program.
+    int ConvertToSpanSFX(const QString& destination) override;
+    // The prepared stub and the directory a detached program holds for `archive`; negative
+    // when no stub can be prepared.
+    qint64 DetachedHeaderSize(TZAZipFile& archive);
+    // Writes the program of the set `set` just wrote to a temporary file, which the set puts
+    // in place as `name` after its parts: 0 or a negative message id.
+    int WriteDetachedStub(TZAZipCopy& set, const QString& name);
     // The kind of self-extracting program `name` is (see CheckSFXStub), 0 for any other file.
     int IsZipSFX(const QString& name) override;
 

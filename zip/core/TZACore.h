@@ -76,6 +76,8 @@ public:
     virtual int ConvertToZIP() = 0;
     // The archive as a self-extracting program beside it.
     virtual int ConvertToSFX() = 0;
+    // The archive as a multi-part set with its program in a file of its own, `destination`.
+    virtual int ConvertToSpanSFX(const QString& destination) = 0;
     // The kind of self-extracting program the file is, 0 for none.
     virtual int IsZipSFX(const QString& name) = 0;
 
@@ -167,6 +169,7 @@ public:
     bool IncludeDirOnly() const { return includeDirOnly_; }
     quint32 KeepFreeOnAllDisks() const { return keepFreeOnAllDisks_; }
     quint32 KeepFreeOnDisk1() const { return keepFreeOnDisk1_; }
+    void SetKeepFreeOnDisk1(quint32 bytes) { keepFreeOnDisk1_ = bytes; }
     qint64 MaxVolumeSize() const { return maxVolumeSize_; }
     int MinFreeVolumeSize() const { return minFreeVolumeSize_; }
     TZASkipAborts NoSkipping() const { return noSkipping_; }

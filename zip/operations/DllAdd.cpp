@@ -20,7 +20,6 @@ using A = TZAAddOptsEnum;
 constexpr int kIdFatalDll = 10101;
 constexpr int kIdSfxFailed = 10304;
 constexpr int kIdDestinationMissing = 10308;
-constexpr int kIdSfxStubMissing = 10802;
 constexpr int kIdCannotWrite = 11051;
 
 // What step 11 of the run promises however it ends: the working lists and pipes cleared, the
@@ -105,10 +104,6 @@ abi::CommandBlock TZADLLOpr::BuildAddCommand(const QString& archive) {
     if (o.contains(A::AddFromDate) && addFrom_.isValid())
         block.addFrom = static_cast<std::uint32_t>(std::max(DateTimeToDos(addFrom_), 0));
     return block;
-}
-
-int TZADLLOpr::WriteEmptySfx(const QString&) {
-    return -kIdSfxStubMissing;
 }
 
 void TZADLLOpr::ExecAdd() {

@@ -89,6 +89,10 @@ public:
         calls << QStringLiteral("sfx kind ") + name;
         return 0;
     }
+    int ConvertToSpanSFX(const QString& destination) override {
+        calls << QStringLiteral("span sfx ") + destination;
+        return 0;
+    }
     int ConvertToSFX() override {
         calls << QStringLiteral("sfx");
         return 0;

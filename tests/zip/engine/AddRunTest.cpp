@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/support/FakeClock.h"
+#include "tests/support/SyntheticStub.h"
 #include "tests/zip/engine/RecordingEngineTest.h"
 #include "zip/DosDates.h"
 
@@ -243,6 +244,27 @@ TEST_F(AddRunTest, ANewProgramArchiveGetsItsStubOnlyWhileTheRunAdds) {
         QFile::remove(path);
     }
     EXPECT_EQ(script_->runs, 3);
+}
+
+TEST_F(AddRunTest, ANewProgramArchiveStartsAsTheStubWithAnEmptyArchive) {
+    const QByteArray stub = testing_support::syntheticStub();
+    data_.writeFile(QStringLiteral("stubs/ZASFX.BIN"), stub);
+    const QString path = data_.filePath(QStringLiteral("new.exe"));
+    zip_.SetSFXPath(data_.filePath(QStringLiteral("stubs/ZASFX.BIN")));
+    zip_.SetZipFileName(path);
+    zip_.SetFSpecArgs({QStringLiteral("x")});
+    script_->result = 1;
+    EXPECT_EQ(zip_.Add(), 0);
+    EXPECT_EQ(zip_.recorder().calls, QStringList{QStringLiteral("sfx ") + path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray program = file.readAll();
+    // The program without its version, its settings header, an end record of no entries.
+    EXPECT_TRUE(program.startsWith(stub.mid(4)));
+    EXPECT_EQ(program.mid(stub.size() - 4, 4), QByteArray("\x44\x5A\x00\x0C", 4));
+    EXPECT_TRUE(program.endsWith(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
+    EXPECT_EQ(QDir(data_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"ZipEngine190.so", "new.exe"}));
 }
 
 TEST_F(AddRunTest, AnExistingProgramArchiveIsAddedToAsItIs) {

@@ -44,6 +44,11 @@ QByteArray program() {
     return QByteArray("MZ") + noise(400, 9);
 }
 
+// A stub file as SFXPath names it: its version, then the program.
+QByteArray stubFile() {
+    return testing_support::syntheticStub();
+}
+
 // A stub as the component prepares it: the program and its settings header.
 QByteArray preparedStub(qint64 size = 40 * 1024) {
     testing_support::SyntheticStubOptions options;
@@ -64,7 +69,11 @@ protected:
     ~Conversions() override { qunsetenv("XDG_DATA_HOME"); }
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    QStringList folder() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList folder() const {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
     void write(const QString& name, const QByteArray& bytes) const {
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -183,6 +192,50 @@ TEST_F(Conversions, WithoutAStubNothingIsWritten) {
     EXPECT_EQ(folder(), QStringList({"a.zip"}));
 }
 
+TEST_F(Conversions, ASetWithItsProgramBesideItOpensThroughTheProgram) {
+    const std::vector<Member> members = {{"big.bin", noise(100 * 1024, 3)},
+                                         {"dir/small.txt", "small"}};
+    write("a.zip", storedArchive(members));
+    write("ZASFX.BIN", stubFile());
+    zip.SetSFXPath(path("ZASFX.BIN"));
+    zip.SetZipFileName(path("a.zip"));
+    zip.SetMaxVolumeSize(48 * 1024);
+    zip.SetMinFreeVolumeSize(1024);
+
+    EXPECT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
+    EXPECT_EQ(folder(), QStringList({"ZASFX.BIN", "a.zip", "prog.exe", "prog001.zip", "prog002.zip",
+                                     "prog003.zip", "prog004.zip"}));
+    EXPECT_TRUE(readAll(path("prog.exe")).startsWith(stubFile().mid(4)));
+    EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 2068);
+    EXPECT_EQ(zip.ZipFileName(), path("prog.exe"));
+    EXPECT_EQ(zip.Count(), 2);
+    EXPECT_TRUE(zip.IsSpanned());
+    QString joined = path("joined.zip");
+    ASSERT_EQ(zip.ReadSpan(path("prog.exe"), joined), 0);
+    QStringList expected;
+    for (const Member& member : members)
+        expected << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
+                        QString::fromLatin1(member.data.toHex());
+    EXPECT_EQ(entriesOf(joined), expected);
+}
+
+TEST_F(Conversions, AnArchiveThatFitsOnePartBecomesAPlainProgram) {
+    write("a.zip", storedArchive(kMembers));
+    write("ZASFX.BIN", stubFile());
+    zip.SetSFXPath(path("ZASFX.BIN"));
+    zip.SetZipFileName(path("a.zip"));
+    for (const qint64 largest : {qint64{0}, qint64{1024 * 1024}}) {
+        SCOPED_TRACE(largest);
+        zip.SetZipFileName(path("a.zip"));
+        zip.SetMaxVolumeSize(largest);
+        EXPECT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
+        EXPECT_EQ(folder(), QStringList({"ZASFX.BIN", "a.zip", "prog.exe"}));
+        EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 20);
+        EXPECT_EQ(zip.ZipFileName(), path("prog.exe"));
+        EXPECT_EQ(entriesOf(path("prog.exe")), memberEntries());
+    }
+}
+
 TEST_F(Conversions, AnArchiveThatDidNotOpenIsNotConverted) {
     write("broken.exe", QByteArray("MZ") + noise(3000, 4));
     zip.SetZipFileName(path("broken.exe"));
@@ -197,7 +250,9 @@ struct Conversion {
     // Files in place before the run, by name.
     std::vector<std::pair<QString, QByteArray>> before;
     QString archive;
-    std::function<int(SeamArchiver&)> run;
+    std::function<int(SeamArchiver&, const QDir&)> run;
+    // Every byte budget up to this size is tried, then every n-th.
+    qint64 everyByteUpTo = 1 << 30;
 };
 
 void PrintTo(const Conversion& conversion, std::ostream* out) {
@@ -220,7 +275,7 @@ protected:
         converter.worker().stubAnswer = preparedStub(1536);
         converter.SetZipFileName(path(GetParam().archive));
         platform::ScopedSeam<FileSystem> seam(files);
-        return GetParam().run(converter);
+        return GetParam().run(converter, QDir(dir.path()));
     }
     std::map<QString, QByteArray> snapshot() const {
         std::map<QString, QByteArray> files;
@@ -275,7 +330,8 @@ TEST_P(ConversionFaults, ADiskFullAtAnyByteLeavesEveryOldFile) {
         if (original().count(name) == 0 || original().at(name) != bytes)
             written += bytes.size();
     ASSERT_GT(written, 0);
-    for (qint64 budget = 0; budget < written; ++budget) {
+    for (qint64 budget = 0; budget < written;
+         budget += budget < GetParam().everyByteUpTo ? 1 : 997) {
         SCOPED_TRACE(budget);
         FaultInjectingFileSystem full;
         full.limitBytes(budget);
@@ -288,17 +344,35 @@ TEST_P(ConversionFaults, ADiskFullAtAnyByteLeavesEveryOldFile) {
 const std::vector<Member> kSmall = {
     {"first.bin", noise(90, 1)}, {"dir/second.txt", noise(60, 2)}, {"third", "3"}};
 
+// Large enough for parts that hold the program's room: stubs are at least 30 KiB.
+constexpr qint64 kSpannedPart = 48 * 1024;
+const std::vector<Member> kSpanned = {{"big.bin", noise(100 * 1024, 3)}, {"small.txt", "s"}};
+
 const Conversion kConversions[] = {
     {"to a plain archive",
      {{"a.exe", storedArchive(kSmall, program(), "c")},
       {"a.zip", storedArchive({{"old", "older archive"}})}},
      "a.exe",
-     [](SeamArchiver& zip) { return zip.ConvertToZIP(); }},
+     [](SeamArchiver& zip, const QDir&) { return zip.ConvertToZIP(); }},
     {"to a program",
      {{"a.zip", storedArchive(kSmall, {}, "c")},
       {"a.exe", storedArchive({{"old", "older program"}}, program())}},
      "a.zip",
-     [](SeamArchiver& zip) { return zip.ConvertToSFX(); }},
+     [](SeamArchiver& zip, const QDir&) { return zip.ConvertToSFX(); }},
+    {"to a set and its program",
+     {{"a.zip", storedArchive(kSpanned)},
+      {"ZASFX.BIN", stubFile()},
+      {"prog.exe", storedArchive({{"old", "older program"}}, program())},
+      {"prog001.zip", "an older first part"},
+      {"prog002.zip", "an older second part"}},
+     "a.zip",
+     [](SeamArchiver& zip, const QDir& dir) {
+         zip.SetSFXPath(dir.filePath("ZASFX.BIN"));
+         zip.SetMaxVolumeSize(kSpannedPart);
+         zip.SetMinFreeVolumeSize(1024);
+         return zip.ConvertToSpanSFX(dir.filePath("prog.exe"));
+     },
+     600},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ConversionFaults, ::testing::ValuesIn(kConversions));
