@@ -163,8 +163,13 @@ int TZADLLOpr::WriteEmptySfx(const QString& name) {
     const int taken = TakePreparedStub(program);
     if (taken < 0)
         return taken;
-    // An end record of an archive without entries.
-    program += QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    // An end record of an archive without entries, its directory where the record is, so that
+    // a reader finds no bytes unaccounted for behind the program.
+    const auto offset = static_cast<quint32>(program.size());
+    program += QByteArray("PK\x05\x06", 4) + QByteArray(12, '\0');
+    for (int shift = 0; shift < 32; shift += 8)
+        program += static_cast<char>((offset >> shift) & 0xFF);
+    program += QByteArray(2, '\0');
     TZAWorkFile file(*this);
     const bool written = file.CreateTemp(QStringLiteral("zsx"), name) &&
                          file.WriteRaw(program.constData(), program.size()) == program.size() &&

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <functional>
 
 #include "tests/support/FakeClock.h"
@@ -262,9 +263,13 @@ TEST_F(AddRunTest, ANewProgramArchiveStartsAsTheStubWithAnEmptyArchive) {
     // The program without its version, its settings header, an end record of no entries.
     EXPECT_TRUE(program.startsWith(stub.mid(4)));
     EXPECT_EQ(program.mid(stub.size() - 4, 4), QByteArray("\x44\x5A\x00\x0C", 4));
-    EXPECT_TRUE(program.endsWith(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
-    EXPECT_EQ(QDir(data_.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"ZipEngine190.so", "new.exe"}));
+    const QByteArray end = program.right(22);
+    EXPECT_TRUE(end.startsWith(QByteArray("PK\x05\x06", 4) + QByteArray(12, '\0')));
+    EXPECT_EQ(qFromLittleEndian<quint32>(end.constData() + 16),
+              static_cast<quint32>(program.size() - 22));
+    QStringList files = QDir(data_.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, QStringList({"ZipEngine190.so", "new.exe"}));
 }
 
 TEST_F(AddRunTest, AnExistingProgramArchiveIsAddedToAsItIs) {
