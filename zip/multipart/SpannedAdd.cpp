@@ -5,6 +5,7 @@
 
 #include "zip/EZipArchiver.h"
 #include "zip/TZADLLOpr.h"
+#include "zip/WAux.h"
 #include "zip/ZipFile.h"
 #include "zip/multipart/SpanCopies.h"
 
@@ -17,6 +18,9 @@ constexpr int kIdTemporaryZip = 10111;
 }  // namespace
 
 int TZADLLOpr::PrepareSpannedAdd(QString& target) {
+    // A set with its program beside it is not written back from an add.
+    if (QFileInfo(ArchiveName()).suffix().compare(QStringLiteral("exe"), Qt::CaseInsensitive) == 0)
+        return -kZipIdSpanningUnsupported;
     target = TempFileName(QString(), QString());
     if (target.isEmpty())
         return -kZipIdNoTempFile;

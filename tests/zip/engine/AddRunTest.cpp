@@ -303,6 +303,18 @@ TEST_F(AddRunTest, ASpannedAddGoesThroughItsTemporaryTarget) {
         EXPECT_EQ(component.Count(), 1);
         EXPECT_EQ(component.DirEntry(0)->FileName(), QStringLiteral("a"));
     }
+    {
+        // A set with its program beside it is refused before the engine runs.
+        const QString program = archive(QStringLiteral("set.exe"), {"a"});
+        RecordingAddArchiver component;
+        component.SetUnattended(true);
+        component.SetZipFileName(program);
+        component.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
+        component.SetFSpecArgs({QStringLiteral("x")});
+        const int runs = script_->runs;
+        EXPECT_EQ(component.Add(), 11048);
+        EXPECT_EQ(script_->runs, runs);
+    }
     zip_.SetZipFileName(path);
     zip_.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
     zip_.SetAddOptions({A::AddFreshen});
