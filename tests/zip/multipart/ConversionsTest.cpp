@@ -20,21 +20,13 @@ namespace {
 
 using namespace zip;
 using testing_support::FaultInjectingFileSystem;
+using testing_support::readAll;
 using testing_support::SeamArchiver;
 using testing_support::WorkerArchiver;
 using testing_support::zipbytes::Member;
+using testing_support::zipbytes::noise;
 using testing_support::zipbytes::storedArchive;
 using Call = FaultInjectingFileSystem::Call;
-
-QByteArray noise(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    quint32 state = static_cast<quint32>(seed) * 2654435761u + 7;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
 
 const std::vector<Member> kMembers = {
     {"first.bin", noise(700, 1)}, {"dir/second.txt", noise(500, 2)}, {"third", "3"}};
@@ -56,11 +48,6 @@ QByteArray preparedStub(qint64 size = 40 * 1024) {
     options.size = size;
     return testing_support::syntheticStub(options) +
            testing_support::settingsHeader(0x0C005A44, 16, 0, 2, 0, QByteArray(4, '\0'));
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class Conversions : public ::testing::Test {
