@@ -604,4 +604,11 @@ void TZAIRec::Assign(const TZAIRec& other) {
     hash_ = other.hash_;
 }
 
+void TZAIRec::AssignListing(const TZAIRec& other, const QByteArray& extra) {
+    Assign(other);
+    comment_.clear();
+    extraField_ = extra;
+    cachedName_.clear();
+}
+
 }  // namespace zip

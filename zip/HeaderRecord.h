@@ -159,6 +159,8 @@ public:
     bool Select(int how);
     void SetSelected(bool selected);
     void Assign(const TZAIRec& other);
+    // `other` as another directory lists it: without its comment, `extra` as its extra field.
+    void AssignListing(const TZAIRec& other, const QByteArray& extra);
 
     void SetStatusBit(quint32 mask) { status_ |= mask; }
     void ClearStatusBit(quint32 mask) { status_ &= ~mask; }

@@ -412,6 +412,31 @@ int TCustomZipArchiver::Copy_File(const QString& source, const QString& destinat
     return code != 0 ? code : result;
 }
 
+int TCustomZipArchiver::ConvertToZIP() {
+    int result = 0;
+    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToZIP(); });
+    return code != 0 ? code : result;
+}
+
+int TCustomZipArchiver::ConvertToSFX() {
+    int result = 0;
+    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToSFX(); });
+    return code != 0 ? code : result;
+}
+
+int TCustomZipArchiver::ConvertToSpanSFX(const QString& destination) {
+    int result = 0;
+    const int code =
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToSpanSFX(destination); });
+    return code != 0 ? code : result;
+}
+
+int TCustomZipArchiver::IsZipSFX(const QString& name) {
+    int result = 0;
+    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->IsZipSFX(name); });
+    return code != 0 ? code : result;
+}
+
 int TCustomZipArchiver::Delete() {
     return codeOfFrame(Snapshot::settings, [this] { opr_->Delete(); });
 }

@@ -82,6 +82,17 @@ public:
     // Copies a file through a temporary one beside the destination, which a failure leaves as
     // it was: 0, an error code, or the worker's -1..-9.
     int Copy_File(const QString& source, const QString& destination);
+    // The archive without its self-extracting program, under the ".zip" name, which becomes
+    // the component's archive. The error code, or the worker's negative result.
+    int ConvertToZIP();
+    // The archive behind the stub SFXPath names, with the SFX settings, under its ".exe" name,
+    // which becomes the component's archive. The error code, or the worker's negative result.
+    int ConvertToSFX();
+    // The archive as a multi-part set (MaxVolumeSize) with its program in `destination`
+    // beside the parts; an archive that fits one part becomes a plain program there.
+    int ConvertToSpanSFX(const QString& destination);
+    // The error code, else the kind of self-extracting program the file is (0 for none).
+    int IsZipSFX(const QString& name);
 
     // The directory as read at opening; nothing while inactive.
     int Count() const;

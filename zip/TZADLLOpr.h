@@ -82,14 +82,18 @@ public:
     static int ErrMap(int code);
 
 protected:
-    // The self-extracting and multi-part work of an add, which this build lacks; each answers
-    // 0 or a negative message id. The stub written in front of a new ".exe" archive:
+    std::optional<QByteArray> DeflateBlock(const QByteArray& plain, quint32& crc) override;
+    std::optional<QByteArray> UndeflateBlock(const QByteArray& packed,
+                                             qsizetype plainSize) override;
+
+    // The self-extracting and multi-part work of an add; each answers 0 or a negative message
+    // id. The stub written in front of a new ".exe" archive:
     virtual int WriteEmptySfx(const QString& archive);
-    // The temporary target a spanned add writes first:
+    // The scratch target a spanned add writes first, holding the set's entries when it has any:
     virtual int PrepareSpannedAdd(QString& target);
-    // That target split into parts; `merging` when freshen or update ran on a non-empty
-    // archive.
-    virtual int WriteSpannedFromTemp(const QString& temp, bool merging);
+    // That target written as the set; `hadEntries` when the set was not empty. A failure is
+    // reported here.
+    virtual int WriteSpannedFromTemp(const QString& temp, bool hadEntries);
 
 private:
     void ExecExtract();

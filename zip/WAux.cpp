@@ -13,6 +13,21 @@ constexpr int kStyleOkCancel = 65;
 constexpr int kStyleYesNo = 36;
 constexpr int kIdUnknownErrorText = 10125;
 
+// Reports without boxes while it lives.
+class QuietReports {
+public:
+    explicit QuietReports(TZACore& core) : core_(core), unattended_(core.Unattended()) {
+        core_.SetUnattended(true);
+    }
+    ~QuietReports() { core_.SetUnattended(unattended_); }
+    QuietReports(const QuietReports&) = delete;
+    QuietReports& operator=(const QuietReports&) = delete;
+
+private:
+    TZACore& core_;
+    bool unattended_;
+};
+
 }  // namespace
 
 TZAWAux::TZAWAux(ZipCoreOwner& owner) : TZACore(owner), centralDir_(*this) {}
@@ -105,13 +120,17 @@ void TZAWAux::Finish(bool good) {
     TZACore::Finish(good);
 }
 
-int TZAWAux::ReadStubSettings(const QByteArray&) {
-    return 0;
-}
-
-// No stub is shipped: only one an earlier step of the operation prepared can be taken.
+// The stub SFXPath names, with the settings of this operation in its header.
 int TZAWAux::TakePreparedStub(QByteArray& stub) {
+    int prepared = 0;
+    {
+        // The operation shows the failure itself: the preparation reports it without a box.
+        const QuietReports quiet(*this);
+        prepared = PrepareStub();
+    }
     stub = TakeStub();
+    if (prepared < 0)
+        return prepared;
     if (!stub.isEmpty())
         return 0;
     ReportFmtError(kZipIdStubNotFound, false, {sfxPath_});

@@ -4,10 +4,12 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 #include "zip/CenDir.h"
 #include "zip/core/TZACore.h"
 #include "zip/core/ZipEnums.h"
+#include "zip/sfx/StubSettings.h"
 
 namespace zip {
 
@@ -56,6 +58,15 @@ public:
     int SFXMessageStyle() const { return sfxMessageStyle_; }
     const QByteArray& SFXIcon() const { return sfxIcon_; }
 
+    // Loads the stub SFXPath chooses as the prepared stub, its icon replaced by SFXIcon; raises
+    // 10802 when there is none.
+    bool LoadStub();
+    // The prepared stub: the program with the settings header behind it. 0, or a negative
+    // message id already reported; a failure leaves no prepared stub.
+    int PrepareStub();
+    // The settings this operation writes into a stub's header.
+    SfxSettings StubSettings() const;
+
     // The multi-part and self-extractor layer. The stub an ".EXE" archive is rewritten with:
     // 0 with `stub` filled, else a negative message id already reported without a box.
     virtual int TakePreparedStub(QByteArray& stub);
@@ -78,10 +89,36 @@ public:
     // Writes every entry of `source` into `copy` as a multi-part set.
     int WriteSpanCore(TZAZipFile& source, TZAZipCopy& copy, bool detached);
 
+    // The archive written again as a plain one under its ".zip" name, which becomes the
+    // component's archive: 0 or a negative message id.
+    int ConvertToZIP() override;
+    // The archive behind the prepared stub, written to `destination` (else its ".exe" name),
+    // which becomes the component's archive: 0 or a negative message id.
+    int ConvertToSFX(const QString& destination);
+    int ConvertToSFX() override { return ConvertToSFX(QString()); }
+    // The archive as a set of parts named after `destination` with the program in
+    // `destination`, all put in place together; one that fits a part is a plain program.
+    int ConvertToSpanSFX(const QString& destination) override;
+    // The prepared stub and the directory a detached program holds for `archive`; negative
+    // when no stub can be prepared.
+    qint64 DetachedHeaderSize(TZAZipFile& archive);
+    // Writes the program of the set `set` just wrote to a temporary file, which the set puts
+    // in place as `name` after its parts: 0 or a negative message id.
+    int WriteDetachedStub(TZAZipCopy& set, const QString& name);
+    // The kind of self-extracting program `name` is (see CheckSFXStub), 0 for any other file.
+    int IsZipSFX(const QString& name) override;
+
 protected:
+    // Every entry of `archive`, behind `stub` when one is given, written to `destination` and
+    // taken as the component's archive: 0 or a negative message id.
+    int WriteConverted(TZAZipFile& archive, const QString& destination, const QByteArray& stub);
+
     // Takes the settings stored in a self-extractor's stub: 0 when it holds none, negative
     // when they cannot be read.
     virtual int ReadStubSettings(const QByteArray& stub);
+    // The settings block compressed and expanded by the engine layer; nothing without one.
+    virtual std::optional<QByteArray> DeflateBlock(const QByteArray& plain, quint32& crc);
+    virtual std::optional<QByteArray> UndeflateBlock(const QByteArray& packed, qsizetype plainSize);
     void SetComment(const QByteArray& comment) { comment_ = comment; }
 
 private:

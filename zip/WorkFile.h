@@ -164,6 +164,12 @@ public:
     int CheckDisk(const QString& partName, int previousDisk);
     // 0, or a negative message id with every old file as it was.
     int FixLastPartName();
+    // The set's renames wait for PlacePart, so that a file written from the set goes into place
+    // with it: `follower`'s temporary file is then renamed to `final` after the parts, in the
+    // same all-or-nothing step, and removed with the parts when they are not placed.
+    void HoldRenames() { holdRenames_ = true; }
+    void AddFollower(TZAWorkFile& follower, const QString& final);
+    int PlaceParts();
     // The message id a multi-part write stopped on; the layers above report a write error.
     int PartFailure() const { return partFailure_; }
 
@@ -191,6 +197,7 @@ private:
         QString final;
     };
     std::vector<WrittenPart> written_;
+    std::vector<WrittenPart> followers_;
     qint64 roomOnVolume_ = 0;
     qint64 volumeBytes_ = 0;
     int partFailure_ = 0;
@@ -211,6 +218,7 @@ private:
     bool temporary_ = false;
     bool multiPart_ = false;
     bool newDiskPending_ = false;
+    bool holdRenames_ = false;
 };
 
 }  // namespace zip

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "tests/support/SyntheticStub.h"
 #include "tests/zip/ZipBytes.h"
 #include "zip/FileSystem.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 using namespace testing_support::zipbytes;
 using namespace zip;
+using testing_support::minimalProgramImage;
 
 class FileProbes : public ::testing::Test {
 protected:
@@ -120,16 +122,6 @@ TEST_F(FileProbes, ProbeCentralFollowsTheZip64Offset) {
     }
 }
 
-// A minimal i386 program image whose one section ends at 0x300.
-QByteArray programImage(quint32 rawOffset = 0x200, quint32 rawSize = 0x100) {
-    QByteArray image = "MZ" + QByteArray(58, '\0') + le32(64);
-    image += QByteArray("PE\0\0", 4) + le16(0x14C) + le16(1) + QByteArray(16, '\0');
-    image += QByteArray(224, '\0');
-    image += QByteArray(16, '\0') + le32(rawSize) + le32(rawOffset) + QByteArray(16, '\0');
-    image.append(QByteArray(0x300 - image.size(), '\0'));
-    return image;
-}
-
 QByteArray record(quint32 signature, quint32 length) {
     return le32(signature) + le16(length) + le16(0) + QByteArray(length > 8 ? length - 8 : 0, '\0');
 }
@@ -177,7 +169,8 @@ TEST_F(FileProbes, StubKindsAndCraftedStubs) {
          "setup.zip"},
     };
     for (const Row& row : rows) {
-        const QString path = write(QStringLiteral("setup.exe"), programImage() + row.afterImage);
+        const QString path =
+            write(QStringLiteral("setup.exe"), minimalProgramImage() + row.afterImage);
         QString archiveName = QStringLiteral("ignored");
         qint64 stubLength = -1;
         EXPECT_EQ(CheckSFXStub(path, archiveName, stubLength), row.kind) << row.what;
@@ -192,15 +185,21 @@ TEST_F(FileProbes, ImageEndTrustsNoSizeBeyondTheFile) {
         QByteArray bytes;
         qint64 end;
     };
-    QByteArray otherMachine = programImage();
+    QByteArray otherMachine = minimalProgramImage();
     otherMachine[68] = '\x64';
     const Row rows[] = {
-        {"a section inside the file", programImage() + QByteArray(8, 'z'), 0x300},
-        {"a section past the file's end", programImage(0x200, 0x1000), 0},
-        {"a section whose end passes 32 bits", programImage(0xFFFFFF00u, 0x200), 0},
+        {"a section inside the file", minimalProgramImage() + QByteArray(8, 'z'), 0x300},
+        {"a section past the file's end", minimalProgramImage(0x200, 0x1000), 0},
+        {"a section whose end passes 32 bits", minimalProgramImage(0xFFFFFF00u, 0x200), 0},
         {"another machine", otherMachine, 0},
         {"no program", QByteArray(0x300, 'z'), 0},
         {"a header past the file's end", "MZ" + QByteArray(58, '\0') + le32(0x7FFFFFF0), 0},
+        {"a stub with its resources", testing_support::syntheticStub({.withVersion = false}),
+         40 * 1024},
+        {"a stub whose resources pass the file's end",
+         testing_support::syntheticStub(
+             {.withVersion = false, .fault = testing_support::StubFault::RsrcPastEnd}),
+         0},
     };
     for (const Row& row : rows) {
         const QString path = write(QStringLiteral("image.bin"), row.bytes);
@@ -210,9 +209,9 @@ TEST_F(FileProbes, ImageEndTrustsNoSizeBeyondTheFile) {
     }
     QString archiveName;
     qint64 stubLength = 0;
-    EXPECT_EQ(
-        CheckSFXStub(write(QStringLiteral("setup.dat"), programImage()), archiveName, stubLength),
-        0);
+    EXPECT_EQ(CheckSFXStub(write(QStringLiteral("setup.dat"), minimalProgramImage()), archiveName,
+                           stubLength),
+              0);
 }
 
 }  // namespace

@@ -49,4 +49,15 @@ inline QByteArray storedArchive(const std::vector<Member>& members, const QByteA
     return prefix + body + directory + zip64 + endRecord(end);
 }
 
+// Bytes that do not compress, the same for the same seed.
+inline QByteArray noise(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    quint32 state = static_cast<quint32>(seed) * 2654435761u + 1;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
 }  // namespace testing_support::zipbytes

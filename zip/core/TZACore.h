@@ -76,6 +76,14 @@ public:
     // -2 the copy failed, -3 the source cannot be read, -4 the date was not set (the copy
     // stays), -9 the sizes differ.
     virtual int CopyFile(const QString& source, const QString& destination) = 0;
+    // The archive as a plain one without a program in front: 0 or a negative message id.
+    virtual int ConvertToZIP() = 0;
+    // The archive as a self-extracting program beside it.
+    virtual int ConvertToSFX() = 0;
+    // The archive as a multi-part set with its program in a file of its own, `destination`.
+    virtual int ConvertToSpanSFX(const QString& destination) = 0;
+    // The kind of self-extracting program the file is, 0 for none.
+    virtual int IsZipSFX(const QString& name) = 0;
 
     // What a single-entry extraction writes; callers read it, never free it.
     QBuffer& ZipStream() { return zipStream_; }
@@ -165,10 +173,12 @@ public:
     bool IncludeDirOnly() const { return includeDirOnly_; }
     quint32 KeepFreeOnAllDisks() const { return keepFreeOnAllDisks_; }
     quint32 KeepFreeOnDisk1() const { return keepFreeOnDisk1_; }
+    void SetKeepFreeOnDisk1(quint32 bytes) { keepFreeOnDisk1_ = bytes; }
     qint64 MaxVolumeSize() const { return maxVolumeSize_; }
     int MinFreeVolumeSize() const { return minFreeVolumeSize_; }
     TZASkipAborts NoSkipping() const { return noSkipping_; }
     TZASpanOpts SpanOptions() const { return spanOptions_; }
+    void SetSpanOptions(TZASpanOpts options) { spanOptions_ = options; }
     TZAWriteOpts WriteOptions() const { return writeOptions_; }
     void SetWriteOptions(TZAWriteOpts options) { writeOptions_ = options; }
     bool Unattended() const { return unattended_; }

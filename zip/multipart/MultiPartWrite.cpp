@@ -247,11 +247,27 @@ int TZAWorkFile::FixLastPartName() {
         last.final = target;
     }
     numberOfParts_ = static_cast<int>(written_.size());
+    if (holdRenames_) {
+        fileName_ = openedName_ = last.final;
+        return 0;
+    }
+    return PlaceParts();
+}
+
+void TZAWorkFile::AddFollower(TZAWorkFile& follower, const QString& final) {
+    follower.Close();
+    followers_.push_back({follower.openedName_, final});
+    // The set removes it now when it is not placed.
+    follower.temporary_ = false;
+}
+
+int TZAWorkFile::PlaceParts() {
     const int renamed = renameParts();
     if (renamed == 0) {
-        fileName_ = openedName_ = last.final;
+        fileName_ = openedName_ = written_.back().final;
         eraseOlderParts();
         written_.clear();
+        followers_.clear();
     }
     return renamed;
 }
@@ -259,37 +275,39 @@ int TZAWorkFile::FixLastPartName() {
 int TZAWorkFile::renameParts() {
     FileSystem& files = fileSystem();
     const bool allowUndo = worker_->DeleteToTrash();
-    std::vector<QString> backups(written_.size());
+    std::vector<WrittenPart> placed = written_;
+    placed.insert(placed.end(), followers_.begin(), followers_.end());
+    std::vector<QString> backups(placed.size());
     const auto dropBackups = [&] {
         for (const QString& backup : backups)
             if (!backup.isEmpty())
                 files.remove(backup);
     };
-    for (std::size_t at = 0; at < written_.size(); ++at) {
-        if (files.status(written_[at].final).exists &&
-            !keepBackupOf(written_[at].final, allowUndo, backups[at])) {
+    for (std::size_t at = 0; at < placed.size(); ++at) {
+        if (files.status(placed[at].final).exists &&
+            !keepBackupOf(placed[at].final, allowUndo, backups[at])) {
             dropBackups();
             return -kZipIdWriteError;
         }
     }
-    // The part holding the end record goes last: until it is in place no reader takes the
-    // new parts for a set.
+    // The part holding the end record goes after the others: until it is in place no reader
+    // takes the new parts for a set; a file written from the set follows it.
     std::size_t renamed = 0;
     bool good = true;
-    for (; renamed < written_.size(); ++renamed) {
-        if (!files.rename(written_[renamed].temporary, written_[renamed].final)) {
+    for (; renamed < placed.size(); ++renamed) {
+        if (!files.rename(placed[renamed].temporary, placed[renamed].final)) {
             good = false;
             break;
         }
     }
     if (good)
-        good = files.syncFolder(QFileInfo(written_.back().final).absolutePath());
+        good = files.syncFolder(QFileInfo(placed.back().final).absolutePath());
     if (!good) {
         for (std::size_t at = 0; at < renamed; ++at) {
             if (!backups[at].isEmpty())
-                files.rename(backups[at], written_[at].final);
+                files.rename(backups[at], placed[at].final);
             else
-                files.remove(written_[at].final);
+                files.remove(placed[at].final);
         }
         dropBackups();
         return -kZipIdWriteError;
@@ -320,7 +338,10 @@ void TZAWorkFile::eraseOlderParts() {
 void TZAWorkFile::discardParts() {
     for (const WrittenPart& part : written_)
         fileSystem().remove(part.temporary);
+    for (const WrittenPart& file : followers_)
+        fileSystem().remove(file.temporary);
     written_.clear();
+    followers_.clear();
 }
 
 }  // namespace zip

@@ -102,12 +102,11 @@ namespace {
 
 constexpr int kIdNoSfxData = 10184;
 
-// The set's own name: the plain name of a numbered set, the last part of the other kind.
-QString setNameOf(const TZAZipFile& archive) {
+}  // namespace
+
+QString SetNameOf(const TZAZipFile& archive) {
     return archive.PartsName().isEmpty() ? archive.FileName() : archive.PartsName();
 }
-
-}  // namespace
 
 int TZAWAux::WriteSpanCore(TZAZipFile& source, TZAZipCopy& copy, bool detached) {
     try {
@@ -155,8 +154,8 @@ int TZAWAux::WriteBackMultiPart(TZAZipCopy& copy) {
     if (opened < 0)
         return opened;
     TZAZipCopy set(*this);
-    set.SetFileName(setNameOf(archive));
-    set.SetPartsName(setNameOf(archive));
+    set.SetFileName(SetNameOf(archive));
+    set.SetPartsName(SetNameOf(archive));
     set.SetNumberingStyle(archive.NumberingStyle());
     set.SetProgressStyle(2);
     set.SetNumberOfParts(0);

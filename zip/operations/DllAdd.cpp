@@ -20,8 +20,6 @@ using A = TZAAddOptsEnum;
 constexpr int kIdFatalDll = 10101;
 constexpr int kIdSfxFailed = 10304;
 constexpr int kIdDestinationMissing = 10308;
-constexpr int kIdSfxStubMissing = 10802;
-constexpr int kIdSpanningUnsupported = 11048;
 constexpr int kIdCannotWrite = 11051;
 
 // What step 11 of the run promises however it ends: the working lists and pipes cleared, the
@@ -108,18 +106,6 @@ abi::CommandBlock TZADLLOpr::BuildAddCommand(const QString& archive) {
     return block;
 }
 
-int TZADLLOpr::WriteEmptySfx(const QString&) {
-    return -kIdSfxStubMissing;
-}
-
-int TZADLLOpr::PrepareSpannedAdd(QString&) {
-    return -kIdSpanningUnsupported;
-}
-
-int TZADLLOpr::WriteSpannedFromTemp(const QString&, bool) {
-    return -kIdSpanningUnsupported;
-}
-
 void TZADLLOpr::ExecAdd() {
     SetSuccessCnt(0);
     ClearError();
@@ -185,8 +171,7 @@ void TZADLLOpr::ExecAdd() {
 }
 
 int TZADLLOpr::runAdd(const QString& target, bool spanning) {
-    const bool merging = CentralDir().Count() > 0 && (AddOptions().contains(A::AddFreshen) ||
-                                                      AddOptions().contains(A::AddUpdate));
+    const bool hadEntries = CentralDir().Count() > 0;
     SetCancel(0);
     int count = 0;
     try {
@@ -194,10 +179,11 @@ int TZADLLOpr::runAdd(const QString& target, bool spanning) {
         eventErrText_.clear();
         count = DllExec(block);
         if (spanning) {
-            const int written = count >= 0 ? WriteSpannedFromTemp(target, merging) : 0;
+            const int written = count >= 0 ? WriteSpannedFromTemp(target, hadEntries) : 0;
             fileSystem().remove(target);
+            // The set's writer reported its failure: the old set is all there is.
             if (written < 0)
-                throw EZipArchiver::fromId(-written, true);
+                count = 0;
         }
     } catch (const EZipArchiver& e) {
         ReportRunError(e);

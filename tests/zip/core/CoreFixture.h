@@ -89,6 +89,22 @@ public:
         calls << QStringLiteral("copy file ") + source;
         return 0;
     }
+    int IsZipSFX(const QString& name) override {
+        calls << QStringLiteral("sfx kind ") + name;
+        return 0;
+    }
+    int ConvertToSpanSFX(const QString& destination) override {
+        calls << QStringLiteral("span sfx ") + destination;
+        return 0;
+    }
+    int ConvertToSFX() override {
+        calls << QStringLiteral("sfx");
+        return 0;
+    }
+    int ConvertToZIP() override {
+        calls << QStringLiteral("unsfx");
+        return 0;
+    }
     void CopyZippedFiles(zip::TCustomZipArchiver*, bool, zip::TZAMergeOpts) override {
         calls << QStringLiteral("copy");
     }

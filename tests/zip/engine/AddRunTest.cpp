@@ -2,9 +2,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <functional>
 
 #include "tests/support/FakeClock.h"
+#include "tests/support/SyntheticStub.h"
 #include "tests/zip/engine/RecordingEngineTest.h"
 #include "zip/DosDates.h"
 
@@ -244,6 +247,31 @@ TEST_F(AddRunTest, ANewProgramArchiveGetsItsStubOnlyWhileTheRunAdds) {
     EXPECT_EQ(script_->runs, 3);
 }
 
+TEST_F(AddRunTest, ANewProgramArchiveStartsAsTheStubWithAnEmptyArchive) {
+    const QByteArray stub = testing_support::syntheticStub();
+    data_.writeFile(QStringLiteral("stubs/ZASFX.BIN"), stub);
+    const QString path = data_.filePath(QStringLiteral("new.exe"));
+    zip_.SetSFXPath(data_.filePath(QStringLiteral("stubs/ZASFX.BIN")));
+    zip_.SetZipFileName(path);
+    zip_.SetFSpecArgs({QStringLiteral("x")});
+    script_->result = 1;
+    EXPECT_EQ(zip_.Add(), 0);
+    EXPECT_EQ(zip_.recorder().calls, QStringList{QStringLiteral("sfx ") + path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray program = file.readAll();
+    // The program without its version, its settings header, an end record of no entries.
+    EXPECT_TRUE(program.startsWith(stub.mid(4)));
+    EXPECT_EQ(program.mid(stub.size() - 4, 4), QByteArray("\x44\x5A\x00\x0C", 4));
+    const QByteArray end = program.right(22);
+    EXPECT_TRUE(end.startsWith(QByteArray("PK\x05\x06", 4) + QByteArray(12, '\0')));
+    EXPECT_EQ(qFromLittleEndian<quint32>(end.constData() + 16),
+              static_cast<quint32>(program.size() - 22));
+    QStringList files = QDir(data_.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, QStringList({"ZipEngine190.so", "new.exe"}));
+}
+
 TEST_F(AddRunTest, AnExistingProgramArchiveIsAddedToAsItIs) {
     const QString path = archive(QStringLiteral("old.exe"), {"a"});
     zip_.SetZipFileName(path);
@@ -257,13 +285,35 @@ TEST_F(AddRunTest, AnExistingProgramArchiveIsAddedToAsItIs) {
 TEST_F(AddRunTest, ASpannedAddGoesThroughItsTemporaryTarget) {
     const QString path = archive(QStringLiteral("a.zip"), {"a"});
     {
+        // The engine adds to a scratch copy of the set outside its folder: even when it adds
+        // nothing, the set written back from that copy keeps its entry.
+        QTemporaryDir scratch;
         RecordingAddArchiver component;
         component.SetUnattended(true);
+        component.SetHowToDelete(TZADeleteOpts::htdFinal);
+        component.SetTempDir(scratch.path());
         component.SetZipFileName(path);
         component.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
         component.SetFSpecArgs({QStringLiteral("x")});
+        script_->result = 1;
+        EXPECT_EQ(component.Add(), 0);
+        EXPECT_EQ(script_->runs, 1);
+        EXPECT_TRUE(text(script_->archive).startsWith(scratch.path() + QLatin1Char('/')));
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(component.Count(), 1);
+        EXPECT_EQ(component.DirEntry(0)->FileName(), QStringLiteral("a"));
+    }
+    {
+        // A set with its program beside it is refused before the engine runs.
+        const QString program = archive(QStringLiteral("set.exe"), {"a"});
+        RecordingAddArchiver component;
+        component.SetUnattended(true);
+        component.SetZipFileName(program);
+        component.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
+        component.SetFSpecArgs({QStringLiteral("x")});
+        const int runs = script_->runs;
         EXPECT_EQ(component.Add(), 11048);
-        EXPECT_EQ(script_->runs, 0);
+        EXPECT_EQ(script_->runs, runs);
     }
     zip_.SetZipFileName(path);
     zip_.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});

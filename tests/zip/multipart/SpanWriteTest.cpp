@@ -24,18 +24,9 @@ using namespace zip;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::WorkerArchiver;
 using testing_support::zipbytes::Member;
+using testing_support::zipbytes::noise;
 using testing_support::zipbytes::storedArchive;
 using Call = FaultInjectingFileSystem::Call;
-
-QByteArray noise(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    quint32 state = static_cast<quint32>(seed) * 2654435761u + 1;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
 
 const std::vector<Member> kMembers = {
     {"first.bin", noise(3000, 1)}, {"dir/second.txt", noise(2500, 2)}, {"third", "3"}};
