@@ -137,10 +137,6 @@ int TZAWAux::TakePreparedStub(QByteArray& stub) {
     return -kZipIdStubNotFound;
 }
 
-bool TZAWAux::IsDetachedStub(TZAZipFile&) {
-    return false;
-}
-
 bool TZAWAux::ReadAux() {
     TZAZipFile* archive = centralDir_.CurrentArchive();
     if (!archive || !(archive->Status() & zfsReadAux))

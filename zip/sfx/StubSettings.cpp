@@ -220,6 +220,16 @@ int ReadSettingsHeader(const QByteArray& stub, SfxSettings& settings,
     return -kZipIdSfxReadError;
 }
 
+bool IsDetachedProgram(const QByteArray& program) {
+    if (program.size() <= kSmallestStubSize || !program.startsWith("MZ"))
+        return false;
+    BytesReadHandle image(program);
+    const qint64 end = ImageEnd(image);
+    if (end <= 0 || end + kHeaderSize > program.size() || u32(program, end) != kSettingsSignature)
+        return false;
+    return hasSignature(program, end + u16(program, end + 4), kCentralSignature);
+}
+
 QString PrefixedMessage(const QString& message, int style) {
     if (style & 1)
         return QStringLiteral("1|") + message;

@@ -46,6 +46,10 @@ QByteArray SettingsHeader(const SfxSettings& settings, const BlockDeflater& defl
 // of a stub's size, -11058 when the header is missing or any field leads outside the stub.
 int ReadSettingsHeader(const QByteArray& stub, SfxSettings& settings, const BlockInflater& inflate);
 
+// `program` is a detached extractor's head: a program whose settings header leads to a central
+// header.
+bool IsDetachedProgram(const QByteArray& program);
+
 // The message as SFXMessage holds it: "1|" for OK and Cancel, "2|" for Yes and No.
 QString PrefixedMessage(const QString& message, int style);
 
