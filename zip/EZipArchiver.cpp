@@ -25,6 +25,10 @@ EZipArchiver EZipArchiver::formatted(int id, std::initializer_list<ZipArg> args)
     return EZipArchiver(normalised, ZipFormat(LoadZipStr(normalised), args), true);
 }
 
+EZipArchiver EZipArchiver::withMessage(int id, const QString& message, bool display) {
+    return EZipArchiver(normaliseZipId(id), message, display);
+}
+
 EZipAbort::EZipAbort() : EZipArchiver(kZipIdUserAbort, LoadZipStr(kZipIdUserAbort), false) {}
 
 }  // namespace zip

@@ -26,6 +26,8 @@ public:
     static EZipArchiver fromId(int id, bool display);
     // The text of `id` with its placeholders filled; always shown.
     static EZipArchiver formatted(int id, std::initializer_list<ZipArg> args);
+    // The text a report already made for `id`, placeholders filled.
+    static EZipArchiver withMessage(int id, const QString& message, bool display);
 
     const char* what() const noexcept override { return utf8_.constData(); }
     const QString& message() const { return message_; }

@@ -17,8 +17,14 @@ TZAZipFile& TZAWorker::PrepareZip(bool mustBeLoaded, bool checkCancelled) {
         // name that still says it is.
         QByteArray stub;
         const int taken = TakePreparedStub(stub);
-        if (stub.isEmpty())
-            throw EZipArchiver::fromId(taken < 0 ? -taken : kZipIdStubNotFound, true);
+        if (stub.isEmpty()) {
+            const int id = taken < 0 ? -taken : kZipIdStubNotFound;
+            // The preparation reported quietly with its placeholders filled; a text loaded again
+            // from the id would show them bare.
+            if (ErrCode() == id && !ErrText().isEmpty())
+                throw EZipArchiver::withMessage(id, ErrText(), true);
+            throw EZipArchiver::fromId(id, true);
+        }
         archive.SetStub(stub);
         archive.WriteStub = true;
     }

@@ -98,7 +98,10 @@ TEST_F(DeleteEntries, AProgramArchiveWithoutAStubToWriteIsLeftAsItWas) {
         ScriptedZipDialogs dialogs;
         dialogs.answer(kZipResultOk);
         EXPECT_EQ(zip.Delete(), kZipIdStubNotFound);
-        EXPECT_EQ(dialogs.shown().size(), 1u);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        // The box names the missing stub rather than showing the message's bare placeholder.
+        EXPECT_FALSE(dialogs.shown()[0].text.contains(QStringLiteral("%s")))
+            << dialogs.shown()[0].text.toStdString();
         EXPECT_EQ(zip.worker().stubRequests, 1);
         EXPECT_EQ(readAll(path("s.exe")), before);
         EXPECT_EQ(folder(), QStringList({"s.exe"}));
