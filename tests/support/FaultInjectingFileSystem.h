@@ -28,6 +28,11 @@ public:
         Stat
     };
 
+    static constexpr Call kEveryCall[] = {
+        Call::Open,       Call::Create,  Call::Read,        Call::Write, Call::Sync,
+        Call::Close,      Call::SetMode, Call::SetModified, Call::Link,  Call::Rename,
+        Call::SyncFolder, Call::Remove,  Call::Trash,       Call::Stat};
+
     static QString nameOf(Call call);
 
     // Counting from 1; a call that fails does nothing.

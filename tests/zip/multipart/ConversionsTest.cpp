@@ -12,6 +12,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
+#include "tests/zip/StoredEntries.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/operations/OperationFixture.h"
 #include "zip/ZipFile.h"
@@ -22,6 +23,7 @@ using namespace zip;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::readAll;
 using testing_support::SeamArchiver;
+using testing_support::storedEntriesOf;
 using testing_support::WorkerArchiver;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::noise;
@@ -66,22 +68,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
-    // Every entry's name and stored bytes, each local header checked on the way.
-    static QStringList entriesOf(const QString& name) {
-        WorkerArchiver reader;
-        reader.SetZipFileName(name);
-        QStringList entries;
-        TZAZipFile& archive = reader.worker().CentralDir().Archive();
-        EXPECT_TRUE(archive.Open(0x20));
-        for (int index = 0; index < archive.EntryCount(); ++index) {
-            TZAIRec& record = *archive.Entry(index);
-            EXPECT_EQ(record.CheckLocalHeader(), 0);
-            QByteArray data(static_cast<int>(record.CompressedSize()), '\0');
-            archive.Read(data.data(), data.size());
-            entries << record.FileName() + QLatin1Char('=') + QString::fromLatin1(data.toHex());
-        }
-        return entries;
-    }
     static QStringList memberEntries() {
         QStringList entries;
         for (const Member& member : kMembers)
@@ -121,7 +107,7 @@ TEST_F(Conversions, APlainArchiveComesBackWithoutTheProgramAndBecomesTheArchive)
         const QByteArray plain = readAll(path(row.plain));
         EXPECT_TRUE(plain.startsWith("PK\x03\x04"));
         EXPECT_EQ(plain.size(), sfx.size() - program().size());
-        EXPECT_EQ(entriesOf(path(row.plain)), memberEntries());
+        EXPECT_EQ(storedEntriesOf(path(row.plain)), memberEntries());
         if (row.program != row.plain) {
             EXPECT_EQ(readAll(path(row.program)), sfx);
         }
@@ -159,7 +145,7 @@ TEST_F(Conversions, AProgramIsWrittenBesideTheArchiveAndBecomesTheArchive) {
         const QByteArray written = readAll(path(row.program));
         EXPECT_TRUE(written.startsWith(stub));
         EXPECT_EQ(written.size(), stub.size() + plain.size());
-        EXPECT_EQ(entriesOf(path(row.program)), memberEntries());
+        EXPECT_EQ(storedEntriesOf(path(row.program)), memberEntries());
         EXPECT_EQ(readAll(path(row.archive)), plain);
         EXPECT_EQ(zip.ZipFileName(), path(row.program));
         EXPECT_EQ(zip.Count(), 3);
@@ -203,7 +189,7 @@ TEST_F(Conversions, ASetWithItsProgramBesideItOpensThroughTheProgram) {
     for (const Member& member : members)
         expected << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
                         QString::fromLatin1(member.data.toHex());
-    EXPECT_EQ(entriesOf(joined), expected);
+    EXPECT_EQ(storedEntriesOf(joined), expected);
 }
 
 TEST_F(Conversions, AnArchiveThatFitsOnePartBecomesAPlainProgram) {
@@ -219,7 +205,7 @@ TEST_F(Conversions, AnArchiveThatFitsOnePartBecomesAPlainProgram) {
         EXPECT_EQ(folder(), QStringList({"ZASFX.BIN", "a.zip", "prog.exe"}));
         EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 20);
         EXPECT_EQ(zip.ZipFileName(), path("prog.exe"));
-        EXPECT_EQ(entriesOf(path("prog.exe")), memberEntries());
+        EXPECT_EQ(storedEntriesOf(path("prog.exe")), memberEntries());
     }
 }
 
@@ -293,9 +279,7 @@ TEST_P(ConversionFaults, EveryFailingCallLeavesEveryOldFileAndNoTemporaryOne) {
     ASSERT_EQ(attempt(counting), 0);
     const std::map<QString, QByteArray> good = snapshot();
     ASSERT_NE(good, original());
-    for (Call call : {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close,
-                      Call::SetMode, Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder,
-                      Call::Remove, Call::Trash, Call::Stat}) {
+    for (Call call : FaultInjectingFileSystem::kEveryCall) {
         const int error = call == Call::Rename ? EXDEV : (call == Call::Create ? EACCES : EIO);
         for (int nth = 1; nth <= counting.count(call); ++nth) {
             SCOPED_TRACE(testing::Message()

@@ -14,6 +14,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/zip/StoredArchive.h"
+#include "tests/zip/StoredEntries.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "zip/EZipArchiver.h"
 #include "zip/ZipFile.h"
@@ -65,18 +66,7 @@ protected:
     QStringList joinedEntries(const QString& set) {
         QString joined = path("joined.zip");
         EXPECT_EQ(zip.ReadSpan(set, joined), 0);
-        WorkerArchiver reader;
-        reader.SetZipFileName(joined);
-        QStringList entries;
-        TZAZipFile& archive = reader.worker().CentralDir().Archive();
-        EXPECT_TRUE(archive.Open(0x20));
-        for (int index = 0; index < archive.EntryCount(); ++index) {
-            TZAIRec& record = *archive.Entry(index);
-            EXPECT_EQ(record.CheckLocalHeader(), 0);
-            QByteArray data(static_cast<int>(record.CompressedSize()), '\0');
-            archive.Read(data.data(), data.size());
-            entries << record.FileName() + QLatin1Char('=') + QString::fromLatin1(data.toHex());
-        }
+        const QStringList entries = testing_support::storedEntriesOf(joined);
         QFile::remove(joined);
         return entries;
     }

@@ -139,9 +139,7 @@ TEST_P(AtomicRewrite, EveryFailingCallLeavesAWholeArchive) {
     FaultInjectingFileSystem counting;
     const Outcome good = attempt(operation, &counting);
     ASSERT_EQ(good.code, 0);
-    for (Call call : {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close,
-                      Call::SetMode, Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder,
-                      Call::Remove, Call::Trash, Call::Stat}) {
+    for (Call call : FaultInjectingFileSystem::kEveryCall) {
         const int error = call == Call::Rename ? EXDEV : (call == Call::Create ? EACCES : EIO);
         for (int nth = 1; nth <= counting.count(call); ++nth) {
             SCOPED_TRACE(testing::Message()
