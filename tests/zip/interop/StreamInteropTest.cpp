@@ -126,14 +126,16 @@ TEST_F(StreamInterop, EveryMethodComesBackThroughUndeflate) {
         EXPECT_TRUE(through(true, packed, method, expandedCrc) == input);
         EXPECT_EQ(expandedCrc, crc);
         if (encrypted) {
-            // The check byte refuses another password.
+            // The check byte refuses another password, except about one in 256 of the random
+            // headers: then the CRC written back tells the caller.
             zip_.SetPassword(QStringLiteral("other"));
             QBuffer in;
             in.setData(packed);
             in.open(QIODevice::ReadOnly);
             QBuffer out;
             out.open(QIODevice::ReadWrite);
-            EXPECT_NE(zip_.Undeflate(&out, &in, -1, method, expandedCrc), 0);
+            const int refused = zip_.Undeflate(&out, &in, -1, method, expandedCrc);
+            EXPECT_TRUE(refused != 0 || expandedCrc != crc);
             EXPECT_TRUE(out.data().isEmpty() || out.data() != input);
             zip_.SetPassword(QStringLiteral("s3cret"));
         }
