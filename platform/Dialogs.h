@@ -32,6 +32,9 @@ struct FileDialogRequest {
     QString initialFolder;
     QString fileName;          // the proposed name
     QString defaultExtension;  // without the dot; added when the user types none
+    // Off where the caller asks its own question about an existing file, so the user is not
+    // asked twice.
+    bool confirmOverwrite = true;
 };
 
 struct FileDialogResult {

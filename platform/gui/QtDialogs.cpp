@@ -105,6 +105,7 @@ std::unique_ptr<QFileDialog> fileDialog(QWidget* owner, const FileDialogRequest&
     }
     if (!request.defaultExtension.isEmpty())
         dialog->setDefaultSuffix(request.defaultExtension);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     if (!request.fileName.isEmpty())
         dialog->selectFile(request.fileName);
     return dialog;

@@ -185,8 +185,11 @@ TEST(LearningPageOutput, ExportsABitmapAndAsksBeforeReplacingOne) {
         EXPECT_EQ(question.buttons, platform::MessageButtons::YesNo);
         EXPECT_EQ(question.icon, platform::MessageIcon::Exclamation);
         EXPECT_EQ(question.defaultAnswer, MessageAnswer::No);
-        EXPECT_EQ(dialogs.shown().at(dialogs.shown().size() - 2).file.initialFolder,
-                  page.on.under.dataFolder().chopped(1));
+        const platform::FileDialogRequest& chooser =
+            dialogs.shown().at(dialogs.shown().size() - 2).file;
+        EXPECT_EQ(chooser.initialFolder, page.on.under.dataFolder().chopped(1));
+        // The page asks its own question; the file dialog asking first would make two.
+        EXPECT_FALSE(chooser.confirmOverwrite);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll().startsWith("BM"), answer == MessageAnswer::Yes);
     }
