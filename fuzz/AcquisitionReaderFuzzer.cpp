@@ -12,13 +12,15 @@
 
 namespace {
 
-// Slices of a few bytes put every candidate cut of a small input to the test.
+// Slices of a few bytes put every candidate cut of a small input to the test, and pieces of a
+// few bytes every way the text can come in.
 void checkSlicedRead(std::span<const char> bytes) {
-    if (bytes.empty())
+    if (bytes.size() < 2)
         return;
     const std::size_t sliceBytes = 1 + std::uint8_t(bytes[0]) % 32;
+    const std::size_t pieceBytes = 1 + std::uint8_t(bytes[1]) % 64;
     const std::optional<scope::AcquisitionReadResult> sliced =
-        scope::ReadAcquisitionInSlices(bytes, sliceBytes);
+        scope::ReadAcquisitionInSlices(bytes, sliceBytes, pieceBytes);
     if (!sliced)
         return;
     const scope::AcquisitionReadResult whole = scope::ReadWholeAcquisition(bytes);

@@ -56,6 +56,10 @@ BoundedFileRead failed(const QString& path, const QString& why) {
     return {std::nullopt, QStringLiteral("\"%1\": %2").arg(path, why)};
 }
 
+QString largerThan(qint64 cap) {
+    return QStringLiteral("larger than %1 bytes").arg(cap);
+}
+
 }  // namespace
 
 BoundedFileRead readBoundedFile(const QString& path, qint64 cap) {
@@ -64,7 +68,7 @@ BoundedFileRead readBoundedFile(const QString& path, qint64 cap) {
     if (const QString why = openRegularFile(path, file, size); !why.isEmpty())
         return failed(path, why);
     const auto tooLarge = [&] {
-        BoundedFileRead result = failed(path, QStringLiteral("larger than %1 bytes").arg(cap));
+        BoundedFileRead result = failed(path, largerThan(cap));
         result.tooLarge = true;
         return result;
     };
@@ -77,6 +81,36 @@ BoundedFileRead readBoundedFile(const QString& path, qint64 cap) {
     if (bytes.size() > cap)
         return tooLarge();
     return {std::move(bytes), {}};
+}
+
+BoundedFileStream::BoundedFileStream(const QString& path, qint64 cap) : path_(path), cap_(cap) {
+    qint64 size = 0;
+    if (const QString why = openRegularFile(path, file_, size); !why.isEmpty()) {
+        error_ = failed(path, why).error;
+        return;
+    }
+    if (size > cap) {
+        error_ = failed(path, largerThan(cap)).error;
+        return;
+    }
+    size_ = size;
+}
+
+qint64 BoundedFileStream::read(char* into, qint64 most) {
+    if (!error_.isEmpty())
+        return 0;
+    // One byte past the cap tells a file that grew beyond it from one that ends there.
+    const qint64 got = file_.read(into, std::min(most, cap_ + 1 - done_));
+    if (got < 0) {
+        error_ = failed(path_, file_.errorString()).error;
+        return 0;
+    }
+    done_ += got;
+    if (done_ > cap_) {
+        error_ = failed(path_, largerThan(cap_)).error;
+        return 0;
+    }
+    return got;
 }
 
 BoundedFileRead readFileStart(const QString& path, qint64 count) {

@@ -11,6 +11,18 @@ namespace scope {
 
 namespace {
 
+class FileText : public AcquisitionText {
+public:
+    explicit FileText(platform::BoundedFileStream& file) : file_(file) {}
+
+    std::size_t read(char* into, std::size_t most) override {
+        return std::size_t(file_.read(into, qint64(most)));
+    }
+
+private:
+    platform::BoundedFileStream& file_;
+};
+
 AcquisitionReadResult read(std::span<const char> bytes) {
     if (std::optional<AcquisitionReadResult> sliced =
             ReadAcquisitionInSlices(bytes, kAcquisitionSliceBytes)) {
@@ -58,13 +70,24 @@ AcquisitionReadResult ReadAcquisition(std::span<const char> bytes) noexcept {
 
 AcquisitionReadResult ReadAcquisitionFile(const QString& path) noexcept {
     try {
+        {
+            platform::BoundedFileStream file(path, kMaxAcquisitionFileSize);
+            FileText text(file);
+            std::optional<AcquisitionReadResult> sliced =
+                ReadAcquisitionInSlices(text, std::size_t(file.size()), kAcquisitionSliceBytes);
+            // A file that stopped short of its end may still look whole.
+            if (sliced && file.error().isEmpty())
+                return std::move(*sliced);
+        }
+        // Read whole, it also tells why it cannot be read at all.
         const platform::BoundedFileRead file =
             platform::readBoundedFile(path, kMaxAcquisitionFileSize);
         if (!file.bytes) {
             return AcquisitionFailure(AcquisitionReadError::Unreadable,
                                       "cannot read " + file.error.toStdString());
         }
-        return read(std::span(file.bytes->constData(), std::size_t(file.bytes->size())));
+        return ReadWholeAcquisition(
+            std::span(file.bytes->constData(), std::size_t(file.bytes->size())));
     } catch (const std::bad_alloc&) {
         return AcquisitionFailure(AcquisitionReadError::Unreadable, "not enough memory to read it");
     }

@@ -5,7 +5,6 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "scope/files/AcquisitionFormat.h"
 #include "scope/files/AcquisitionWalk.h"
@@ -28,6 +27,10 @@
 // - the frame (head and tail joined) is well-formed: so the tail parses in place as it does
 //   after the head, and the whole text is well-formed.
 // Any doubt, and any fault in the content, gives the text back to the whole read.
+//
+// The text is read a piece at a time and each slice is parsed as soon as the next cut is seen,
+// so only the head is kept to the end. The head's children are read from the closed head: up
+// to the first cut the parser builds the same nodes whatever follows.
 namespace scope {
 
 namespace {
@@ -38,17 +41,6 @@ constexpr std::string_view kSliceEnd = "<time/>";
 
 bool endsTagName(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/';
-}
-
-// Where the next text that may open a "time" element starts, at or after `from`.
-std::size_t nextTimeTag(std::string_view text, std::size_t from) {
-    for (std::size_t at = text.find(kTimeTag, from); at != std::string_view::npos;
-         at = text.find(kTimeTag, at + 1)) {
-        const std::size_t after = at + kTimeTag.size();
-        if (after < text.size() && endsTagName(text[after]))
-            return at;
-    }
-    return std::string_view::npos;
 }
 
 // The parser takes a zero byte for the end of its text, and may then even complete the tag it
@@ -62,19 +54,30 @@ bool isTime(const pugi::xml_node& node) {
     return std::strcmp(node.name(), kTimeName) == 0;
 }
 
-// The head closed with the document element's end tag holds that one element, well-formed.
-bool firstCutAmongRootChildren(std::string_view head, const char* rootName) {
-    std::string closed(head);
-    closed += "</";
-    closed += rootName;
-    closed += '>';
+// The document element's name as the head opens it. The head alone is not well-formed, yet
+// the parser keeps what it built before it stopped; the name is only a guess until the head,
+// closed with it, parses.
+std::string rootNameOf(std::string_view head) {
     pugi::xml_document document;
-    if (!document.load_buffer(closed.data(), closed.size(), AcquisitionParseOptions(),
-                              pugi::encoding_auto)) {
+    document.load_buffer(head.data(), head.size(), AcquisitionParseOptions(), pugi::encoding_auto);
+    return document.document_element().name();
+}
+
+// The head closed with the document element's end tag, well-formed, with that one element, in
+// UTF-8: so the first cut falls among the document element's children, and the slices can be
+// parsed as UTF-8. The document is parsed into `closed`.
+bool firstCutAmongRootChildren(std::string_view head, const std::string& rootName,
+                               pugi::xml_document& closed, std::string& closedText) {
+    if (rootName.empty())
         return false;
-    }
-    const auto elements = document.children();
-    return std::distance(elements.begin(), elements.end()) == 1;
+    closedText.assign(head).append("</").append(rootName).append(">");
+    const pugi::xml_parse_result parsed = closed.load_buffer_inplace(
+        closedText.data(), closedText.size(), AcquisitionParseOptions(), pugi::encoding_auto);
+    if (!parsed || parsed.encoding != pugi::encoding_utf8)
+        return false;
+    const auto elements = closed.children();
+    return std::distance(elements.begin(), elements.end()) == 1 &&
+           rootName == closed.document_element().name();
 }
 
 unsigned int sliceOptions() {
@@ -95,53 +98,115 @@ bool sliceEndIntact(const pugi::xml_document& slice) {
     return isTime(end) && !end.first_child() && !end.first_attribute() && *end.value() == '\0';
 }
 
+// The text from the current cut on, read ahead as far as the search for the next cut needs.
+class TextWindow {
+public:
+    TextWindow(AcquisitionText& source, std::size_t pieceBytes)
+        : source_(source), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {}
+
+    std::string_view view() const { return std::string_view(text_).substr(start_); }
+    // Reads one more piece onto the end of the view; false at the end of the text.
+    bool more() {
+        if (ended_)
+            return false;
+        text_.erase(0, start_);
+        start_ = 0;
+        const std::size_t old = text_.size();
+        text_.resize(old + pieceBytes_);
+        const std::size_t got = source_.read(text_.data() + old, pieceBytes_);
+        text_.resize(old + got);
+        ended_ = got == 0;
+        return !ended_;
+    }
+    // Forgets the first `count` bytes of the view.
+    void drop(std::size_t count) { start_ += count; }
+
+private:
+    AcquisitionText& source_;
+    const std::size_t pieceBytes_;
+    std::string text_;
+    std::size_t start_ = 0;
+    bool ended_ = false;
+};
+
+// Where the next text that may open a "time" element starts in the window's view, at or after
+// `from`, reading on until that can be told; npos when the text ends first.
+std::size_t nextTimeTag(TextWindow& window, std::size_t from) {
+    std::size_t searched = from;
+    for (;;) {
+        const std::string_view text = window.view();
+        for (std::size_t at = text.find(kTimeTag, searched); at != std::string_view::npos;
+             at = text.find(kTimeTag, at + 1)) {
+            const std::size_t after = at + kTimeTag.size();
+            if (after == text.size())
+                break;
+            if (endsTagName(text[after]))
+                return at;
+        }
+        // A tag may begin in the last few bytes and end in the next piece.
+        if (text.size() >= kTimeTag.size())
+            searched = std::max(searched, text.size() - kTimeTag.size());
+        if (!window.more())
+            return std::string_view::npos;
+    }
+}
+
+class BytesText : public AcquisitionText {
+public:
+    explicit BytesText(std::span<const char> bytes) : rest_(bytes) {}
+
+    std::size_t read(char* into, std::size_t most) override {
+        const std::size_t count = std::min(most, rest_.size());
+        std::copy_n(rest_.data(), count, into);
+        rest_ = rest_.subspan(count);
+        return count;
+    }
+
+private:
+    std::span<const char> rest_;
+};
+
 }  // namespace
 
-std::optional<AcquisitionReadResult> ReadAcquisitionInSlices(std::span<const char> bytes,
-                                                             std::size_t sliceBytes) {
-    const std::string_view text(bytes.data(), bytes.size());
+std::optional<AcquisitionReadResult> ReadAcquisitionInSlices(AcquisitionText& source,
+                                                             std::size_t textBytes,
+                                                             std::size_t sliceBytes,
+                                                             std::size_t pieceBytes) {
     const std::size_t step = std::max<std::size_t>(sliceBytes, 1);
-    std::vector<std::size_t> cuts;
-    for (std::size_t cut = nextTimeTag(text, 0); cut != std::string_view::npos;
-         cut = nextTimeTag(text, cut + step)) {
-        cuts.push_back(cut);
-    }
-    if (cuts.size() < 2)
+    TextWindow window(source, pieceBytes);
+    const std::size_t firstCut = nextTimeTag(window, 0);
+    if (firstCut == std::string_view::npos)
         return std::nullopt;
-
-    const std::string_view head = text.substr(0, cuts.front());
-    const std::string_view tail = text.substr(cuts.back());
-    if (holdsZero(head) || holdsZero(tail))
+    const std::string head(window.view().substr(0, firstCut));
+    window.drop(firstCut);
+    if (holdsZero(head))
         return std::nullopt;
-    std::string frameText;
-    frameText.reserve(head.size() + tail.size());
-    frameText.append(head).append(tail);
-    pugi::xml_document frame;
-    const pugi::xml_parse_result framed = frame.load_buffer(
-        frameText.data(), frameText.size(), AcquisitionParseOptions(), pugi::encoding_auto);
-    // The slices are parsed as UTF-8: a text in any other encoding is converted whole.
-    if (!framed || framed.encoding != pugi::encoding_utf8)
-        return std::nullopt;
-    const pugi::xml_node root = frame.document_element();
-    if (!firstCutAmongRootChildren(head, root.name()))
+    const std::string rootName = rootNameOf(head);
+    std::string closedText;
+    pugi::xml_document closedHead;
+    if (!firstCutAmongRootChildren(head, rootName, closedHead, closedText))
         return std::nullopt;
 
     AcquisitionReadResult result;
-    AcquisitionWalk walk(result.model, bytes.size());
-    // The head holds no "time" element, or the first cut would stand at it: the frame's
-    // children before its first "time" are the head's, the rest are the tail's.
-    pugi::xml_node child = root.first_child();
-    for (; child && !isTime(child); child = child.next_sibling()) {
+    AcquisitionWalk walk(result.model, textBytes);
+    // The head holds no "time" element among them, or the first cut would stand at it.
+    for (const pugi::xml_node child : closedHead.document_element().children()) {
         if (walk.visit(child))
             return std::nullopt;
     }
+    closedHead.reset();
+
     pugi::xml_document slice;
     // Parsed in place: the parser writes into it, so it is filled anew for every slice.
     std::string sliceText;
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    std::size_t slices = 0;
+    for (std::size_t cut = nextTimeTag(window, step); cut != std::string_view::npos;
+         cut = nextTimeTag(window, step)) {
+        ++slices;
         slice.reset();
         // Copied before it is searched for a zero byte, so that the search runs in the cache.
-        sliceText.assign(text.substr(cuts[i], cuts[i + 1] - cuts[i]));
+        sliceText.assign(window.view().substr(0, cut));
+        window.drop(cut);
         if (holdsZero(sliceText))
             return std::nullopt;
         sliceText.append(kSliceEnd);
@@ -156,6 +221,28 @@ std::optional<AcquisitionReadResult> ReadAcquisitionInSlices(std::span<const cha
                 return std::nullopt;
         }
     }
+    if (slices == 0)
+        return std::nullopt;
+
+    // The frame, head and tail joined, is well-formed: so the tail parses in place as it does
+    // after the head, and the whole text is well-formed.
+    const std::string_view tail = window.view();
+    if (holdsZero(tail))
+        return std::nullopt;
+    std::string frameText;
+    frameText.reserve(head.size() + tail.size());
+    frameText.append(head).append(tail);
+    pugi::xml_document frame;
+    const pugi::xml_parse_result framed = frame.load_buffer_inplace(
+        frameText.data(), frameText.size(), AcquisitionParseOptions(), pugi::encoding_auto);
+    if (!framed || framed.encoding != pugi::encoding_utf8 ||
+        rootName != frame.document_element().name()) {
+        return std::nullopt;
+    }
+    // The head's children were read above; the tail's start at its first "time".
+    pugi::xml_node child = frame.document_element().first_child();
+    while (child && !isTime(child))
+        child = child.next_sibling();
     for (; child; child = child.next_sibling()) {
         if (walk.visit(child))
             return std::nullopt;
@@ -163,6 +250,13 @@ std::optional<AcquisitionReadResult> ReadAcquisitionInSlices(std::span<const cha
     if (walk.finish())
         return std::nullopt;
     return result;
+}
+
+std::optional<AcquisitionReadResult> ReadAcquisitionInSlices(std::span<const char> bytes,
+                                                             std::size_t sliceBytes,
+                                                             std::size_t pieceBytes) {
+    BytesText text(bytes);
+    return ReadAcquisitionInSlices(text, bytes.size(), sliceBytes, pieceBytes);
 }
 
 }  // namespace scope

@@ -21,6 +21,15 @@ QString fileOf(const QTemporaryDir& dir, const QByteArray& content) {
     return path;
 }
 
+// Everything a stream gives, a few bytes at a time, until it gives nothing.
+QByteArray streamed(platform::BoundedFileStream& stream) {
+    QByteArray all;
+    char block[7];
+    while (const qint64 got = stream.read(block, sizeof block))
+        all.append(block, got);
+    return all;
+}
+
 TEST(BoundedFile, ReadsWholeFilesUpToTheCapAndRefusesLargerOnes) {
     constexpr qint64 kHuge = qint64(1) << 40;
     const struct {
@@ -41,7 +50,31 @@ TEST(BoundedFile, ReadsWholeFilesUpToTheCapAndRefusesLargerOnes) {
         if (result.bytes) {
             EXPECT_EQ(*result.bytes, content);
         }
+        if (c.size > 1000)
+            continue;
+        platform::BoundedFileStream stream(fileOf(dir, content), c.cap);
+        const QByteArray all = streamed(stream);
+        EXPECT_EQ(stream.error().isEmpty(), c.read);
+        if (c.read) {
+            EXPECT_EQ(stream.size(), c.size);
+            EXPECT_EQ(all, content);
+        }
     }
+}
+
+TEST(BoundedFile, AStreamStopsAtAFileThatGrowsPastTheCap) {
+    QTemporaryDir dir;
+    const QString path = fileOf(dir, QByteArray(10, 'x'));
+    platform::BoundedFileStream stream(path, 12);
+    ASSERT_EQ(stream.size(), 10);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(5, 'y'));
+    file.close();
+    const QByteArray all = streamed(stream);
+    EXPECT_LE(all.size(), 12);
+    EXPECT_TRUE(stream.error().contains(QStringLiteral("larger than 12 bytes")))
+        << stream.error().toStdString();
 }
 
 TEST(BoundedFile, TheStartOfAFileIsAtMostWhatItHolds) {
@@ -68,6 +101,10 @@ TEST(BoundedFile, OnlyRegularFilesAreRead) {
         EXPECT_FALSE(result.bytes) << path.toStdString();
         EXPECT_FALSE(result.error.isEmpty()) << path.toStdString();
         EXPECT_FALSE(result.tooLarge) << path.toStdString();
+        platform::BoundedFileStream stream(path, 100);
+        char byte = 0;
+        EXPECT_EQ(stream.read(&byte, 1), 0) << path.toStdString();
+        EXPECT_FALSE(stream.error().isEmpty()) << path.toStdString();
     }
 }
 

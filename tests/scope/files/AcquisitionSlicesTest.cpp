@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <string>
 
 #include "scope/files/AcquisitionReader.h"
@@ -12,16 +13,29 @@
 namespace scope {
 namespace {
 
-// Holds the sliced read to the whole one. Returns whether the sliced read gave an answer.
+// Holds the sliced read to the whole one, with the text handed over in pieces of every size
+// from one byte to all of it at once: a cut, a tag or the head may end between two pieces.
+// Returns whether the sliced read gave an answer, which must not depend on the pieces.
 bool slicedAgreesWithWhole(const std::string& text, std::size_t sliceBytes) {
     const AcquisitionReadResult whole = ReadWholeAcquisition(text);
-    const std::optional<AcquisitionReadResult> sliced = ReadAcquisitionInSlices(text, sliceBytes);
-    if (!sliced)
-        return false;
-    EXPECT_TRUE(whole) << "the sliced read succeeded where the whole read says: " << whole.reason;
-    EXPECT_TRUE(*sliced);
-    EXPECT_TRUE(sliced->model == whole.model) << "slices of " << sliceBytes << " bytes";
-    return true;
+    std::optional<bool> answered;
+    for (const std::size_t pieceBytes :
+         {std::size_t(1), std::size_t(3), std::size_t(64), std::max<std::size_t>(text.size(), 1)}) {
+        const std::optional<AcquisitionReadResult> sliced =
+            ReadAcquisitionInSlices(text, sliceBytes, pieceBytes);
+        if (answered) {
+            EXPECT_EQ(sliced.has_value(), *answered) << "pieces of " << pieceBytes << " bytes";
+        }
+        answered = sliced.has_value();
+        if (!sliced)
+            continue;
+        EXPECT_TRUE(whole) << "the sliced read succeeded where the whole read says: "
+                           << whole.reason;
+        EXPECT_TRUE(*sliced);
+        EXPECT_TRUE(sliced->model == whole.model)
+            << "slices of " << sliceBytes << " bytes, pieces of " << pieceBytes;
+    }
+    return *answered;
 }
 
 constexpr char kHead[] =
