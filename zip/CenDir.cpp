@@ -97,6 +97,13 @@ void TZACenDir::ReleaseArchive() {
     archive_.reset();
 }
 
+std::unique_ptr<TZAZipFile> TZACenDir::TakeArchive() {
+    ClearViews();
+    if (archive_)
+        archive_->OnChange = nullptr;
+    return std::move(archive_);
+}
+
 void TZACenDir::ClearViews() {
     inUse_ = 0;
     hiddenFolders_ = 0;

@@ -72,6 +72,8 @@ public:
     TZAZipFile* CurrentArchive() const { return archive_.get(); }
     void Attach(std::unique_ptr<TZAZipFile> archive);
     void ReleaseArchive();
+    // The archive object with its loaded directory, taken out: none is attached after.
+    std::unique_ptr<TZAZipFile> TakeArchive();
     void ClearViews();
     std::shared_ptr<const TZADirEntry> View(int index) const;
     const TZAIRec* ArchiveEntry(int generation, int index) const;

@@ -19,7 +19,6 @@ class TZAZipFile;
 inline constexpr int kZipIdNoZipFile = 10102;
 inline constexpr int kZipIdZipChanged = 10132;
 inline constexpr int kZipIdStubNotFound = 10802;
-inline constexpr int kZipIdSpanningUnsupported = 11048;
 
 // The layer of the operation object that owns the archive the component works on: its name, the
 // directory list with the archive object, the comment and the stub settings of one operation.

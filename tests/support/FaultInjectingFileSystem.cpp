@@ -30,6 +30,8 @@ public:
         }
         const qint64 allowed = std::min(granted, count > missing ? count - missing : 0);
         const qint64 put = inner_->write(buffer, allowed);
+        if (missing > 0 && owner_.shortWriteUnreported() && put == allowed && granted == count)
+            return count;
         errno = ENOSPC;
         return put;
     }
@@ -69,9 +71,10 @@ void FaultInjectingFileSystem::failCall(Call call, int nth, int error) {
     failures_[call] = {nth, error};
 }
 
-void FaultInjectingFileSystem::shortenWrite(int nth, qint64 missing) {
+void FaultInjectingFileSystem::shortenWrite(int nth, qint64 missing, bool unreported) {
     shortWrite_ = nth;
     shortBy_ = missing;
+    unreported_ = unreported;
 }
 
 int FaultInjectingFileSystem::count(Call call) const {

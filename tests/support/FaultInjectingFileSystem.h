@@ -37,8 +37,9 @@ public:
 
     // Counting from 1; a call that fails does nothing.
     void failCall(Call call, int nth, int error);
-    // The n-th write puts `missing` bytes fewer than asked and reports the shorter count.
-    void shortenWrite(int nth, qint64 missing);
+    // The n-th write puts `missing` bytes fewer than asked and reports the shorter count, or,
+    // `unreported`, the whole count, as a medium that loses bytes unnoticed.
+    void shortenWrite(int nth, qint64 missing, bool unreported = false);
     int count(Call call) const;
     // Writes in all files together succeed until `bytes` are written: the write that crosses
     // the budget puts only what is left, every later one fails with ENOSPC, as a full disk does.
@@ -63,6 +64,7 @@ public:
     // True when this call is the one to fail; errno is then set.
     bool enter(Call call);
     qint64 missingOnThisWrite() const { return missing_; }
+    bool shortWriteUnreported() const { return unreported_; }
 
 private:
     std::unique_ptr<zip::FileHandle> wrap(std::unique_ptr<zip::FileHandle> handle);
@@ -71,6 +73,7 @@ private:
     std::map<Call, std::pair<int, int>> failures_;
     int shortWrite_ = 0;
     qint64 shortBy_ = 0;
+    bool unreported_ = false;
     qint64 missing_ = 0;
     qint64 budget_ = -1;
 };

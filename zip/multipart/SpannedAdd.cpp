@@ -7,6 +7,7 @@
 #include "zip/TZADLLOpr.h"
 #include "zip/WAux.h"
 #include "zip/ZipFile.h"
+#include "zip/multipart/Conversions.h"
 #include "zip/multipart/SpanCopies.h"
 
 namespace zip {
@@ -15,12 +16,42 @@ namespace {
 
 constexpr int kIdTemporaryZip = 10111;
 
+bool isProgramName(const QString& name) {
+    return QFileInfo(name).suffix().compare(QStringLiteral("exe"), Qt::CaseInsensitive) == 0;
+}
+
+// The scratch archive is the component's while a set and its program are written from it: the
+// conversion reads the component's archive and takes its output as the next one. A write that
+// does not get that far gives the program its name and the directory it had back, which still
+// describe the files on disk.
+class ScratchAsArchive {
+public:
+    ScratchAsArchive(TZAWAux& worker, const QString& scratch)
+        : worker_(worker),
+          program_(worker.ArchiveName()),
+          directory_(worker.CentralDir().TakeArchive()) {
+        worker_.ChangeZipName(scratch, 1);
+    }
+    ~ScratchAsArchive() {
+        if (worker_.ArchiveName() == program_)
+            return;
+        worker_.ChangeZipName(program_, 0);
+        worker_.CentralDir().Attach(std::move(directory_));
+    }
+    ScratchAsArchive(const ScratchAsArchive&) = delete;
+    ScratchAsArchive& operator=(const ScratchAsArchive&) = delete;
+
+    const QString& program() const { return program_; }
+
+private:
+    TZAWAux& worker_;
+    QString program_;
+    std::unique_ptr<TZAZipFile> directory_;
+};
+
 }  // namespace
 
 int TZADLLOpr::PrepareSpannedAdd(QString& target) {
-    // A set with its program beside it is not written back from an add.
-    if (QFileInfo(ArchiveName()).suffix().compare(QStringLiteral("exe"), Qt::CaseInsensitive) == 0)
-        return -kZipIdSpanningUnsupported;
     target = TempFileName(QString(), QString());
     if (target.isEmpty())
         return -kZipIdNoTempFile;
@@ -30,6 +61,16 @@ int TZADLLOpr::PrepareSpannedAdd(QString& target) {
     // from the scratch archive alone.
     if (CentralDir().Count() == 0)
         return 0;
+    // A program beside its set holds only a copy of the set's directory: the entries are read
+    // from the parts, through the name they are counted from.
+    if (IsDetachedSFXArchive(ArchiveName())) {
+        LoadZip(WithExtension(ArchiveName(), QStringLiteral(".zip")), true);
+        // An empty scratch archive would write the set again without its entries.
+        if (CentralDir().Count() == 0) {
+            SetErrCode(kZipIdFileError);
+            return -kZipIdFileError;
+        }
+    }
     TZAZipFile& archive = CentralDir().Archive();
     int result = 0;
     {
@@ -64,6 +105,19 @@ int TZADLLOpr::WriteSpannedFromTemp(const QString& temp, bool hadEntries) {
         else if (archive.NumberingStyle() == 3)
             span.include(TZASpanOptsEnum::spCompatName);
         SetSpanOptions(span);
+    }
+    if (isProgramName(ArchiveName())) {
+        // The set goes beside its program again, both written from the scratch archive and put
+        // in place together.
+        const ScratchAsArchive scratch(*this, temp);
+        const int converted = ConvertToSpanSFX(scratch.program());
+        if (converted < 0) {
+            ReportError(LoadMessage(kZipIdCreateOutput) + QStringLiteral(" Error ") +
+                            QString::number(converted),
+                        kZipIdCreateOutput, true);
+            return converted;
+        }
+        return 0;
     }
     QString set = SetNameOf(archive);
     if (set.isEmpty())

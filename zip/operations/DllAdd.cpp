@@ -9,6 +9,7 @@
 #include "zip/Paths.h"
 #include "zip/TCustomZipArchiver.h"
 #include "zip/TZADLLOpr.h"
+#include "zip/multipart/SpanCopies.h"
 
 namespace zip {
 
@@ -172,6 +173,8 @@ void TZADLLOpr::ExecAdd() {
 
 int TZADLLOpr::runAdd(const QString& target, bool spanning) {
     const bool hadEntries = CentralDir().Count() > 0;
+    // The scratch archive of a spanned add goes however the run ends.
+    const ScratchFile scratch(spanning ? target : QString());
     SetCancel(0);
     int count = 0;
     try {
@@ -180,7 +183,6 @@ int TZADLLOpr::runAdd(const QString& target, bool spanning) {
         count = DllExec(block);
         if (spanning) {
             const int written = count >= 0 ? WriteSpannedFromTemp(target, hadEntries) : 0;
-            fileSystem().remove(target);
             // The set's writer reported its failure: the old set is all there is.
             if (written < 0)
                 count = 0;

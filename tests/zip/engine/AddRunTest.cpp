@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "tests/support/FakeClock.h"
 #include "tests/support/SyntheticStub.h"
+#include "tests/zip/StoredArchive.h"
 #include "tests/zip/engine/RecordingEngineTest.h"
 #include "zip/DosDates.h"
 
@@ -303,18 +306,6 @@ TEST_F(AddRunTest, ASpannedAddGoesThroughItsTemporaryTarget) {
         EXPECT_EQ(component.Count(), 1);
         EXPECT_EQ(component.DirEntry(0)->FileName(), QStringLiteral("a"));
     }
-    {
-        // A set with its program beside it is refused before the engine runs.
-        const QString program = archive(QStringLiteral("set.exe"), {"a"});
-        RecordingAddArchiver component;
-        component.SetUnattended(true);
-        component.SetZipFileName(program);
-        component.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
-        component.SetFSpecArgs({QStringLiteral("x")});
-        const int runs = script_->runs;
-        EXPECT_EQ(component.Add(), 11048);
-        EXPECT_EQ(script_->runs, runs);
-    }
     zip_.SetZipFileName(path);
     zip_.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
     zip_.SetAddOptions({A::AddFreshen});
@@ -330,6 +321,98 @@ TEST_F(AddRunTest, ASpannedAddGoesThroughItsTemporaryTarget) {
               (QStringList{QStringLiteral("span ") + path,
                            QStringLiteral("write ") + temp + QStringLiteral(" 1")}));
     EXPECT_FALSE(QFileInfo::exists(temp));
+}
+
+TEST_F(AddRunTest, ASetWithItsProgramBesideItIsWrittenAgainAsBoth) {
+    using testing_support::zipbytes::Member;
+    using testing_support::zipbytes::noise;
+    using testing_support::zipbytes::storedArchive;
+    // Larger than one part: the program's stub alone takes 40 KiB of the first.
+    const std::vector<Member> members = {{"big.bin", noise(100 * 1024, 3)}, {"small.txt", "s"}};
+    std::vector<Member> grown = members;
+    grown.push_back({"x", "added"});
+    data_.writeFile(QStringLiteral("grown.zip"), storedArchive(grown));
+    data_.writeFile(QStringLiteral("ZASFX.BIN"), testing_support::syntheticStub());
+    const auto filesIn = [](const QDir& folder) {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(folder.filePath(name));
+            files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        return files;
+    };
+    const struct {
+        const char* name;
+        const char* stub;
+        int code;
+        QStringList entries;
+    } rows[] = {
+        {"the program written with the stub", "ZASFX.BIN", 0, {"big.bin", "small.txt", "x"}},
+        {"no stub for the program", "missing.BIN", 11009, {"big.bin", "small.txt"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir work;
+        QTemporaryDir scratch;
+        const QDir folder(work.path());
+        const QString program = folder.filePath(QStringLiteral("prog.exe"));
+        {
+            QFile source(folder.filePath(QStringLiteral("source.zip")));
+            ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+            source.write(storedArchive(members));
+        }
+        RecordingAddArchiver component;
+        component.SetUnattended(true);
+        component.SetHowToDelete(TZADeleteOpts::htdFinal);
+        std::vector<std::pair<int, QString>> messages;
+        component.events.OnMessage = [&messages](TCustomZipArchiver*, int code,
+                                                 const QString& text) {
+            messages.push_back({code, text});
+        };
+        component.SetTempDir(scratch.path());
+        component.SetSFXPath(data_.filePath(QStringLiteral("ZASFX.BIN")));
+        component.SetMaxVolumeSize(48 * 1024);
+        component.SetMinFreeVolumeSize(1024);
+        component.SetZipFileName(folder.filePath(QStringLiteral("source.zip")));
+        ASSERT_EQ(component.ConvertToSpanSFX(program), 0);
+        ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("source.zip"))));
+        const std::map<QString, QByteArray> before = filesIn(folder);
+        ASSERT_GE(before.size(), 3u);
+
+        component.SetSFXPath(data_.filePath(QString::fromLatin1(row.stub)));
+        component.SetZipFileName(program);
+        ASSERT_TRUE(component.IsSpanned());
+        component.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
+        component.SetFSpecArgs({QStringLiteral("x")});
+        replaceWith(data_.filePath(QStringLiteral("grown.zip")));
+        script_->result = 1;
+        EXPECT_EQ(component.Add(), row.code);
+        EXPECT_EQ(component.ZipFileName(), program);
+        QStringList listed;
+        for (int index = 0; index < component.Count(); ++index)
+            listed << component.DirEntry(index)->FileName();
+        EXPECT_EQ(listed, row.entries);
+        EXPECT_TRUE(component.worker().IsDetachedSFXArchive(program));
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const std::map<QString, QByteArray> after = filesIn(folder);
+        if (row.code == 0) {
+            // The same parts and program, written again in place.
+            EXPECT_EQ(component.SuccessCnt(), 1);
+            ASSERT_EQ(after.size(), before.size());
+            for (auto was = before.begin(), now = after.begin(); was != before.end(); ++was, ++now)
+                EXPECT_EQ(now->first, was->first);
+            EXPECT_NE(after, before);
+            continue;
+        }
+        EXPECT_EQ(component.SuccessCnt(), 0);
+        EXPECT_TRUE(after == before);
+        const auto reported =
+            std::find_if(messages.begin(), messages.end(),
+                         [](const auto& message) { return message.first == 11009; });
+        ASSERT_NE(reported, messages.end());
+        EXPECT_TRUE(reported->second.endsWith(QStringLiteral(" Error -10802")))
+            << reported->second.toStdString();
+    }
 }
 
 TEST_F(AddRunTest, TheMemoryStreamIsAddedAsOneNamedEntry) {

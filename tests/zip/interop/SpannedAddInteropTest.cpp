@@ -1,5 +1,6 @@
 // The engine adding to a multi-part set: the set written again holds every old entry and the
-// new one, in the old set's naming, checked by unzip and Python on its join.
+// new one, in the old set's naming, checked by unzip and Python on its join. A set with its
+// program beside it gets both written again, or keeps both as they were.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -8,8 +9,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
+#include <map>
 
+#include "platform/Seam.h"
+#include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/SyntheticStub.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/interop/SpanSets.h"
 #include "zip/TZipArchiver.h"
@@ -17,6 +23,7 @@
 namespace {
 
 using namespace zip;
+using testing_support::FaultInjectingFileSystem;
 using testing_support::haveZipTool;
 using testing_support::joinSet;
 using testing_support::makeZipSet;
@@ -50,6 +57,54 @@ protected:
     }
     void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
 
+    // The span sources zipped and converted by `zip` into prog.exe beside its parts in
+    // `folder`, with `added.txt` to add; `expected` gets what Python reads from the archive.
+    static bool makeProgramSet(const QDir& folder, TZipArchiver& zip, QJsonObject& expected) {
+        QStringList arguments = {"-q", folder.filePath("source.zip")};
+        arguments << writeSpanSources(folder);
+        QProcess maker;
+        maker.setWorkingDirectory(folder.path());
+        maker.start("zip", arguments);
+        if (!maker.waitForFinished(60000) || maker.exitCode() != 0)
+            return false;
+        expected = contentsOf(folder.filePath("source.zip"));
+        QFile stub(folder.filePath("ZASFX.BIN"));
+        if (!stub.open(QIODevice::WriteOnly))
+            return false;
+        stub.write(testing_support::syntheticStub());
+        stub.close();
+        QFile added(folder.filePath("added.txt"));
+        if (!added.open(QIODevice::WriteOnly))
+            return false;
+        added.write(kAdded);
+        added.close();
+        zip.SetUnattended(true);
+        zip.SetSFXPath(folder.filePath("ZASFX.BIN"));
+        zip.SetMaxVolumeSize(65536);
+        zip.SetMinFreeVolumeSize(1024);
+        zip.SetZipFileName(folder.filePath("source.zip"));
+        return zip.ConvertToSpanSFX(folder.filePath("prog.exe")) == 0 &&
+               QFile::exists(folder.filePath("prog003.zip"));
+    }
+    // The add of `added.txt` to prog.exe, as a user sets it up.
+    static void setUpAdd(const QDir& folder, TZipArchiver& zip) {
+        zip.SetZipFileName(folder.filePath("prog.exe"));
+        EXPECT_TRUE(zip.IsSpanned());
+        EXPECT_EQ(zip.Count(), 3);
+        zip.SetRootDir(folder.path());
+        zip.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
+        zip.SetFSpecArgs({"added.txt"});
+    }
+    static std::map<QString, QByteArray> filesIn(const QDir& folder) {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(folder.filePath(name));
+            files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        return files;
+    }
+
+    static inline const QByteArray kAdded = QByteArray("a line added to the set\n").repeated(500);
     TempDataFolder data_;
     QTemporaryDir trash_;
 };
@@ -116,6 +171,81 @@ TEST_F(SpannedAddInterop, TheEnginesAddToASetHoldsTheOldEntriesAndTheNewOne) {
         EXPECT_EQ(contentsOf(joined), expected);
         EXPECT_EQ(zip.Count(), 4);
         EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+TEST_F(SpannedAddInterop, AnAddToASetWithItsProgramKeepsTheProgramBesideTheNewSet) {
+    QTemporaryDir work;
+    QTemporaryDir scratch;
+    const QDir folder(work.path());
+    TZipArchiver zip;
+    zip.SetTempDir(scratch.path());
+    QJsonObject expected;
+    ASSERT_TRUE(makeProgramSet(folder, zip, expected));
+    const QString program = folder.filePath("prog.exe");
+    setUpAdd(folder, zip);
+    EXPECT_EQ(zip.Add(), 0);
+    EXPECT_EQ(zip.worker().SuccessCnt(), 1);
+
+    EXPECT_TRUE(zip.worker().IsDetachedSFXArchive(program));
+    EXPECT_EQ(zip.IsZipSFX(program), 2068);
+    expected.insert(
+        "added.txt",
+        QString::fromLatin1(QCryptographicHash::hash(kAdded, QCryptographicHash::Sha256).toHex()));
+    TZipArchiver reader;
+    reader.SetZipFileName(program);
+    QStringList listed;
+    for (int index = 0; index < reader.Count(); ++index)
+        listed << reader.DirEntry(index)->FileName().replace('\\', '/');
+    listed.sort();
+    QStringList names = expected.keys();
+    names.sort();
+    EXPECT_EQ(listed, names);
+    QString joined = folder.filePath("after.zip");
+    ASSERT_EQ(reader.ReadSpan(program, joined), 0);
+    const auto [status, output] = run("unzip", {"-t", "-qq", joined});
+    EXPECT_EQ(status, 0) << output.constData();
+    EXPECT_EQ(contentsOf(joined), expected);
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere) {
+    using Call = FaultInjectingFileSystem::Call;
+    const struct {
+        const char* name;
+        Call call;
+        int error;
+    } rows[] = {
+        {"the scratch copy cannot be written", Call::Write, EIO},
+        {"the first new part cannot be put in place", Call::Rename, EXDEV},
+        {"the new set cannot be made durable once in place", Call::SyncFolder, EIO},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir work;
+        QTemporaryDir scratch;
+        const QDir folder(work.path());
+        TZipArchiver zip;
+        zip.SetTempDir(scratch.path());
+        QJsonObject expected;
+        ASSERT_TRUE(makeProgramSet(folder, zip, expected));
+        setUpAdd(folder, zip);
+        const std::map<QString, QByteArray> before = filesIn(folder);
+
+        FaultInjectingFileSystem failing;
+        failing.failCall(row.call, 1, row.error);
+        int code = 0;
+        {
+            platform::ScopedSeam<FileSystem> seam(failing);
+            code = zip.Add();
+        }
+        EXPECT_GE(failing.count(row.call), 1);
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(zip.worker().SuccessCnt(), 0);
+        EXPECT_TRUE(filesIn(folder) == before);
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(zip.ZipFileName(), folder.filePath("prog.exe"));
+        EXPECT_EQ(zip.Count(), 3);
     }
 }
 

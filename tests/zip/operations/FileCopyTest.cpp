@@ -98,6 +98,7 @@ TEST_F(FileCopy, EachFailureAnswersItsCodeAndLeavesTheOldFile) {
         qint64 shortBy;
         int code;
         bool copyStays;
+        bool unreported = false;
     };
     const Row rows[] = {
         {"missing source", "none.bin", false, {}, 0, 0, -3, false},
@@ -108,6 +109,7 @@ TEST_F(FileCopy, EachFailureAnswersItsCodeAndLeavesTheOldFile) {
         {"short write", "source.bin", false, {}, 0, 1, -2, false},
         {"read error", "source.bin", false, Call::Read, EIO, 0, -2, false},
         {"date not set", "source.bin", false, Call::SetModified, EPERM, 0, -4, true},
+        {"a write that loses a byte unnoticed", "source.bin", false, {}, 0, 1, -9, false, true},
     };
     QDir(dir.path()).mkdir("sub");
     for (const Row& row : rows) {
@@ -121,7 +123,7 @@ TEST_F(FileCopy, EachFailureAnswersItsCodeAndLeavesTheOldFile) {
         if (row.failing)
             faults.failCall(*row.failing, 1, row.error);
         if (row.shortBy > 0)
-            faults.shortenWrite(1, row.shortBy);
+            faults.shortenWrite(1, row.shortBy, row.unreported);
         EXPECT_EQ(copy(row.from, "copy.bin", &faults), row.code);
         EXPECT_EQ(readAll(path("copy.bin")), row.copyStays ? kSource : "the old file");
         EXPECT_EQ(folder(), QStringList({"copy.bin", "source.bin", "sub"}));
