@@ -95,6 +95,21 @@ protected:
         zip.SetWriteOptions({TZAWriteOptsEnum::zwoDiskSpan});
         zip.SetFSpecArgs({"added.txt"});
     }
+    // A set with its program made in a fresh folder, and the add of `added.txt` set up on it.
+    struct ProgramSetAdd {
+        ProgramSetAdd() {
+            zip.SetTempDir(scratch.path());
+            made = makeProgramSet(folder, zip, expected);
+            if (made)
+                setUpAdd(folder, zip);
+        }
+        QTemporaryDir work;
+        QTemporaryDir scratch;
+        const QDir folder{work.path()};
+        TZipArchiver zip;
+        QJsonObject expected;
+        bool made = false;
+    };
     static std::map<QString, QByteArray> filesIn(const QDir& folder) {
         std::map<QString, QByteArray> files;
         for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
@@ -175,15 +190,11 @@ TEST_F(SpannedAddInterop, TheEnginesAddToASetHoldsTheOldEntriesAndTheNewOne) {
 }
 
 TEST_F(SpannedAddInterop, AnAddToASetWithItsProgramKeepsTheProgramBesideTheNewSet) {
-    QTemporaryDir work;
-    QTemporaryDir scratch;
-    const QDir folder(work.path());
-    TZipArchiver zip;
-    zip.SetTempDir(scratch.path());
-    QJsonObject expected;
-    ASSERT_TRUE(makeProgramSet(folder, zip, expected));
-    const QString program = folder.filePath("prog.exe");
-    setUpAdd(folder, zip);
+    ProgramSetAdd set;
+    ASSERT_TRUE(set.made);
+    TZipArchiver& zip = set.zip;
+    QJsonObject& expected = set.expected;
+    const QString program = set.folder.filePath("prog.exe");
     EXPECT_EQ(zip.Add(), 0);
     EXPECT_EQ(zip.worker().SuccessCnt(), 1);
 
@@ -201,12 +212,12 @@ TEST_F(SpannedAddInterop, AnAddToASetWithItsProgramKeepsTheProgramBesideTheNewSe
     QStringList names = expected.keys();
     names.sort();
     EXPECT_EQ(listed, names);
-    QString joined = folder.filePath("after.zip");
+    QString joined = set.folder.filePath("after.zip");
     ASSERT_EQ(reader.ReadSpan(program, joined), 0);
     const auto [status, output] = run("unzip", {"-t", "-qq", joined});
     EXPECT_EQ(status, 0) << output.constData();
     EXPECT_EQ(contentsOf(joined), expected);
-    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(set.scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere) {
@@ -222,15 +233,10 @@ TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        QTemporaryDir work;
-        QTemporaryDir scratch;
-        const QDir folder(work.path());
-        TZipArchiver zip;
-        zip.SetTempDir(scratch.path());
-        QJsonObject expected;
-        ASSERT_TRUE(makeProgramSet(folder, zip, expected));
-        setUpAdd(folder, zip);
-        const std::map<QString, QByteArray> before = filesIn(folder);
+        ProgramSetAdd set;
+        ASSERT_TRUE(set.made);
+        TZipArchiver& zip = set.zip;
+        const std::map<QString, QByteArray> before = filesIn(set.folder);
 
         FaultInjectingFileSystem failing;
         failing.failCall(row.call, 1, row.error);
@@ -242,9 +248,9 @@ TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere)
         EXPECT_GE(failing.count(row.call), 1);
         EXPECT_NE(code, 0);
         EXPECT_EQ(zip.worker().SuccessCnt(), 0);
-        EXPECT_TRUE(filesIn(folder) == before);
-        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-        EXPECT_EQ(zip.ZipFileName(), folder.filePath("prog.exe"));
+        EXPECT_TRUE(filesIn(set.folder) == before);
+        EXPECT_EQ(QDir(set.scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(zip.ZipFileName(), set.folder.filePath("prog.exe"));
         EXPECT_EQ(zip.Count(), 3);
     }
 }
