@@ -1,5 +1,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -59,6 +61,21 @@ private:
 };
 
 }  // namespace
+
+void FaultInjectingFileSystem::forEachFailingCall(
+    const FaultInjectingFileSystem& counting,
+    const std::function<void(FaultInjectingFileSystem&, Call, int)>& attempt,
+    std::span<const Call> calls, int createError) {
+    for (const Call call : calls) {
+        const int error = call == Call::Rename ? EXDEV : (call == Call::Create ? createError : EIO);
+        for (int nth = 1; nth <= counting.count(call); ++nth) {
+            SCOPED_TRACE(testing::Message() << nameOf(call).toStdString() << " #" << nth);
+            FaultInjectingFileSystem failing;
+            failing.failCall(call, nth, error);
+            attempt(failing, call, nth);
+        }
+    }
+}
 
 QString FaultInjectingFileSystem::nameOf(Call call) {
     static const char* const names[] = {"open",     "create", "read",  "write", "fsync",

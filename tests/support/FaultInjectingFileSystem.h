@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QStringList>
+#include <cerrno>
+#include <functional>
 #include <map>
+#include <span>
 
 #include "tests/support/ForwardingFileSystem.h"
 
@@ -33,7 +36,21 @@ public:
         Call::Close,      Call::SetMode, Call::SetModified, Call::Link,  Call::Rename,
         Call::SyncFolder, Call::Remove,  Call::Trash,       Call::Stat};
 
+    // The calls that open, read, write and put files in place; a failed removal or probe is
+    // left out where a test looks only at the files a run leaves.
+    static constexpr Call kFileWritingCalls[] = {
+        Call::Open,    Call::Create,      Call::Read, Call::Write,  Call::Sync,      Call::Close,
+        Call::SetMode, Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder};
+
     static QString nameOf(Call call);
+    // Runs `attempt` once for every call of `calls` that `counting` saw, each time in a new file
+    // system in which that one call, the nth of its kind, fails: a rename with EXDEV (a move
+    // across file systems), a creation with `createError`, any other call with EIO. Each run is
+    // traced with the call.
+    static void forEachFailingCall(
+        const FaultInjectingFileSystem& counting,
+        const std::function<void(FaultInjectingFileSystem& failing, Call call, int nth)>& attempt,
+        std::span<const Call> calls = kEveryCall, int createError = EIO);
 
     // Counting from 1; a call that fails does nothing.
     void failCall(Call call, int nth, int error);

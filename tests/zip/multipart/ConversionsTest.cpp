@@ -279,17 +279,10 @@ TEST_P(ConversionFaults, EveryFailingCallLeavesEveryOldFileAndNoTemporaryOne) {
     ASSERT_EQ(attempt(counting), 0);
     const std::map<QString, QByteArray> good = snapshot();
     ASSERT_NE(good, original());
-    for (Call call : FaultInjectingFileSystem::kEveryCall) {
-        const int error = call == Call::Rename ? EXDEV : (call == Call::Create ? EACCES : EIO);
-        for (int nth = 1; nth <= counting.count(call); ++nth) {
-            SCOPED_TRACE(testing::Message()
-                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
-            FaultInjectingFileSystem failing;
-            failing.failCall(call, nth, error);
-            const int code = attempt(failing);
-            check(code, good);
-        }
-    }
+    FaultInjectingFileSystem::forEachFailingCall(
+        counting,
+        [&](FaultInjectingFileSystem& failing, Call, int) { check(attempt(failing), good); },
+        FaultInjectingFileSystem::kEveryCall, EACCES);
 }
 
 TEST_P(ConversionFaults, ADiskFullAtAnyByteLeavesEveryOldFile) {

@@ -12,6 +12,7 @@
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/StoredEntries.h"
@@ -23,6 +24,7 @@ namespace {
 
 using namespace zip;
 using testing_support::FaultInjectingFileSystem;
+using testing_support::fileContent;
 using testing_support::WorkerArchiver;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::noise;
@@ -44,11 +46,6 @@ public:
 private:
     std::function<void()> raise_;
 };
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class SpanWrite : public ::testing::Test {
 protected:
@@ -156,7 +153,7 @@ TEST_F(SpanWrite, EveryFailingCallLeavesTheOldSetAndNoTemporaryFile) {
     const QStringList oldNames = folder();
     QList<QByteArray> oldBytes;
     for (const QString& name : oldNames)
-        oldBytes << readAll(path(name));
+        oldBytes << fileContent(path(name));
     // Another set to write over it: one entry fewer, so that the old set's last part is left
     // over when it succeeds.
     QFile other(path("other.zip"));
@@ -172,7 +169,7 @@ TEST_F(SpanWrite, EveryFailingCallLeavesTheOldSetAndNoTemporaryFile) {
     const QStringList newNames = folder();
     QList<QByteArray> newBytes;
     for (const QString& name : newNames)
-        newBytes << readAll(path(name));
+        newBytes << fileContent(path(name));
     EXPECT_EQ(newNames.join(' '), "other.zip set001.zip set002.zip source.zip");
 
     const auto restore = [&](const QStringList& names, const QList<QByteArray>& bytes) {
@@ -187,15 +184,12 @@ TEST_F(SpanWrite, EveryFailingCallLeavesTheOldSetAndNoTemporaryFile) {
         file.open(QIODevice::WriteOnly);
         file.write(storedArchive({kMembers[0], kMembers[2]}));
     };
-    for (Call call : {Call::Create, Call::Write, Call::Sync, Call::Close, Call::SetModified,
-                      Call::Link, Call::Rename, Call::SyncFolder}) {
-        const int error = call == Call::Rename ? EXDEV : EIO;
-        for (int nth = 1; nth <= counting.count(call); ++nth) {
-            SCOPED_TRACE(testing::Message()
-                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
+    constexpr Call kCalls[] = {Call::Create,      Call::Write, Call::Sync,   Call::Close,
+                               Call::SetModified, Call::Link,  Call::Rename, Call::SyncFolder};
+    FaultInjectingFileSystem::forEachFailingCall(
+        counting,
+        [&](FaultInjectingFileSystem& failing, Call, int) {
             restore(oldNames, oldBytes);
-            FaultInjectingFileSystem failing;
-            failing.failCall(call, nth, error);
             int code = 0;
             {
                 platform::ScopedSeam<FileSystem> seam(failing);
@@ -207,13 +201,14 @@ TEST_F(SpanWrite, EveryFailingCallLeavesTheOldSetAndNoTemporaryFile) {
                 names << "other.zip";
                 names.sort();
                 EXPECT_EQ(names, newNames);
-                continue;
+                return;
             }
             ASSERT_EQ(names, oldNames);
             for (int at = 0; at < oldNames.size(); ++at)
-                EXPECT_EQ(readAll(path(oldNames[at])), oldBytes[at]) << oldNames[at].toStdString();
-        }
-    }
+                EXPECT_EQ(fileContent(path(oldNames[at])), oldBytes[at])
+                    << oldNames[at].toStdString();
+        },
+        kCalls);
 }
 
 TEST_F(SpanWrite, ADiskFullAtAnyByteLeavesTheOldJoinedFile) {
@@ -238,7 +233,7 @@ TEST_F(SpanWrite, ADiskFullAtAnyByteLeavesTheOldJoinedFile) {
         }
         EXPECT_NE(code, 0);
         EXPECT_EQ(output, QString());
-        EXPECT_EQ(readAll(path("joined.zip")), "the old joined file");
+        EXPECT_EQ(fileContent(path("joined.zip")), "the old joined file");
         EXPECT_EQ(folder().size(), 5);
     }
 }
@@ -262,7 +257,7 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
     const auto bytesOf = [&](const QStringList& names) {
         QList<QByteArray> bytes;
         for (const QString& name : names)
-            bytes << readAll(path(name));
+            bytes << fileContent(path(name));
         return bytes;
     };
     const QList<QByteArray> oldBytes = bytesOf(oldNames);
@@ -310,19 +305,14 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
         ASSERT_EQ(folder(), oldNames);
         EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
     };
-    for (Call call :
-         {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close, Call::SetMode,
-          Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder}) {
-        for (int nth = 1; nth <= counting.count(call); ++nth) {
-            SCOPED_TRACE(testing::Message()
-                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
+    FaultInjectingFileSystem::forEachFailingCall(
+        counting,
+        [&](FaultInjectingFileSystem& failing, Call, int) {
             restore();
-            FaultInjectingFileSystem failing;
-            failing.failCall(call, nth, call == Call::Rename ? EXDEV : EIO);
             const auto [code, reported] = deleteThird(failing);
             expectOneWholeSet(code, reported);
-        }
-    }
+        },
+        FaultInjectingFileSystem::kFileWritingCalls);
     bool succeeded = false;
     for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
         SCOPED_TRACE(budget);
@@ -338,7 +328,7 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
 
 TEST_F(SpanWrite, EachKindOfFailureAnswersItsOwnResult) {
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
-    const QByteArray middle = readAll(path("set002.zip"));
+    const QByteArray middle = fileContent(path("set002.zip"));
     const QDateTime setTime = QFileInfo(path("set002.zip")).lastModified();
     const auto noMemory = [] { throw std::bad_alloc(); };
     const auto library = [] { throw std::runtime_error("stale handle"); };
@@ -431,7 +421,7 @@ TEST_F(SpanWrite, ADiskFullAtAnyByteLeavesTheOldSet) {
     const QStringList oldNames = folder();
     QList<QByteArray> oldBytes;
     for (const QString& name : oldNames)
-        oldBytes << readAll(path(name));
+        oldBytes << fileContent(path(name));
     bool written = false;
     for (qint64 budget = 0; !written && budget < 1 << 20; budget += 41) {
         SCOPED_TRACE(budget);
@@ -456,7 +446,7 @@ TEST_F(SpanWrite, ADiskFullAtAnyByteLeavesTheOldSet) {
         EXPECT_FALSE(zip.codes.isEmpty());
         ASSERT_EQ(folder(), oldNames);
         for (int at = 0; at < oldNames.size(); ++at)
-            EXPECT_EQ(readAll(path(oldNames[at])), oldBytes[at]) << oldNames[at].toStdString();
+            EXPECT_EQ(fileContent(path(oldNames[at])), oldBytes[at]) << oldNames[at].toStdString();
     }
     ASSERT_TRUE(written);
     EXPECT_EQ(folder().join(' '), "old.zip set001.zip set002.zip source.zip");
@@ -479,16 +469,11 @@ TEST_F(SpanWrite, EveryFailingCallOfAJoinLeavesTheOldJoinedFile) {
         platform::ScopedSeam<FileSystem> seam(counting);
         ASSERT_EQ(zip.ReadSpan(path("set.zip"), output), 0);
     }
-    const QByteArray good = readAll(path("joined.zip"));
-    for (Call call :
-         {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close, Call::SetMode,
-          Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder}) {
-        for (int nth = 1; nth <= counting.count(call); ++nth) {
-            SCOPED_TRACE(testing::Message()
-                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
+    const QByteArray good = fileContent(path("joined.zip"));
+    FaultInjectingFileSystem::forEachFailingCall(
+        counting,
+        [&](FaultInjectingFileSystem& failing, Call, int) {
             oldJoined();
-            FaultInjectingFileSystem failing;
-            failing.failCall(call, nth, call == Call::Rename ? EXDEV : EIO);
             output = path("joined.zip");
             zip.codes.clear();
             int code = 0;
@@ -497,14 +482,14 @@ TEST_F(SpanWrite, EveryFailingCallOfAJoinLeavesTheOldJoinedFile) {
                 code = zip.ReadSpan(path("set.zip"), output);
             }
             EXPECT_EQ(folder(), names);
-            if (code == 0 && readAll(path("joined.zip")) == good)
-                continue;
+            if (code == 0 && fileContent(path("joined.zip")) == good)
+                return;
             EXPECT_NE(code, 0);
             EXPECT_FALSE(zip.codes.isEmpty());
             EXPECT_EQ(output, QString());
-            EXPECT_EQ(readAll(path("joined.zip")), "the old joined file");
-        }
-    }
+            EXPECT_EQ(fileContent(path("joined.zip")), "the old joined file");
+        },
+        FaultInjectingFileSystem::kFileWritingCalls);
 }
 
 }  // namespace

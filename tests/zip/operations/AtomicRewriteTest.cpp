@@ -139,16 +139,12 @@ TEST_P(AtomicRewrite, EveryFailingCallLeavesAWholeArchive) {
     FaultInjectingFileSystem counting;
     const Outcome good = attempt(operation, &counting);
     ASSERT_EQ(good.code, 0);
-    for (Call call : FaultInjectingFileSystem::kEveryCall) {
-        const int error = call == Call::Rename ? EXDEV : (call == Call::Create ? EACCES : EIO);
-        for (int nth = 1; nth <= counting.count(call); ++nth) {
-            SCOPED_TRACE(testing::Message()
-                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
-            FaultInjectingFileSystem failing;
-            failing.failCall(call, nth, error);
+    FaultInjectingFileSystem::forEachFailingCall(
+        counting,
+        [&](FaultInjectingFileSystem& failing, Call, int) {
             check(attempt(operation, &failing), good);
-        }
-    }
+        },
+        FaultInjectingFileSystem::kEveryCall, EACCES);
 }
 
 TEST_P(AtomicRewrite, ADiskFullAtAnyByteLeavesTheOldArchive) {

@@ -11,12 +11,14 @@
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/FileContent.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "zip/FileSystem.h"
 
 namespace {
 
 using testing_support::FaultInjectingFileSystem;
+using testing_support::fileContent;
 using testing_support::WorkerArchiver;
 using Call = FaultInjectingFileSystem::Call;
 
@@ -28,11 +30,6 @@ QByteArray noise(int size) {
         byte = static_cast<char>(state >> 24);
     }
     return bytes;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class FileCopy : public ::testing::Test {
@@ -82,7 +79,7 @@ TEST_F(FileCopy, ACopyCarriesTheBytesAndTheDateOfItsSource) {
         else
             QFile::remove(path("copy.bin"));
         ASSERT_EQ(copy("source.bin", "copy.bin"), 0);
-        EXPECT_EQ(readAll(path("copy.bin")), kSource);
+        EXPECT_EQ(fileContent(path("copy.bin")), kSource);
         EXPECT_EQ(modifiedNs("copy.bin"), modifiedNs("source.bin"));
         EXPECT_EQ(folder(), QStringList({"copy.bin", "source.bin"}));
     }
@@ -125,7 +122,7 @@ TEST_F(FileCopy, EachFailureAnswersItsCodeAndLeavesTheOldFile) {
         if (row.shortBy > 0)
             faults.shortenWrite(1, row.shortBy, row.unreported);
         EXPECT_EQ(copy(row.from, "copy.bin", &faults), row.code);
-        EXPECT_EQ(readAll(path("copy.bin")), row.copyStays ? kSource : "the old file");
+        EXPECT_EQ(fileContent(path("copy.bin")), row.copyStays ? kSource : "the old file");
         EXPECT_EQ(folder(), QStringList({"copy.bin", "source.bin", "sub"}));
     }
 }
@@ -136,28 +133,23 @@ TEST_F(FileCopy, EveryFailingCallOrByteLeavesTheOldFileAndNoTemporaryFile) {
     ASSERT_EQ(copy("source.bin", "copy.bin", &counting), 0);
     const auto check = [&](int code) {
         if (code == 0 || code == -4)
-            EXPECT_EQ(readAll(path("copy.bin")), kSource);
+            EXPECT_EQ(fileContent(path("copy.bin")), kSource);
         else
-            EXPECT_EQ(readAll(path("copy.bin")), "the old file");
+            EXPECT_EQ(fileContent(path("copy.bin")), "the old file");
         EXPECT_EQ(folder(), QStringList({"copy.bin", "source.bin"}));
     };
-    for (Call call :
-         {Call::Open, Call::Create, Call::Read, Call::Write, Call::Sync, Call::Close, Call::SetMode,
-          Call::SetModified, Call::Link, Call::Rename, Call::SyncFolder}) {
-        for (int nth = 1; nth <= counting.count(call); ++nth) {
-            SCOPED_TRACE(testing::Message()
-                         << FaultInjectingFileSystem::nameOf(call).toStdString() << " #" << nth);
+    FaultInjectingFileSystem::forEachFailingCall(
+        counting,
+        [&](FaultInjectingFileSystem& failing, Call call, int nth) {
             write("copy.bin", "the old file");
-            FaultInjectingFileSystem failing;
-            failing.failCall(call, nth, call == Call::Rename ? EXDEV : EIO);
             const int code = copy("source.bin", "copy.bin", &failing);
             // Only the source's closing, once every byte was read, may fail unnoticed.
             if (call != Call::Close || nth != 1) {
                 EXPECT_NE(code, 0);
             }
             check(code);
-        }
-    }
+        },
+        FaultInjectingFileSystem::kFileWritingCalls);
     for (qint64 budget = 0; budget < kSource.size(); budget += 4999) {
         SCOPED_TRACE(budget);
         write("copy.bin", "the old file");
