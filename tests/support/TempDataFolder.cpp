@@ -56,4 +56,9 @@ void TempDataFolder::writeFile(const QString& name, const QByteArray& content) c
         throw std::runtime_error("cannot write a test file");
 }
 
+bool TempDataFolder::addBuiltZipEngine() const {
+    const QString engine = qEnvironmentVariable("VELMOR_ZIPENGINE_MODULE");
+    return !engine.isEmpty() && QFile::copy(engine, filePath(QStringLiteral("ZipEngine190.so")));
+}
+
 }  // namespace testing_support

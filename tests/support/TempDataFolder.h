@@ -21,6 +21,9 @@ public:
     QString configPath() const;
     // Writes `content` to `name` inside the data folder (sub-folders are created).
     void writeFile(const QString& name, const QByteArray& content) const;
+    // Copies the zip engine library this build made (named by VELMOR_ZIPENGINE_MODULE) into the
+    // data folder, where the zip component looks for it; false when it cannot.
+    bool addBuiltZipEngine() const;
 
 private:
     QTemporaryDir root_;

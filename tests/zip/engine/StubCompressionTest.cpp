@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
 
 #include "tests/support/SyntheticStub.h"
 #include "tests/support/TempDataFolder.h"
@@ -20,10 +19,7 @@ using zip::TZAOvrOpts;
 class StubCompression : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* engine = std::getenv("VELMOR_ZIPENGINE_MODULE");
-        ASSERT_NE(engine, nullptr);
-        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(engine),
-                                data_.filePath(QStringLiteral("ZipEngine190.so"))));
+        ASSERT_TRUE(data_.addBuiltZipEngine());
         QFile stub(folder_.filePath(QStringLiteral("ZASFX.BIN")));
         ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
         stub.write(syntheticStub());

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cstdlib>
 
 #include "tests/runtime/zipengine/TestArchive.h"
 #include "tests/support/ScriptedZipDialogs.h"
@@ -35,10 +34,7 @@ std::string standardBytes() {
 class TZipArchiverRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* engine = std::getenv("VELMOR_ZIPENGINE_MODULE");
-        ASSERT_NE(engine, nullptr);
-        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(engine),
-                                data_.filePath(QStringLiteral("ZipEngine190.so"))));
+        ASSERT_TRUE(data_.addBuiltZipEngine());
         data_.writeFile(
             QStringLiteral("Resources.zip"),
             bytesOf(buildArchive({entry("Other.tap", "other", 8, "_qorv@n"),

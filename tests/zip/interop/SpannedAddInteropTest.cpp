@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <cstdlib>
 #include <map>
 
 #include "platform/Seam.h"
@@ -49,10 +48,7 @@ protected:
     void SetUp() override {
         if (!haveZipTool())
             GTEST_SKIP() << "zip is not installed";
-        const char* engine = std::getenv("VELMOR_ZIPENGINE_MODULE");
-        ASSERT_NE(engine, nullptr);
-        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(engine),
-                                data_.filePath(QStringLiteral("ZipEngine190.so"))));
+        ASSERT_TRUE(data_.addBuiltZipEngine());
         qputenv("XDG_DATA_HOME", trash_.path().toUtf8());
     }
     void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
