@@ -78,6 +78,7 @@ int TZAEOC::ReadEOC() {
     Z64VersionMadeBy = Z64VersionNeeded = 0;
     Spanned = false;
     stored_ = {};
+    zip64EndAt_ = -1;
     if (!IsOpen() && !Open(0x20))
         return fileSystem().status(FileName()).exists ? -kZipIdCannotOpen : -kZipIdNoInput;
 
@@ -133,6 +134,23 @@ int TZAEOC::ReadEOC() {
     return -kZipIdNotAnArchive;
 }
 
+qint64 TZAEOC::findZip64End(const char* locator, qint64 locatorAt, char* record) {
+    const quint64 stated = le64(locator + 8);
+    const qint64 before = locatorAt - kZip64EndSize;
+    const auto recordAt = [&](qint64 at) {
+        return Seek(at, 0) == at && Read(record, kZip64EndSize) == kZip64EndSize &&
+               le32(record) == kZip64EndSignature;
+    };
+    if (before < 0)
+        return -1;
+    if (stated <= static_cast<quint64>(before) && recordAt(static_cast<qint64>(stated)))
+        return static_cast<qint64>(stated);
+    // Bytes put in front of the archive move the record away from where the locator says.
+    if (static_cast<quint64>(before) != stated && recordAt(before))
+        return before;
+    return -1;
+}
+
 int TZAEOC::ReadZip64EOC(int status) {
     if (status <= 0 || (status & eocZip64) == 0)
         return status;
@@ -145,56 +163,51 @@ int TZAEOC::ReadZip64EOC(int status) {
     if (Read(locator, kLocatorSize) != kLocatorSize)
         return -kZipIdEndReadError;
     quint64 reference = static_cast<quint64>(EOCOffset);
-    if (IsZip64Locator(locator)) {
+    char record[kZip64EndSize];
+    // Without its record the block is no locator, just bytes that look like one (the end of a
+    // comment, say): the end record's values stand as written.
+    const qint64 recordAt = IsZip64Locator(locator) ? findZip64End(locator, locatorAt, record) : -1;
+    if (recordAt >= 0) {
         Zip64 = true;
         const quint32 parts = le32(locator + 16);
-        const quint64 recordAt = le64(locator + 8);
         if (parts > kInt32Max)
             return -kZipIdNotAnArchive;
         SetNumberOfParts(static_cast<int>(parts));
         SetDiskNumber(static_cast<int>(parts) - 1);
         if (static_cast<qint64>(le32(locator + 4)) != static_cast<qint64>(parts) - 1)
             return -kZipIdEndReadError;
-        if (recordAt > kInt64Max)
+        Z64VersionNeeded = le16(record + 14);
+        const quint64 recordSize = le64(record + 4);
+        if ((Z64VersionNeeded & 0xFF) > 45 || recordSize < 44)
+            return -kZipIdUnsupportedVersion;
+        if (recordSize > kInt64Max - 12)
             return -kZipIdNotAnArchive;
-        if (Seek(static_cast<qint64>(recordAt), 0) < 0)
-            return -kZipIdSeekError;
-        char record[kZip64EndSize];
-        if (Read(record, kZip64EndSize) != kZip64EndSize)
-            return -kZipIdEndReadError;
-        if (le32(record) == kZip64EndSignature) {
-            Z64VersionNeeded = le16(record + 14);
-            const quint64 recordSize = le64(record + 4);
-            if ((Z64VersionNeeded & 0xFF) > 45 || recordSize < 44)
-                return -kZipIdUnsupportedVersion;
-            if (recordSize > kInt64Max - 12)
-                return -kZipIdNotAnArchive;
-            // Every value is checked before any is taken: a refused record changes nothing.
-            const quint32 directoryPart = le32(record + 20);
-            const quint64 entriesHere = le64(record + 24);
-            const quint64 totalEntries = le64(record + 32);
-            const quint64 directorySize = le64(record + 40);
-            const quint64 directoryOffset = le64(record + 48);
-            if ((stored_.directoryPart == 0xFFFF && directoryPart > kInt32Max) ||
-                (stored_.totalEntries == 0xFFFF && totalEntries > kInt32Max) ||
-                (stored_.entriesHere == 0xFFFF && entriesHere > kInt32Max) ||
-                (stored_.directorySize == 0xFFFFFFFFu && directorySize > kInt64Max) ||
-                (stored_.directoryOffset == 0xFFFFFFFFu && directoryOffset > kInt64Max))
-                return -kZipIdNotAnArchive;
-            Z64RecordSize = static_cast<qint64>(recordSize) + 12;
-            Z64VersionMadeBy = le16(record + 12);
-            if (stored_.directoryPart == 0xFFFF)
-                CentralDiskNo = static_cast<int>(directoryPart);
-            if (stored_.totalEntries == 0xFFFF)
-                TotalEntries = static_cast<int>(totalEntries);
-            if (stored_.entriesHere == 0xFFFF)
-                CentralEntries = static_cast<int>(entriesHere);
-            if (stored_.directorySize == 0xFFFFFFFFu)
-                CentralSize = static_cast<qint64>(directorySize);
-            if (stored_.directoryOffset == 0xFFFFFFFFu)
-                CentralOffset = static_cast<qint64>(directoryOffset);
-            reference = recordAt;
-        }
+        // Every value is checked before any is taken: a refused record changes nothing.
+        const quint32 directoryPart = le32(record + 20);
+        const quint64 entriesHere = le64(record + 24);
+        const quint64 totalEntries = le64(record + 32);
+        const quint64 directorySize = le64(record + 40);
+        const quint64 directoryOffset = le64(record + 48);
+        if ((stored_.directoryPart == 0xFFFF && directoryPart > kInt32Max) ||
+            (stored_.totalEntries == 0xFFFF && totalEntries > kInt32Max) ||
+            (stored_.entriesHere == 0xFFFF && entriesHere > kInt32Max) ||
+            (stored_.directorySize == 0xFFFFFFFFu && directorySize > kInt64Max) ||
+            (stored_.directoryOffset == 0xFFFFFFFFu && directoryOffset > kInt64Max))
+            return -kZipIdNotAnArchive;
+        Z64RecordSize = static_cast<qint64>(recordSize) + 12;
+        Z64VersionMadeBy = le16(record + 12);
+        if (stored_.directoryPart == 0xFFFF)
+            CentralDiskNo = static_cast<int>(directoryPart);
+        if (stored_.totalEntries == 0xFFFF)
+            TotalEntries = static_cast<int>(totalEntries);
+        if (stored_.entriesHere == 0xFFFF)
+            CentralEntries = static_cast<int>(entriesHere);
+        if (stored_.directorySize == 0xFFFFFFFFu)
+            CentralSize = static_cast<qint64>(directorySize);
+        if (stored_.directoryOffset == 0xFFFFFFFFu)
+            CentralOffset = static_cast<qint64>(directoryOffset);
+        zip64EndAt_ = recordAt;
+        reference = static_cast<quint64>(recordAt);
     }
     // Only a directory on the record's own part shows bytes standing before the archive: one
     // on an earlier part ends where that part ends.

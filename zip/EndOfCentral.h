@@ -35,6 +35,8 @@ public:
     void AssignComment(const QByteArray& comment) { zipComment_ = comment; }
     const QByteArray& ZipComment() const { return zipComment_; }
     static bool IsZip64Locator(const char* block);
+    // Where the last read found the Zip64 end record, -1 when it found none.
+    qint64 Zip64EndOffset() const { return zip64EndAt_; }
     // A longer comment wraps its 16-bit length; one holding the signature would be taken for
     // the end record by the next reader.
     static bool CommentFits(const QByteArray& comment);
@@ -64,8 +66,12 @@ private:
     };
 
     int takeEndRecord(const char* record, int status);
+    // The Zip64 end record of the locator read at `locatorAt`, into `record`: where the locator
+    // says, else directly before the locator. Its position, or -1 when it is at neither.
+    qint64 findZip64End(const char* locator, qint64 locatorAt, char* record);
 
     StoredEnd stored_;
+    qint64 zip64EndAt_ = -1;
     QByteArray zipComment_;
 };
 

@@ -71,7 +71,7 @@ int TZAZipFile::OpenZip(bool quick, bool noLoad) {
                 Worker().ReportId(kZipIdCommentRead, true);
             if (result & eocPrefixed)
                 Worker().ReportId(kZipIdStructureWarning, true);
-            const int loaded = LoadDirectory();
+            const int loaded = loadDirectory((result & eocPrefixed) != 0);
             if (loaded != 0)
                 result = loaded;
             else
@@ -112,6 +112,10 @@ int TZAZipFile::TryOpen(bool quick) {
 }
 
 int TZAZipFile::LoadDirectory() {
+    return loadDirectory(false);
+}
+
+int TZAZipFile::loadDirectory(bool prefixReported) {
     if (!IsOpen())
         return -kZipIdCannotOpen;
     if (!(Status() & zfsEndValid))
@@ -135,11 +139,14 @@ int TZAZipFile::LoadDirectory() {
                 return moved;
             }
             fileSize = FileSize();
-        } else if (!Zip64) {
+        } else if (Zip64EndOffset() >= 0) {
+            expected = Zip64EndOffset() - CentralSize;
+        } else {
             expected = fileSize - CentralSize - CommentLength() - kEndSize;
         }
         sfxOffset_ = expected >= 0 && expected <= 0xFFFFFFFFLL ? static_cast<quint32>(expected) : 0;
-        if (CentralOffset != expected)
+        // The Zip64 end record shows the same prefix, already reported by the opening.
+        if (CentralOffset != expected && !prefixReported)
             Worker().ReportId(kZipIdStructureWarning, true);
 
         SeekCheck(CentralOffset, 0, kZipIdSeekReading);

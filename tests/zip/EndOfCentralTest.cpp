@@ -25,18 +25,17 @@ struct Zip64Tail {
     quint64 recordSize = 44;
     quint32 recordPart = 0;
     quint32 parts = 1;
-    qint64 recordShift = 0;  // added to the record's true position in the locator
 };
 
-// A Zip64 end record, its locator and an end record whose counts hold the escape, placed
-// after `before` bytes.
+// A Zip64 end record, its locator and an end record whose counts hold the escape; the locator
+// places the record after `before` bytes.
 QByteArray zip64Tail(qint64 before, const Zip64Tail& t) {
     const QByteArray record = le32(0x06064B50) + le64(t.recordSize) + le16(45) +
                               le16(t.versionNeeded) + le32(0) + le32(0) + le64(t.totalEntries) +
                               le64(t.totalEntries) + le64(t.directorySize) +
                               le64(t.directoryOffset);
-    const QByteArray locator = le32(0x07064B50) + le32(t.recordPart) +
-                               le64(static_cast<quint64>(before + t.recordShift)) + le32(t.parts);
+    const QByteArray locator =
+        le32(0x07064B50) + le32(t.recordPart) + le64(static_cast<quint64>(before)) + le32(t.parts);
     EndFields end;
     end.entries = 0xFFFF;
     end.directorySize = 0xFFFFFFFF;
@@ -59,15 +58,27 @@ struct ReadRow {
     int totalEntries = 0;
     qint64 centralOffset = 0;
     qint64 prefixSize = 0;
+    bool zip64 = false;
+    int parts = 1;
 };
+
+// 20 bytes that look like a Zip64 locator (part 2 of 3, its record at `recordAt`) ending the
+// directory of `archive`, and an end record whose count of entries here holds the escape.
+QByteArray withLocatorLookalike(const QByteArray& archive, quint64 recordAt) {
+    const qint64 directoryEnd = archive.size() - 22;
+    const QByteArray lookalike = le32(0x07064B50) + le32(2) + le64(recordAt) + le32(3);
+    EndFields end;
+    end.directorySize = static_cast<quint32>(directoryEnd - 40 + lookalike.size());
+    end.directoryOffset = 40;
+    return archive.left(directoryEnd) + lookalike + endRecord(end).replace(8, 2, le16(0xFFFF));
+}
 
 class EndOfCentral : public ::testing::Test {
 protected:
-    TZAEOC& open(const QByteArray& bytes) {
+    QString write(const QByteArray& bytes) {
         const QString name = folder.filePath(QStringLiteral("archive.zip"));
         EXPECT_TRUE(writeFile(name, bytes));
-        eoc.SetFileName(name);
-        return eoc;
+        return name;
     }
 
     QTemporaryDir folder;
@@ -112,7 +123,18 @@ TEST_F(EndOfCentral, ReadsTheEndOfSinglePartArchives) {
          7},
         {"comment byte 0xE9", singleEntryArchive({}, "\xE9"), false, 0, archive.size() - 22, "\xE9",
          archive.size() + 1, 1, 40},
-        {"last part 0xFFFF, quick", endRecord(lastPart), true, 0, 0, {}, 22, 1},
+        {"last part 0xFFFF, quick",
+         endRecord(lastPart),
+         true,
+         0,
+         0,
+         {},
+         22,
+         1,
+         0,
+         0,
+         false,
+         0x10000},
         {"zip64, 70000 entries",
          archive.left(z64) + zip64Tail(z64, {70000, 51, 40}),
          false,
@@ -121,7 +143,9 @@ TEST_F(EndOfCentral, ReadsTheEndOfSinglePartArchives) {
          {},
          z64 + 98,
          70000,
-         40},
+         40,
+         0,
+         true},
         {"zip64 after a prefix",
          prefix + archive.left(z64) + zip64Tail(100 + z64, {2, 51, 40}),
          false,
@@ -131,13 +155,41 @@ TEST_F(EndOfCentral, ReadsTheEndOfSinglePartArchives) {
          100 + z64 + 98,
          2,
          40,
-         100},
+         100,
+         true},
+        {"zip64 after a prefix, the locator's offset as written",
+         prefix + archive.left(z64) + zip64Tail(z64, {2, 51, 40}),
+         false,
+         eocPrefixed,
+         100 + z64 + 76,
+         {},
+         100 + z64 + 98,
+         2,
+         40,
+         100,
+         true},
+        {"a locator lookalike naming a local header",
+         withLocatorLookalike(archive, 0),
+         false,
+         0,
+         z64 + 20,
+         {},
+         z64 + 42,
+         1,
+         40},
+        {"a locator lookalike naming a place past the end",
+         withLocatorLookalike(archive, 1ull << 40),
+         false,
+         0,
+         z64 + 20,
+         {},
+         z64 + 42,
+         1,
+         40},
         {"zip64 needs 4.6", archive.left(z64) + zip64Tail(z64, {.versionNeeded = 46}), false,
          -11053},
         {"zip64 record of 43 bytes", archive.left(z64) + zip64Tail(z64, {.recordSize = 43}), false,
          -11053},
-        {"zip64 record beyond the file", archive.left(z64) + zip64Tail(z64, {.recordShift = 500}),
-         false, -11011},
         {"zip64 record on another part", archive.left(z64) + zip64Tail(z64, {.parts = 2}), false,
          -11011},
         {"zip64 count past 31 bits",
@@ -153,7 +205,8 @@ TEST_F(EndOfCentral, ReadsTheEndOfSinglePartArchives) {
     };
     for (const ReadRow& row : rows) {
         SCOPED_TRACE(row.name);
-        TZAEOC& end = open(row.file);
+        TZAEOC end(core);
+        end.SetFileName(write(row.file));
         ASSERT_EQ(end.CheckEOC(row.quick), row.result);
         if (row.result < 0)
             continue;
@@ -163,6 +216,8 @@ TEST_F(EndOfCentral, ReadsTheEndOfSinglePartArchives) {
         EXPECT_EQ(end.TotalEntries, row.totalEntries);
         EXPECT_EQ(end.CentralOffset, row.centralOffset);
         EXPECT_EQ(end.PrefixSize, row.prefixSize);
+        EXPECT_EQ(end.Zip64, row.zip64);
+        EXPECT_EQ(end.NumberOfParts(), row.parts);
         EXPECT_FALSE(end.Spanned);
     }
 }
@@ -170,7 +225,8 @@ TEST_F(EndOfCentral, ReadsTheEndOfSinglePartArchives) {
 TEST_F(EndOfCentral, ReadEocKeepsTheZip64BitAndMissingFilesAreTold) {
     EndFields lastPart;
     lastPart.thisPart = 0xFFFF;
-    EXPECT_EQ(open(endRecord(lastPart)).ReadEOC(), eocZip64);
+    eoc.SetFileName(write(endRecord(lastPart)));
+    EXPECT_EQ(eoc.ReadEOC(), eocZip64);
     EXPECT_EQ(eoc.DiskNumber(), 0xFFFF);
     eoc.Close();
     eoc.SetFileName(folder.filePath(QStringLiteral("missing.zip")));

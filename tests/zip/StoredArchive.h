@@ -13,9 +13,11 @@ struct Member {
 };
 
 // Stored entries with their CRC after `prefix`, offsets counted from the file's start unless
-// `offsetsFromArchive`, as a stub copied in front of an archive leaves them.
+// `offsetsFromArchive`, as a stub copied in front of an archive leaves them. The Zip64 end
+// records come with 65535 entries or more, or with `zip64End`.
 inline QByteArray storedArchive(const std::vector<Member>& members, const QByteArray& prefix = {},
-                                const QByteArray& comment = {}, bool offsetsFromArchive = false) {
+                                const QByteArray& comment = {}, bool offsetsFromArchive = false,
+                                bool zip64End = false) {
     QByteArray body;
     QByteArray directory;
     for (const Member& m : members) {
@@ -38,9 +40,8 @@ inline QByteArray storedArchive(const std::vector<Member>& members, const QByteA
     end.comment = comment;
     // More entries than the end record counts go into the Zip64 end record.
     QByteArray zip64;
-    if (members.size() >= 0xFFFF) {
-        const quint64 recordAt =
-            static_cast<quint64>(prefix.size() + body.size() + directory.size());
+    if (members.size() >= 0xFFFF || zip64End) {
+        const quint64 recordAt = end.directoryOffset + static_cast<quint64>(directory.size());
         zip64 = le32(0x06064B50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0) +
                 le64(members.size()) + le64(members.size()) + le64(end.directorySize) +
                 le64(end.directoryOffset) + le32(0x07064B50) + le32(0) + le64(recordAt) + le32(1);
