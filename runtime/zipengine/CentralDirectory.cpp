@@ -49,6 +49,23 @@ bool findEnd(const ArchiveSource& source, std::uint64_t& position) {
     return false;
 }
 
+// The Zip64 end record of the locator at `locatorAt`, read into `record`: where the locator
+// says, else directly before the locator, where bytes put in front of the archive move it.
+std::optional<std::uint64_t> findEnd64(const ArchiveSource& source, std::uint64_t stated,
+                                       std::uint64_t locatorAt, unsigned char* record) {
+    if (locatorAt < kEnd64Size)
+        return std::nullopt;
+    const std::uint64_t before = locatorAt - kEnd64Size;
+    const auto recordAt = [&](std::uint64_t at) {
+        return source.readAt(at, record, kEnd64Size) && get32(record) == kEnd64Signature;
+    };
+    if (stated <= before && recordAt(stated))
+        return stated;
+    if (stated != before && recordAt(before))
+        return before;
+    return std::nullopt;
+}
+
 int readEnd(const ArchiveSource& source, EndRecord& end, std::string& comment) {
     std::uint64_t position = 0;
     if (!findEnd(source, position))
@@ -76,13 +93,15 @@ int readEnd(const ArchiveSource& source, EndRecord& end, std::string& comment) {
     if (!source.readAt(position - kLocatorSize, locator, kLocatorSize) ||
         get32(locator) != kLocatorSignature)
         return abi::kGood;
-    end.disks = get32(locator + 16);
-    const std::uint64_t end64Position = get64(locator + 8);
     unsigned char end64[kEnd64Size];
-    if (end64Position > position - kLocatorSize ||
-        !source.readAt(end64Position, end64, kEnd64Size) || get32(end64) != kEnd64Signature)
-        return abi::kInvalidZip;
-    end.position = end64Position;
+    const std::optional<std::uint64_t> end64Position =
+        findEnd64(source, get64(locator + 8), position - kLocatorSize, end64);
+    // Without its record the block is no locator, just bytes that look like one (the end of a
+    // comment, say): the end record's values stand as written.
+    if (!end64Position)
+        return abi::kGood;
+    end.disks = get32(locator + 16);
+    end.position = *end64Position;
     end.disk = get32(end64 + 16);
     end.directoryDisk = get32(end64 + 20);
     end.entries = get64(end64 + 32);

@@ -73,15 +73,44 @@ TEST_F(EngineStreamTest, ExcludedEntriesAreNotSelected) {
     EXPECT_EQ(h.streams[0], "2");
 }
 
+struct PrefixLayout {
+    const char* label;
+    bool offsetsFromArchive;
+    bool zip64End;
+};
+
 TEST_F(EngineStreamTest, ThePrefixBeforeTheArchiveIsFoundWhetherOrNotItsOffsetsWereAdjusted) {
-    for (const bool adjusted : {false, true}) {
+    const PrefixLayout rows[] = {
+        {"offsets adjusted", false, false},
+        {"offsets from the archive", true, false},
+        {"Zip64 records, offsets adjusted", false, true},
+        {"Zip64 records, offsets from the archive", true, true},
+    };
+    for (const PrefixLayout& row : rows) {
+        SCOPED_TRACE(row.label);
         TestArchiveOptions options;
         options.prefix = "MZ" + std::string(4998, '\0');
-        options.offsetsFromArchive = !adjusted;
+        options.offsetsFromArchive = row.offsetsFromArchive;
+        options.zip64End = row.zip64End;
         EngineHarness h = harnessOn(
             buildArchive({entry("a.txt", "one"), entry("b.txt", textLike(3000))}, options),
             "0:b.txt");
-        EXPECT_EQ(h.run(), 1) << adjusted;
+        EXPECT_EQ(h.run(), 1);
+        EXPECT_EQ(h.streams[0], textLike(3000));
+    }
+}
+
+TEST_F(EngineStreamTest, BytesLookingLikeAZip64LocatorLeaveTheEndRecordAsWritten) {
+    // The last entry's comment ends in a "locator" of part 2 of 3 whose record would be at the
+    // first local header or past the file; the end record's count of entries here is escaped.
+    for (const std::uint64_t recordAt : {0ull, 1ull << 40}) {
+        SCOPED_TRACE(recordAt);
+        TestEntry last = entry("b.txt", textLike(3000));
+        last.comment = "note " + le32(0x07064B50) + le32(2) + le64(recordAt) + le32(3);
+        std::string archive = buildArchive({entry("a.txt", "one"), last});
+        archive.replace(archive.size() - 14, 2, le16(0xFFFF));
+        EngineHarness h = harnessOn(archive, "0:b.txt");
+        EXPECT_EQ(h.run(), 1);
         EXPECT_EQ(h.streams[0], textLike(3000));
     }
 }

@@ -19,6 +19,9 @@ inline std::string le16(std::uint32_t v) {
 inline std::string le32(std::uint32_t v) {
     return le16(v & 0xFFFF) + le16(v >> 16);
 }
+inline std::string le64(std::uint64_t v) {
+    return le32(static_cast<std::uint32_t>(v)) + le32(static_cast<std::uint32_t>(v >> 32));
+}
 
 inline std::uint32_t crcOf(const std::string& bytes) {
     return zip::engine::UpdateCRC32(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -56,6 +59,7 @@ struct TestEntry {
     std::optional<std::uint16_t> methodField;
     std::optional<std::size_t> sameLocalAs;  // index of an earlier entry
     std::string localName;                   // when not empty, the local header's own name
+    std::string comment;
 };
 
 inline TestEntry entry(std::string name, std::string data, std::uint16_t method = 8,
@@ -73,6 +77,8 @@ struct TestArchiveOptions {
     std::string prefix;
     std::string comment;
     bool offsetsFromArchive = false;  // a prefix copied in front, offsets left as they were
+    // The Zip64 end record and its locator, the end record's counts and offset at their escape.
+    bool zip64End = false;
 };
 
 inline std::string buildArchive(const std::vector<TestEntry>& entries,
@@ -115,14 +121,24 @@ inline std::string buildArchive(const std::vector<TestEntry>& entries,
         offsets.push_back(offset);
         directory += le32(0x02014B50) + le16(e.madeBy) + le16(20) + le16(flags) + le16(method) +
                      le32(e.dosDateTime) + le32(crc) + le32(compressed) + le32(size) +
-                     le16(static_cast<std::uint32_t>(e.name.size())) + le16(0) + le16(0) + le16(0) +
-                     le16(0) + le32(e.external) + le32(offset) + e.name;
+                     le16(static_cast<std::uint32_t>(e.name.size())) + le16(0) +
+                     le16(static_cast<std::uint32_t>(e.comment.size())) + le16(0) + le16(0) +
+                     le32(e.external) + le32(offset) + e.name + e.comment;
     }
-    const auto count = static_cast<std::uint32_t>(entries.size());
-    return options.prefix + body + directory + le32(0x06054B50) + le16(0) + le16(0) + le16(count) +
-           le16(count) + le32(static_cast<std::uint32_t>(directory.size())) +
-           le32(base + static_cast<std::uint32_t>(body.size())) +
-           le16(static_cast<std::uint32_t>(options.comment.size())) + options.comment;
+    std::uint32_t count = static_cast<std::uint32_t>(entries.size());
+    std::uint32_t directoryOffset = base + static_cast<std::uint32_t>(body.size());
+    std::string zip64;
+    if (options.zip64End) {
+        zip64 = le32(0x06064B50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0) +
+                le64(count) + le64(count) + le64(directory.size()) + le64(directoryOffset) +
+                le32(0x07064B50) + le32(0) + le64(directoryOffset + directory.size()) + le32(1);
+        count = 0xFFFF;
+        directoryOffset = 0xFFFFFFFF;
+    }
+    return options.prefix + body + directory + zip64 + le32(0x06054B50) + le16(0) + le16(0) +
+           le16(count) + le16(count) + le32(static_cast<std::uint32_t>(directory.size())) +
+           le32(directoryOffset) + le16(static_cast<std::uint32_t>(options.comment.size())) +
+           options.comment;
 }
 
 }  // namespace testing_support::zipengine
