@@ -158,7 +158,7 @@ int TZAZipFile::loadDirectory(bool prefixReported) {
             localShift_ = expected - CentralOffset;
         }
         SeekCheck(from, 0, kZipIdSeekReading);
-        loadEntries(from);
+        loadEntries(fileSize);
         loaded = true;
     } catch (...) {
         ReportProgress(3, 0, 0, QString());
@@ -177,10 +177,11 @@ int TZAZipFile::loadDirectory(bool prefixReported) {
     return 0;
 }
 
-void TZAZipFile::loadEntries(qint64) {
+void TZAZipFile::loadEntries(qint64 fileSize) {
     ReportProgress(4, kIdLoadingDirectory, TotalEntries, QString());
-    // A forged count must not set memory aside before a single header has been read.
-    const qint64 room = CentralSize / kSmallestCentral + 1;
+    // A forged count or size must not set memory aside before a single header has been read:
+    // no more headers than the file has room for.
+    const qint64 room = std::min(CentralSize, fileSize) / kSmallestCentral + 1;
     const int expectedEntries = static_cast<int>(std::min<qint64>(TotalEntries, room));
     entries_.reserve(static_cast<std::size_t>(std::max(expectedEntries, 0)));
     notify(expectedEntries, kChangeCount);

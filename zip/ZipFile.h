@@ -144,7 +144,7 @@ private:
     void notify(int value, int kind);
     // With `prefixReported`, the opening has already warned of bytes before the archive.
     int loadDirectory(bool prefixReported);
-    void loadEntries(qint64 from);
+    void loadEntries(qint64 fileSize);
     bool matches(const TZAIRec& record, const QString& spec) const;
     TZAIRec* walk(const QString& spec, int& index, bool hashCheck);
 
