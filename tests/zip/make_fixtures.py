@@ -152,6 +152,48 @@ def python_fixtures(out):
     return made
 
 
+def prefixed_zip64_fixtures(work, out):
+    """Zip64 archives with 100 bytes put in front, their offsets left as written, and an archive
+    of exactly 65535 entries (counts at their escape value, no Zip64 records) whose last entry
+    comment ends in bytes that look like a Zip64 locator. Beside each, NAME.read.json holds every
+    entry's stored name and the bytes zipfile reads from it."""
+    made = {}
+    prefix = b"P" * 100
+    if shutil.which("zip"):
+        data = b"".join(b"streamed line %05d\n" % n for n in range(4000))
+        # Written to a file as its standard output: through a pipe zip leaves the Zip64
+        # records out.
+        streamed = os.path.join(work, "streamed.zip")
+        with open(streamed, "wb") as output:
+            subprocess.run(["zip", "-q", "-fz", "-", "-"], cwd=work, input=data, check=True,
+                           stdout=output, env=dict(os.environ, TZ="UTC"))
+        with open(streamed, "rb") as archive:
+            write(out, "zip_fz_stdin_prefixed.zip", prefix + archive.read())
+        made["zip_fz_stdin_prefixed"] = 1
+    with zipfile.ZipFile(os.path.join(work, "many.zip"), "w", zipfile.ZIP_DEFLATED) as archive:
+        for index in range(70000):
+            archive.writestr("m%05d" % index, b"entry %05d " % index * (index % 5))
+    with open(os.path.join(work, "many.zip"), "rb") as archive:
+        write(out, "py_many_prefixed.zip", prefix + archive.read())
+    made["py_many_prefixed"] = 1000
+    # Points at the first local header, which holds no Zip64 end record.
+    lookalike = struct.pack("<IIQI", 0x07064B50, 0, 0, 1)
+    with zipfile.ZipFile(os.path.join(out, "py_65535_lookalike.zip"), "w") as archive:
+        for index in range(65535):
+            info = zipfile.ZipInfo("k%05d" % index, (2020, 1, 1, 0, 0, 0))
+            if index == 65534:
+                info.comment = b"ends like a locator " + lookalike
+            archive.writestr(info, b"%d" % index)
+    made["py_65535_lookalike"] = 1000
+    for name in made:
+        with zipfile.ZipFile(os.path.join(out, name + ".zip")) as archive:
+            read = [[stored_name(info).hex(), archive.read(info).hex()]
+                    for info in archive.infolist()]
+        with open(os.path.join(out, name + ".read.json"), "w") as described:
+            json.dump(read, described)
+    return made
+
+
 def extra_block(tag, data):
     return struct.pack("<HH", tag, len(data)) + data
 
@@ -257,6 +299,7 @@ def main():
             missing.write("zip\n")
     made.update(python_fixtures(out))
     made.update(hand_made_fixtures(out))
+    made.update(prefixed_zip64_fixtures(work, out))
     broken_fixtures(out)
     for name, every in made.items():
         with open(os.path.join(out, name + ".json"), "w") as described:
