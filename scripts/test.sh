@@ -22,6 +22,9 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build/fuzz -j "$jobs"
 
 seconds="${VELMOR_FUZZ_SECONDS:-10}"
+# The targets that read whole archives start from inconsistent ones as well, up to 1 MiB each.
+whole_archives=(zip_open zip_end_record zipengine_extract)
+python3 tests/zip/make_hostile_archives.py "${whole_archives[@]/#/build/fuzz/corpus/}"
 for fuzzer in build/fuzz/fuzzers/fuzz_*; do
   name="$(basename "$fuzzer")"
   name="${name#fuzz_}"
@@ -34,6 +37,9 @@ for fuzzer in build/fuzz/fuzzers/fuzz_*; do
   # The zip layer reads sizes from the file: no input may make it allocate much.
   if [[ "$name" == zip_* || "$name" == zipengine_* ]]; then
     options+=(-malloc_limit_mb=64)
+  fi
+  if [[ " ${whole_archives[*]} " == *" $name "* ]]; then
+    options+=(-max_len=1048576)
   fi
   echo "fuzz: $name for ${seconds}s"
   "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "${options[@]}" "$work" "fuzz/corpus/$name" \
