@@ -97,6 +97,21 @@ TEST_F(EndOfCentral, ReadsTheEndOfSinglePartArchives) {
     const QByteArray empty = endRecord({0, 0, 0, 0, 0, {}});
     const QByteArray prefix(100, 'p');
     const qint64 z64 = archive.size() - 22;
+    // Found where the locator places it or directly before the locator, the Zip64 end record
+    // shows the 100 bytes in front.
+    const auto afterPrefix = [&](const char* name, qint64 locatorPlaces) {
+        return ReadRow{name,
+                       prefix + archive.left(z64) + zip64Tail(locatorPlaces, {2, 51, 40}),
+                       false,
+                       eocPrefixed,
+                       100 + z64 + 76,
+                       {},
+                       100 + z64 + 98,
+                       2,
+                       40,
+                       100,
+                       true};
+    };
     const ReadRow rows[] = {
         {"3 bytes", "PK\x05", false, -11036},
         {"21 bytes", QByteArray(21, 'x'), false, -11036},
@@ -146,28 +161,8 @@ TEST_F(EndOfCentral, ReadsTheEndOfSinglePartArchives) {
          40,
          0,
          true},
-        {"zip64 after a prefix",
-         prefix + archive.left(z64) + zip64Tail(100 + z64, {2, 51, 40}),
-         false,
-         eocPrefixed,
-         100 + z64 + 76,
-         {},
-         100 + z64 + 98,
-         2,
-         40,
-         100,
-         true},
-        {"zip64 after a prefix, the locator's offset as written",
-         prefix + archive.left(z64) + zip64Tail(z64, {2, 51, 40}),
-         false,
-         eocPrefixed,
-         100 + z64 + 76,
-         {},
-         100 + z64 + 98,
-         2,
-         40,
-         100,
-         true},
+        afterPrefix("zip64 after a prefix", 100 + z64),
+        afterPrefix("zip64 after a prefix, the locator's offset as written", z64),
         {"a locator lookalike naming a local header",
          withLocatorLookalike(archive, 0),
          false,
