@@ -51,7 +51,8 @@ def extra_block(tag, data):
 
 
 class Entry:
-    """One entry; every header field can be made to lie."""
+    """One entry. Keywords set the attributes below or make a header field lie: local_ and
+    central_ signature, crc, compressed and size, local_method, central_needed and disk."""
 
     def __init__(self, name, data, method=8, level=6, **lies):
         self.name = name
@@ -87,8 +88,7 @@ def build(entries, prefix=b"", suffix=b"", comment=b"", offsets_from_archive=Fal
         offsets.append(base + len(body))
         name = e.name if e.local_name is None else e.local_name
         body += struct.pack(
-            "<IHHHIIIIHH", e.field("local_signature", LOCAL), e.field("local_needed", 20),
-            e.flags, e.field("local_method", e.method), DATE, e.field("local_crc", e.crc),
+            "<IHHHIIIIHH", e.field("local_signature", LOCAL), 20, e.flags, e.field("local_method", e.method), DATE, e.field("local_crc", e.crc),
             e.field("local_compressed", len(e.stored)), e.field("local_size", len(e.data)),
             len(name), len(e.local_extra)) + name + e.local_extra + e.stored
         if e.descriptor is not None:
@@ -151,6 +151,8 @@ def size_lies():
     made["inflates-past-declared-size"] = build(
         [Entry(b"zeros", bytes(1 << 20), central_size=10, local_size=10)])
     made["crc-wrong"] = build([Entry(b"a.txt", text(3000), central_crc=1, local_crc=1)])
+    made["local-method-differs"] = build([Entry(b"a.txt", text(3000), local_method=0)])
+    made["entry-on-another-part"] = build([Entry(b"a.txt", text(300), disk=2)])
     return made
 
 
