@@ -176,8 +176,11 @@ bool TZACore::ReportSkipped(const QString& name, int errorCode, int skipType) {
     int code = errorCode;
     if (fatal && code == 0)
         code = kIdSkippingNotAllowed;
-    if (code != 0)
+    // The text of an earlier error would no longer be this code's.
+    if (code != 0) {
         errCode_ = std::abs(code);
+        errText_.clear();
+    }
     int value = fatal ? -std::abs(code) : std::abs(code);
     if (const auto handler = events().OnSkipped) {
         handler(component(), name, static_cast<TZASkipTypes>(skipType), value);
