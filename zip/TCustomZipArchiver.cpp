@@ -447,17 +447,16 @@ int TCustomZipArchiver::Rename(const std::vector<TZARenameRec>& items, quint32 d
 }
 
 int TCustomZipArchiver::ChangeFileDetails(const TZAChangeFunction& function, void* userData) {
-    std::optional<int> result;
+    int result = 0;
     const int code = codeOfFrame(Snapshot::settings,
                                  [&] { result = opr_->ChangeFileDetails(function, userData); });
-    return result ? *result : -code;
+    return code != 0 ? code : result;
 }
 
 int TCustomZipArchiver::ForEach(const TZAForEachFunction& function, void* userData) {
     std::optional<int> result;
-    const int code =
-        codeOfFrame(Snapshot::settings, [&] { result = opr_->ForEach(function, userData); });
-    return result ? *result : -code;
+    codeOfFrame(Snapshot::settings, [&] { result = opr_->ForEach(function, userData); });
+    return result.value_or(0);
 }
 
 int TCustomZipArchiver::AddZippedFiles(TCustomZipArchiver* source, TZAMergeOpts options) {

@@ -64,8 +64,9 @@ public:
     int Delete();
     int Rename(const std::vector<TZARenameRec>& items, quint32 dateTime = 0,
                TZARenameOpts options = TZARenameOpts::zroAll);
-    // The function's result, or minus the error code when the operation did not run through.
+    // The error code when there is one, else the worker's result.
     int ChangeFileDetails(const TZAChangeFunction& function, void* userData);
+    // The function's last answer; 0 when the operation was refused or did not run through.
     int ForEach(const TZAForEachFunction& function, void* userData);
     // Merges the entries `source` selects through its FSpecArgs and FSpecArgsExcl into this
     // archive; the source's lists then name the entries copied and those kept.
