@@ -316,10 +316,17 @@ QBuffer* TCustomZipArchiver::streamFrame(const std::function<void()>& worker) {
              worker();
          }).alive)
         return nullptr;
-    if (ran && opr_->ErrCode() == 0 && opr_->SuccessCnt() == 1)
+    if (ran && opr_->SuccessCnt() == 1)
         return &opr_->ZipStream();
     opr_->EmptyZipStream();
     return nullptr;
+}
+
+void TCustomZipArchiver::engineRead(const std::function<void()>& read) {
+    if (Busy())
+        read();
+    else
+        codeOfFrame(Snapshot::engine, read);
 }
 
 const TZACenDir* TCustomZipArchiver::directory() const {

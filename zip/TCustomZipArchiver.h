@@ -52,6 +52,7 @@ public:
     const QString& Password() const { return password_; }
     QBuffer* ExtractFileToStream(const QString& name);
     QBuffer* GetZipStream() { return &opr_->ZipStream(); }
+    QBuffer* ZipStream() { return GetZipStream(); }
 
     int Clear();
     // The entries the last operation processed.
@@ -117,7 +118,8 @@ public:
     void SetZipComment(const QString& comment);
     QString Language() const;
     void SetLanguage(const QString& language);
-    bool Dll_Load() const { return dllLoad_; }
+    // Whether the engine is loaded for this component now, not what was last asked for.
+    bool Dll_Load() const { return opr_->DllLoaded(); }
     void SetDll_Load(bool load);
     QStringList FSpecArgs() const { return settings_.fSpecArgs; }
     void SetFSpecArgs(const QStringList& specs) { settings_.fSpecArgs = specs; }
@@ -237,9 +239,12 @@ protected:
     // error code.
     int engineFrame(const std::function<void()>& worker);
     // The frame for an operation that fills the memory stream: the stream when exactly one
-    // entry was made without an error; otherwise none, and the stream is emptied unless the
-    // call was refused (the stream then belongs to the operation that runs).
+    // entry was made; otherwise none, and the stream is emptied unless the call was refused
+    // (the stream then belongs to the operation that runs).
     QBuffer* streamFrame(const std::function<void()>& worker);
+    // A read of the engine's state: in a frame of its own when no operation runs, directly
+    // inside the one that does.
+    void engineRead(const std::function<void()>& read);
     // What the operation object is made over.
     ZipCoreOwner* coreOwner() { return this; }
 

@@ -31,6 +31,9 @@ constexpr int kIdPasswordsDiffer = 10104;
 constexpr int kIdNoAddPassword = 10150;
 constexpr int kIdNoExtractPassword = 10151;
 constexpr int kPasswordContext = 0x140000;
+constexpr int kContextExtractPassword = 10003;
+constexpr int kContextNewPassword = 10004;
+constexpr int kContextConfirmPassword = 10005;
 constexpr int kMaxComment = 255;
 constexpr int kMaxExtra = 2047;
 
@@ -433,8 +436,8 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
     switch (action) {
         case abi::kMessage: {
             const int code = record.argument1;
-            if (code > 0 && engineErrCode_ == 0)
-                engineErrCode_ = code;
+            if (code > 0 && EngineErrCode() == 0)
+                SetEngineErrCode(code);
             const int id = ErrMap(code);
             QString message = text;
             if ((code & 0x700) >= 0x200 && (code & 0x800) != 0)
@@ -489,7 +492,7 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
         case abi::kSkipped: {
             const int code = std::abs(record.argument1);
             if (code != 0)
-                engineErrCode_ = code;
+                SetEngineErrCode(code);
             return ReportSkipped(text, ErrMap(code), record.argument2 - 1) ? 1 : 0;
         }
         case abi::kFileComment:
@@ -756,24 +759,17 @@ std::int32_t TZADLLOpr::StreamCallback(abi::StreamRecord& record) {
     return result;
 }
 
-namespace {
-
-QString askPassword(TZACore& core, const QString& title, const QString& prompt,
-                    TMsgDlgButtons buttons, int context, TMsgDlgBtn& button) {
+TMsgDlgBtn TZADLLOpr::AskPassword(const QString& title, const QString& prompt, QString& password,
+                                  TMsgDlgButtons buttons, int context) {
+    password.clear();
     QString text = prompt;
-    const int answer = core.ZipMessageDialog(title, text, buttons, context | kPasswordContext);
-    button = answer == 1
-                 ? TMsgDlgBtn::mbOK
-                 : (answer == 2 ? TMsgDlgBtn::mbCancel
-                                : (answer == 12 ? TMsgDlgBtn::mbNoToAll : TMsgDlgBtn::mbAbort));
-    return answer == 1 ? text : QString();
-}
-
-}  // namespace
-
-QString TZADLLOpr::GetPassword(const QString& title, const QString& prompt, TMsgDlgButtons buttons,
-                               TMsgDlgBtn& button) {
-    return askPassword(*this, title, prompt, buttons, 10002, button);
+    const int answer = ZipMessageDialog(title, text, buttons, context | kPasswordContext);
+    if (answer == 1) {
+        password = text;
+        return TMsgDlgBtn::mbOK;
+    }
+    return answer == 2 ? TMsgDlgBtn::mbCancel
+                       : (answer == 12 ? TMsgDlgBtn::mbNoToAll : TMsgDlgBtn::mbAbort);
 }
 
 QString TZADLLOpr::GetAddPassword(TMsgDlgBtn& button) {
@@ -782,14 +778,15 @@ QString TZADLLOpr::GetAddPassword(TMsgDlgBtn& button) {
         ReportId(kIdNoAddPassword, true);
         return {};
     }
-    const QString first =
-        askPassword(*this, LoadMessage(kIdPassword), LoadMessage(kIdEnterPassword),
-                    {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, 10004, button);
+    const TMsgDlgButtons buttons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel};
+    QString first;
+    button = AskPassword(LoadMessage(kIdPassword), LoadMessage(kIdEnterPassword), first, buttons,
+                         kContextNewPassword);
     if (button != TMsgDlgBtn::mbOK || first.isEmpty())
         return {};
-    const QString second =
-        askPassword(*this, LoadMessage(kIdPassword), LoadMessage(kIdConfirmPassword),
-                    {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, 10005, button);
+    QString second;
+    button = AskPassword(LoadMessage(kIdPassword), LoadMessage(kIdConfirmPassword), second, buttons,
+                         kContextConfirmPassword);
     if (button == TMsgDlgBtn::mbOK && !second.isEmpty() && second != first) {
         ReportId(kIdPasswordsDiffer, true);
         return {};
@@ -803,8 +800,11 @@ QString TZADLLOpr::GetExtrPassword(TMsgDlgBtn& button) {
         ReportId(kIdNoExtractPassword, true);
         return {};
     }
-    return askPassword(*this, LoadMessage(kIdPassword), LoadMessage(kIdEnterPassword),
-                       {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbAll}, 10003, button);
+    QString password;
+    button = AskPassword(LoadMessage(kIdPassword), LoadMessage(kIdEnterPassword), password,
+                         {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbAll},
+                         kContextExtractPassword);
+    return password;
 }
 
 }  // namespace zip

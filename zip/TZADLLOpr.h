@@ -69,11 +69,12 @@ public:
     int DllPrivVersion() const;
     QString DllVersionText(bool load);
 
-    // Password dialogs: the password and the button that closed the dialog.
+    // Password dialogs: the button that closed the dialog, and the password when it was OK.
+    TMsgDlgBtn AskPassword(const QString& title, const QString& prompt, QString& password,
+                           TMsgDlgButtons buttons, int context);
+    // A new password asked twice, or the extraction password; empty when refused.
     QString GetAddPassword(TMsgDlgBtn& button);
     QString GetExtrPassword(TMsgDlgBtn& button);
-    QString GetPassword(const QString& title, const QString& prompt, TMsgDlgButtons buttons,
-                        TMsgDlgBtn& button);
 
     // The callbacks, entered from the engine through the C trampolines.
     std::int32_t StatusCallback(engine::abi::StatusRecord& record);
@@ -146,7 +147,6 @@ private:
     QString extraStoreSuffixes_;
     std::set<QIODevice*> handedOut_;
     std::vector<char> reply_;
-    int engineErrCode_ = 0;
     QString eventErrText_;
     bool stopping_ = false;
 };

@@ -115,7 +115,7 @@ protected:
         if (toStream)
             zip_.ExtractFileToStream(QStringLiteral("a"));
         else
-            zip_.worker().Extract();
+            zip_.Extract();
         std::int32_t count = 0;
         const Answer* answers = answers_(&count);
         return {answers, answers + count};
@@ -573,7 +573,7 @@ TEST_F(ScriptedEngineTest, ACancelIsSentAtTheNextStatusCallback) {
 
 TEST_F(ScriptedEngineTest, AbortDllFromAProgressHandlerPassesTheRunsHandle) {
     zip_.events.OnProgress = [this](zip::TCustomZipArchiver*, const zip::TZAProgressDetails&) {
-        zip_.worker().AbortDll();
+        zip_.AbortDll();
     };
     const std::vector<Answer> answers =
         run({status(zabi::kHandle, u"", u"", 4242), status(zabi::kProgressEntryStart, u"e.txt")});
@@ -591,7 +591,7 @@ TEST_F(ScriptedEngineTest, TheRunsResultBecomesTheComponentsError) {
         SCOPED_TRACE(result);
         run({}, result);
         EXPECT_EQ(zip_.ErrCode(), error);
-        EXPECT_EQ(zip_.worker().SuccessCnt(), std::max(result, 0));
+        EXPECT_EQ(zip_.SuccessCnt(), std::max(result, 0));
         if (error == 10124) {
             EXPECT_EQ(zip_.ErrMessage(), QStringLiteral("critical DLL Error %1").arg(-result));
         }

@@ -57,7 +57,7 @@ TEST_F(TZipArchiverRoadTest, ExtractsTheNamedEntrysExactBytesWithoutAnyDialog) {
     QBuffer* stream = zip_.ExtractFileToStream(QStringLiteral("Standard.tap"));
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->data(), bytesOf(standardBytes()));
-    EXPECT_EQ(zip_.worker().SuccessCnt(), 1);
+    EXPECT_EQ(zip_.SuccessCnt(), 1);
     EXPECT_EQ(zip_.FSpecArgs(), QStringList{QStringLiteral("0:Standard.tap")});
     EXPECT_EQ(zip_.ErrCode(), 0);
     EXPECT_TRUE(dialogs_.shown().empty());
@@ -87,7 +87,7 @@ TEST_F(TZipArchiverRoadTest, AMissingEntryGivesAnEmptyStreamAndNothingFoundWitho
     zip_.SetPassword(kPassword);
     EXPECT_EQ(zip_.ExtractFileToStream(QStringLiteral("Missing.tap")), nullptr);
     EXPECT_TRUE(zip_.GetZipStream()->data().isEmpty());
-    EXPECT_EQ(zip_.worker().SuccessCnt(), 0);
+    EXPECT_EQ(zip_.SuccessCnt(), 0);
     EXPECT_EQ(zip_.ErrCode(), 11676);
     EXPECT_TRUE(dialogs_.shown().empty());
 }
@@ -141,10 +141,10 @@ TEST_F(TZipArchiverRoadTest, EngineResidencyLoadsOnceAndUnloadsOnce) {
     zip_.SetDll_Load(true);
     EXPECT_TRUE(zip_.Dll_Load());
     ASSERT_NE(zip_.ExtractFileToStream(QStringLiteral("Standard.tap")), nullptr);
-    EXPECT_FALSE(zip_.worker().DllPath().isEmpty());
+    EXPECT_FALSE(zip_.Dll_Path().isEmpty());
     zip_.SetDll_Load(false);
     EXPECT_FALSE(zip_.Dll_Load());
-    EXPECT_TRUE(zip_.worker().DllPath().isEmpty());
+    EXPECT_TRUE(zip_.Dll_Path().isEmpty());
 }
 
 // Traced from both sides of the engine, a run never shows a password: neither the one set nor
