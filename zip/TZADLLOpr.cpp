@@ -398,23 +398,19 @@ std::int32_t TZADLLOpr::StatusCallback(abi::StatusRecord& record) {
             KeepAlive();
         // An abort answered to this very request goes out as such: the engine ends an aborted
         // run apart from a cancelled one.
-        if (Cancel() != 0 && reply != abi::kReplyAbort) {
+        if (Cancel() != 0 && reply != abi::kReplyAbort)
             reply = abi::kReplyCancel;
-            TraceMessage(QStringLiteral("[CANCEL sent]"));
-        }
     } catch (const std::exception& e) {
         if (eventErrText_.isEmpty())
             eventErrText_ =
                 QStringLiteral(" #%1 \"%2\"").arg(action).arg(QString::fromUtf8(e.what()));
         SetCancel(kIdEventException);
         reply = abi::kReplyException;
-        TraceMessage(QStringLiteral("[CALLBACK Exception sent]") + eventErrText_);
     } catch (...) {
         if (eventErrText_.isEmpty())
             eventErrText_ = QStringLiteral(" #%1 \"\"").arg(action);
         SetCancel(kIdEventException);
         reply = abi::kReplyException;
-        TraceMessage(QStringLiteral("[CALLBACK Exception sent]") + eventErrText_);
     }
     return reply;
 }
@@ -442,7 +438,6 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
             QString message = text;
             if ((code & 0x700) >= 0x200 && (code & 0x800) != 0)
                 message += LoadMessage(id);
-            TraceMessage(QStringLiteral("%1 %2").arg(code).arg(message));
             Report(id, message);
             return 0;
         }
@@ -482,12 +477,7 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
             bool overwrite = record.argument1 != 0;
             handlers.OnExtractOverwrite(zip, text, record.argument3 != 2, overwrite,
                                         record.argument2);
-            const std::int32_t reply = overwrite ? 1 : 2;
-            TraceMessage(QStringLiteral("[Overwrite] IN=%1,%2 OUT=%3")
-                             .arg(record.argument1)
-                             .arg(record.argument2)
-                             .arg(reply));
-            return reply;
+            return overwrite ? 1 : 2;
         }
         case abi::kSkipped: {
             const int code = std::abs(record.argument1);
