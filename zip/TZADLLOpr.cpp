@@ -244,7 +244,14 @@ void TZADLLOpr::PipeSpecs() {
     }
 }
 
+TZADLLOpr::StreamsEnd::~StreamsEnd() {
+    opr_.handedOut_.clear();
+    if (TCustomZipArchiver* zip = opr_.component())
+        zip->Pipes().Clear();
+}
+
 void TZADLLOpr::ExecExtract() {
+    const StreamsEnd streamsEnd(*this);
     const int keptRequests = passwordReqCount_;
     bool requestsChanged = false;
     SetSuccessCnt(0);
@@ -301,7 +308,6 @@ void TZADLLOpr::ExecExtract() {
             DllUnload();
         loaded = false;
         IncludeSpecs().clear();
-        handedOut_.clear();
         if (requestsChanged)
             passwordReqCount_ = keptRequests;
         ReportRunError(e);
@@ -311,7 +317,6 @@ void TZADLLOpr::ExecExtract() {
     if (loaded)
         DllUnload();
     IncludeSpecs().clear();
-    handedOut_.clear();
     if (requestsChanged)
         passwordReqCount_ = keptRequests;
 }

@@ -109,6 +109,18 @@ private:
     engine::abi::CommandBlock BuildExtractCommand(const QString& archive);
     engine::abi::CommandBlock BuildAddCommand(const QString& archive);
     class StreamEntry;
+    // Caller streams serve one run however it ends: a pipe kept, or a handle still known, would
+    // give the next run a stream its owner may have freed since.
+    class StreamsEnd {
+    public:
+        explicit StreamsEnd(TZADLLOpr& opr) : opr_(opr) {}
+        ~StreamsEnd();
+        StreamsEnd(const StreamsEnd&) = delete;
+        StreamsEnd& operator=(const StreamsEnd&) = delete;
+
+    private:
+        TZADLLOpr& opr_;
+    };
     // The engine's part of an add run; the count.
     int runAdd(const QString& target, bool spanning);
     // The single-stream run common to Deflate and Undeflate.

@@ -349,6 +349,26 @@ TEST_F(TZipArchiverSurfaceTest, ASkippedEntryLeavesTheEnginesCodeAndItsOwnText) 
     EXPECT_EQ(zip_.ErrCode(), 0);
 }
 
+// A caller's stream serves one run: freed afterwards, it is never reached again.
+TEST_F(TZipArchiverSurfaceTest, APipeServesOneRunAndIsGoneAfterIt) {
+    zip_.SetPassword(kPassword);
+    auto* stream = new QBuffer;
+    stream->open(QIODevice::ReadWrite);
+    zip_.Pipes().Add(stream, QStringLiteral("a.txt"), false);
+    EXPECT_EQ(zip_.Extract(), 0);
+    EXPECT_EQ(stream->data(), QByteArray("first"));
+    EXPECT_EQ(zip_.Pipes().Count(), 0);
+    delete stream;
+
+    QTemporaryDir into;
+    zip_.SetExtrBaseDir(into.path());
+    zip_.SetFSpecArgs({QStringLiteral("c.tap")});
+    EXPECT_EQ(zip_.Extract(), 0);
+    EXPECT_EQ(zip_.Pipes().Count(), 0);
+    ASSERT_NE(zip_.ExtractFileToStream(QStringLiteral("b.txt")), nullptr);
+    EXPECT_EQ(zip_.Pipes().Count(), 0);
+}
+
 TEST_F(TZipArchiverSurfaceTest, ZipStreamIsTheStreamTheRoadFills) {
     zip_.SetPassword(kPassword);
     QBuffer* stream = zip_.ExtractFileToStream(QStringLiteral("c.tap"));
