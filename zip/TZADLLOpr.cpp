@@ -9,6 +9,7 @@
 #include "zip/EZipArchiver.h"
 #include "zip/TCustomZipArchiver.h"
 #include "zip/TZADLLLoader.h"
+#include "zip/ZipFile.h"
 #include "zip/engine/Utf8.h"
 #include "zip/multipart/SpanCopies.h"
 
@@ -67,6 +68,17 @@ public:
 
 bool isSeparator(QChar c) {
     return c == u'\\' || c == u'/';
+}
+
+// Only the blank: other spaces, such as U+00A0, belong to the name.
+QString trimBlanks(const QString& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
 }
 
 }  // namespace
@@ -322,9 +334,12 @@ void TZADLLOpr::ExecExtract() {
 }
 
 QString TZADLLOpr::StreamEntryName(const QString& entry) {
-    QString name = entry.trimmed();
+    QString name = trimBlanks(entry);
+    // Listed names may begin or end in blanks: such a name, given exactly, is meant as it is.
+    if (name != entry && isEntryName(entry))
+        name = entry;
     if (name.isEmpty() && !IncludeSpecs().isEmpty())
-        name = IncludeSpecs().first().trimmed();
+        name = trimBlanks(IncludeSpecs().first());
     if (name.isEmpty()) {
         ReportId(kZipIdNoFiles, true);
         return {};
@@ -334,6 +349,17 @@ QString TZADLLOpr::StreamEntryName(const QString& entry) {
         return {};
     }
     return name;
+}
+
+bool TZADLLOpr::isEntryName(const QString& name) const {
+    const TZAZipFile* archive = CentralDir().CurrentArchive();
+    if (archive == nullptr)
+        return false;
+    for (int index = 0; index < archive->EntryCount(); ++index) {
+        if (archive->Entry(index)->FileName() == name)
+            return true;
+    }
+    return false;
 }
 
 void TZADLLOpr::ReportRunError(const EZipArchiver& error) {

@@ -99,9 +99,11 @@ protected:
 private:
     void ExecExtract();
     void ExecAdd();
-    // The entry name of a single-stream run: `entry` trimmed, else the include list's first
-    // line; empty when refused, which is reported.
+    // The entry name of a single-stream run: `entry` without its edge blanks unless an entry
+    // has it as its name, else the include list's first line; empty when refused, which is
+    // reported.
     QString StreamEntryName(const QString& entry);
+    bool isEntryName(const QString& name) const;
     // A failure of the run, with what a callback's handler said appended.
     void ReportRunError(const EZipArchiver& error);
     void PipeSpecs();

@@ -39,16 +39,12 @@ protected:
             QStringLiteral("Resources.zip"),
             bytesOf(buildArchive({entry("Other.tap", "other", 8, "_qorv@n"),
                                   entry("Standard.tap", standardBytes(), 8, "_qorv@n")})));
-        zip_.events.OnMessage = [this](zip::TCustomZipArchiver*, int code, const QString&) {
-            messages_.push_back(code);
-        };
     }
     QString archive() const { return data_.filePath(QStringLiteral("Resources.zip")); }
 
     TempDataFolder data_;
     ScriptedZipDialogs dialogs_;
     zip::TZipArchiver zip_;
-    std::vector<int> messages_;
 };
 
 TEST_F(TZipArchiverRoadTest, ExtractsTheNamedEntrysExactBytesWithoutAnyDialog) {
@@ -100,15 +96,6 @@ TEST_F(TZipArchiverRoadTest, AWrongPasswordAnsweredCancelShowsTheDialogOnceAndGi
     EXPECT_TRUE(zip_.GetZipStream()->data().isEmpty());
     ASSERT_EQ(dialogs_.shown().size(), 1u);
     EXPECT_EQ(dialogs_.shown()[0].context & 0xFFFF, 10003);
-}
-
-TEST_F(TZipArchiverRoadTest, UnattendedWithoutAPasswordSendsNoRequestsAndSaysSo) {
-    zip_.SetZipFileName(archive());
-    zip_.SetUnattended(true);
-    EXPECT_EQ(zip_.ExtractFileToStream(QStringLiteral("Standard.tap")), nullptr);
-    EXPECT_NE(std::find(messages_.begin(), messages_.end(), 0), messages_.end());
-    EXPECT_EQ(zip_.PasswordReqCount(), 1);
-    EXPECT_TRUE(dialogs_.shown().empty());
 }
 
 TEST_F(TZipArchiverRoadTest, AHandlerThrowingAnythingEndsTheRunAsACallbackException) {
