@@ -55,7 +55,8 @@ public:
     QString GetExtrPassword();
     QString GetExtrPassword(TMsgDlgBtn& button);
 
-    // The engine's build as text, with the engine loaded for the call only when it must be.
+    // The engine's build as text. FullVersionString, and GetDll_Version1 with `load`, load the
+    // engine for the call alone; Dll_Load stays as it was.
     QString FullVersionString();
     QString GetDll_Version1(bool load);
     // The loaded engine: read in a frame of their own, or inside the operation that runs.
