@@ -14,6 +14,7 @@
 
 #include "bench/BenchRatio.h"
 #include "bench/TextLikeBytes.h"
+#include "tests/zip/OperatorArchiver.h"
 #include "zip/TZipArchiver.h"
 
 extern char** environ;
@@ -99,7 +100,7 @@ void BM_AddWithZip(benchmark::State& state) {
         state.SkipWithError("zip is missing: its baseline is skipped");
         return;
     }
-    zip::TZipArchiver component;
+    testing_support::OperatorArchiver component;
     QString suffixes = component.worker().StoreSuffixList(component.AddStoreSuffixes());
     suffixes.chop(1);
     const QByteArray program = QFile::encodeName(made.zip);

@@ -348,7 +348,7 @@ int TZAIRec::WriteCentral() {
         part = 0xFFFF;
     }
     // Escapes without the block that resolves them would be an archive nobody can read.
-    const std::optional<QByteArray> extra = ReplaceExtraBlock(extraField_, kTagZip64, zip64);
+    const std::optional<QByteArray> extra = SetExtraData(extraField_, kTagZip64, zip64);
     if (!extra)
         return -kZipIdCentralWriteError;
     loadedHeaderName_ = headerName_;

@@ -316,10 +316,17 @@ QBuffer* TCustomZipArchiver::streamFrame(const std::function<void()>& worker) {
              worker();
          }).alive)
         return nullptr;
-    if (ran && opr_->ErrCode() == 0 && opr_->SuccessCnt() == 1)
+    if (ran && opr_->SuccessCnt() == 1)
         return &opr_->ZipStream();
     opr_->EmptyZipStream();
     return nullptr;
+}
+
+void TCustomZipArchiver::engineRead(const std::function<void()>& read) {
+    if (Busy())
+        read();
+    else
+        codeOfFrame(Snapshot::engine, read);
 }
 
 const TZACenDir* TCustomZipArchiver::directory() const {
@@ -447,17 +454,16 @@ int TCustomZipArchiver::Rename(const std::vector<TZARenameRec>& items, quint32 d
 }
 
 int TCustomZipArchiver::ChangeFileDetails(const TZAChangeFunction& function, void* userData) {
-    std::optional<int> result;
+    int result = 0;
     const int code = codeOfFrame(Snapshot::settings,
                                  [&] { result = opr_->ChangeFileDetails(function, userData); });
-    return result ? *result : -code;
+    return code != 0 ? code : result;
 }
 
 int TCustomZipArchiver::ForEach(const TZAForEachFunction& function, void* userData) {
     std::optional<int> result;
-    const int code =
-        codeOfFrame(Snapshot::settings, [&] { result = opr_->ForEach(function, userData); });
-    return result ? *result : -code;
+    codeOfFrame(Snapshot::settings, [&] { result = opr_->ForEach(function, userData); });
+    return result.value_or(0);
 }
 
 int TCustomZipArchiver::AddZippedFiles(TCustomZipArchiver* source, TZAMergeOpts options) {

@@ -52,6 +52,7 @@ public:
     const QString& Password() const { return password_; }
     QBuffer* ExtractFileToStream(const QString& name);
     QBuffer* GetZipStream() { return &opr_->ZipStream(); }
+    QBuffer* ZipStream() { return GetZipStream(); }
 
     int Clear();
     // The entries the last operation processed.
@@ -64,8 +65,9 @@ public:
     int Delete();
     int Rename(const std::vector<TZARenameRec>& items, quint32 dateTime = 0,
                TZARenameOpts options = TZARenameOpts::zroAll);
-    // The function's result, or minus the error code when the operation did not run through.
+    // The error code when there is one, else the worker's result.
     int ChangeFileDetails(const TZAChangeFunction& function, void* userData);
+    // The function's last answer; 0 when the operation was refused or did not run through.
     int ForEach(const TZAForEachFunction& function, void* userData);
     // Merges the entries `source` selects through its FSpecArgs and FSpecArgsExcl into this
     // archive; the source's lists then name the entries copied and those kept.
@@ -116,7 +118,8 @@ public:
     void SetZipComment(const QString& comment);
     QString Language() const;
     void SetLanguage(const QString& language);
-    bool Dll_Load() const { return dllLoad_; }
+    // Whether the engine is loaded for this component now, not what was last asked for.
+    bool Dll_Load() const { return opr_->DllLoaded(); }
     void SetDll_Load(bool load);
     QStringList FSpecArgs() const { return settings_.fSpecArgs; }
     void SetFSpecArgs(const QStringList& specs) { settings_.fSpecArgs = specs; }
@@ -236,9 +239,12 @@ protected:
     // error code.
     int engineFrame(const std::function<void()>& worker);
     // The frame for an operation that fills the memory stream: the stream when exactly one
-    // entry was made without an error; otherwise none, and the stream is emptied unless the
-    // call was refused (the stream then belongs to the operation that runs).
+    // entry was made; otherwise none, and the stream is emptied unless the call was refused
+    // (the stream then belongs to the operation that runs).
     QBuffer* streamFrame(const std::function<void()>& worker);
+    // A read of the engine's state: in a frame of its own when no operation runs, directly
+    // inside the one that does.
+    void engineRead(const std::function<void()>& read);
     // What the operation object is made over.
     ZipCoreOwner* coreOwner() { return this; }
 

@@ -9,6 +9,7 @@
 #include "zip/EZipArchiver.h"
 #include "zip/TCustomZipArchiver.h"
 #include "zip/TZADLLLoader.h"
+#include "zip/ZipFile.h"
 #include "zip/engine/Utf8.h"
 #include "zip/multipart/SpanCopies.h"
 
@@ -31,6 +32,9 @@ constexpr int kIdPasswordsDiffer = 10104;
 constexpr int kIdNoAddPassword = 10150;
 constexpr int kIdNoExtractPassword = 10151;
 constexpr int kPasswordContext = 0x140000;
+constexpr int kContextExtractPassword = 10003;
+constexpr int kContextNewPassword = 10004;
+constexpr int kContextConfirmPassword = 10005;
 constexpr int kMaxComment = 255;
 constexpr int kMaxExtra = 2047;
 
@@ -64,6 +68,17 @@ public:
 
 bool isSeparator(QChar c) {
     return c == u'\\' || c == u'/';
+}
+
+// Only the blank: other spaces, such as U+00A0, belong to the name.
+QString trimBlanks(const QString& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
 }
 
 }  // namespace
@@ -241,7 +256,14 @@ void TZADLLOpr::PipeSpecs() {
     }
 }
 
+TZADLLOpr::StreamsEnd::~StreamsEnd() {
+    opr_.handedOut_.clear();
+    if (TCustomZipArchiver* zip = opr_.component())
+        zip->Pipes().Clear();
+}
+
 void TZADLLOpr::ExecExtract() {
+    const StreamsEnd streamsEnd(*this);
     const int keptRequests = passwordReqCount_;
     bool requestsChanged = false;
     SetSuccessCnt(0);
@@ -298,7 +320,6 @@ void TZADLLOpr::ExecExtract() {
             DllUnload();
         loaded = false;
         IncludeSpecs().clear();
-        handedOut_.clear();
         if (requestsChanged)
             passwordReqCount_ = keptRequests;
         ReportRunError(e);
@@ -308,15 +329,17 @@ void TZADLLOpr::ExecExtract() {
     if (loaded)
         DllUnload();
     IncludeSpecs().clear();
-    handedOut_.clear();
     if (requestsChanged)
         passwordReqCount_ = keptRequests;
 }
 
 QString TZADLLOpr::StreamEntryName(const QString& entry) {
-    QString name = entry.trimmed();
+    QString name = trimBlanks(entry);
+    // Listed names may begin or end in blanks: such a name, given exactly, is meant as it is.
+    if (name != entry && isEntryName(entry))
+        name = entry;
     if (name.isEmpty() && !IncludeSpecs().isEmpty())
-        name = IncludeSpecs().first().trimmed();
+        name = trimBlanks(IncludeSpecs().first());
     if (name.isEmpty()) {
         ReportId(kZipIdNoFiles, true);
         return {};
@@ -326,6 +349,17 @@ QString TZADLLOpr::StreamEntryName(const QString& entry) {
         return {};
     }
     return name;
+}
+
+bool TZADLLOpr::isEntryName(const QString& name) const {
+    const TZAZipFile* archive = CentralDir().CurrentArchive();
+    if (archive == nullptr)
+        return false;
+    for (int index = 0; index < archive->EntryCount(); ++index) {
+        if (archive->Entry(index)->FileName() == name)
+            return true;
+    }
+    return false;
 }
 
 void TZADLLOpr::ReportRunError(const EZipArchiver& error) {
@@ -395,23 +429,19 @@ std::int32_t TZADLLOpr::StatusCallback(abi::StatusRecord& record) {
             KeepAlive();
         // An abort answered to this very request goes out as such: the engine ends an aborted
         // run apart from a cancelled one.
-        if (Cancel() != 0 && reply != abi::kReplyAbort) {
+        if (Cancel() != 0 && reply != abi::kReplyAbort)
             reply = abi::kReplyCancel;
-            TraceMessage(QStringLiteral("[CANCEL sent]"));
-        }
     } catch (const std::exception& e) {
         if (eventErrText_.isEmpty())
             eventErrText_ =
                 QStringLiteral(" #%1 \"%2\"").arg(action).arg(QString::fromUtf8(e.what()));
         SetCancel(kIdEventException);
         reply = abi::kReplyException;
-        TraceMessage(QStringLiteral("[CALLBACK Exception sent]") + eventErrText_);
     } catch (...) {
         if (eventErrText_.isEmpty())
             eventErrText_ = QStringLiteral(" #%1 \"\"").arg(action);
         SetCancel(kIdEventException);
         reply = abi::kReplyException;
-        TraceMessage(QStringLiteral("[CALLBACK Exception sent]") + eventErrText_);
     }
     return reply;
 }
@@ -433,13 +463,12 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
     switch (action) {
         case abi::kMessage: {
             const int code = record.argument1;
-            if (code > 0 && engineErrCode_ == 0)
-                engineErrCode_ = code;
+            if (code > 0 && EngineErrCode() == 0)
+                SetEngineErrCode(code);
             const int id = ErrMap(code);
             QString message = text;
             if ((code & 0x700) >= 0x200 && (code & 0x800) != 0)
                 message += LoadMessage(id);
-            TraceMessage(QStringLiteral("%1 %2").arg(code).arg(message));
             Report(id, message);
             return 0;
         }
@@ -479,17 +508,12 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
             bool overwrite = record.argument1 != 0;
             handlers.OnExtractOverwrite(zip, text, record.argument3 != 2, overwrite,
                                         record.argument2);
-            const std::int32_t reply = overwrite ? 1 : 2;
-            TraceMessage(QStringLiteral("[Overwrite] IN=%1,%2 OUT=%3")
-                             .arg(record.argument1)
-                             .arg(record.argument2)
-                             .arg(reply));
-            return reply;
+            return overwrite ? 1 : 2;
         }
         case abi::kSkipped: {
             const int code = std::abs(record.argument1);
             if (code != 0)
-                engineErrCode_ = code;
+                SetEngineErrCode(code);
             return ReportSkipped(text, ErrMap(code), record.argument2 - 1) ? 1 : 0;
         }
         case abi::kFileComment:
@@ -756,24 +780,17 @@ std::int32_t TZADLLOpr::StreamCallback(abi::StreamRecord& record) {
     return result;
 }
 
-namespace {
-
-QString askPassword(TZACore& core, const QString& title, const QString& prompt,
-                    TMsgDlgButtons buttons, int context, TMsgDlgBtn& button) {
+TMsgDlgBtn TZADLLOpr::AskPassword(const QString& title, const QString& prompt, QString& password,
+                                  TMsgDlgButtons buttons, int context) {
+    password.clear();
     QString text = prompt;
-    const int answer = core.ZipMessageDialog(title, text, buttons, context | kPasswordContext);
-    button = answer == 1
-                 ? TMsgDlgBtn::mbOK
-                 : (answer == 2 ? TMsgDlgBtn::mbCancel
-                                : (answer == 12 ? TMsgDlgBtn::mbNoToAll : TMsgDlgBtn::mbAbort));
-    return answer == 1 ? text : QString();
-}
-
-}  // namespace
-
-QString TZADLLOpr::GetPassword(const QString& title, const QString& prompt, TMsgDlgButtons buttons,
-                               TMsgDlgBtn& button) {
-    return askPassword(*this, title, prompt, buttons, 10002, button);
+    const int answer = ZipMessageDialog(title, text, buttons, context | kPasswordContext);
+    if (answer == 1) {
+        password = text;
+        return TMsgDlgBtn::mbOK;
+    }
+    return answer == 2 ? TMsgDlgBtn::mbCancel
+                       : (answer == 12 ? TMsgDlgBtn::mbNoToAll : TMsgDlgBtn::mbAbort);
 }
 
 QString TZADLLOpr::GetAddPassword(TMsgDlgBtn& button) {
@@ -782,14 +799,15 @@ QString TZADLLOpr::GetAddPassword(TMsgDlgBtn& button) {
         ReportId(kIdNoAddPassword, true);
         return {};
     }
-    const QString first =
-        askPassword(*this, LoadMessage(kIdPassword), LoadMessage(kIdEnterPassword),
-                    {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, 10004, button);
+    const TMsgDlgButtons buttons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel};
+    QString first;
+    button = AskPassword(LoadMessage(kIdPassword), LoadMessage(kIdEnterPassword), first, buttons,
+                         kContextNewPassword);
     if (button != TMsgDlgBtn::mbOK || first.isEmpty())
         return {};
-    const QString second =
-        askPassword(*this, LoadMessage(kIdPassword), LoadMessage(kIdConfirmPassword),
-                    {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, 10005, button);
+    QString second;
+    button = AskPassword(LoadMessage(kIdPassword), LoadMessage(kIdConfirmPassword), second, buttons,
+                         kContextConfirmPassword);
     if (button == TMsgDlgBtn::mbOK && !second.isEmpty() && second != first) {
         ReportId(kIdPasswordsDiffer, true);
         return {};
@@ -803,8 +821,11 @@ QString TZADLLOpr::GetExtrPassword(TMsgDlgBtn& button) {
         ReportId(kIdNoExtractPassword, true);
         return {};
     }
-    return askPassword(*this, LoadMessage(kIdPassword), LoadMessage(kIdEnterPassword),
-                       {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbAll}, 10003, button);
+    QString password;
+    button = AskPassword(LoadMessage(kIdPassword), LoadMessage(kIdEnterPassword), password,
+                         {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbAll},
+                         kContextExtractPassword);
+    return password;
 }
 
 }  // namespace zip

@@ -69,11 +69,12 @@ public:
     int DllPrivVersion() const;
     QString DllVersionText(bool load);
 
-    // Password dialogs: the password and the button that closed the dialog.
+    // Password dialogs: the button that closed the dialog, and the password when it was OK.
+    TMsgDlgBtn AskPassword(const QString& title, const QString& prompt, QString& password,
+                           TMsgDlgButtons buttons, int context);
+    // A new password asked twice, or the extraction password; empty when refused.
     QString GetAddPassword(TMsgDlgBtn& button);
     QString GetExtrPassword(TMsgDlgBtn& button);
-    QString GetPassword(const QString& title, const QString& prompt, TMsgDlgButtons buttons,
-                        TMsgDlgBtn& button);
 
     // The callbacks, entered from the engine through the C trampolines.
     std::int32_t StatusCallback(engine::abi::StatusRecord& record);
@@ -98,9 +99,11 @@ protected:
 private:
     void ExecExtract();
     void ExecAdd();
-    // The entry name of a single-stream run: `entry` trimmed, else the include list's first
-    // line; empty when refused, which is reported.
+    // The entry name of a single-stream run: `entry` without its edge blanks unless an entry
+    // has it as its name, else the include list's first line; empty when refused, which is
+    // reported.
     QString StreamEntryName(const QString& entry);
+    bool isEntryName(const QString& name) const;
     // A failure of the run, with what a callback's handler said appended.
     void ReportRunError(const EZipArchiver& error);
     void PipeSpecs();
@@ -108,6 +111,18 @@ private:
     engine::abi::CommandBlock BuildExtractCommand(const QString& archive);
     engine::abi::CommandBlock BuildAddCommand(const QString& archive);
     class StreamEntry;
+    // Caller streams serve one run however it ends: a pipe kept, or a handle still known, would
+    // give the next run a stream its owner may have freed since.
+    class StreamsEnd {
+    public:
+        explicit StreamsEnd(TZADLLOpr& opr) : opr_(opr) {}
+        ~StreamsEnd();
+        StreamsEnd(const StreamsEnd&) = delete;
+        StreamsEnd& operator=(const StreamsEnd&) = delete;
+
+    private:
+        TZADLLOpr& opr_;
+    };
     // The engine's part of an add run; the count.
     int runAdd(const QString& target, bool spanning);
     // The single-stream run common to Deflate and Undeflate.
@@ -146,7 +161,6 @@ private:
     QString extraStoreSuffixes_;
     std::set<QIODevice*> handedOut_;
     std::vector<char> reply_;
-    int engineErrCode_ = 0;
     QString eventErrText_;
     bool stopping_ = false;
 };

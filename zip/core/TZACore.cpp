@@ -32,6 +32,10 @@ constexpr int kIdFirstNamedStep = 11400;
 // An empty pump costs little, but a directory load keeps the core alive twice per entry.
 constexpr qint64 kPumpIntervalMs = 10;
 
+int verbosityOf(const ZipCoreSettings& settings) {
+    return settings.trace ? 2 : (settings.verbose ? 1 : 0);
+}
+
 bool onMainThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
@@ -97,7 +101,7 @@ void TZACore::StartUp() {
     noSkipping_ = s.noSkipping;
     spanOptions_ = s.spanOptions;
     writeOptions_ = s.writeOptions;
-    verbosity_ = s.trace ? 2 : (s.verbose ? 1 : 0);
+    verbosity_ = verbosityOf(s);
     SetTempDir(s.tempDir);
     includeSpecs_ = s.fSpecArgs;
     excludeSpecs_ = s.fSpecArgsExcl;
@@ -176,8 +180,11 @@ bool TZACore::ReportSkipped(const QString& name, int errorCode, int skipType) {
     int code = errorCode;
     if (fatal && code == 0)
         code = kIdSkippingNotAllowed;
-    if (code != 0)
+    // The text of an earlier error would no longer be this code's.
+    if (code != 0) {
         errCode_ = std::abs(code);
+        errText_.clear();
+    }
     int value = fatal ? -std::abs(code) : std::abs(code);
     if (const auto handler = events().OnSkipped) {
         handler(component(), name, static_cast<TZASkipTypes>(skipType), value);
@@ -251,6 +258,19 @@ void TZACore::ClearError() {
     errCode_ = 0;
     errText_.clear();
     firstErrCode_ = 0;
+    engineErrCode_ = 0;
+}
+
+TZACore::CurrentSettings::CurrentSettings(TZACore& core)
+    : core_(core), unattended_(core.unattended_), verbosity_(core.verbosity_) {
+    const ZipCoreSettings& now = core.settings();
+    core.unattended_ = now.unattended;
+    core.verbosity_ = verbosityOf(now);
+}
+
+TZACore::CurrentSettings::~CurrentSettings() {
+    core_.unattended_ = unattended_;
+    core_.verbosity_ = verbosity_;
 }
 
 void TZACore::Reset() {

@@ -118,6 +118,9 @@ public:
     void SetErrCode(int code) { errCode_ = code; }
     int FirstErrCode() const { return firstErrCode_; }
     void SetFirstErrCode(int code) { firstErrCode_ = code; }
+    // The engine's own code of the last run, as its messages and skips gave it.
+    int EngineErrCode() const { return engineErrCode_; }
+    void SetEngineErrCode(int code) { engineErrCode_ = code; }
     const QString& ErrText() const { return errText_; }
     void ClearError();
     // An error another component's operation ended with, taken over as this one's.
@@ -126,6 +129,20 @@ public:
         errText_ = text;
     }
     void Reset();
+    // For members called outside any frame: the component's Unattended and verbosity as they are
+    // now stand in for the snapshot's until this goes, which puts a running operation's back.
+    class CurrentSettings {
+    public:
+        explicit CurrentSettings(TZACore& core);
+        ~CurrentSettings();
+        CurrentSettings(const CurrentSettings&) = delete;
+        CurrentSettings& operator=(const CurrentSettings&) = delete;
+
+    private:
+        TZACore& core_;
+        bool unattended_;
+        int verbosity_;
+    };
     void SetEncoding(TZAEncodingOpts encoding);
     void SetCodePage(int codePage);
     void SetTempDir(const QString& folder);
@@ -235,6 +252,7 @@ private:
     TZAEncodingOpts encoding_ = TZAEncodingOpts::zeoAuto;
     QString errText_;
     int firstErrCode_ = 0;
+    int engineErrCode_ = 0;
     quintptr windowHandle_ = 0;
     bool shuttingDown_ = false;
     bool yesToAll_ = false;

@@ -7,7 +7,6 @@
 #include "zip/EZipArchiver.h"
 #include "zip/FileSystem.h"
 #include "zip/Paths.h"
-#include "zip/TCustomZipArchiver.h"
 #include "zip/TZADLLOpr.h"
 #include "zip/multipart/SpanCopies.h"
 
@@ -23,16 +22,14 @@ constexpr int kIdSfxFailed = 10304;
 constexpr int kIdDestinationMissing = 10308;
 constexpr int kIdCannotWrite = 11051;
 
-// What step 11 of the run promises however it ends: the working lists and pipes cleared, the
-// engine let go, the cancel code zeroed.
+// What step 11 of the run promises however it ends: the working lists cleared, the engine let
+// go, the cancel code zeroed.
 class AddRunEnd {
 public:
-    AddRunEnd(TZADLLOpr& opr, TCustomZipArchiver* zip) : opr_(opr), zip_(zip) {}
+    explicit AddRunEnd(TZADLLOpr& opr) : opr_(opr) {}
     ~AddRunEnd() {
         opr_.IncludeSpecs().clear();
         opr_.ExcludeSpecs().clear();
-        if (zip_ != nullptr)
-            zip_->Pipes().Clear();
         if (loaded)
             opr_.DllUnload();
         opr_.SetCancel(0);
@@ -44,7 +41,6 @@ public:
 
 private:
     TZADLLOpr& opr_;
-    TCustomZipArchiver* zip_;
 };
 
 }  // namespace
@@ -108,11 +104,12 @@ abi::CommandBlock TZADLLOpr::BuildAddCommand(const QString& archive) {
 }
 
 void TZADLLOpr::ExecAdd() {
+    const StreamsEnd streamsEnd(*this);
     SetSuccessCnt(0);
     ClearError();
     if (Unattended() && AddOptions().contains(A::AddEncrypt) && password_.isEmpty())
         throw EZipArchiver::fromId(kZipIdUnattendedPassword, true);
-    AddRunEnd end(*this, component());
+    AddRunEnd end(*this);
     const bool spanning = WriteOptions().contains(TZAWriteOptsEnum::zwoDiskSpan);
     try {
         PipeSpecs();

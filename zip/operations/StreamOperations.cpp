@@ -126,6 +126,9 @@ void TZADLLOpr::AddStreamToStream(QIODevice* stream) {
     TZADeflates method = TZADeflates::zdDeflate;
     quint32 crc = 0;
     ZipStream().write(header(method, crc).data(), kHeaderSize);
+    // The whole stream, wherever its caller left it; Deflate alone starts where it stands.
+    if (!stream->isSequential())
+        stream->seek(0);
     Deflate(&ZipStream(), stream, -1, method, crc);
     if (SuccessCnt() != 1) {
         EmptyZipStream();

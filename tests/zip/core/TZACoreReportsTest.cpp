@@ -106,6 +106,21 @@ TEST(TZACoreReports, SkipsStopOnlyWhenFatalAfterTheHandler) {
     }
 }
 
+// A skip that sets the code also drops the text of the error before it: the message read
+// afterwards is the code's own.
+TEST(TZACoreReports, ASkipsCodeComesWithItsOwnText) {
+    const int user = static_cast<int>(TZASkipTypes::stUser);
+    CoreOwner owner;
+    ScriptedOperation core(owner);
+    core.StartUp();
+    core.ReportError(QStringLiteral("earlier"), 10151, false);
+    core.ReportSkipped(QStringLiteral("a.txt"), 0, user);
+    EXPECT_EQ(core.ErrorMessage(), QStringLiteral("earlier")) << "a skip without a code";
+    core.ReportSkipped(QStringLiteral("a.txt"), 11656, user);
+    EXPECT_EQ(core.ErrCode(), 11656);
+    EXPECT_EQ(core.ErrorMessage(), TZACore::LoadMessage(11656));
+}
+
 TEST(TZACoreReports, AnUnhandledSkipIsToldToAVerboseMessageHandler) {
     for (const bool verbose : {false, true}) {
         CoreOwner owner;

@@ -392,7 +392,7 @@ TEST_F(AddRunTest, ASetWithItsProgramBesideItIsWrittenAgainAsBoth) {
         for (int index = 0; index < component.Count(); ++index)
             listed << component.DirEntry(index)->FileName();
         EXPECT_EQ(listed, row.entries);
-        EXPECT_TRUE(component.worker().IsDetachedSFXArchive(program));
+        EXPECT_TRUE(component.recorder().IsDetachedSFXArchive(program));
         EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         const std::map<QString, QByteArray> after = filesIn(folder);
         if (row.code == 0) {

@@ -135,6 +135,26 @@ TEST_F(StreamRunTest, APackedStreamComesBackWhole) {
     EXPECT_EQ(script_->record.length, static_cast<std::uint64_t>(plain_.size()));
 }
 
+// Packing takes the whole stream wherever its caller left it, even at its end.
+TEST_F(StreamRunTest, PackingStartsAtTheStreamsStart) {
+    for (const qint64 at : {qint64{0}, qint64{5}, qint64{plain_.size()}}) {
+        SCOPED_TRACE(at);
+        QBuffer input;
+        input.setData(plain_);
+        input.open(QIODevice::ReadOnly);
+        input.seek(at);
+        QBuffer* packed = zip_.AddStreamToStream(&input);
+        ASSERT_NE(packed, nullptr);
+        EXPECT_EQ(script_->record.length, static_cast<std::uint64_t>(plain_.size()));
+        QBuffer stored;
+        stored.setData(packed->data());
+        stored.open(QIODevice::ReadOnly);
+        QBuffer* back = zip_.ExtractStreamToStream(&stored);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->data(), plain_);
+    }
+}
+
 TEST_F(StreamRunTest, AnAlteredHeaderCrcLeavesTheMemoryStreamEmpty) {
     QByteArray bytes = QByteArrayLiteral("\x02\x00") + QByteArray(4, '\0') + plain_;
     qToLittleEndian<quint32>(crcOf(plain_) ^ 1, bytes.data() + 2);

@@ -7,6 +7,7 @@
 
 #include "tests/support/SyntheticStub.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/zip/OperatorArchiver.h"
 #include "tests/zip/sfx/StubRoundTrip.h"
 #include "zip/RecordBytes.h"
 #include "zip/TZipArchiver.h"
@@ -27,7 +28,7 @@ protected:
 
     // The prepared stub for `row`, and the settings a component reads from it behind entries.
     QByteArray roundTrip(const StubSettingsRow& row) {
-        zip::TZipArchiver writer;
+        OperatorArchiver writer;
         writer.SetUnattended(true);
         applySettings(writer, row);
         writer.SetSFXPath(folder_.filePath(QStringLiteral("ZASFX.BIN")));

@@ -9,8 +9,8 @@
 #include "tests/runtime/zipengine/TestArchive.h"
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/zip/OperatorArchiver.h"
 #include "zip/TZADLLLoader.h"
-#include "zip/TZipArchiver.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
 
     TempDataFolder data_;
     ScriptedZipDialogs dialogs_;
-    zip::TZipArchiver zip_;
+    testing_support::OperatorArchiver zip_;
     std::vector<std::pair<int, QString>> messages_;
 };
 

@@ -115,7 +115,7 @@ protected:
         if (toStream)
             zip_.ExtractFileToStream(QStringLiteral("a"));
         else
-            zip_.worker().Extract();
+            zip_.Extract();
         std::int32_t count = 0;
         const Answer* answers = answers_(&count);
         return {answers, answers + count};
@@ -423,6 +423,23 @@ struct ArgumentRow {
     std::optional<std::int32_t> argument3;
 };
 
+// No trace link is ever active here: a message of the engine reaches OnMessage once, however
+// verbose the component.
+TEST_F(ScriptedEngineTest, AnEngineMessageReachesOnMessageOnce) {
+    for (const int verbosity : {0, 1, 2}) {
+        SCOPED_TRACE(verbosity);
+        zip_.SetVerbose(verbosity == 1);
+        zip_.SetTrace(verbosity == 2);
+        messages_.clear();
+        run({status(zabi::kMessage, u"a.zip: a note", u"", 0)}, 1);
+        EXPECT_EQ(std::count_if(messages_.begin(), messages_.end(),
+                                [](const auto& message) {
+                                    return message.second.contains(QLatin1String("a note"));
+                                }),
+                  1);
+    }
+}
+
 TEST_F(ScriptedEngineTest, ArgumentRequestsAnswerFromTheRunsSettings) {
     writeArchive(QStringLiteral("c.zip"), "note");
     const QString archive = data_.filePath(QStringLiteral("c.zip"));
@@ -573,7 +590,7 @@ TEST_F(ScriptedEngineTest, ACancelIsSentAtTheNextStatusCallback) {
 
 TEST_F(ScriptedEngineTest, AbortDllFromAProgressHandlerPassesTheRunsHandle) {
     zip_.events.OnProgress = [this](zip::TCustomZipArchiver*, const zip::TZAProgressDetails&) {
-        zip_.worker().AbortDll();
+        zip_.AbortDll();
     };
     const std::vector<Answer> answers =
         run({status(zabi::kHandle, u"", u"", 4242), status(zabi::kProgressEntryStart, u"e.txt")});
@@ -591,7 +608,7 @@ TEST_F(ScriptedEngineTest, TheRunsResultBecomesTheComponentsError) {
         SCOPED_TRACE(result);
         run({}, result);
         EXPECT_EQ(zip_.ErrCode(), error);
-        EXPECT_EQ(zip_.worker().SuccessCnt(), std::max(result, 0));
+        EXPECT_EQ(zip_.SuccessCnt(), std::max(result, 0));
         if (error == 10124) {
             EXPECT_EQ(zip_.ErrMessage(), QStringLiteral("critical DLL Error %1").arg(-result));
         }
@@ -620,8 +637,10 @@ TEST_F(ScriptedEngineTest, AnythingAHandlerThrowsIsAnsweredAsAnException) {
         EXPECT_EQ(answers[1].result, zabi::kReplyCancel);
         EXPECT_EQ(zip_.ErrCode(), 11651);
         EXPECT_TRUE(zip_.ErrMessage().endsWith(text)) << zip_.ErrMessage().toStdString();
-        const std::pair<int, QString> traced{0, "Trace: [CALLBACK Exception sent]" + text};
-        EXPECT_NE(std::find(messages_.begin(), messages_.end(), traced), messages_.end());
+        // Only the run's error says so, once.
+        EXPECT_TRUE(std::none_of(messages_.begin(), messages_.end(), [](const auto& message) {
+            return message.second.contains(QLatin1String("CALLBACK"));
+        }));
     }
 }
 

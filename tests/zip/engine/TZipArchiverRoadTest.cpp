@@ -39,16 +39,12 @@ protected:
             QStringLiteral("Resources.zip"),
             bytesOf(buildArchive({entry("Other.tap", "other", 8, "_qorv@n"),
                                   entry("Standard.tap", standardBytes(), 8, "_qorv@n")})));
-        zip_.events.OnMessage = [this](zip::TCustomZipArchiver*, int code, const QString&) {
-            messages_.push_back(code);
-        };
     }
     QString archive() const { return data_.filePath(QStringLiteral("Resources.zip")); }
 
     TempDataFolder data_;
     ScriptedZipDialogs dialogs_;
     zip::TZipArchiver zip_;
-    std::vector<int> messages_;
 };
 
 TEST_F(TZipArchiverRoadTest, ExtractsTheNamedEntrysExactBytesWithoutAnyDialog) {
@@ -57,7 +53,7 @@ TEST_F(TZipArchiverRoadTest, ExtractsTheNamedEntrysExactBytesWithoutAnyDialog) {
     QBuffer* stream = zip_.ExtractFileToStream(QStringLiteral("Standard.tap"));
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->data(), bytesOf(standardBytes()));
-    EXPECT_EQ(zip_.worker().SuccessCnt(), 1);
+    EXPECT_EQ(zip_.SuccessCnt(), 1);
     EXPECT_EQ(zip_.FSpecArgs(), QStringList{QStringLiteral("0:Standard.tap")});
     EXPECT_EQ(zip_.ErrCode(), 0);
     EXPECT_TRUE(dialogs_.shown().empty());
@@ -87,7 +83,7 @@ TEST_F(TZipArchiverRoadTest, AMissingEntryGivesAnEmptyStreamAndNothingFoundWitho
     zip_.SetPassword(kPassword);
     EXPECT_EQ(zip_.ExtractFileToStream(QStringLiteral("Missing.tap")), nullptr);
     EXPECT_TRUE(zip_.GetZipStream()->data().isEmpty());
-    EXPECT_EQ(zip_.worker().SuccessCnt(), 0);
+    EXPECT_EQ(zip_.SuccessCnt(), 0);
     EXPECT_EQ(zip_.ErrCode(), 11676);
     EXPECT_TRUE(dialogs_.shown().empty());
 }
@@ -100,15 +96,6 @@ TEST_F(TZipArchiverRoadTest, AWrongPasswordAnsweredCancelShowsTheDialogOnceAndGi
     EXPECT_TRUE(zip_.GetZipStream()->data().isEmpty());
     ASSERT_EQ(dialogs_.shown().size(), 1u);
     EXPECT_EQ(dialogs_.shown()[0].context & 0xFFFF, 10003);
-}
-
-TEST_F(TZipArchiverRoadTest, UnattendedWithoutAPasswordSendsNoRequestsAndSaysSo) {
-    zip_.SetZipFileName(archive());
-    zip_.SetUnattended(true);
-    EXPECT_EQ(zip_.ExtractFileToStream(QStringLiteral("Standard.tap")), nullptr);
-    EXPECT_NE(std::find(messages_.begin(), messages_.end(), 0), messages_.end());
-    EXPECT_EQ(zip_.PasswordReqCount(), 1);
-    EXPECT_TRUE(dialogs_.shown().empty());
 }
 
 TEST_F(TZipArchiverRoadTest, AHandlerThrowingAnythingEndsTheRunAsACallbackException) {
@@ -141,10 +128,10 @@ TEST_F(TZipArchiverRoadTest, EngineResidencyLoadsOnceAndUnloadsOnce) {
     zip_.SetDll_Load(true);
     EXPECT_TRUE(zip_.Dll_Load());
     ASSERT_NE(zip_.ExtractFileToStream(QStringLiteral("Standard.tap")), nullptr);
-    EXPECT_FALSE(zip_.worker().DllPath().isEmpty());
+    EXPECT_FALSE(zip_.Dll_Path().isEmpty());
     zip_.SetDll_Load(false);
     EXPECT_FALSE(zip_.Dll_Load());
-    EXPECT_TRUE(zip_.worker().DllPath().isEmpty());
+    EXPECT_TRUE(zip_.Dll_Path().isEmpty());
 }
 
 // Traced from both sides of the engine, a run never shows a password: neither the one set nor

@@ -16,6 +16,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/zip/OperatorArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
 #include "zip/TZipArchiver.h"
 
@@ -26,6 +27,7 @@ using testing_support::FaultInjectingFileSystem;
 using testing_support::haveZipTool;
 using testing_support::joinSet;
 using testing_support::makeZipSet;
+using testing_support::OperatorArchiver;
 using testing_support::run;
 using testing_support::TempDataFolder;
 using testing_support::writeSpanSources;
@@ -102,7 +104,7 @@ protected:
         QTemporaryDir work;
         QTemporaryDir scratch;
         const QDir folder{work.path()};
-        TZipArchiver zip;
+        OperatorArchiver zip;
         QJsonObject expected;
         bool made = false;
     };
@@ -169,7 +171,7 @@ TEST_F(SpannedAddInterop, TheEnginesAddToASetHoldsTheOldEntriesAndTheNewOne) {
         zip.SetAddOptions(row.options);
         zip.SetFSpecArgs({"added.txt"});
         EXPECT_EQ(zip.Add(), 0);
-        EXPECT_EQ(zip.worker().SuccessCnt(), 1);
+        EXPECT_EQ(zip.SuccessCnt(), 1);
 
         EXPECT_TRUE(QFile::exists(folder.filePath(row.firstPart)));
         const QString joined = folder.filePath("after.zip");
@@ -188,11 +190,11 @@ TEST_F(SpannedAddInterop, TheEnginesAddToASetHoldsTheOldEntriesAndTheNewOne) {
 TEST_F(SpannedAddInterop, AnAddToASetWithItsProgramKeepsTheProgramBesideTheNewSet) {
     ProgramSetAdd set;
     ASSERT_TRUE(set.made);
-    TZipArchiver& zip = set.zip;
+    OperatorArchiver& zip = set.zip;
     QJsonObject& expected = set.expected;
     const QString program = set.folder.filePath("prog.exe");
     EXPECT_EQ(zip.Add(), 0);
-    EXPECT_EQ(zip.worker().SuccessCnt(), 1);
+    EXPECT_EQ(zip.SuccessCnt(), 1);
 
     EXPECT_TRUE(zip.worker().IsDetachedSFXArchive(program));
     EXPECT_EQ(zip.IsZipSFX(program), 2068);
@@ -243,7 +245,7 @@ TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere)
         }
         EXPECT_GE(failing.count(row.call), 1);
         EXPECT_NE(code, 0);
-        EXPECT_EQ(zip.worker().SuccessCnt(), 0);
+        EXPECT_EQ(zip.SuccessCnt(), 0);
         EXPECT_TRUE(filesIn(set.folder) == before);
         EXPECT_EQ(QDir(set.scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         EXPECT_EQ(zip.ZipFileName(), set.folder.filePath("prog.exe"));

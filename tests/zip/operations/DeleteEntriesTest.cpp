@@ -107,8 +107,8 @@ TEST_F(DeleteEntries, AProgramArchiveWithoutAStubToWriteIsLeftAsItWas) {
         EXPECT_EQ(folder(), QStringList({"s.exe"}));
         // The failed operation left the directory to be read again.
         zip.SetUnattended(true);
-        EXPECT_EQ(zip.ForEach([](const TZADirEntry&, void*) { return 0; }, nullptr),
-                  -kZipIdNotAnArchive);
+        EXPECT_EQ(zip.ForEach([](const TZADirEntry&, void*) { return 0; }, nullptr), 0);
+        EXPECT_EQ(zip.ErrCode(), kZipIdNotAnArchive);
         EXPECT_EQ(zip.List(), 0);
         EXPECT_EQ(zip.names(), QStringList({"a.txt", "b.txt", "c.bin"}));
     }

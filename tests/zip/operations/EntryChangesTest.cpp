@@ -102,13 +102,53 @@ TEST_F(EntryChanges, ForEachVisitsTheSelectedEntriesAndStopsAtTheFirstNonZeroAns
     }
 }
 
-TEST_F(EntryChanges, ForEachNeedsALoadedDirectory) {
+TEST_F(EntryChanges, WithoutALoadedDirectoryForEachAnswersNothingAndChangingGivesTheCode) {
     SeamArchiver zip;
     zip.SetZipFileName(path("missing.zip"));
     zip.SetFSpecArgs({"*"});
-    EXPECT_EQ(zip.ForEach([](const TZADirEntry&, void*) { return 0; }, nullptr),
-              -kZipIdNotAnArchive);
+    int calls = 0;
+    EXPECT_EQ(zip.ForEach(
+                  [&calls](const TZADirEntry&, void*) {
+                      ++calls;
+                      return 3;
+                  },
+                  nullptr),
+              0);
     EXPECT_EQ(zip.ErrCode(), kZipIdNotAnArchive);
+    EXPECT_EQ(zip.ChangeFileDetails([](TZADirRec&, void*) { return 0; }, nullptr),
+              kZipIdNotAnArchive);
+    EXPECT_EQ(calls, 0);
+}
+
+// Refused, ForEach answers 0 whatever the function would; ChangeFileDetails the refusal's code.
+TEST_F(EntryChanges, RefusedCallsAnswerTheirNothing) {
+    SeamArchiver zip;
+    openArchive(zip, QStringLiteral("a.zip"), storedArchive(kThree));
+    zip.SetFSpecArgs({"*"});
+    int calls = 0;
+    const auto five = [&calls](const TZADirEntry&, void*) {
+        ++calls;
+        return 5;
+    };
+    zip.SetActive(false);
+    EXPECT_EQ(zip.ForEach(five, nullptr), 0);
+    EXPECT_EQ(zip.ChangeFileDetails([](TZADirRec&, void*) { return 0; }, nullptr), 10109);
+    EXPECT_EQ(calls, 0);
+    zip.SetActive(true);
+    int nestedForEach = -1;
+    int nestedChange = -1;
+    EXPECT_EQ(zip.ForEach(
+                  [&](const TZADirEntry& entry, void* data) {
+                      nestedForEach = zip.ForEach(five, nullptr);
+                      nestedChange =
+                          zip.ChangeFileDetails([](TZADirRec&, void*) { return 0; }, nullptr);
+                      return five(entry, data);
+                  },
+                  nullptr),
+              5);
+    EXPECT_EQ(nestedForEach, 0);
+    EXPECT_EQ(nestedChange, 1 << 26) << "refused while busy";
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(EntryChanges, AFunctionThatChangesNothingLeavesTheFileAlone) {
@@ -175,7 +215,7 @@ TEST_F(EntryChanges, ChangeFileDetailsWithNothingSelectedAnswersNothingToDo) {
     openArchive(zip, QStringLiteral("a.zip"), storedArchive(kThree));
     zip.SetFSpecArgs({"*.doc"});
     EXPECT_EQ(zip.ChangeFileDetails([](TZADirRec&, void*) { return 0; }, nullptr),
-              -kZipIdNothingToDo);
+              kZipIdNothingToDo);
     EXPECT_EQ(zip.reported(kZipIdNothingToDo), 1);
 }
 

@@ -1,15 +1,16 @@
 // The suffixes the engine is told to store rather than compress.
 #include <gtest/gtest.h>
 
-#include "zip/TZipArchiver.h"
+#include "tests/zip/OperatorArchiver.h"
 
 namespace {
 
 using namespace zip;
 using S = TZAAddStoreSuffix;
+using testing_support::OperatorArchiver;
 
 TEST(StoreSuffixesTest, EachValueNamesItsOwnSuffixInTheEnginesOrder) {
-    TZipArchiver component;
+    OperatorArchiver component;
     const TZADLLOpr& opr = component.worker();
     const struct {
         TZAAddStoreExts set;
@@ -31,7 +32,7 @@ TEST(StoreSuffixesTest, EachValueNamesItsOwnSuffixInTheEnginesOrder) {
 }
 
 TEST(StoreSuffixesTest, TheExtraTextBecomesItemsThatFollowTheNamedOnes) {
-    TZipArchiver component;
+    OperatorArchiver component;
     TZADLLOpr& opr = component.worker();
     const struct {
         const char* text;
@@ -55,7 +56,7 @@ TEST(StoreSuffixesTest, TheExtraTextBecomesItemsThatFollowTheNamedOnes) {
 }
 
 TEST(StoreSuffixesTest, EveryOperationTakesTheComponentsSuffixesAfresh) {
-    TZipArchiver component;
+    OperatorArchiver component;
     component.SetUnattended(true);
     component.SetAddStoreSuffixes({S::assJPG});
     component.SetExtAddStoreSuffixes(QStringLiteral("Raw"));

@@ -7,11 +7,11 @@
 
 #include "tests/support/SyntheticStub.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/zip/OperatorArchiver.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/ZipBytes.h"
 #include "tests/zip/sfx/StubRoundTrip.h"
 #include "zip/RecordBytes.h"
-#include "zip/TZipArchiver.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ TEST_F(StubSettings, AMissingStubNamesTheResourceAndLeavesNothingPrepared) {
 // Without an engine the compression fails: the block must still be written, plain.
 TEST_F(StubSettings, AFailedCompressionWritesTheBlockPlain) {
     TempDataFolder data;
-    zip::TZipArchiver zip;
+    OperatorArchiver zip;
     zip.SetUnattended(true);
     const StubSettingsRow row{
         "long", QString(150, QLatin1Char('c')), QString(140, QLatin1Char('d')), "", "", "",
