@@ -1,8 +1,9 @@
 // One entry into memory as the program reads a standard configuration: through the component and
 // its engine, loaded and unloaded around the extraction. For the demo's encrypted "Standard.tap"
 // and a 4 MiB text-like deflated entry, against unzip printing the same entry as a whole process,
-// and for the large entry against zlib's raw inflate and crc32 of its bytes in memory, the least
-// any reader must do.
+// and for the large entry and a 4 MiB deflated entry of zeros (whose inflate runs ahead of its
+// input) against zlib's raw inflate and crc32 of its bytes in memory, the least any reader must
+// do.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -26,9 +27,9 @@ extern char** environ;
 
 namespace {
 
-constexpr qint64 kTextSize = 4 << 20;
+constexpr qint64 kLargeSize = 4 << 20;
 const QString kStandardEntry = QStringLiteral("Standard.tap");
-const QString kTextEntry = QStringLiteral("Text.txt");
+const QString kLargeEntry = QStringLiteral("Large.bin");
 const QString kPassword = QStringLiteral(VELMOR_STANDARD_ARCHIVE_PASSWORD);
 
 QByteArray contents(const QString& path) {
@@ -49,36 +50,46 @@ QByteArray firstEntryData(const QByteArray& archive) {
     return archive.mid(data, at32(central + 20));
 }
 
+// One large entry alone in an archive of mkzip's, under `name` in `folder`.
+struct LargeEntry {
+    LargeEntry(const testing_support::TempDataFolder& folder, const QString& name,
+               QByteArray entryBytes)
+        : bytes(std::move(entryBytes)) {
+        const QString plain = folder.filePath(name + QStringLiteral(".bin"));
+        QFile file(plain);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        file.close();
+        mkzip::Options options;
+        options.archive = folder.filePath(name + QStringLiteral(".zip"));
+        options.members = {{kLargeEntry, plain}};
+        options.date = QStringLiteral("2020-01-01T00:00:00");
+        QString error;
+        if (mkzip::makeArchive(options, error))
+            archive = options.archive;
+        deflated = firstEntryData(contents(archive));
+    }
+    QByteArray bytes;
+    QString archive;
+    QByteArray deflated;
+};
+
 struct Archives {
-    Archives() {
+    Archives()
+        : text(data, QStringLiteral("Text"), bench::textLike(kLargeSize)),
+          zeros(data, QStringLiteral("Zeros"), QByteArray(kLargeSize, '\0')) {
         QFile::copy(QStringLiteral(VELMOR_ZIPENGINE_MODULE),
                     data.filePath(QStringLiteral("ZipEngine190.so")));
         standard = data.filePath(QStringLiteral("Resources.zip"));
         QFile::copy(QStringLiteral(VELMOR_STANDARD_ARCHIVE), standard);
         standardBytes = contents(QStringLiteral(VELMOR_CONFIGURATION_ARCHIVE_DIR "/Standard.tap"));
-
-        textBytes = bench::textLike(kTextSize);
-        const QString plain = data.filePath(QStringLiteral("Text.txt"));
-        QFile file(plain);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(textBytes);
-        file.close();
-        mkzip::Options options;
-        options.archive = data.filePath(QStringLiteral("Text.zip"));
-        options.members = {{kTextEntry, plain}};
-        options.date = QStringLiteral("2020-01-01T00:00:00");
-        QString error;
-        if (mkzip::makeArchive(options, error))
-            text = options.archive;
-        textDeflated = firstEntryData(contents(text));
         unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     }
     testing_support::TempDataFolder data;
     QString standard;
     QByteArray standardBytes;
-    QString text;
-    QByteArray textBytes;
-    QByteArray textDeflated;
+    LargeEntry text;
+    LargeEntry zeros;
     QString unzip;
 };
 
@@ -147,40 +158,55 @@ void BM_StandardWithUnzip(benchmark::State& state) {
 BENCHMARK(BM_StandardWithUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextThroughTheComponent(benchmark::State& state) {
-    const Archives& made = archives();
-    extractThroughTheComponent(state, made.text, kTextEntry, made.textBytes);
+    const LargeEntry& text = archives().text;
+    extractThroughTheComponent(state, text.archive, kLargeEntry, text.bytes);
 }
 BENCHMARK(BM_TextThroughTheComponent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextWithUnzip(benchmark::State& state) {
-    printWithUnzip(state, archives().text, kTextEntry);
+    printWithUnzip(state, archives().text.archive, kLargeEntry);
 }
 BENCHMARK(BM_TextWithUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TextWithZlib(benchmark::State& state) {
-    const Archives& made = archives();
-    std::vector<Bytef> output(static_cast<size_t>(kTextSize));
+void inflateWithZlib(benchmark::State& state, const LargeEntry& entry) {
+    std::vector<Bytef> output(static_cast<size_t>(entry.bytes.size()));
     for (auto _ : state) {
         z_stream stream{};
         inflateInit2(&stream, -MAX_WBITS);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(made.textDeflated.constData()));
-        stream.avail_in = static_cast<uInt>(made.textDeflated.size());
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.deflated.constData()));
+        stream.avail_in = static_cast<uInt>(entry.deflated.size());
         stream.next_out = output.data();
         stream.avail_out = static_cast<uInt>(output.size());
         const int result = inflate(&stream, Z_FINISH);
         const uLong crc = crc32(0L, output.data(), static_cast<uInt>(stream.total_out));
         inflateEnd(&stream);
         benchmark::DoNotOptimize(crc);
-        if (result != Z_STREAM_END || stream.total_out != static_cast<uLong>(kTextSize)) {
+        if (result != Z_STREAM_END || stream.total_out != static_cast<uLong>(output.size())) {
             state.SkipWithError("zlib could not inflate the entry");
             break;
         }
     }
 }
+
+void BM_TextWithZlib(benchmark::State& state) {
+    inflateWithZlib(state, archives().text);
+}
 BENCHMARK(BM_TextWithZlib)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZerosThroughTheComponent(benchmark::State& state) {
+    const LargeEntry& zeros = archives().zeros;
+    extractThroughTheComponent(state, zeros.archive, kLargeEntry, zeros.bytes);
+}
+BENCHMARK(BM_ZerosThroughTheComponent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZerosWithZlib(benchmark::State& state) {
+    inflateWithZlib(state, archives().zeros);
+}
+BENCHMARK(BM_ZerosWithZlib)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 VELMOR_BENCH_RATIO("BM_StandardThroughTheComponent/real_time", "BM_StandardWithUnzip/real_time");
 VELMOR_BENCH_RATIO("BM_TextThroughTheComponent/real_time", "BM_TextWithUnzip/real_time");
 VELMOR_BENCH_RATIO("BM_TextThroughTheComponent/real_time", "BM_TextWithZlib/real_time");
+VELMOR_BENCH_RATIO("BM_ZerosThroughTheComponent/real_time", "BM_ZerosWithZlib/real_time");
 
 }  // namespace

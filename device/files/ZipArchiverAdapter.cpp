@@ -13,7 +13,9 @@ ZipArchiverAdapter::~ZipArchiverAdapter() = default;
 void ZipArchiverAdapter::SetZipFileName(const QString& path) {
     zip_->Clear();
     zip_->SetZipFileName(path);
-    openFailed_ = zip_->ErrCode() != 0;
+    // Warnings about an archive that still loads (bytes after its end, a shifted directory)
+    // leave their code behind as well: only an archive whose directory did not load is refused.
+    openFailed_ = zip_->Count() == 0;
 }
 
 void ZipArchiverAdapter::SetPassword(const QString& password) {

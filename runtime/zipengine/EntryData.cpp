@@ -112,6 +112,9 @@ DataResult copyStored(DataReader& reader, Progress& progress) {
     return DataResult::Ok;
 }
 
+// After the last input zlib may still hold the output that did not fit the buffer, so the
+// input running out is no fault by itself: the data is cut short only when zlib, before the
+// stream's end, can neither take input nor give output.
 DataResult inflateData(DataReader& reader, Progress& progress) {
     Inflater inflater;
     if (!inflater.ok())
@@ -120,22 +123,21 @@ DataResult inflateData(DataReader& reader, Progress& progress) {
     std::vector<std::uint8_t> out(kChunkSize);
     int status = Z_OK;
     while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0) {
-            if (reader.done())
-                return DataResult::Format;
+        if (stream.avail_in == 0 && !reader.done()) {
             const auto [bytes, count] = reader.next();
             if (bytes == nullptr)
                 return DataResult::Format;
             stream.next_in = bytes;
             stream.avail_in = static_cast<uInt>(count);
         }
+        const uInt offered = stream.avail_in;
         stream.next_out = out.data();
         stream.avail_out = static_cast<uInt>(out.size());
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
             return DataResult::Format;
         const std::size_t produced = out.size() - stream.avail_out;
-        if (status == Z_BUF_ERROR && produced == 0 && stream.avail_in != 0)
+        if (status != Z_STREAM_END && produced == 0 && stream.avail_in == offered)
             return DataResult::Format;
         if (const DataResult result = progress.deliver(out.data(), produced);
             result != DataResult::Ok)

@@ -16,10 +16,13 @@
 #include "scope/recording/AcquisitionRecorder.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedZipDialogs.h"
 
 namespace {
+
+using testing_support::fileContent;
 
 struct StandardConfigurationCase {
     const char* name;
@@ -92,6 +95,27 @@ TEST(NewUserStart, TheStandardConfigurationLoadsFromTheArchiveWithoutAnyBox) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(zipDialogs.shown().empty());
+    EXPECT_EQ(program->formMain->StatusBarMain().PanelText(2), QStringLiteral("Standard"));
+}
+
+// Bytes after the archive's end are the component's to warn about, once; the archive still
+// gives the standard configuration.
+TEST(NewUserStart, AnArchiveWithBytesAfterItsEndWarnsOnceAndStillGivesTheStandardConfiguration) {
+    DemoDataFolder data;
+    const QString archive = data.filePath(QStringLiteral("Resources.zip"));
+    data.writeFile(QStringLiteral("Resources.zip"), fileContent(archive) + "0123456789");
+    testing_support::ScriptedDialogs dialogs;
+    testing_support::ScriptedZipDialogs zipDialogs;
+    zipDialogs.answer(1);
+    auto program = app::startUpShowingErrors(data.programFile());
+    ASSERT_TRUE(program);
+    program->formMain->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(zipDialogs.shown().size(), 1u);
+    EXPECT_TRUE(
+        zipDialogs.shown()[0].text.contains(QStringLiteral("Error while reading a file comment")))
+        << zipDialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(program->formMain->StatusBarMain().PanelText(2), QStringLiteral("Standard"));
 }
 

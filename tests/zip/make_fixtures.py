@@ -282,6 +282,42 @@ def broken_fixtures(out):
           stored_archive([(b"a.txt", b"hello", b"", b"", b"", None)], b"short", announced=20))
 
 
+BOUNDARY_SIZES = (32767, 32768, 32769, 65535, 65536, 65537, 131071, 131072, 131073, 196609,
+                  1048575, 1048576, 1048577)
+
+
+def boundary_fixtures(out):
+    """Entries ending at, just before and just past the 32 KiB and 64 KiB steps of inflate.
+
+    boundary/ holds zeros, text and random bytes of each size as KIND_SIZE.bin; zip (when
+    installed) and zipfile deflate all of them into one archive per level, boundary_zip_LEVEL.zip
+    and boundary_py_LEVEL.zip."""
+    folder = os.path.join(out, "boundary")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    largest = max(BOUNDARY_SIZES)
+    text = bytearray()
+    for line in range(largest):
+        text += b"Key%d=value %d\n" % (line % 977, line * 31 % 1000)
+        if len(text) >= largest:
+            break
+    contents = {"zeros": bytes(largest), "text": bytes(text[:largest]),
+                "random": random.Random(54).randbytes(largest)}
+    names = []
+    for kind, data in contents.items():
+        for size in BOUNDARY_SIZES:
+            names.append("%s_%d.bin" % (kind, size))
+            write(folder, names[-1], data[:size])
+    for level in (1, 6, 9):
+        with zipfile.ZipFile(os.path.join(out, "boundary_py_%d.zip" % level), "w",
+                             zipfile.ZIP_DEFLATED, compresslevel=level) as archive:
+            for name in names:
+                archive.write(os.path.join(folder, name), name)
+        if shutil.which("zip"):
+            run(["zip", "-q", "-X", "-%d" % level, os.path.join(out, "boundary_zip_%d.zip" % level)]
+                + names, folder)
+
+
 def main():
     out = os.path.abspath(sys.argv[1])
     os.makedirs(out, exist_ok=True)
@@ -301,6 +337,7 @@ def main():
     made.update(hand_made_fixtures(out))
     made.update(prefixed_zip64_fixtures(work, out))
     broken_fixtures(out)
+    boundary_fixtures(out)
     for name, every in made.items():
         with open(os.path.join(out, name + ".json"), "w") as described:
             json.dump(describe(os.path.join(out, name + ".zip"), every), described)

@@ -52,6 +52,7 @@ struct TestEntry {
     std::uint32_t external = 0100644u << 16;
     std::uint32_t dosDateTime = 0x50210000;  // 2020-01-01 00:00:00
     std::uint16_t extraFlags = 0;
+    int level = 9;  // zlib's, when deflated
     // Lies told by the headers.
     std::optional<std::uint32_t> size;
     std::optional<std::uint32_t> compressedSize;
@@ -90,7 +91,7 @@ inline std::string buildArchive(const std::vector<TestEntry>& entries,
         options.offsetsFromArchive ? 0 : static_cast<std::uint32_t>(options.prefix.size());
     for (const TestEntry& e : entries) {
         const std::uint32_t crc = e.crc.value_or(crcOf(e.data));
-        std::string stored = e.method == 8 ? rawDeflate(e.data) : e.data;
+        std::string stored = e.method == 8 ? rawDeflate(e.data, e.level) : e.data;
         std::uint16_t flags = e.extraFlags;
         if (e.descriptorFlag)
             flags |= 0x8;
