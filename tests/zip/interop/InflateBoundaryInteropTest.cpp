@@ -32,15 +32,6 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << kWriterNames[static_cast<int>(row.writer)] << " at level " << row.level;
 }
 
-// The component with its operation object's extraction of the FSpecArgs selection, run in the
-// frame every engine operation runs in.
-class ExtractingArchiver : public TZipArchiver {
-public:
-    int ExtractSelection() {
-        return engineFrame([this] { worker().Extract(); });
-    }
-};
-
 // The entries' contents, one file each, named as their entries.
 QString sources() {
     return fixture(QStringLiteral("boundary"));
@@ -87,7 +78,7 @@ protected:
 
     QTemporaryDir work_;
     testing_support::ScriptedZipDialogs dialogs_;
-    ExtractingArchiver zip_;
+    TZipArchiver zip_;
     QStringList names_;
     QStringList errors_;
 };
@@ -107,7 +98,7 @@ TEST_P(InflateBoundaryInterop, EveryEntryReadsBackThroughAStreamAFolderAndTestMo
     ASSERT_TRUE(QDir().mkpath(folder));
     zip_.SetExtrBaseDir(folder);
     zip_.SetFSpecArgs({QStringLiteral("*.*")});
-    EXPECT_EQ(zip_.ExtractSelection(), 0) << errors().toStdString();
+    EXPECT_EQ(zip_.Extract(), 0) << errors().toStdString();
     EXPECT_EQ(zip_.SuccessCnt(), names_.size());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), names_);
     for (const QString& name : names_) {
@@ -117,7 +108,7 @@ TEST_P(InflateBoundaryInterop, EveryEntryReadsBackThroughAStreamAFolderAndTestMo
     }
 
     zip_.SetExtrOptions({TZAExtrOptsEnum::ExtrTest});
-    EXPECT_EQ(zip_.ExtractSelection(), 0) << errors().toStdString();
+    EXPECT_EQ(zip_.Extract(), 0) << errors().toStdString();
     EXPECT_EQ(zip_.SuccessCnt(), names_.size());
     EXPECT_TRUE(errors_.isEmpty()) << errors().toStdString();
     EXPECT_TRUE(dialogs_.shown().empty());

@@ -38,8 +38,7 @@ std::vector<std::pair<QByteArray, QByteArray>> pythonReads(const QString& name) 
     return entries;
 }
 
-// The component testing every entry: each is read and inflated and its CRC checked, the work
-// run in the engine's frame.
+// The component testing every entry: each is read and inflated and its CRC checked.
 class TestingArchiver : public zip::TZipArchiver {
 public:
     TestingArchiver() {
@@ -52,7 +51,7 @@ public:
     int TestAll() {
         SetExtrOptions(zip::TZAExtrOpts{zip::TZAExtrOptsEnum::ExtrTest});
         SetFSpecArgs({QStringLiteral("*")});
-        return engineFrame([this] { worker().Extract(); });
+        return Extract();
     }
 
     int structureWarnings = 0;
