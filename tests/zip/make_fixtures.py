@@ -35,14 +35,18 @@ def stored_name(info):
     return info.orig_filename.encode(encoding)
 
 
+def sampled(infos, every):
+    """The entries with their index: each every-th one and the last."""
+    return [(index, info) for index, info in enumerate(infos)
+            if index % every == 0 or index == len(infos) - 1]
+
+
 def describe(path, every=1):
     """What zipfile reads from the archive; with `every`, only each every-th entry."""
     with zipfile.ZipFile(path) as archive:
         infos = archive.infolist()
         entries = []
-        for index, info in enumerate(infos):
-            if index % every and index != len(infos) - 1:
-                continue
+        for index, info in sampled(infos, every):
             entries.append({
                 "index": index,
                 "name": stored_name(info).hex(),
@@ -216,9 +220,7 @@ def expected_reads(path, every=1, password=None):
     with zipfile.ZipFile(path) as archive:
         infos = archive.infolist()
         entries = []
-        for index, info in enumerate(infos):
-            if index % every and index != len(infos) - 1:
-                continue
+        for index, info in sampled(infos, every):
             data = archive.read(info, pwd=password)
             entries.append({"index": index, "name": info.filename, "size": len(data),
                             "sha256": hashlib.sha256(data).hexdigest()})
