@@ -14,7 +14,7 @@
 #include "zip/TextConversions.h"
 #include "zip/WorkFile.h"
 #include "zip/engine/Crc32.h"
-#include "zip/engine/Utf8.h"
+#include "zip/engine/EntryText.h"
 
 namespace zip {
 
@@ -36,10 +36,6 @@ constexpr qsizetype kLargestVariablePart = 65534;
 quint32 crcOf(const QByteArray& bytes) {
     return engine::UpdateCRC32(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                bytes.size(), 0);
-}
-
-bool isValidUtf8(const QByteArray& bytes) {
-    return engine::decodeUtf8(std::string_view(bytes.constData(), bytes.size())).has_value();
 }
 
 quint16 neededForMethod(quint16 method) {
@@ -82,28 +78,15 @@ int TZADirRec::SetDateTime(const QDateTime& when) {
     return SetDosDateTime(static_cast<quint32>(DateTimeToDos(when)));
 }
 
-QByteArray TZAIRec::UnicodeText(bool forName) const {
-    const QByteArray& stored = forName ? headerName_ : comment_;
-    if (!forName && stored.isEmpty())
-        return {};
-    const std::optional<QByteArray> data =
-        ExtraBlockData(extraField_, forName ? kTagUnicodePath : kTagUnicodeComment);
-    // Version, CRC-32 and at least one byte of text.
-    if (!data || data->size() < 6 || data->at(0) != 1 || u32(*data, 1) != crcOf(stored))
-        return {};
-    const QByteArray text = data->mid(5);
-    return isValidUtf8(text) ? text : QByteArray();
+engine::StoredEntryText TZAIRec::storedText() const {
+    const auto view = [](const QByteArray& bytes) {
+        return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    return {view(headerName_), view(comment_), view(extraField_), flag_, versionMadeBy_};
 }
 
 TZAEncodingOpts TZAIRec::Encoded() const {
-    if (flag_ & kFlagUtf8)
-        return TZAEncodingOpts::zeoUTF8;
-    if (!UnicodeText(true).isEmpty() || !UnicodeText(false).isEmpty())
-        return TZAEncodingOpts::zeoUPath;
-    const int host = versionMadeBy_ >> 8;
-    if (host == 0 || host == 6 || versionMadeBy_ == 0x0B32)
-        return TZAEncodingOpts::zeoOEM;
-    return TZAEncodingOpts::zeoNone;
+    return static_cast<TZAEncodingOpts>(engine::declaredEncoding(storedText()));
 }
 
 TZAEncodingOpts TZAIRec::IsEncoded() const {
@@ -115,44 +98,24 @@ TZAEncodingOpts TZAIRec::IsEncoded() const {
     return encoding;
 }
 
-QString TZAIRec::DecodeText(const QByteArray& bytes, bool isName) const {
+QString TZAIRec::DecodeText(engine::TextPart part) const {
     TZAEncodingOpts encoding = owner_->Encoding();
     if (encoding == TZAEncodingOpts::zeoAuto)
         encoding = IsEncoded();
-    QString text;
-    if (encoding == TZAEncodingOpts::zeoUPath || HasExtendedBytes(bytes)) {
-        switch (encoding) {
-            case TZAEncodingOpts::zeoNone:
-                text = FromCodePage(bytes, owner_->Encoding_CP());
-                break;
-            case TZAEncodingOpts::zeoOEM:
-                text = FromCodePage(bytes, kCodePageOem);
-                break;
-            case TZAEncodingOpts::zeoUTF8:
-                text = FromCodePage(bytes, kCodePageUtf8);
-                break;
-            case TZAEncodingOpts::zeoUPath:
-                text = FromCodePage(UnicodeText(isName), kCodePageUtf8);
-                break;
-            case TZAEncodingOpts::zeoAuto:
-                break;
-        }
-    }
-    if (text.isEmpty())
-        text = FromCodePage(bytes, kCodePageAnsi);
-    if (isName)
-        text.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return text;
+    const std::u16string text = engine::decodeEntryText(
+        storedText(), part, static_cast<engine::TextEncoding>(encoding), owner_->Encoding_CP());
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 QString TZAIRec::FileName() const {
     if (cachedName_.isEmpty())
-        cachedName_ = DecodeText(headerName_, true);
+        cachedName_ = DecodeText(engine::TextPart::Name);
     return cachedName_;
 }
 
 QString TZAIRec::FileComment() const {
-    return DecodeText(comment_, false);
+    return DecodeText(engine::TextPart::Comment);
 }
 
 bool TZAIRec::decodesAsStored(const QByteArray& bytes) const {

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include "zip/core/ZipEnums.h"
+#include "zip/engine/EntryText.h"
 
 namespace zip {
 
@@ -183,10 +184,10 @@ public:
     }
 
 private:
-    QString DecodeText(const QByteArray& bytes, bool isName) const;
+    engine::StoredEntryText storedText() const;
+    QString DecodeText(engine::TextPart part) const;
     // The bytes decode to themselves, in whichever encoding the record is read.
     bool decodesAsStored(const QByteArray& bytes) const;
-    QByteArray UnicodeText(bool forName) const;
     int ReadZip64();
     void MarkChanged() { status_ |= zsbDirty; }
     void traceLine(const QString& text) const { owner_->Trace(text); }

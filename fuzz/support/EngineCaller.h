@@ -21,6 +21,9 @@ public:
     std::size_t cap = 1 << 20;
     std::string output;
     std::uint64_t total = 0;
+    // The name of each entry the engine took, and the code of each skip it reported.
+    std::vector<std::u16string> taken;
+    std::vector<std::int32_t> skips;
 
     std::int32_t runOn(const zipengine::ArchiveSource& source) {
         zip::engine::abi::CommandBlock block{};
@@ -41,7 +44,10 @@ private:
         if (record->action == abi::kProgressEntryStart) {
             self->declared_ = record->size;
             self->entryBytes_ = 0;
+            self->taken.push_back(record->text ? static_cast<const char16_t*>(record->text) : u"");
         }
+        if (record->action == abi::kSkipped)
+            self->skips.push_back(record->argument1);
         if (record->action == abi::kPassword) {
             self->reply_ = u"wrong";
             record->text = self->reply_.data();

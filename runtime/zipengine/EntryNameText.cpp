@@ -1,11 +1,11 @@
 #include "runtime/zipengine/EntryNameText.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/Windows1252.h"
 #include "zip/engine/CodePage437.h"
 #include "zip/engine/Crc32.h"
+#include "zip/engine/EntryText.h"
 #include "zip/engine/Utf8.h"
 
 namespace zipengine {
@@ -13,47 +13,6 @@ namespace zipengine {
 namespace {
 
 enum Encoding : std::int32_t { kAuto = 0, kNone = 1, kOem = 2, kUtf8 = 3, kUnicodePath = 4 };
-constexpr std::int32_t kCodePageOem = 437;
-constexpr std::int32_t kCodePageUtf8 = 65001;
-
-// The UTF-8 name of a valid Unicode Path block: version 1 and the CRC of the stored name.
-std::optional<std::string> unicodePath(const EntryRecord& entry) {
-    const std::optional<std::string_view> block = extraBlock(entry.extra, 0x7075);
-    if (!block || block->size() <= 5 || static_cast<unsigned char>((*block)[0]) != 1)
-        return std::nullopt;
-    const auto* name = reinterpret_cast<const std::uint8_t*>(entry.name.data());
-    const std::uint32_t crc =
-        zip::engine::UpdateCRC32(name, static_cast<std::ptrdiff_t>(entry.name.size()), 0);
-    if (get32(reinterpret_cast<const unsigned char*>(block->data()) + 1) != crc)
-        return std::nullopt;
-    std::string text(block->substr(5));
-    if (!zip::engine::decodeUtf8(text))
-        return std::nullopt;
-    return text;
-}
-
-std::int32_t entryEncoding(const EntryRecord& entry) {
-    if (entry.flags & 0x800)
-        return kUtf8;
-    if (unicodePath(entry))
-        return kUnicodePath;
-    const int host = entry.madeBy >> 8;
-    if (host == 0 || host == 6 || entry.madeBy == 0x0B32)
-        return kOem;
-    return kNone;
-}
-
-std::u16string fromCodePage(const std::string& bytes, std::int32_t codePage) {
-    if (codePage == kCodePageUtf8)
-        return zip::engine::decodeUtf8(bytes).value_or(std::u16string());
-    if (codePage == kCodePageOem) {
-        std::u16string text;
-        for (const char c : bytes)
-            text.push_back(zip::engine::cp437::decode(static_cast<std::uint8_t>(c)));
-        return text;
-    }
-    return platform::cp1252::decode(bytes);
-}
 
 bool needsUnicode(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(),
@@ -147,35 +106,9 @@ EncodedText encodeEntryText(std::u16string_view name, std::u16string_view commen
 
 std::u16string decodeEntryName(const EntryRecord& entry, std::int32_t encoding,
                                std::int32_t codePage) {
-    if (encoding == kAuto)
-        encoding = entryEncoding(entry);
-    const bool plain = std::all_of(entry.name.begin(), entry.name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x1F && byte <= 0x7E;
-    });
-    std::u16string text;
-    if (encoding == kUnicodePath || !plain) {
-        switch (encoding) {
-            case kNone:
-                text = fromCodePage(entry.name, codePage);
-                break;
-            case kOem:
-                text = fromCodePage(entry.name, kCodePageOem);
-                break;
-            case kUtf8:
-                text = fromCodePage(entry.name, kCodePageUtf8);
-                break;
-            case kUnicodePath:
-                text = fromCodePage(unicodePath(entry).value_or(std::string()), kCodePageUtf8);
-                break;
-            default:
-                break;
-        }
-    }
-    if (text.empty())
-        text = platform::cp1252::decode(entry.name);
-    std::replace(text.begin(), text.end(), u'/', u'\\');
-    return text;
+    return zip::engine::decodeEntryText(
+        {entry.name, entry.comment, entry.extra, entry.flags, entry.madeBy},
+        zip::engine::TextPart::Name, static_cast<zip::engine::TextEncoding>(encoding), codePage);
 }
 
 }  // namespace zipengine

@@ -6,8 +6,8 @@
 
 #include "runtime/zipengine/CentralDirectory.h"
 
-// The name an entry shows, decoded from its stored bytes as the component decodes it, with "\"
-// between folders.
+// The name an entry shows, through the decoding the component uses too (zip/engine/EntryText.h),
+// with "\" between folders.
 namespace zipengine {
 
 // `encoding` is the command block's (0 lets the entry say), `codePage` the one for

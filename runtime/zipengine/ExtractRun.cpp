@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,6 +148,16 @@ std::vector<ExtractRun::Job> ExtractRun::select() {
     const auto matches = [&](const std::u16string& spec, std::size_t index) {
         return zip::engine::FileNameMatch(spec, names_[index]) && !excluded(index);
     };
+    // A stream takes one entry; as the matcher alone takes "abc " for " abc" and "A.txt" for
+    // "a.txt", a name equal to the spec letter for letter goes first.
+    const auto exactlyNamed = [&](std::u16string spec) -> std::optional<std::size_t> {
+        std::replace(spec.begin(), spec.end(), u'/', u'\\');
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (names_[i] == spec && !excluded(i))
+                return i;
+        }
+        return std::nullopt;
+    };
     std::vector<Job> jobs;
     std::vector<bool> chosen(names_.size(), false);
     std::vector<std::u16string> specs = includes_;
@@ -155,6 +166,12 @@ std::vector<ExtractRun::Job> ExtractRun::select() {
     for (std::u16string spec : specs) {
         const std::u16string asGiven = spec;
         const std::int32_t stream = streamNumber(spec);
+        if (stream >= 0) {
+            if (const std::optional<std::size_t> named = exactlyNamed(spec)) {
+                jobs.push_back({*named, stream});
+                continue;
+            }
+        }
         bool found = false;
         for (std::size_t i = 0; i < names_.size(); ++i) {
             if (!matches(spec, i))

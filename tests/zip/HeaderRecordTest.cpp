@@ -198,7 +198,6 @@ TEST_F(HeaderRecord, EncodingFollowsFlagBlockAndHost) {
     const QByteArray oemName = "caf\x82";  // é in CP437
     const QByteArray utf8Name = "caf\xC3\xA9";
     const QString cafe = QString::fromUtf8("café");
-    const QString mojibake = QString::fromUtf8("cafÃ©");
     const struct {
         const char* name;
         quint32 madeBy;
@@ -213,7 +212,7 @@ TEST_F(HeaderRecord, EncodingFollowsFlagBlockAndHost) {
         {"OS/2 host", 0x0614, 0, oemName, {}, TZAEncodingOpts::zeoOEM, cafe},
         {"NTFS 5.0", 0x0B32, 0, oemName, {}, TZAEncodingOpts::zeoOEM, cafe},
         {"NTFS 3.0", 0x0B1E, 0, "caf\xE9", {}, TZAEncodingOpts::zeoNone, cafe},
-        {"Unix host with UTF-8 bytes", 0x0314, 0, utf8Name, {}, TZAEncodingOpts::zeoNone, mojibake},
+        {"Unix host with UTF-8 bytes", 0x0314, 0, utf8Name, {}, TZAEncodingOpts::zeoNone, cafe},
         {"valid Unicode Path", 0x0314, 0, "cafe", extraBlock(0x7075, unicodeData("cafe", utf8Name)),
          TZAEncodingOpts::zeoUPath, cafe},
         {"Unicode Path with a wrong CRC", 0x0014, 0, oemName,

@@ -2,6 +2,7 @@
 // breaks the build here.
 #include "zip/engine/CodePage437.h"
 #include "zip/engine/Crc32.h"
+#include "zip/engine/EntryText.h"
 #include "zip/engine/FileSpecMatch.h"
 #include "zip/engine/TraditionalCipher.h"
 #include "zip/engine/Utf8.h"

@@ -9,6 +9,8 @@ left out (and named in missing-tools.txt) when the tool is not installed. Record
 writes, good and broken, are assembled here byte by byte. Standard library only.
 """
 
+import hashlib
+import io
 import json
 import os
 import random
@@ -16,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import warnings
 import zipfile
 import zlib
@@ -32,14 +35,18 @@ def stored_name(info):
     return info.orig_filename.encode(encoding)
 
 
+def sampled(infos, every):
+    """The entries with their index: each every-th one and the last."""
+    return [(index, info) for index, info in enumerate(infos)
+            if index % every == 0 or index == len(infos) - 1]
+
+
 def describe(path, every=1):
     """What zipfile reads from the archive; with `every`, only each every-th entry."""
     with zipfile.ZipFile(path) as archive:
         infos = archive.infolist()
         entries = []
-        for index, info in enumerate(infos):
-            if index % every and index != len(infos) - 1:
-                continue
+        for index, info in sampled(infos, every):
             entries.append({
                 "index": index,
                 "name": stored_name(info).hex(),
@@ -250,6 +257,134 @@ def hand_made_fixtures(out):
     return {"hand_unicode": 1}
 
 
+def expected_reads(path, every=1, password=None):
+    """Python's bytes of each entry, as size and SHA-256; with `every`, of each every-th."""
+    with zipfile.ZipFile(path) as archive:
+        infos = archive.infolist()
+        entries = []
+        for index, info in sampled(infos, every):
+            data = archive.read(info, pwd=password)
+            entries.append({"index": index, "name": info.filename, "size": len(data),
+                            "sha256": hashlib.sha256(data).hexdigest()})
+    return {"total": len(infos), "password": (password or b"").decode(), "entries": entries}
+
+
+def read_table_zip(work, out, reads):
+    """Archives of Info-ZIP's zip: methods, Zip64, a pipe, a password, many entries, names."""
+    tree = os.path.join(work, "read_tree")
+    os.makedirs(os.path.join(tree, "sub"))
+    with open(os.path.join(tree, "a.txt"), "w") as text:
+        text.write("a line that packs well\n" * 3000)
+    with open(os.path.join(tree, "sub", "b.bin"), "wb") as binary:
+        binary.write(random.Random(54).randbytes(40000))
+    with open(os.path.join(tree, "sub", "empty.txt"), "wb"):
+        pass
+    for name, options in (("stored", ["-0"]), ("default", []), ("best", ["-9"]),
+                          ("forced64", ["-fz"]), ("encrypted", ["-P", "secret"])):
+        run(["zip", "-q", "-r", "-D"] + options + [os.path.join(out, name + ".zip"), "."], tree)
+        reads["read_zip_" + name] = {"password": b"secret" if name == "encrypted" else None}
+        os.rename(os.path.join(out, name + ".zip"), os.path.join(out, "read_zip_" + name + ".zip"))
+    piped = b"from a pipe\n" * 500
+    for name, options in (("stdin", []), ("stdin64", ["-fz"])):
+        path = os.path.join(out, "read_zip_" + name + ".zip")
+        env = dict(os.environ, LC_ALL="C.UTF-8", TZ="UTC")
+        with open(path, "wb") as archive:
+            subprocess.run(["zip", "-q"] + options + ["-", "-"], cwd=work, input=piped,
+                           stdout=archive, env=env, check=True)
+        reads["read_zip_" + name] = {}
+    # Offsets left as they were: the reader must find where the archive begins.
+    with open(os.path.join(out, "read_zip_stdin64.zip"), "rb") as archive:
+        streamed = archive.read()
+    write(out, "read_zip_stdin64_prefixed.zip", b"J" * 100 + streamed)
+    reads["read_zip_stdin64_prefixed"] = {}
+    # 70000 small files: in memory where the system offers it, as a disk makes them slowly.
+    with tempfile.TemporaryDirectory(dir="/dev/shm" if os.path.isdir("/dev/shm") else work) as many:
+        for index in range(70000):
+            with open(os.path.join(many, "f%05d" % index), "wb") as entry:
+                entry.write(b"%d" % index)
+        run(["zip", "-q", "-r", "-D", os.path.join(out, "read_zip_many.zip"), "."], many)
+    reads["read_zip_many"] = {"every": 5000}
+    # Unix names are bytes: UTF-8 from the locale, or any byte at all.
+    for name, files in (("utf8", ["Configurazione \u00ec\u00e8\u00f2.tap".encode(),
+                                  "\u65e5\u672c/\u540d\u524d.txt".encode(),
+                                  "\u00e4\u00f6\u00fc/plain.txt".encode()]),
+                        ("odd_bytes", [b"odd\x81\x8d\x8f\x90\x9d.txt", b"\xa0lead.txt",
+                                       b"trail.txt\xa0", b"\xa0both\xa0"])):
+        folder = os.path.join(work, "read_" + name).encode()
+        for file in files:
+            path = os.path.join(folder, file)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as entry:
+                entry.write(b"named " + file)
+        run(["zip", "-q", "-r", "-D", os.path.join(out, "read_zip_" + name + ".zip"), "."],
+            folder)
+        reads["read_zip_" + name] = {}
+
+
+def read_table_python(out, reads):
+    """Archives of Python's zipfile, and one no tool writes: a NUL inside a name."""
+    text = b"a line that packs well\n" * 3000
+    noise = random.Random(55).randbytes(40000)
+    for name, method in (("stored", zipfile.ZIP_STORED), ("deflated", zipfile.ZIP_DEFLATED)):
+        with zipfile.ZipFile(os.path.join(out, "read_py_" + name + ".zip"), "w", method) as zf:
+            zf.writestr("text.txt", text)
+            zf.writestr("sub/noise.bin", noise)
+            zf.writestr("empty.txt", b"")
+        reads["read_py_" + name] = {}
+    with zipfile.ZipFile(os.path.join(out, "read_py_forced64.zip"), "w",
+                         zipfile.ZIP_DEFLATED) as archive:
+        for name, data in (("text.txt", text), ("noise.bin", noise)):
+            with archive.open(name, "w", force_zip64=True) as entry:
+                entry.write(data)
+    reads["read_py_forced64"] = {}
+    with zipfile.ZipFile(os.path.join(out, "read_py_utf8.zip"), "w") as archive:
+        archive.writestr("Configurazione \u00ec\u00e8\u00f2.tap", b"configuration")
+        archive.writestr("\u65e5\u672c/\u540d\u524d.txt", b"japanese")
+    reads["read_py_utf8"] = {}
+    prefixed = os.path.join(out, "read_py_prefixed.zip")
+    write(out, "read_py_prefixed.zip", b"P" * 100)
+    with zipfile.ZipFile(prefixed, "a", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("first.txt", text)
+        archive.writestr("second.bin", noise)
+        archive.comment = b"appended to a file"
+    reads["read_py_prefixed"] = {}
+    for name, entries in (("case", ["A.txt", "a.txt"]), ("blanks", ["abc ", " abc"])):
+        with zipfile.ZipFile(os.path.join(out, "read_py_" + name + ".zip"), "w") as archive:
+            for entry in entries:
+                archive.writestr(entry, b"bytes of [" + entry.encode() + b"]")
+        reads["read_py_" + name] = {}
+    # One entry short of Zip64, the last comment ending where a Zip64 locator would lie.
+    locator = struct.pack("<IIQI", 0x07064B50, 0, 0, 1)
+    with zipfile.ZipFile(os.path.join(out, "read_py_65535.zip"), "w") as archive:
+        for index in range(65535):
+            archive.writestr("e%05d" % index, b"%d" % index)
+        archive.infolist()[-1].comment = b"looks like a locator: " + locator
+    reads["read_py_65535"] = {"every": 5000}
+    many = io.BytesIO()
+    with zipfile.ZipFile(many, "w") as archive:
+        for index in range(70000):
+            archive.writestr("e%05d" % index, b"%d" % index)
+    write(out, "read_py_many_prefixed.zip", b"J" * 100 + many.getvalue())
+    reads["read_py_many_prefixed"] = {"every": 5000}
+    write(out, "read_nul_name.zip", stored_archive(
+        [(b"a\x00b.txt", b"a name with a NUL", b"", b"", b"", None),
+         (b"plain.txt", b"plain", b"", b"", b"", None)]))
+    reads["read_nul_name"] = {}
+
+
+def read_table_fixtures(work, out):
+    """Archives every entry of which the component must read by its listed name; each NAME.zip
+    with NAME.json, Python's bytes of its entries."""
+    reads = {}
+    if shutil.which("zip"):
+        read_table_zip(work, out, reads)
+    read_table_python(out, reads)
+    for name, how in reads.items():
+        path = os.path.join(out, name + ".zip")
+        with open(os.path.join(out, name + ".json"), "w") as described:
+            json.dump(expected_reads(path, how.get("every", 1), how.get("password")), described)
+
+
 def broken_fixtures(out):
     """Headers no tool writes: each file is named after its fault.
 
@@ -336,6 +471,7 @@ def main():
     made.update(python_fixtures(out))
     made.update(hand_made_fixtures(out))
     made.update(prefixed_zip64_fixtures(work, out))
+    read_table_fixtures(work, out)
     broken_fixtures(out)
     boundary_fixtures(out)
     for name, every in made.items():

@@ -63,9 +63,10 @@ TEST_F(EngineDiskTest, EntriesLandUnderTheBaseFolderWithOrWithoutTheirFolders) {
 }
 
 TEST_F(EngineDiskTest, NamesThatCouldReachOutsideTheBaseFolderWriteNothing) {
-    const std::string names[] = {"/abs.txt",      "../x.txt",          "..\\x.txt",
-                                 "a/../../x.txt", "C:x.txt",           std::string("a\0b.txt", 7),
-                                 "a\x01.txt",     "dir/../../../x.txt"};
+    const std::string names[] = {"/abs.txt",  "../x.txt",
+                                 "..\\x.txt", "a/../../x.txt",
+                                 "C:x.txt",   std::string("../x.txt\0.txt", 13),
+                                 "a\x01.txt", "dir/../../../x.txt"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EngineHarness h = diskRun({entry(name, "evil")});

@@ -47,6 +47,38 @@ TEST_F(EngineStreamTest, AStreamTargetTakesTheFirstOfDuplicateNamesAndNamesMatch
     EXPECT_EQ(h.streams[3], "first");
 }
 
+// A stream takes one entry: the one named exactly as asked, "/" taken as "\\", before the first
+// the matcher accepts (which ignores case and blanks at either end).
+TEST_F(EngineStreamTest, AStreamTargetTakesTheEntryNamedExactlyAsAskedBeforeAnyMatch) {
+    const struct {
+        const char* label;
+        std::vector<std::string> names;
+        std::u16string spec;
+        std::string taken;  // the data of the entry taken: its name
+    } rows[] = {
+        {"trailing blank", {"abc ", " abc"}, u"0:abc ", "abc "},
+        {"leading blank", {"abc ", " abc"}, u"0: abc", " abc"},
+        {"neither: the first match", {"abc ", " abc"}, u"0:abc", "abc "},
+        {"lower case", {"A.txt", "a.txt"}, u"0:a.txt", "a.txt"},
+        {"upper case", {"A.txt", "a.txt"}, u"0:A.txt", "A.txt"},
+        {"another case: the first match", {"A.txt", "a.txt"}, u"0:A.TXT", "A.txt"},
+        {"slash for backslash", {"dir/x.txt", "dir/X.txt"}, u"0:dir/X.txt", "dir/X.txt"},
+        {"no-break space", {"lead.txt", "\xA0lead.txt"}, u"0:\u00A0lead.txt", "\xA0lead.txt"},
+        {"Unix UTF-8", {"caf\xC3\xA9.tap"}, u"0:caf\u00E9.tap", "caf\xC3\xA9.tap"},
+        {"a NUL ends the name", {std::string("a\0b.txt", 7)}, u"0:a", std::string("a\0b.txt", 7)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<TestEntry> entries;
+        for (const std::string& name : row.names)
+            entries.push_back(entry(name, name, 0));
+        EngineHarness h = harnessOn(buildArchive(entries), "");
+        h.includes = {row.spec};
+        EXPECT_EQ(h.run(), 1);
+        EXPECT_EQ(h.streams[0], row.taken);
+    }
+}
+
 TEST_F(EngineStreamTest, ASpecSelectingNothingIsReportedAsNothingFoundWithoutTouchingTheStream) {
     const std::vector<std::string> archives = {
         buildArchive({}),  // the 22-byte archive

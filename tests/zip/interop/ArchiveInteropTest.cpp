@@ -211,8 +211,8 @@ TEST(ArchiveInterop, DecodesNonAsciiNames) {
         QString comment;
     } rows[] = {
         // Info-ZIP on a UTF-8 locale stores the UTF-8 bytes, with neither flag nor block: a
-        // Unix host's bytes read as Windows-1252 unless UTF-8 is asked for.
-        {"zip_non_ascii", TZAEncodingOpts::zeoAuto, QString::fromUtf8("cafÃ©.txt"), {}},
+        // Unix host's bytes read as the system's text, UTF-8.
+        {"zip_non_ascii", TZAEncodingOpts::zeoAuto, cafe, {}},
         {"zip_non_ascii", TZAEncodingOpts::zeoUTF8, cafe, {}},
         {"py_utf8", TZAEncodingOpts::zeoAuto, QString::fromUtf8("äöü\\日本.txt"), {}},
         {"hand_unicode", TZAEncodingOpts::zeoAuto, QString::fromUtf8("naïve.txt"),
