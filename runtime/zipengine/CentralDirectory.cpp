@@ -102,11 +102,18 @@ int readEnd(const ArchiveSource& source, EndRecord& end, std::string& comment) {
         return abi::kGood;
     end.disks = get32(locator + 16);
     end.position = *end64Position;
-    end.disk = get32(end64 + 16);
-    end.directoryDisk = get32(end64 + 20);
-    end.entries = get64(end64 + 32);
-    end.directorySize = get64(end64 + 40);
-    end.directoryOffset = get64(end64 + 48);
+    // Only an escaped field stands in the Zip64 record, as the component reads it: both must list
+    // the same entries, whatever else a forged record says.
+    if (end.disk == 0xFFFF)
+        end.disk = get32(end64 + 16);
+    if (end.directoryDisk == 0xFFFF)
+        end.directoryDisk = get32(end64 + 20);
+    if (end.entries == 0xFFFF)
+        end.entries = get64(end64 + 32);
+    if (end.directorySize == 0xFFFFFFFF)
+        end.directorySize = get64(end64 + 40);
+    if (end.directoryOffset == 0xFFFFFFFF)
+        end.directoryOffset = get64(end64 + 48);
     return abi::kGood;
 }
 

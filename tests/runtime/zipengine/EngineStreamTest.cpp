@@ -147,6 +147,22 @@ TEST_F(EngineStreamTest, BytesLookingLikeAZip64LocatorLeaveTheEndRecordAsWritten
     }
 }
 
+TEST_F(EngineStreamTest, OnlyTheEndRecordsEscapedFieldsAreTakenFromTheZip64Record) {
+    // The end record counts its two entries itself and escapes only the directory's offset; the
+    // Zip64 record says there are none. The component lists two entries, so must the engine.
+    TestArchiveOptions options;
+    options.zip64End = true;
+    std::string archive =
+        buildArchive({entry("a.txt", "one"), entry("b.txt", textLike(3000))}, options);
+    const std::size_t end = archive.size() - 22;
+    archive.replace(end + 8, 4, le16(2) + le16(2));
+    const std::size_t record = end - 20 - 56;
+    archive.replace(record + 24, 16, le64(0) + le64(0));
+    EngineHarness h = harnessOn(archive, "0:b.txt");
+    EXPECT_EQ(h.run(), 1);
+    EXPECT_EQ(h.streams[0], textLike(3000));
+}
+
 TEST_F(EngineStreamTest, ProgressReportsTotalsThenEachEntryWithItsChunks) {
     EngineHarness h = harnessOn(buildArchive({entry("a.txt", textLike(150000))}), "0:a.txt");
     EXPECT_EQ(h.run(), 1);
