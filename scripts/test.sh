@@ -23,7 +23,7 @@ cmake --build build/fuzz -j "$jobs"
 
 seconds="${VELMOR_FUZZ_SECONDS:-10}"
 # The targets that read whole archives start from inconsistent ones as well, up to 1 MiB each.
-whole_archives=(zip_open zip_end_record zipengine_extract)
+whole_archives=(zip_open zip_end_record zipengine_extract zip_list_extract)
 python3 tests/zip/make_hostile_archives.py "${whole_archives[@]/#/build/fuzz/corpus/}"
 for fuzzer in build/fuzz/fuzzers/fuzz_*; do
   name="$(basename "$fuzzer")"
