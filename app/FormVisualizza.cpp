@@ -193,8 +193,8 @@ controls::TZulLabel& TFormVisualizza::addValueLabel(QWidget& parent, const QStri
     value->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     value->SetDataFormat(format);
     // Binding composes nothing: until the first decode the label says there is no value yet.
-    value->SetCaption(value->FixedText);
-    value->SetValue(serial_.Value(datum));
+    value->SetCaption(value->FixedText());
+    value->SetNumber(serial_.Value(datum));
     controls::TChildLabel* caption = value->ChildLabel();
     caption->setObjectName(name + QStringLiteral("Label"));
     // Right-justified, the caption ends at the spacing before the value, however long it is.

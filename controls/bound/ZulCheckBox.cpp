@@ -48,7 +48,7 @@ TZulCheckBox::TZulCheckBox(QWidget* parent) : ControlBase<QCheckBox>(parent), va
     resizer_ = new TResizer(*this);
 }
 
-void TZulCheckBox::SetCondition(TCheckCondition condition) {
+void TZulCheckBox::SetCheckCondition(TCheckCondition condition) {
     condition_ = condition;
     InitData();
 }
@@ -199,10 +199,10 @@ void TZulCheckBox::SetTransparent(bool transparent) {
     update();
 }
 
-void TZulCheckBox::SetAutoAdjustTheme(bool adjust) {
+void TZulCheckBox::SetAutoThemeAdjust(bool adjust) {
     autoAdjustTheme_ = adjust;
     if (adjust)
-        disablePartialDraw_ = false;
+        disablePartialDraw_ = IsThemeClassic();
 }
 
 void TZulCheckBox::paintEvent(QPaintEvent* event) {

@@ -32,11 +32,11 @@ public:
     explicit TZulCheckBox(QWidget* parent = nullptr);
 
     TZulNumber* Value() const { return value_.get(); }
-    void SetValue(TZulNumber* value) { value_.set(value); }
+    void SetNumber(TZulNumber* value) { value_.set(value); }
 
     TCheckCondition Condition() const { return condition_; }
     // Both condition setters read the number again.
-    void SetCondition(TCheckCondition condition);
+    void SetCheckCondition(TCheckCondition condition);
     double ConditionValue() const { return conditionValue_; }
     void SetConditionValue(double value);
     double CheckedValue() const { return checkedValue_; }
@@ -70,10 +70,10 @@ public:
     void SetTransparent(bool transparent);
     // A click repaints the whole box rather than the picture alone.
     bool DisablePartialDraw() const { return disablePartialDraw_; }
-    void SetDisablePartialDraw(bool disable) { disablePartialDraw_ = disable; }
-    // True follows the classic look, which this platform never has.
+    void SetPartialDraw(bool disable) { disablePartialDraw_ = disable; }
+    // True also sets DisablePartialDraw to IsThemeClassic().
     bool AutoAdjustTheme() const { return autoAdjustTheme_; }
-    void SetAutoAdjustTheme(bool adjust);
+    void SetAutoThemeAdjust(bool adjust);
 
     TResizer* Resizer() const { return resizer_; }
 

@@ -14,7 +14,7 @@ TZulComboBox::TZulComboBox(QWidget* parent) : KeyedComboBox(parent), value_(*thi
     label_ = new TChildLabel(this);
     label_->Update();
     resizer_ = new TResizer(*this);
-    Skin().SetShapePenWidth(kShapePenWidth);
+    SetShapePenWidth(kShapePenWidth);
 }
 
 bool TZulComboBox::InitData() {

@@ -22,7 +22,7 @@ public:
     explicit TZulComboBox(QWidget* parent = nullptr);
 
     TZulNumber* Value() const { return value_.get(); }
-    void SetValue(TZulNumber* value) { value_.set(value); }
+    void SetNumber(TZulNumber* value) { value_.set(value); }
 
     bool ArrowMoveFocus() const { return arrowMoveFocus_; }
     void SetArrowMoveFocus(bool on) { arrowMoveFocus_ = on; }

@@ -27,7 +27,8 @@ bool isUnfilteredPaste(int key, Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-TNumericEdit::TNumericEdit(QWidget* parent) : ControlBase(parent), skin_(*this) {
+TNumericEdit::TNumericEdit(QWidget* parent)
+    : ControlBase(parent), SkinMembers(*this, asShapeFixedWidth) {
     // What is typed goes through the key filter alone: no input method composes around it and
     // nothing is dropped in.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -112,7 +113,7 @@ void TNumericEdit::DoExit() {
 
 void TNumericEdit::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged();
+    skinSet().boundsChanged();
 }
 
 void TNumericEdit::display(const numeric_rules::Outcome& outcome) {

@@ -24,7 +24,7 @@ platform::FormatSettings format() {
 }  // namespace
 
 TNumericEditEx::TNumericEditEx(QWidget* parent)
-    : ControlBase(parent), GuardedEdit(*this, *this), skin_(*this, asImage) {
+    : ControlBase(parent), GuardedEdit(*this, *this), SkinMembers(*this, asImage) {
     // What is typed goes through the key filter alone.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAcceptDrops(false);
@@ -55,13 +55,13 @@ void TNumericEditEx::SetPrecision(double precision) {
     applyAutoHint();
 }
 
-void TNumericEditEx::SetMaxValue(double limit) {
-    rules::assignMaxValue(limit, settings_);
-    applyAutoHint();
-}
-
-void TNumericEditEx::SetMinValue(double limit) {
-    rules::assignMinValue(limit, settings_);
+void TNumericEditEx::SetLimit(int index, double limit) {
+    if (index == kMaxLimit)
+        rules::assignMaxValue(limit, settings_);
+    else if (index == kMinLimit)
+        rules::assignMinValue(limit, settings_);
+    else
+        return;
     applyAutoHint();
 }
 
@@ -211,7 +211,7 @@ void TNumericEditEx::DoExit() {
 
 void TNumericEditEx::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged();
+    skinSet().boundsChanged();
 }
 
 void TNumericEditEx::EnabledChanged(bool enabled) {

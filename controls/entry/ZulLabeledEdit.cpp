@@ -25,7 +25,8 @@ platform::FormatSettings format() {
 
 }  // namespace
 
-TZulLabeledEdit::TZulLabeledEdit(QWidget* parent) : ControlBase(parent), skin_(*this) {
+TZulLabeledEdit::TZulLabeledEdit(QWidget* parent)
+    : ControlBase(parent), SkinMembers(*this, asShapeFixedWidth) {
     label_ = new AutoSizeLabel(this);
     label_->setObjectName(QStringLiteral("SubLabel"));
     label_->SetCaption(objectName());
@@ -35,13 +36,16 @@ TZulLabeledEdit::TZulLabeledEdit(QWidget* parent) : ControlBase(parent), skin_(*
     placeLabel();
 }
 
-void TZulLabeledEdit::SetMaxValue(double limit) {
-    if (rules::acceptsMaxValue(limit, limits_))
-        limits_.maxValue = limit;
+double TZulLabeledEdit::GetLimit(int index) const {
+    if (index == kMaxLimit)
+        return limits_.maxValue;
+    return index == kMinLimit ? limits_.minValue : 0;
 }
 
-void TZulLabeledEdit::SetMinValue(double limit) {
-    if (rules::acceptsMinValue(limit, limits_))
+void TZulLabeledEdit::SetLimit(int index, double limit) {
+    if (index == kMaxLimit && rules::acceptsMaxValue(limit, limits_))
+        limits_.maxValue = limit;
+    else if (index == kMinLimit && rules::acceptsMinValue(limit, limits_))
         limits_.minValue = limit;
 }
 
@@ -108,7 +112,7 @@ void TZulLabeledEdit::placeLabel() {
 
 void TZulLabeledEdit::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged();
+    skinSet().boundsChanged();
     placeLabel();
 }
 
@@ -165,7 +169,7 @@ void TZulLabeledEdit::DoExit() {
 
 // --- The mover
 
-void TZulLabeledEdit::SetResizingBorder(int pixels) {
+void TZulLabeledEdit::SetResizingDistance(int pixels) {
     if (pixels < 0 || pixels >= std::min(width(), height()))
         return;
     resizingBorder_ = pixels;

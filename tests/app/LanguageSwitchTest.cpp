@@ -211,7 +211,7 @@ TEST_F(Switching, EveryCaptionTakesTheNewLanguageAfterTheTranslatorSwitched) {
         window.component<controls::TZulComboBox>(QStringLiteral("ZulComboEccitazioneRele"));
     controls::TChildLabel* relayCaption = relay->ComboLabel();
     // Unbound, the combo shows the choice the rebuild keeps rather than its number's value.
-    relay->SetValue(nullptr);
+    relay->SetNumber(nullptr);
     relay->setCurrentIndex(1);
     auto* grid = window.component<controls::TZulGrid>(QStringLiteral("MappaResistenze"));
     window.component<QToolButton>(QStringLiteral("ButtonLingua1"))->click();

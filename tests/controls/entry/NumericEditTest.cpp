@@ -46,7 +46,7 @@ TEST_P(NumericEdit, StartsAsZeroAlignedLeft) {
     EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
     EXPECT_EQ(edit->DataCode, -1);
     EXPECT_EQ(edit->DataIndex, -1);
-    EXPECT_EQ(edit->Skin().ShapePenWidth(), 2);
+    EXPECT_EQ(edit->ShapePenWidth(), 2);
     EXPECT_TRUE(edit->Validation());
 }
 
