@@ -102,6 +102,8 @@ private:
     void writeMaskedBit(TZulNumber& number, bool checked);
     void writeChoice(TZulNumber& number, bool checked);
     void showModuleValue(TZulNumber& number);
+    // GetData while nested notices are ignored.
+    bool readNumber(TZulNumber& number, double& value);
 
     DataBinding<TZulNumber> value_;
     QPointer<TResizer> resizer_;
@@ -112,6 +114,9 @@ private:
     bool checkedZero_ = false;
     bool clicksDisabled_ = false;
     bool reverting_ = false;
+    // A number that reads anew on every call notifies from inside its own read; the notice must
+    // not read again, or the two would call each other for ever. The outer read shows the value.
+    bool reading_ = false;
     PictureToggleFace face_;
     bool transparent_ = false;
     bool disablePartialDraw_ = false;

@@ -1,5 +1,7 @@
 #include "controls/bound/ZulComboBox.h"
 
+#include <QScopedValueRollback>
+
 #include "platform/NumberText.h"
 
 namespace controls {
@@ -22,9 +24,14 @@ bool TZulComboBox::InitData() {
         return true;
     value_->Invalidate();
     double value = 0;
-    const bool read = value_->GetData(value);
+    const bool read = readNumber(value);
     ShowValue(value);
     return read;
+}
+
+bool TZulComboBox::readNumber(double& value) {
+    const QScopedValueRollback<bool> reading(reading_, true);
+    return value_->GetData(value);
 }
 
 void TZulComboBox::ShowValue(double value) {
@@ -40,7 +47,7 @@ void TZulComboBox::ShowValue(double value) {
 // A failed read leaves the previous cache, which is shown as well.
 void TZulComboBox::showNumber() {
     double value = 0;
-    value_->GetData(value);
+    readNumber(value);
     ShowValue(value);
 }
 
@@ -50,7 +57,7 @@ void TZulComboBox::loaded() {
 }
 
 void TZulComboBox::WMDataChanged(const TZulSerialData*) {
-    if (value_)
+    if (value_ && !reading_)
         showNumber();
 }
 
