@@ -88,7 +88,11 @@ void TZulComboBox::enterTyped(ComboKeys& keys) {
     // As the system's list does, Enter in the open list first takes its highlighted item.
     keys.closeKeepingHighlight();
     keys.keepSelectionAsEntry();
-    if (value_ && !value_->SetData(double(currentIndex())))
+    if (!value_)
+        return;
+    // No item stands for no value: the list closed without a choice over a value the box has no
+    // item for, which stays in the module.
+    if (currentIndex() < 0 || !value_->SetData(double(currentIndex())))
         showNumber();
 }
 

@@ -109,6 +109,24 @@ TEST_F(ComboBoxTest, EnterOpensThenAChoiceAndEnterWritesOnce) {
     EXPECT_EQ(box->ItemIndex(), 3);
 }
 
+// The module's value lies past the last item: no item shows, and none is ever written.
+TEST_F(ComboBoxTest, EnterWithNoItemSelectedWritesNothing) {
+    module().setCell(test_module::kByte, 0, 7);
+    box->InitData();
+    ASSERT_EQ(box->ItemIndex(), -1);
+    library.log().clear();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(box->DroppedDown());
+    // A click beside the open list closes it without a choice.
+    QWidget* popup = box->view()->window();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-5, -5));
+    ASSERT_FALSE(box->DroppedDown());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(library.log().of(Operation::WriteSingle).empty());
+    EXPECT_EQ(module().cell(test_module::kByte, 0), std::optional<std::int32_t>(7));
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
 TEST_F(ComboBoxTest, AClickOnAnItemOfTheOpenListWritesOnce) {
     box->SetDroppedDown(true);
     QAbstractItemView* view = box->view();
