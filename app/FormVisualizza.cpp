@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "controls/base/CallLoaded.h"
 #include "controls/base/ChildLabel.h"
 #include "controls/bound/ZulLabel.h"
 #include "controls/painted/ProgramPictures.h"
@@ -104,6 +105,7 @@ TFormVisualizza::TFormVisualizza(TSerialDataModule& serial, QWidget& mainWindow)
     setPalette(palette);
     setAutoFillBackground(true);
     build();
+    controls::callLoaded(*this);
     move(kDesignedPosition);
     const LiveWindowArrangement& horizontal = liveWindowArrangement(false);
     resize(horizontal.window);
