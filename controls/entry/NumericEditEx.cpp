@@ -4,6 +4,7 @@
 #include <QScopedValueRollback>
 #include <cmath>
 
+#include "controls/entry/ClipboardKeys.h"
 #include "controls/entry/TypedIntoField.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumberText.h"
@@ -14,7 +15,6 @@ namespace {
 
 namespace rules = numeric_rules::vetted;
 
-constexpr char16_t kCopy = 0x03;
 constexpr int kInitialWidth = 64;
 
 platform::FormatSettings format() {
@@ -181,12 +181,10 @@ void TNumericEditEx::applyHint() {
 void TNumericEditEx::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
     guardedKeyDown(key);
     ControlBase::KeyDown(key, modifiers);
+    dropClipboardShortcut(key, modifiers);
 }
 
 void TNumericEditEx::KeyPress(QChar& key) {
-    // Copying leaves the text as it is; every other control character is dropped by the filter.
-    if (key == QChar(kCopy))
-        return;
     if (key == QChar(numeric_rules::kEnter)) {
         key = QChar();
         guardedEnterTyped();

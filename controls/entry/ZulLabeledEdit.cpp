@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/base/FocusMoves.h"
+#include "controls/entry/ClipboardKeys.h"
 #include "controls/entry/TypedIntoField.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumberText.h"
@@ -137,6 +138,7 @@ void TZulLabeledEdit::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
             break;
     }
     ControlBase::KeyDown(key, modifiers);
+    dropClipboardShortcut(key, modifiers);
 }
 
 void TZulLabeledEdit::KeyPress(QChar& key) {
