@@ -165,9 +165,7 @@ void TNumericEditEx::SetParentShowHint(bool parentShowHint) {
 }
 
 void TNumericEditEx::applyAutoHint() {
-    if (!autoHint_)
-        return;
-    hint_ = rules::rangeHint(settings_, format());
+    hint_ = autoHint_ ? rules::rangeHint(settings_, format()) : QString();
     showHint_ = !hint_.isEmpty();
     if (showHint_)
         parentShowHint_ = false;

@@ -76,7 +76,8 @@ public:
     bool GetValueInLimits() const;
     double GetRangeValue() const;
 
-    // On, the tooltip shows the accepted range and the hint setters are ignored.
+    // On, the tooltip shows the accepted range and the hint setters are ignored. Off, the hint is
+    // emptied and not shown, there and after every change of a limit or the step.
     bool AutoHint() const { return autoHint_; }
     void SetAutoHint(bool on);
     QString Hint() const { return hint_; }

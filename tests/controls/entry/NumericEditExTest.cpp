@@ -222,8 +222,14 @@ TEST_P(NumericEditEx, TheRangeHintShowsTheStepsInsideTheLimits) {
     EXPECT_EQ(edit->toolTip(), local(QStringLiteral("{0.5 \u00F7 9.5}")));
     EXPECT_FALSE(edit->ParentShowHint());
     edit->SetAutoHint(false);
-    edit->SetShowHint(false);
+    EXPECT_TRUE(edit->Hint().isEmpty());
+    EXPECT_FALSE(edit->ShowHint());
     EXPECT_TRUE(edit->toolTip().isEmpty());
+    edit->SetHint(QStringLiteral("own"));
+    edit->SetShowHint(true);
+    edit->SetPrecision(1);
+    EXPECT_TRUE(edit->Hint().isEmpty()) << "a new step without the range hint empties it too";
+    EXPECT_FALSE(edit->ShowHint());
 }
 
 // A handler serving many fields reads the field's value: accepting must not start again.
