@@ -1,5 +1,6 @@
 #include "controls/entry/ZulLabeledEdit.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
@@ -33,8 +34,22 @@ TZulLabeledEdit::TZulLabeledEdit(QWidget* parent)
     label_->SetCaption(objectName());
     label_->SetFocusControl(this);
     addSatellite(*label_, SatelliteStacking::BeneathOwner);
+    // A caption that sizes the label anew, set here or by hand, stands where the side asks.
+    label_->installEventFilter(this);
     setText(QStringLiteral("0"));
     placeLabel();
+    // Fields are named after they are built: the caption follows the name.
+    connect(this, &QObject::objectNameChanged, this,
+            [this](const QString& name) { renamed(name); });
+}
+
+void TZulLabeledEdit::renamed(const QString& name) {
+    if (label_) {
+        const QString caption = label_->Caption();
+        if (caption.isEmpty() || caption.compare(name_, Qt::CaseInsensitive) == 0)
+            label_->SetCaption(name);
+    }
+    name_ = name;
 }
 
 double TZulLabeledEdit::GetLimit(int index) const {
@@ -109,6 +124,13 @@ void TZulLabeledEdit::placeLabel() {
             label_->move(f.x() + f.width() + s, f.y() + (f.height() - h) / 2);
             break;
     }
+}
+
+bool TZulLabeledEdit::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: a label being destroyed is no AutoSizeLabel any more.
+    if (event->type() == QEvent::Resize && watched == label_)
+        placeLabel();
+    return ControlBase::eventFilter(watched, event);
 }
 
 void TZulLabeledEdit::BoundsChanged(const QRect& before) {

@@ -70,9 +70,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showValue(double value);
+    // The caption takes the new name while it is empty or still the old name, case ignored.
+    void renamed(const QString& name);
     void placeLabel();
     void hover(QPoint at);
     void drag(QPoint at);
@@ -81,6 +84,8 @@ private:
     double stored_ = 0;
     bool validation_ = true;
     QPointer<AutoSizeLabel> label_;
+    // The name the caption may still carry.
+    QString name_;
     TLabelPosition labelPosition_ = lpAbove;
     int labelSpacing_ = 3;
     int resizingBorder_ = 8;

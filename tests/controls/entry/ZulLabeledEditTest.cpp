@@ -278,6 +278,30 @@ TEST_P(LabeledEdit, CarriesItsCaptionOnEachSide) {
     EXPECT_FALSE(edit->EditLabel()->isEnabled());
 }
 
+// A field is named after it is built. Its caption takes the name while it is empty or still the
+// old name, whatever the case, and stands left of the field at the spacing, however wide.
+TEST_P(LabeledEdit, TheCaptionFollowsTheNameUntilSetByHand) {
+    const struct {
+        const char* handCaption;  // set before the renaming; none leaves the caption as it is
+        const char* name;
+        const char* caption;
+    } steps[] = {
+        {nullptr, "EditSoglia", "EditSoglia"},
+        {"editsoglia", "EditRitardoAccensione", "EditRitardoAccensione"},
+        {"Ritardo", "EditAnticipo", "Ritardo"},
+    };
+    edit->SetLabelPosition(controls::lpLeft);
+    ASSERT_TRUE(edit->EditLabel()->Caption().isEmpty());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.handCaption)
+            edit->EditLabel()->SetCaption(QString::fromLatin1(step.handCaption));
+        edit->setObjectName(QString::fromLatin1(step.name));
+        EXPECT_EQ(edit->EditLabel()->Caption(), QString::fromLatin1(step.caption));
+        EXPECT_EQ(edit->EditLabel()->geometry().right() + 1 + edit->LabelSpacing(), edit->x());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Separators, LabeledEdit,
                          testing::Values(entry_fixtures::kPoint, entry_fixtures::kItalian),
                          entry_fixtures::separatorName);
