@@ -21,6 +21,7 @@
 #include "app/StatusBarPanels.h"
 #include "app/VersionCaptions.h"
 #include "app/WindowGeometry.h"
+#include "controls/base/CallLoaded.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/BuiltInTexts.h"
@@ -82,6 +83,9 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     registerCallbacks();
     connectCommands();
     connectCatalogue();
+    // The pages' controls are built, bound and wired: their configuration ends here. The link
+    // is still closed, so what they read at the end keeps its cache and reaches no module.
+    controls::callLoaded(*this);
     platform::Seam<platform::DeviceChangeNotice>::get().start();
     qApp->installEventFilter(this);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "controls/base/CallLoaded.h"
 #include "controls/base/ChildLabel.h"
 #include "controls/bound/ZulLabel.h"
 #include "controls/painted/ProgramPictures.h"
@@ -104,6 +105,7 @@ TFormVisualizza::TFormVisualizza(TSerialDataModule& serial, QWidget& mainWindow)
     setPalette(palette);
     setAutoFillBackground(true);
     build();
+    controls::callLoaded(*this);
     move(kDesignedPosition);
     const LiveWindowArrangement& horizontal = liveWindowArrangement(false);
     resize(horizontal.window);
@@ -193,8 +195,8 @@ controls::TZulLabel& TFormVisualizza::addValueLabel(QWidget& parent, const QStri
     value->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     value->SetDataFormat(format);
     // Binding composes nothing: until the first decode the label says there is no value yet.
-    value->SetCaption(value->FixedText);
-    value->SetValue(serial_.Value(datum));
+    value->SetCaption(value->FixedText());
+    value->SetNumber(serial_.Value(datum));
     controls::TChildLabel* caption = value->ChildLabel();
     caption->setObjectName(name + QStringLiteral("Label"));
     // Right-justified, the caption ends at the spacing before the value, however long it is.

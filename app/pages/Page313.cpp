@@ -83,7 +83,7 @@ void buildPhaseOptions(QWidget& page, const PageContext& context) {
         bindNumber(placeCheckBox(group, QStringLiteral("ZulCheckBoxAnticipaSegnaleFase2"),
                                  QRect(10, 50, 300, 24), 1),
                    context.serial, u"AnticipaFase2");
-    second.SetCondition(controls::ccEqualTo);
+    second.SetCheckCondition(controls::ccEqualTo);
     second.SetConditionValue(1);
     second.setText(QStringLiteral("Anticipa segnale di fase 2"));
     // The output boxes have no caption of their own: the label beside each toggles it.
@@ -206,9 +206,9 @@ void buildOscilloscopePage(QWidget& page, const PageContext& context) {
     resolution.SetMinValue(0.1);
     // The unit is written in white: the accent shape behind it keeps it legible on this light
     // page. The shape is laid out after the caption, so that it spans the label's width.
-    resolution.Skin().SetUseUnitLabel(true);
-    resolution.Skin().UnitLabel()->SetCaption(QStringLiteral("msec"));
-    resolution.Skin().SetSkinStyle(controls::asShape);
+    resolution.SetUseUnitLabel(true);
+    resolution.UnitLabel()->SetCaption(QStringLiteral("msec"));
+    resolution.SetSkinStyle(controls::asShape);
     group.findChild<QLabel*>(QStringLiteral("LabelResolution"))->setBuddy(&resolution);
 
     place<QCheckBox>(group, QStringLiteral("AgganciaCursoreAlFronte"), QRect(214, 16, 340, 24),
@@ -218,7 +218,7 @@ void buildOscilloscopePage(QWidget& page, const PageContext& context) {
         bindNumber(placeCheckBox(group, QStringLiteral("ZulCheckBoxUsaFronteFonicaComeRif"),
                                  QRect(214, 44, 340, 24), 1),
                    context.serial, u"FronteRifFonicaSalita");
-    wheelEdge.SetCondition(controls::ccEqualTo);
+    wheelEdge.SetCheckCondition(controls::ccEqualTo);
     wheelEdge.SetConditionValue(1);
     wheelEdge.setText(QStringLiteral("Usa il fronte della fonica come riferimento"));
     place<QCheckBox>(group, QStringLiteral("CalcolaSu720Gradi"), QRect(214, 72, 340, 24),

@@ -31,14 +31,18 @@ requires std::is_base_of_v<controls::TValueEditEx, Control> ||
     std::is_base_of_v<controls::TZulCheckBox, Control> ||
     std::is_base_of_v<controls::TZulComboBox, Control>
         Control& bindNumber(Control& control, const Module& module, QStringView name) {
-    control.SetValue(&entryFor<TZulNumber>(module, control, name));
+    TZulNumber& number = entryFor<TZulNumber>(module, control, name);
+    if constexpr (std::is_base_of_v<controls::TValueEditEx, Control>)
+        control.SetValue(&number);
+    else
+        control.SetNumber(&number);
     return control;
 }
 
 // Binds a live label to the module's packet field `name`.
 template <class Module>
 controls::TZulLabel& bindField(controls::TZulLabel& label, const Module& module, QStringView name) {
-    label.SetValue(&entryFor<TZulPacketData>(module, label, name));
+    label.SetNumber(&entryFor<TZulPacketData>(module, label, name));
     return label;
 }
 

@@ -28,8 +28,8 @@ void captionAbove(controls::TChildLabel& label) {
 }  // namespace
 
 void setUpMover(controls::TResizer& mover, controls::TResizingMode mode) {
-    mover.SetResizingBorder(8);
-    mover.SetGridDimension(10);
+    mover.SetResizingDistance(8);
+    mover.SetGridSpacing(10);
     mover.SetFixDblClick(true);
     mover.SetResizingMode(mode);
 }
@@ -43,8 +43,8 @@ controls::TValueEditEx& placeValueEdit(QWidget& parent, const QString& name, con
     captionAbove(*edit.EditLabel());
     setUpMover(*edit.Resizer(), kMoveAlong);
     if (!unit.isEmpty()) {
-        edit.Skin().SetUseUnitLabel(true);
-        controls::AutoSizeLabel& unitLabel = *edit.Skin().UnitLabel();
+        edit.SetUseUnitLabel(true);
+        controls::AutoSizeLabel& unitLabel = *edit.UnitLabel();
         unitLabel.SetCaption(unit);
         // White suits a skin's shape; these fields stand on the page itself.
         QPalette colours = unitLabel.palette();
@@ -57,7 +57,7 @@ controls::TValueEditEx& placeValueEdit(QWidget& parent, const QString& name, con
 controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, const QRect& bounds,
                                       double checkedValue) {
     auto& box = place<controls::TZulCheckBox>(parent, name, bounds);
-    box.SetCondition(controls::ccNotEqualTo);
+    box.SetCheckCondition(controls::ccNotEqualTo);
     box.SetConditionValue(0);
     box.SetCheckedValue(checkedValue);
     box.SetUncheckedValue(0);
@@ -68,7 +68,7 @@ controls::TZulCheckBox& placeCheckBox(QWidget& parent, const QString& name, cons
 controls::TZulCheckBox& placeBitBox(QWidget& parent, const QString& name, const QRect& bounds,
                                     int mask) {
     auto& box = placeCheckBox(parent, name, bounds, mask);
-    box.SetCondition(controls::ccMaskedBit);
+    box.SetCheckCondition(controls::ccMaskedBit);
     box.SetConditionValue(mask);
     return box;
 }
@@ -76,7 +76,7 @@ controls::TZulCheckBox& placeBitBox(QWidget& parent, const QString& name, const 
 controls::TZulLabel& placeLiveLabel(QWidget& parent, const QString& name, const QRect& bounds,
                                     const QString& format, const QString& unit) {
     auto& label = place<controls::TZulLabel>(parent, name, bounds);
-    label.SetStyle(controls::lsLabeledValue);
+    label.SetLabelStyle(controls::lsLabeledValue);
     label.SetAutoSize(false);
     label.SetAlignment(controls::taRightJustify);
     label.setGeometry(bounds);
@@ -86,7 +86,7 @@ controls::TZulLabel& placeLiveLabel(QWidget& parent, const QString& name, const 
         label.SetUseUnitLabel(true);
     }
     // Until the first decode the label says there is no value yet.
-    label.SetCaption(label.FixedText);
+    label.SetCaption(label.FixedText());
     controls::TChildLabel& caption = *label.ChildLabel();
     caption.SetLabelPosition(controls::lpLeft);
     caption.SetLabelSpacing(kLiveCaptionSpacing);
@@ -100,7 +100,7 @@ controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, cons
     auto& combo = place<controls::TZulComboBox>(parent, name, bounds);
     combo.setEditable(false);
     combo.SetArrowMoveFocus(false);
-    combo.Skin().SetShapePenWidth(2);
+    combo.SetShapePenWidth(2);
     captionAbove(*combo.ComboLabel());
     setUpMover(*combo.Resizer(), kMoveAlong);
     return combo;

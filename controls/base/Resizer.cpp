@@ -110,7 +110,7 @@ void TResizer::showZoneCursor(int zone) {
     control_->setCursor(zoneCursor(zone));
 }
 
-void TResizer::SetResizingBorder(int pixels) {
+void TResizer::SetResizingDistance(int pixels) {
     if (pixels < 0)
         return;
     if (control_ && pixels >= std::min(control_->width(), control_->height()))
@@ -118,7 +118,7 @@ void TResizer::SetResizingBorder(int pixels) {
     resizingBorder_ = pixels;
 }
 
-void TResizer::SetGridDimension(int pixels) {
+void TResizer::SetGridSpacing(int pixels) {
     gridDimension_ = std::max(pixels, 1);
 }
 
@@ -324,7 +324,7 @@ void TResizer::DoResize(int dx, bool moveLeft, int dy, bool moveTop) {
 
 TComponentResizer::TComponentResizer(QObject* owner) : TResizer(owner) {}
 
-void TComponentResizer::SetComponent(QWidget* control) {
+void TComponentResizer::SetOwner(QWidget* control) {
     const bool lock = LockControl();
     SetLockControl(true);
     unhook();

@@ -34,12 +34,12 @@ public:
     // Width of the sensitive band along each edge. A negative value, or one not below the
     // smaller of the control's width and height, is ignored.
     int ResizingBorder() const { return resizingBorder_; }
-    void SetResizingBorder(int pixels);
+    void SetResizingDistance(int pixels);
     TResizingMode ResizingMode() const { return resizingMode_; }
     void SetResizingMode(TResizingMode mode) { resizingMode_ = mode; }
     // Step of every move and resize; below 1 it becomes 1.
     int GridDimension() const { return gridDimension_; }
-    void SetGridDimension(int pixels);
+    void SetGridSpacing(int pixels);
     // A double-click in layout mode locks the mover, and the control never sees it.
     bool FixDblClick() const { return fixDblClick_; }
     void SetFixDblClick(bool fix) { fixDblClick_ = fix; }
@@ -111,7 +111,7 @@ public:
     QWidget* Component() const { return control(); }
     // Lets go of the present control and hooks the new one, keeping LockControl; none leaves
     // the mover locked and without a control.
-    void SetComponent(QWidget* control);
+    void SetOwner(QWidget* control);
 };
 
 }  // namespace controls

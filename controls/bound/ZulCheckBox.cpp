@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <utility>
 
 #include "platform/NumberText.h"
@@ -48,7 +49,7 @@ TZulCheckBox::TZulCheckBox(QWidget* parent) : ControlBase<QCheckBox>(parent), va
     resizer_ = new TResizer(*this);
 }
 
-void TZulCheckBox::SetCondition(TCheckCondition condition) {
+void TZulCheckBox::SetCheckCondition(TCheckCondition condition) {
     condition_ = condition;
     InitData();
 }
@@ -77,9 +78,14 @@ bool TZulCheckBox::InitData() {
         return true;
     value_->Invalidate();
     double value = 0;
-    const bool read = value_->GetData(value);
+    const bool read = readNumber(*value_.get(), value);
     SetupCheckedState(value);
     return read;
+}
+
+bool TZulCheckBox::readNumber(TZulNumber& number, double& value) {
+    const QScopedValueRollback<bool> reading(reading_, true);
+    return number.GetData(value);
 }
 
 bool TZulCheckBox::meetsCondition(double x) const {
@@ -126,7 +132,7 @@ void TZulCheckBox::Click() {
 
 void TZulCheckBox::writeMaskedBit(TZulNumber& number, bool checked) {
     double current = 0;
-    if (!number.GetData(current)) {
+    if (!readNumber(number, current)) {
         // The read left the previous cache: show that rather than a state never written.
         SetupCheckedState(current);
         return;
@@ -153,16 +159,13 @@ void TZulCheckBox::writeChoice(TZulNumber& number, bool checked) {
 // holds instead of the state the user asked for.
 void TZulCheckBox::showModuleValue(TZulNumber& number) {
     double value = 0;
-    number.GetData(value);
+    readNumber(number, value);
     SetupCheckedState(value);
 }
 
 void TZulCheckBox::WMDataChanged(const TZulSerialData*) {
-    if (!value_)
-        return;
-    double value = 0;
-    value_->GetData(value);
-    SetupCheckedState(value);
+    if (value_ && !reading_)
+        showModuleValue(*value_.get());
 }
 
 void TZulCheckBox::WMDataAvailable(std::span<const std::uint8_t> buffer) {
@@ -199,10 +202,10 @@ void TZulCheckBox::SetTransparent(bool transparent) {
     update();
 }
 
-void TZulCheckBox::SetAutoAdjustTheme(bool adjust) {
+void TZulCheckBox::SetAutoThemeAdjust(bool adjust) {
     autoAdjustTheme_ = adjust;
     if (adjust)
-        disablePartialDraw_ = false;
+        disablePartialDraw_ = IsThemeClassic();
 }
 
 void TZulCheckBox::paintEvent(QPaintEvent* event) {

@@ -32,11 +32,11 @@ public:
     explicit TZulCheckBox(QWidget* parent = nullptr);
 
     TZulNumber* Value() const { return value_.get(); }
-    void SetValue(TZulNumber* value) { value_.set(value); }
+    void SetNumber(TZulNumber* value) { value_.set(value); }
 
     TCheckCondition Condition() const { return condition_; }
     // Both condition setters read the number again.
-    void SetCondition(TCheckCondition condition);
+    void SetCheckCondition(TCheckCondition condition);
     double ConditionValue() const { return conditionValue_; }
     void SetConditionValue(double value);
     double CheckedValue() const { return checkedValue_; }
@@ -70,10 +70,10 @@ public:
     void SetTransparent(bool transparent);
     // A click repaints the whole box rather than the picture alone.
     bool DisablePartialDraw() const { return disablePartialDraw_; }
-    void SetDisablePartialDraw(bool disable) { disablePartialDraw_ = disable; }
-    // True follows the classic look, which this platform never has.
+    void SetPartialDraw(bool disable) { disablePartialDraw_ = disable; }
+    // True also sets DisablePartialDraw to IsThemeClassic().
     bool AutoAdjustTheme() const { return autoAdjustTheme_; }
-    void SetAutoAdjustTheme(bool adjust);
+    void SetAutoThemeAdjust(bool adjust);
 
     TResizer* Resizer() const { return resizer_; }
 
@@ -102,6 +102,8 @@ private:
     void writeMaskedBit(TZulNumber& number, bool checked);
     void writeChoice(TZulNumber& number, bool checked);
     void showModuleValue(TZulNumber& number);
+    // GetData while nested notices are ignored.
+    bool readNumber(TZulNumber& number, double& value);
 
     DataBinding<TZulNumber> value_;
     QPointer<TResizer> resizer_;
@@ -112,6 +114,9 @@ private:
     bool checkedZero_ = false;
     bool clicksDisabled_ = false;
     bool reverting_ = false;
+    // A number that reads anew on every call notifies from inside its own read; the notice must
+    // not read again, or the two would call each other for ever. The outer read shows the value.
+    bool reading_ = false;
     PictureToggleFace face_;
     bool transparent_ = false;
     bool disablePartialDraw_ = false;

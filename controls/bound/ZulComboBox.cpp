@@ -1,5 +1,7 @@
 #include "controls/bound/ZulComboBox.h"
 
+#include <QScopedValueRollback>
+
 #include "platform/NumberText.h"
 
 namespace controls {
@@ -14,7 +16,7 @@ TZulComboBox::TZulComboBox(QWidget* parent) : KeyedComboBox(parent), value_(*thi
     label_ = new TChildLabel(this);
     label_->Update();
     resizer_ = new TResizer(*this);
-    Skin().SetShapePenWidth(kShapePenWidth);
+    SetShapePenWidth(kShapePenWidth);
 }
 
 bool TZulComboBox::InitData() {
@@ -22,9 +24,14 @@ bool TZulComboBox::InitData() {
         return true;
     value_->Invalidate();
     double value = 0;
-    const bool read = value_->GetData(value);
+    const bool read = readNumber(value);
     ShowValue(value);
     return read;
+}
+
+bool TZulComboBox::readNumber(double& value) {
+    const QScopedValueRollback<bool> reading(reading_, true);
+    return value_->GetData(value);
 }
 
 void TZulComboBox::ShowValue(double value) {
@@ -40,7 +47,7 @@ void TZulComboBox::ShowValue(double value) {
 // A failed read leaves the previous cache, which is shown as well.
 void TZulComboBox::showNumber() {
     double value = 0;
-    value_->GetData(value);
+    readNumber(value);
     ShowValue(value);
 }
 
@@ -50,7 +57,7 @@ void TZulComboBox::loaded() {
 }
 
 void TZulComboBox::WMDataChanged(const TZulSerialData*) {
-    if (value_)
+    if (value_ && !reading_)
         showNumber();
 }
 
@@ -81,7 +88,11 @@ void TZulComboBox::enterTyped(ComboKeys& keys) {
     // As the system's list does, Enter in the open list first takes its highlighted item.
     keys.closeKeepingHighlight();
     keys.keepSelectionAsEntry();
-    if (value_ && !value_->SetData(double(currentIndex())))
+    if (!value_)
+        return;
+    // No item stands for no value: the list closed without a choice over a value the box has no
+    // item for, which stays in the module.
+    if (currentIndex() < 0 || !value_->SetData(double(currentIndex())))
         showNumber();
 }
 

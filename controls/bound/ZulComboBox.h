@@ -22,7 +22,7 @@ public:
     explicit TZulComboBox(QWidget* parent = nullptr);
 
     TZulNumber* Value() const { return value_.get(); }
-    void SetValue(TZulNumber* value) { value_.set(value); }
+    void SetNumber(TZulNumber* value) { value_.set(value); }
 
     bool ArrowMoveFocus() const { return arrowMoveFocus_; }
     void SetArrowMoveFocus(bool on) { arrowMoveFocus_ = on; }
@@ -48,11 +48,16 @@ private:
     bool closedArrow(bool forward) override;
     void enterTyped(ComboKeys& keys) override;
     void showNumber();
+    // GetData while nested notices are ignored.
+    bool readNumber(double& value);
 
     DataBinding<TZulNumber> value_;
     QPointer<TChildLabel> label_;
     QPointer<TResizer> resizer_;
     bool arrowMoveFocus_ = true;
+    // A number that reads anew on every call notifies from inside its own read; the notice must
+    // not read again, or the two would call each other for ever. The outer read shows the value.
+    bool reading_ = false;
 };
 
 }  // namespace controls

@@ -34,14 +34,14 @@ TZulLabel::TZulLabel(QWidget* parent) : ControlBase<AutoSizeLabel>(parent), valu
     compose();
 }
 
-void TZulLabel::SetValue(TZulSerialData* value) {
+void TZulLabel::SetNumber(TZulSerialData* value) {
     if (value && value->DataKind() != TZulSerialData::dkVector &&
         value->DataKind() != TZulSerialData::dkPacket)
         return;
     value_.set(value);
 }
 
-void TZulLabel::SetStyle(TLabelStyle style) {
+void TZulLabel::SetLabelStyle(TLabelStyle style) {
     style_ = style;
     if (style == lsValue || style == lsFlag) {
         if (childLabel_)
@@ -142,8 +142,8 @@ void TZulLabel::takeVectorText() {
 
 QString TZulLabel::valueText() const {
     auto* field = qobject_cast<TZulPacketData*>(value_.get());
-    if (forceFixed_ || (FixedEnable && field && field->Raw() == FixedEcuValue))
-        return FixedText;
+    if (forceFixed_ || (fixedEnable_ && field && field->Raw() == fixedEcuValue_))
+        return fixedText_;
     const double shown =
         MeasureUnitEnable ? ConvertMeasureUnit(MeasureUnitSystem, measureUnitUser_, lastValue_, 0)
                           : lastValue_;
@@ -156,9 +156,9 @@ QString TZulLabel::valueText() const {
 
 QString TZulLabel::enumText() const {
     const QString number = platform::floatToText(lastValue_);
-    const qsizetype match = EnumECUValues.lastIndexOf(number);
-    if (match >= 0 && match < EnumUserValues.size())
-        return EnumUserValues[match];
+    const qsizetype match = enumECUValues_.lastIndexOf(number);
+    if (match >= 0 && match < enumUserValues_.size())
+        return enumUserValues_[match];
     return number + QStringLiteral(" (?)");
 }
 

@@ -31,10 +31,10 @@ public:
 
     TZulSerialData* Value() const { return value_.get(); }
     // Only a vector or a packet field binds; any other datum leaves the binding as it was.
-    void SetValue(TZulSerialData* value);
+    void SetNumber(TZulSerialData* value);
 
     TLabelStyle Style() const { return style_; }
-    void SetStyle(TLabelStyle style);
+    void SetLabelStyle(TLabelStyle style);
     const QString& DataFormat() const { return dataFormat_; }
     void SetDataFormat(const QString& format);
 
@@ -49,12 +49,17 @@ public:
     void SetState(bool state);
 
     // These store only: the next composition shows them.
-    bool FixedEnable = false;
-    int FixedEcuValue = 0;
-    QString FixedText = QStringLiteral("----");
+    bool FixedEnable() const { return fixedEnable_; }
+    void SetFixedEnable(bool enable) { fixedEnable_ = enable; }
+    int FixedEcuValue() const { return fixedEcuValue_; }
+    void SetFixedEcuValue(int raw) { fixedEcuValue_ = raw; }
+    const QString& FixedText() const { return fixedText_; }
+    void SetFixedText(const QString& text) { fixedText_ = text; }
     void ForceFixed(bool force) { forceFixed_ = force; }
-    QStringList EnumECUValues;
-    QStringList EnumUserValues;
+    const QStringList& EnumECUValues() const { return enumECUValues_; }
+    void SetEnumECUValues(const QStringList& values) { enumECUValues_ = values; }
+    const QStringList& EnumUserValues() const { return enumUserValues_; }
+    void SetEnumUserValues(const QStringList& texts) { enumUserValues_ = texts; }
     bool MeasureUnitEnable = false;
     TEnumMeasureUnit MeasureUnitSystem = muNone;
 
@@ -93,7 +98,12 @@ private:
     TColor onColor_ = clWindowText;
     TColor offColor_ = clWindowText;
     bool state_ = false;
+    bool fixedEnable_ = false;
+    int fixedEcuValue_ = 0;
+    QString fixedText_ = QStringLiteral("----");
     bool forceFixed_ = false;
+    QStringList enumECUValues_;
+    QStringList enumUserValues_;
     TEnumMeasureUnit measureUnitUser_ = muNone;
     bool useUnitLabel_ = false;
     QString unitLabel_;

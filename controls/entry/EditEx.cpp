@@ -17,7 +17,7 @@ TEditEx::TEditEx(QWidget* parent) : ControlBase(parent), GuardedEdit(*this, *thi
     setWidth(kInitialWidth);
     fitHeight();
     SetText(QString());
-    setupInternalLabel();
+    SetupInternalLabel();
 }
 
 void TEditEx::SetText(const QString& text) {
@@ -27,7 +27,7 @@ void TEditEx::SetText(const QString& text) {
 
 void TEditEx::SetLabelPresent(bool present) {
     labelPresent_ = present;
-    setupInternalLabel();
+    SetupInternalLabel();
 }
 
 bool TEditEx::AcquireValue() {
@@ -93,7 +93,7 @@ void TEditEx::changeEvent(QEvent* event) {
         fitHeight();
 }
 
-void TEditEx::setupInternalLabel() {
+void TEditEx::SetupInternalLabel() {
     if (!labelPresent_) {
         delete label_.data();
         return;

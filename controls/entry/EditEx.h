@@ -32,6 +32,9 @@ public:
     TChildLabel* Label() const { return label_; }
     bool LabelPresent() const { return labelPresent_; }
     void SetLabelPresent(bool present);
+    // Makes the caption label, captioned with the field's name, when LabelPresent asks for one
+    // and there is none; frees it when LabelPresent is off.
+    void SetupInternalLabel();
 
     // Free tags for the owner.
     int DataCode = -1;
@@ -56,8 +59,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void setupInternalLabel();
-
     QPointer<TChildLabel> label_;
     bool labelPresent_ = true;
     QString accepted_;

@@ -5,7 +5,7 @@
 namespace controls {
 
 KeyedComboBox::KeyedComboBox(QWidget* parent)
-    : ControlBase(parent), skin_(*this), keys_(*this, *this, *this) {
+    : ControlBase(parent), SkinMembers(*this, asShapeFixedWidth), keys_(*this, *this, *this) {
     setEditable(false);
     // A wheel turn must not take the focus: over an unfocused box it is ignored.
     setFocusPolicy(Qt::StrongFocus);
@@ -35,7 +35,7 @@ void KeyedComboBox::DoExit() {
 
 void KeyedComboBox::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged();
+    skinSet().boundsChanged();
 }
 
 void KeyedComboBox::wheelEvent(QWheelEvent* event) {

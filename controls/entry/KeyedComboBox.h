@@ -6,14 +6,17 @@
 #include "controls/base/ControlBase.h"
 #include "controls/entry/ComboKeys.h"
 #include "controls/entry/FocusChain.h"
-#include "controls/skin/SkinSet.h"
+#include "controls/skin/SkinMembers.h"
 
 namespace controls {
 
 // What the keyboard-driven drop-down lists share: ComboKeys' steps wired to the box, a skin and
 // unit label beside it, focus links, and a wheel that turns only a focused box. The derived box
 // answers how Up and Down behave with the list closed, and may change what Enter does.
-class KeyedComboBox : public ControlBase<QComboBox>, public ChainLinks, protected ComboKeyHooks {
+class KeyedComboBox : public ControlBase<QComboBox>,
+                      public ChainLinks,
+                      protected ComboKeyHooks,
+                      public SkinMembers {
     Q_OBJECT
 
 public:
@@ -24,9 +27,6 @@ public:
     // Whether the list is open; setting it opens or closes the list.
     bool DroppedDown() const { return keys_.DroppedDown(); }
     void SetDroppedDown(bool dropped) { keys_.SetDroppedDown(dropped); }
-
-    SkinSet& Skin() { return skin_; }
-    const SkinSet& Skin() const { return skin_; }
 
     // A user's selection, fired before it is confirmed.
     std::function<void(QWidget& sender)> OnChange;
@@ -45,7 +45,6 @@ protected:
     void ordinaryChange() override;
 
 private:
-    SkinSet skin_;
     ComboKeys keys_;
 };
 

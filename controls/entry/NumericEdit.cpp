@@ -1,8 +1,7 @@
 #include "controls/entry/NumericEdit.h"
 
-#include <QKeySequence>
-
 #include "controls/base/FocusMoves.h"
+#include "controls/entry/ClipboardKeys.h"
 #include "controls/entry/TypedIntoField.h"
 #include "platform/NumberText.h"
 
@@ -10,24 +9,14 @@ namespace controls {
 
 namespace {
 
-constexpr char16_t kCopy = 0x03;
-
 platform::FormatSettings format() {
     return platform::FormatSettings::current();
 }
 
-// Shift+Insert and the paste key would paste without a typed character for the filter to drop;
-// Ctrl+V arrives as one and is dropped there.
-bool isUnfilteredPaste(int key, Qt::KeyboardModifiers modifiers) {
-    if (modifiers & Qt::ControlModifier)
-        return false;
-    const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key)));
-    return QKeySequence::keyBindings(QKeySequence::Paste).contains(pressed);
-}
-
 }  // namespace
 
-TNumericEdit::TNumericEdit(QWidget* parent) : ControlBase(parent), skin_(*this) {
+TNumericEdit::TNumericEdit(QWidget* parent)
+    : ControlBase(parent), SkinMembers(*this, asShapeFixedWidth) {
     // What is typed goes through the key filter alone: no input method composes around it and
     // nothing is dropped in.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -73,18 +62,13 @@ void TNumericEdit::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
             key = 0;
             break;
         default:
-            if (isUnfilteredPaste(key, modifiers))
-                key = 0;
             break;
     }
     ControlBase::KeyDown(key, modifiers);
+    dropClipboardShortcut(key, modifiers);
 }
 
 void TNumericEdit::KeyPress(QChar& key) {
-    // Copying leaves the text as it is, so Ctrl+C copies here as in any field; the filter drops
-    // every other control character, pasting and cutting included.
-    if (key == QChar(kCopy))
-        return;
     const QString current = text();
     key = filterTypedIntoField(*this, key, settings_);
     if (key.isNull())
@@ -112,7 +96,7 @@ void TNumericEdit::DoExit() {
 
 void TNumericEdit::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged();
+    skinSet().boundsChanged();
 }
 
 void TNumericEdit::display(const numeric_rules::Outcome& outcome) {

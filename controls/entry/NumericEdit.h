@@ -5,14 +5,14 @@
 #include "controls/base/ControlBase.h"
 #include "controls/entry/FocusChain.h"
 #include "controls/entry/NumericRules.h"
-#include "controls/skin/SkinSet.h"
+#include "controls/skin/SkinMembers.h"
 
 namespace controls {
 
 // A numeric entry field bound to no device value: it keeps its own value, limits and step,
 // filters what is typed, settles the value on Enter and then moves the focus along its chain.
 // The owner reads it with GetValue (typically in OnKeyPress on Enter) and sets it with SetValue.
-class TNumericEdit : public ControlBase<QLineEdit>, public ChainLinks {
+class TNumericEdit : public ControlBase<QLineEdit>, public ChainLinks, public SkinMembers {
     Q_OBJECT
 
 public:
@@ -53,9 +53,6 @@ public:
     int DataCode = -1;
     int DataIndex = -1;
 
-    SkinSet& Skin() { return skin_; }
-    const SkinSet& Skin() const { return skin_; }
-
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void KeyPress(QChar& key) override;
     void DoEnter() override;
@@ -72,7 +69,6 @@ private:
     numeric_rules::Settings settings_;
     bool validation_ = true;
     double stored_ = 0;
-    SkinSet skin_;
 };
 
 }  // namespace controls

@@ -4,6 +4,7 @@
 #include <QScopedValueRollback>
 #include <cmath>
 
+#include "controls/entry/ClipboardKeys.h"
 #include "controls/entry/TypedIntoField.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumberText.h"
@@ -14,7 +15,6 @@ namespace {
 
 namespace rules = numeric_rules::vetted;
 
-constexpr char16_t kCopy = 0x03;
 constexpr int kInitialWidth = 64;
 
 platform::FormatSettings format() {
@@ -24,7 +24,7 @@ platform::FormatSettings format() {
 }  // namespace
 
 TNumericEditEx::TNumericEditEx(QWidget* parent)
-    : ControlBase(parent), GuardedEdit(*this, *this), skin_(*this, asImage) {
+    : ControlBase(parent), GuardedEdit(*this, *this), SkinMembers(*this, asImage) {
     // What is typed goes through the key filter alone.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAcceptDrops(false);
@@ -55,13 +55,13 @@ void TNumericEditEx::SetPrecision(double precision) {
     applyAutoHint();
 }
 
-void TNumericEditEx::SetMaxValue(double limit) {
-    rules::assignMaxValue(limit, settings_);
-    applyAutoHint();
-}
-
-void TNumericEditEx::SetMinValue(double limit) {
-    rules::assignMinValue(limit, settings_);
+void TNumericEditEx::SetLimit(int index, double limit) {
+    if (index == kMaxLimit)
+        rules::assignMaxValue(limit, settings_);
+    else if (index == kMinLimit)
+        rules::assignMinValue(limit, settings_);
+    else
+        return;
     applyAutoHint();
 }
 
@@ -165,9 +165,7 @@ void TNumericEditEx::SetParentShowHint(bool parentShowHint) {
 }
 
 void TNumericEditEx::applyAutoHint() {
-    if (!autoHint_)
-        return;
-    hint_ = rules::rangeHint(settings_, format());
+    hint_ = autoHint_ ? rules::rangeHint(settings_, format()) : QString();
     showHint_ = !hint_.isEmpty();
     if (showHint_)
         parentShowHint_ = false;
@@ -181,12 +179,10 @@ void TNumericEditEx::applyHint() {
 void TNumericEditEx::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
     guardedKeyDown(key);
     ControlBase::KeyDown(key, modifiers);
+    dropClipboardShortcut(key, modifiers);
 }
 
 void TNumericEditEx::KeyPress(QChar& key) {
-    // Copying leaves the text as it is; every other control character is dropped by the filter.
-    if (key == QChar(kCopy))
-        return;
     if (key == QChar(numeric_rules::kEnter)) {
         key = QChar();
         guardedEnterTyped();
@@ -211,7 +207,7 @@ void TNumericEditEx::DoExit() {
 
 void TNumericEditEx::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged();
+    skinSet().boundsChanged();
 }
 
 void TNumericEditEx::EnabledChanged(bool enabled) {

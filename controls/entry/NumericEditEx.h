@@ -7,8 +7,9 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/base/ControlBase.h"
 #include "controls/entry/GuardedEdit.h"
+#include "controls/entry/LimitIndex.h"
 #include "controls/entry/NumericRules.h"
-#include "controls/skin/SkinSet.h"
+#include "controls/skin/SkinMembers.h"
 
 namespace controls {
 
@@ -23,7 +24,7 @@ using TChangeDataEvent = std::function<void(TNumericEditEx& sender, double& newV
 // limited, snapped toward the inside of the limits and offered to OnDataChange before it is
 // stored. Otherwise it behaves as the guarded text field: Enter accepts and moves on, Escape
 // restores, and leaving the field discards (with Validation) or accepts (without).
-class TNumericEditEx : public ControlBase<QLineEdit>, public GuardedEdit {
+class TNumericEditEx : public ControlBase<QLineEdit>, public GuardedEdit, public SkinMembers {
     Q_OBJECT
 
 public:
@@ -37,11 +38,11 @@ public:
     double Precision() const { return settings_.precision; }
     // Snaps the stored value to the new step.
     void SetPrecision(double precision);
-    // A limit assigned across the other is pulled onto it.
     double MaxValue() const { return settings_.maxValue; }
-    void SetMaxValue(double limit);
     double MinValue() const { return settings_.minValue; }
-    void SetMinValue(double limit);
+    // kMaxLimit sets MaxValue, kMinLimit MinValue; a limit assigned across the other is pulled
+    // onto it.
+    void SetLimit(int index, double limit);
     bool DisableLimits() const { return settings_.disableLimit; }
     void SetDisableLimits(bool disable) { settings_.disableLimit = disable; }
 
@@ -75,7 +76,8 @@ public:
     bool GetValueInLimits() const;
     double GetRangeValue() const;
 
-    // On, the tooltip shows the accepted range and the hint setters are ignored.
+    // On, the tooltip shows the accepted range and the hint setters are ignored. Off, the hint is
+    // emptied and not shown, there and after every change of a limit or the step.
     bool AutoHint() const { return autoHint_; }
     void SetAutoHint(bool on);
     QString Hint() const { return hint_; }
@@ -85,9 +87,6 @@ public:
     void SetShowHint(bool show);
     bool ParentShowHint() const { return parentShowHint_; }
     void SetParentShowHint(bool parentShowHint);
-
-    // Up to the picture style; the later styles are refused.
-    SkinSet& Skin() { return skin_; }
 
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void KeyPress(QChar& key) override;
@@ -114,7 +113,6 @@ private:
     QString hint_;
     bool showHint_ = false;
     bool parentShowHint_ = true;
-    SkinSet skin_;
 };
 
 }  // namespace controls

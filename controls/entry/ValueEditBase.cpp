@@ -7,6 +7,7 @@
 
 #include "controls/base/DataBinding.h"
 #include "controls/base/FocusMoves.h"
+#include "controls/entry/ClipboardKeys.h"
 #include "controls/entry/EditAlignment.h"
 #include "controls/entry/NumericRules.h"
 #include "device/link/protocol/ProtocolInstance.h"
@@ -232,6 +233,7 @@ void ValueEditBase::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
             break;
     }
     ControlBase::KeyDown(key, modifiers);
+    dropClipboardShortcut(key, modifiers);
 }
 
 QChar ValueEditBase::filtered(QChar typed) const {

@@ -2,7 +2,7 @@
 
 namespace controls {
 
-TValueEditEx::TValueEditEx(QWidget* parent) : NumberValueEdit(parent), skin_(*this, asImage) {
+TValueEditEx::TValueEditEx(QWidget* parent) : NumberValueEdit(parent), SkinMembers(*this, asImage) {
     label_ = new TChildLabel(this);
     label_->Update();
     resizer_ = new TResizer(*this);
@@ -15,7 +15,7 @@ void TValueEditEx::afterSetData(double userValue, double convertedValue, bool re
 
 void TValueEditEx::BoundsChanged(const QRect& before) {
     NumberValueEdit::BoundsChanged(before);
-    skin_.boundsChanged();
+    skinSet().boundsChanged();
 }
 
 void TValueEditEx::EnabledChanged(bool enabled) {

@@ -6,7 +6,7 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/base/Resizer.h"
 #include "controls/entry/NumberValueEdit.h"
-#include "controls/skin/SkinSet.h"
+#include "controls/skin/SkinMembers.h"
 
 namespace controls {
 
@@ -20,7 +20,7 @@ using TAfterSetDateEvt =
 
 // The numeric field bound to one TZulNumber, with its caption label, its run-time mover, an
 // optional skin and an optional unit label.
-class TValueEditEx : public NumberValueEdit {
+class TValueEditEx : public NumberValueEdit, public SkinMembers {
     Q_OBJECT
 
 public:
@@ -28,9 +28,6 @@ public:
 
     TChildLabel* EditLabel() const { return label_; }
     TResizer* Resizer() const { return resizer_; }
-
-    SkinSet& Skin() { return skin_; }
-    const SkinSet& Skin() const { return skin_; }
 
     TAfterSetDateEvt OnAfterSetData;
 
@@ -43,7 +40,6 @@ protected:
 private:
     QPointer<TChildLabel> label_;
     QPointer<TResizer> resizer_;
-    SkinSet skin_;
 };
 
 }  // namespace controls

@@ -1,10 +1,12 @@
 #include "controls/entry/ZulLabeledEdit.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "controls/base/FocusMoves.h"
+#include "controls/entry/ClipboardKeys.h"
 #include "controls/entry/TypedIntoField.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumberText.h"
@@ -25,23 +27,41 @@ platform::FormatSettings format() {
 
 }  // namespace
 
-TZulLabeledEdit::TZulLabeledEdit(QWidget* parent) : ControlBase(parent), skin_(*this) {
+TZulLabeledEdit::TZulLabeledEdit(QWidget* parent)
+    : ControlBase(parent), SkinMembers(*this, asShapeFixedWidth) {
     label_ = new AutoSizeLabel(this);
     label_->setObjectName(QStringLiteral("SubLabel"));
     label_->SetCaption(objectName());
     label_->SetFocusControl(this);
     addSatellite(*label_, SatelliteStacking::BeneathOwner);
+    // A caption that sizes the label anew, set here or by hand, stands where the side asks.
+    label_->installEventFilter(this);
     setText(QStringLiteral("0"));
     placeLabel();
+    // Fields are named after they are built: the caption follows the name.
+    connect(this, &QObject::objectNameChanged, this,
+            [this](const QString& name) { renamed(name); });
 }
 
-void TZulLabeledEdit::SetMaxValue(double limit) {
-    if (rules::acceptsMaxValue(limit, limits_))
+void TZulLabeledEdit::renamed(const QString& name) {
+    if (label_) {
+        const QString caption = label_->Caption();
+        if (caption.isEmpty() || caption.compare(name_, Qt::CaseInsensitive) == 0)
+            label_->SetCaption(name);
+    }
+    name_ = name;
+}
+
+double TZulLabeledEdit::GetLimit(int index) const {
+    if (index == kMaxLimit)
+        return limits_.maxValue;
+    return index == kMinLimit ? limits_.minValue : 0;
+}
+
+void TZulLabeledEdit::SetLimit(int index, double limit) {
+    if (index == kMaxLimit && rules::acceptsMaxValue(limit, limits_))
         limits_.maxValue = limit;
-}
-
-void TZulLabeledEdit::SetMinValue(double limit) {
-    if (rules::acceptsMinValue(limit, limits_))
+    else if (index == kMinLimit && rules::acceptsMinValue(limit, limits_))
         limits_.minValue = limit;
 }
 
@@ -106,9 +126,16 @@ void TZulLabeledEdit::placeLabel() {
     }
 }
 
+bool TZulLabeledEdit::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: a label being destroyed is no AutoSizeLabel any more.
+    if (event->type() == QEvent::Resize && watched == label_)
+        placeLabel();
+    return ControlBase::eventFilter(watched, event);
+}
+
 void TZulLabeledEdit::BoundsChanged(const QRect& before) {
     ControlBase::BoundsChanged(before);
-    skin_.boundsChanged();
+    skinSet().boundsChanged();
     placeLabel();
 }
 
@@ -133,6 +160,7 @@ void TZulLabeledEdit::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
             break;
     }
     ControlBase::KeyDown(key, modifiers);
+    dropClipboardShortcut(key, modifiers);
 }
 
 void TZulLabeledEdit::KeyPress(QChar& key) {
@@ -165,7 +193,7 @@ void TZulLabeledEdit::DoExit() {
 
 // --- The mover
 
-void TZulLabeledEdit::SetResizingBorder(int pixels) {
+void TZulLabeledEdit::SetResizingDistance(int pixels) {
     if (pixels < 0 || pixels >= std::min(width(), height()))
         return;
     resizingBorder_ = pixels;

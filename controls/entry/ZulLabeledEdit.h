@@ -8,28 +8,27 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/base/ControlBase.h"
 #include "controls/base/Resizer.h"
+#include "controls/entry/LimitIndex.h"
 #include "controls/entry/NumericRules.h"
-#include "controls/skin/SkinSet.h"
+#include "controls/skin/SkinMembers.h"
 
 namespace controls {
 
 // A free numeric entry with a caption label of its own, limits and a step, an optional skin and
 // unit label, and a simple mover of its own: unlocked, the user drags its middle to move it on a
 // grid of 10 and its edges to resize it.
-class TZulLabeledEdit : public ControlBase<QLineEdit> {
+class TZulLabeledEdit : public ControlBase<QLineEdit>, public SkinMembers {
     Q_OBJECT
 
 public:
     explicit TZulLabeledEdit(QWidget* parent = nullptr);
 
-    double Precision() const { return limits_.precision; }
+    double GetPrecision() const { return limits_.precision; }
     void SetPrecision(double precision) { limits_.precision = precision; }
-    double MaxValue() const { return limits_.maxValue; }
-    // Refused, silently, below MinValue or when not finite.
-    void SetMaxValue(double limit);
-    double MinValue() const { return limits_.minValue; }
-    // Refused, silently, above MaxValue or when not finite.
-    void SetMinValue(double limit);
+    // kMaxLimit is MaxValue, kMinLimit MinValue. A limit that would cross the other one, or that
+    // is not finite, is refused silently.
+    double GetLimit(int index) const;
+    void SetLimit(int index, double limit);
     bool Validation() const { return validation_; }
     void SetValidation(bool validation) { validation_ = validation; }
 
@@ -47,15 +46,13 @@ public:
     int LabelSpacing() const { return labelSpacing_; }
     void SetLabelSpacing(int pixels);
 
-    // Its style, pen width and unit label; at run time the shape's left spacing is only stored.
-    SkinSet& Skin() { return skin_; }
-    int ShapeLeftSpacing() const { return skin_.ShapeLeftSpacing(); }
-    void SetShapeLeftSpacing(int pixels) { skin_.StoreShapeLeftSpacing(pixels); }
+    // At run time the shape's left spacing is only stored; the shape stays where it is.
+    void SetShapeLeftSpacing(int pixels) { skinSet().StoreShapeLeftSpacing(pixels); }
 
     // --- The mover.
     int ResizingBorder() const { return resizingBorder_; }
     // Ignored below 0 and from the smaller of the field's width and height up.
-    void SetResizingBorder(int pixels);
+    void SetResizingDistance(int pixels);
     TResizingMode ResizingMode() const { return resizingMode_; }
     void SetResizingMode(TResizingMode mode) { resizingMode_ = mode; }
     bool LockControl() const { return locked_; }
@@ -73,9 +70,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showValue(double value);
+    // The caption takes the new name while it is empty or still the old name, case ignored.
+    void renamed(const QString& name);
     void placeLabel();
     void hover(QPoint at);
     void drag(QPoint at);
@@ -84,9 +84,10 @@ private:
     double stored_ = 0;
     bool validation_ = true;
     QPointer<AutoSizeLabel> label_;
+    // The name the caption may still carry.
+    QString name_;
     TLabelPosition labelPosition_ = lpAbove;
     int labelSpacing_ = 3;
-    SkinSet skin_;
     int resizingBorder_ = 8;
     TResizingMode resizingMode_ = TResizingMode(raHorizontal) | raMove;
     bool locked_ = true;

@@ -78,4 +78,8 @@ void PictureToggleFace::paint(QPainter& painter, const QAbstractButton& button,
                      button.text());
 }
 
+bool IsThemeClassic() {
+    return false;
+}
+
 }  // namespace controls

@@ -36,4 +36,8 @@ private:
     const TPicture& pictureOf(const QAbstractButton& button) const;
 };
 
+// Whether the classic, unthemed look is in force, under which the parent's background behind a
+// picture cannot be drawn again alone. Qt's styles always paint it, so never.
+bool IsThemeClassic();
+
 }  // namespace controls

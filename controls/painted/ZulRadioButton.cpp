@@ -29,10 +29,10 @@ void TZulRadioButton::SetTransparent(bool transparent) {
     update();
 }
 
-void TZulRadioButton::SetAutoAdjustTheme(bool adjust) {
+void TZulRadioButton::SetAutoThemeAdjust(bool adjust) {
     autoAdjustTheme_ = adjust;
     if (adjust)
-        disablePartialDraw_ = false;
+        disablePartialDraw_ = IsThemeClassic();
 }
 
 void TZulRadioButton::checkedChanged(bool checked) {

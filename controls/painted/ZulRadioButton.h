@@ -26,10 +26,10 @@ public:
     void SetTransparent(bool transparent);
     // Off, a click repaints the picture alone; on, the whole button.
     bool DisablePartialDraw() const { return disablePartialDraw_; }
-    void SetDisablePartialDraw(bool disable) { disablePartialDraw_ = disable; }
-    // On, partial repaints follow the theme, which is never the classic one here.
+    void SetPartialDraw(bool disable) { disablePartialDraw_ = disable; }
+    // True also sets DisablePartialDraw to IsThemeClassic().
     bool AutoAdjustTheme() const { return autoAdjustTheme_; }
-    void SetAutoAdjustTheme(bool adjust);
+    void SetAutoThemeAdjust(bool adjust);
 
     // Fired when the button becomes checked.
     std::function<void()> OnClick;

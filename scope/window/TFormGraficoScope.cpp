@@ -59,7 +59,7 @@ controls::TButtonImage& placeButton(QWidget& parent, const char* name, QPoint at
 controls::TNumericEdit& placeRangeEdit(QWidget& parent, const char* name, QPoint at) {
     auto& edit =
         place<controls::TNumericEdit>(parent, QString::fromLatin1(name), QRect(at, QSize(70, 26)));
-    edit.Skin().SetSkinStyle(controls::asShape);
+    edit.SetSkinStyle(controls::asShape);
     return edit;
 }
 
@@ -217,8 +217,8 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
     EditResolution->SetMaxValue(600);
     EditResolution->SetMinValue(0.1);
     EditResolution->SetPrecision(0.1);
-    EditResolution->Skin().SetUseUnitLabel(true);
-    EditResolution->Skin().UnitLabel()->SetCaption(QStringLiteral("sec"));
+    EditResolution->SetUseUnitLabel(true);
+    EditResolution->UnitLabel()->SetCaption(QStringLiteral("sec"));
     EditMaxRange->SetPrevControl(EditMinRange);
     EditResolution->SetPrevControl(EditMaxRange);
     const auto onEnter = [](std::function<void()> handler) {
@@ -486,7 +486,7 @@ void TFormGraficoScope::SetTimeUnit(int index) {
     if (index < 0 || index > 3 || index == TimeUnit)
         return;
     TimeUnit = index;
-    EditResolution->Skin().UnitLabel()->SetCaption(QString::fromLatin1(kUnits[index]));
+    EditResolution->UnitLabel()->SetCaption(QString::fromLatin1(kUnits[index]));
 }
 
 void TFormGraficoScope::showStop(const QString& text) {

@@ -46,10 +46,10 @@ TEST(BoundControlsOnModule, AMaskedBitBoxShowsAndTogglesTheRegistersBit) {
     ASSERT_NE(flags, nullptr);
     auto& box = app::pages::place<controls::TZulCheckBox>(
         *level.page, QStringLiteral("CheckBoxRegistroFlag"), QRect(20, 20, 160, 24));
-    box.SetCondition(controls::ccMaskedBit);
+    box.SetCheckCondition(controls::ccMaskedBit);
     box.SetConditionValue(16);
     box.SetCheckedValue(16);
-    box.SetValue(flags);
+    box.SetNumber(flags);
     box.InitData();
     box.show();
     WindowOnModule::deliver();
@@ -65,7 +65,7 @@ TEST(BoundControlsOnModule, AMaskedBitBoxShowsAndTogglesTheRegistersBit) {
         EXPECT_EQ(box.Checked(), click.checked);
         EXPECT_EQ(level.held("RegistroFlag"), std::vector<std::int32_t>{click.held});
     }
-    box.SetValue(nullptr);
+    box.SetNumber(nullptr);
 }
 
 // A choice of five on a combo: the chosen index goes to the module and comes back through the
@@ -79,7 +79,7 @@ TEST(BoundControlsOnModule, AComboWritesTheChosenIndexAndShowsItAgain) {
         *level.page, QStringLiteral("ComboBoxStatoRele1KeyOn"), QRect(20, 60, 200, 24));
     combo.addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                     QStringLiteral("3"), QStringLiteral("4")});
-    combo.SetValue(relay);
+    combo.SetNumber(relay);
     combo.InitData();
     combo.show();
     WindowOnModule::deliver();
@@ -96,7 +96,7 @@ TEST(BoundControlsOnModule, AComboWritesTheChosenIndexAndShowsItAgain) {
     relay->GetDouble();
     WindowOnModule::deliver();
     EXPECT_EQ(combo.ItemIndex(), 3);
-    combo.SetValue(nullptr);
+    combo.SetNumber(nullptr);
 }
 
 }  // namespace

@@ -7,11 +7,6 @@
 
 namespace {
 
-std::size_t writesIn(protozul::CallLog& log) {
-    return log.of(protozul::Operation::WriteSingle).size() +
-           log.of(protozul::Operation::WriteBlock).size();
-}
-
 QComboBox& connectedCombo(WindowOnModule& on) {
     app::TFormMain& window = on.window();
     window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
+#include <set>
 #include <utility>
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 
 #include "app/PageHandlers.h"
+#include "controls/bound/ZulComboBox.h"
 #include "controls/text/Translator.h"
 #include "device/files/MemIniData.h"
 #include "device/files/TZulRegistryData.h"
@@ -48,6 +51,38 @@ TEST(FormMainConstruction, CreatesTheSubFoldersAndTheSettingsFile) {
     EXPECT_EQ(window.PageControlModel().currentWidget()->objectName(),
               QStringLiteral("TabSheetInfo"));
     EXPECT_EQ(window.CustomerCode, 0);
+}
+
+// Built, the window ends its controls' configuration: each combo box reads its number once. The
+// link is closed until the user connects, so no read reaches the module.
+TEST(FormMainConstruction, EachComboBoxReadsItsNumberOnceWithoutReachingTheModule) {
+    std::map<const QObject*, int> reads;
+    Options options;
+    options.beforeWindow = [&reads](TSerialDataModule& serial, TDataModuleEmuLiv& level) {
+        for (const QObject* module :
+             {static_cast<QObject*>(&serial), static_cast<QObject*>(&level)})
+            for (TZulNumber* number : module->findChildren<TZulNumber*>())
+                number->OnGetData = [&reads, previous = number->OnGetData](QObject* sender) {
+                    ++reads[sender];
+                    if (previous)
+                        previous(sender);
+                };
+    };
+    FormMainUnderTest under;
+    const app::TFormMain& window = under.create(options);
+
+    const QList<controls::TZulComboBox*> combos = window.findChildren<controls::TZulComboBox*>();
+    ASSERT_EQ(combos.size(), 5);
+    for (const controls::TZulComboBox* combo : combos) {
+        ASSERT_NE(combo->Value(), nullptr) << combo->objectName().toStdString();
+        EXPECT_EQ(reads[combo->Value()], 1) << combo->objectName().toStdString();
+    }
+    const std::set<protozul::Operation> readings{
+        protozul::Operation::ReadSingle, protozul::Operation::ReadElement,
+        protozul::Operation::ReadMatrixElement, protozul::Operation::ReadPacket,
+        protozul::Operation::ReadByAddress};
+    for (const protozul::Call& call : under.protocol->log().calls())
+        EXPECT_FALSE(readings.contains(call.operation)) << call.operation;
 }
 
 TEST(FormMainConstruction, TheCatalogueButtonsCarryTheirCaptions) {

@@ -137,6 +137,8 @@ app::TFormMain& FormMainUnderTest::create(const Options& options) {
     profile.wireless = options.wireless;
     protocol = std::make_unique<testing_support::SimulatedProtocolLibrary>(profile);
     protocol->attachTo(serial->ZulConnection());
+    if (options.beforeWindow)
+        options.beforeWindow(*serial, *level);
     window = std::make_unique<app::TFormMain>(app::TFormMain::Context{
         *serial, *level, *translator, std::move(library), serial->ProgramFilePath()});
     window->setAcquisitionRecorder(*recorder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "app/FormMain.h"
@@ -41,6 +42,8 @@ public:
         // Standard configurations as entries of the archive double, with an empty
         // "Resources.zip" on disk; none without.
         std::optional<QMap<QString, QByteArray>> archiveEntries;
+        // Runs on the data modules once they are made, before the window is.
+        std::function<void(TSerialDataModule& serial, TDataModuleEmuLiv& level)> beforeWindow;
     };
 
     FormMainUnderTest();

@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <array>
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "app/Startup.h"
@@ -187,12 +186,7 @@ TEST_F(Switching, EveryApplyRedrawsABoundValueOnceAndWritesNothingToTheModule) {
         window.component<QToolButton>(QStringLiteral("ButtonLingua%1").arg(language))->click();
         EXPECT_EQ(client.notices, before + 1) << language;
     }
-    using protozul::Operation;
-    const std::set<Operation> writes{Operation::WriteBlock,   Operation::WriteSingle,
-                                     Operation::WriteElement, Operation::WriteMatrixElement,
-                                     Operation::WriteRow,     Operation::WriteByAddress};
-    for (const protozul::Call& call : under.protocol->log().calls())
-        EXPECT_FALSE(writes.contains(call.operation)) << int(call.operation);
+    EXPECT_EQ(writesIn(under.protocol->log()), 0u);
     value->RemoveClient(&client);
 }
 
@@ -211,7 +205,7 @@ TEST_F(Switching, EveryCaptionTakesTheNewLanguageAfterTheTranslatorSwitched) {
         window.component<controls::TZulComboBox>(QStringLiteral("ZulComboEccitazioneRele"));
     controls::TChildLabel* relayCaption = relay->ComboLabel();
     // Unbound, the combo shows the choice the rebuild keeps rather than its number's value.
-    relay->SetValue(nullptr);
+    relay->SetNumber(nullptr);
     relay->setCurrentIndex(1);
     auto* grid = window.component<controls::TZulGrid>(QStringLiteral("MappaResistenze"));
     window.component<QToolButton>(QStringLiteral("ButtonLingua1"))->click();

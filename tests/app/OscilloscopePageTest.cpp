@@ -24,11 +24,11 @@ TEST(OscilloscopePage, TheResolutionIsANumericFieldWithItsUnitOnTheShape) {
     auto* edit = window.component<controls::TNumericEdit>(QStringLiteral("EditResolution"));
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->text(), u"5");
-    controls::AutoSizeLabel* unit = edit->Skin().UnitLabel();
+    controls::AutoSizeLabel* unit = edit->UnitLabel();
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->Caption(), u"msec");
     EXPECT_TRUE(unit->isVisible());
-    controls::SkinShape* shape = edit->Skin().BackShape();
+    controls::SkinShape* shape = edit->BackShape();
     ASSERT_TRUE(shape);
     EXPECT_TRUE(shape->isVisible());
     EXPECT_TRUE(shape->geometry().contains(unit->geometry()));

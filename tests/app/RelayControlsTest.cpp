@@ -13,8 +13,6 @@
 
 namespace {
 
-using protozul::Operation;
-
 constexpr std::int32_t kActiveTime = 120;
 constexpr std::int32_t kRestTime = 30;
 
@@ -60,13 +58,7 @@ public:
         on.window().component(QStringLiteral("Rele1TempoAttivoKeyOn"))->setEnabled(active);
         on.window().component(QStringLiteral("Rele1TempoRiposoKeyOn"))->setEnabled(rest);
     }
-    std::size_t writes() {
-        std::size_t count = 0;
-        for (const auto operation : {Operation::WriteSingle, Operation::WriteBlock,
-                                     Operation::WriteElement, Operation::WriteByAddress})
-            count += on.log().of(operation).size();
-        return count;
-    }
+    std::size_t writes() { return writesIn(on.log()); }
 
     WindowOnModule on;
 };

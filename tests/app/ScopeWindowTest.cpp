@@ -222,7 +222,7 @@ TEST_F(ScopeWindowTest, TheChartFollowsTheWindowsSize) {
 TEST_F(ScopeWindowTest, TheTimeWindowShowsTenthsCutAndTheUnitOnlyChangesToAnother) {
     TFormGraficoScope& scope = *openScope();
     EXPECT_EQ(scope.EditResolution->text(), QStringLiteral("30"));
-    EXPECT_EQ(scope.EditResolution->Skin().UnitLabel()->text(), QStringLiteral("sec"));
+    EXPECT_EQ(scope.EditResolution->UnitLabel()->text(), QStringLiteral("sec"));
     scope.SetTimeWindow(12.37);
     EXPECT_EQ(scope.EditResolution->text(), QStringLiteral("12.3"));
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(ScopeChart::Axis::Bottom) -
@@ -234,7 +234,7 @@ TEST_F(ScopeWindowTest, TheTimeWindowShowsTenthsCutAndTheUnitOnlyChangesToAnothe
     } rows[] = {{0, "sec"}, {2, "us"}, {4, "us"}, {-1, "us"}, {1, "ms"}, {0, "s"}, {3, "ns"}};
     for (const auto& row : rows) {
         scope.SetTimeUnit(row.index);
-        EXPECT_EQ(scope.EditResolution->Skin().UnitLabel()->text(), QString::fromLatin1(row.unit))
+        EXPECT_EQ(scope.EditResolution->UnitLabel()->text(), QString::fromLatin1(row.unit))
             << row.index;
     }
 }

@@ -167,8 +167,6 @@ struct FieldCase {
     const char* name;
     const char* subPage;
     const char* field;
-    // A bound value edit drops the copy key as it drops every control character.
-    bool copies;
 
     friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -176,7 +174,7 @@ struct FieldCase {
 class FocusedField : public ::testing::TestWithParam<FieldCase> {};
 
 // Ctrl+C connects however a field holds the focus; with connecting disabled the key is the
-// field's own again.
+// field's own again, and a numeric field drops it as it drops every control character.
 TEST_P(FocusedField, CtrlCConnectsAndCopiesOnlyWhileConnectIsDisabled) {
     const FieldCase& c = GetParam();
     WindowOnModule on(moduleProfile(60, 6, {}));
@@ -207,14 +205,13 @@ TEST_P(FocusedField, CtrlCConnectsAndCopiesOnlyWhileConnectIsDisabled) {
     window.action(QStringLiteral("ActionConnect"))->setEnabled(false);
     typeInto();
     EXPECT_EQ(baudsTried(on.log()), std::vector<int>());
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.copies ? "1234" : "before");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "before");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, FocusedField,
-                         ::testing::Values(FieldCase{"Edit", "TabOscilloscopio", "EditResolution",
-                                                     true},
+                         ::testing::Values(FieldCase{"Edit", "TabOscilloscopio", "EditResolution"},
                                            FieldCase{"ValueEdit", "TabSheetConf313N",
-                                                     "ZulValEditGiriEccitazioneRele", false}),
+                                                     "ZulValEditGiriEccitazioneRele"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QTest>
 #include <QWidget>
+#include <initializer_list>
 #include <map>
 
+#include "app/FormVisualizza.h"
 #include "app/Startup.h"
 #include "app/StatusBarPanels.h"
+#include "controls/base/ControlCore.h"
 #include "device/files/EncryptedFile.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/files/MemIniData.h"
@@ -117,6 +120,27 @@ TEST(NewUserStart, AnArchiveWithBytesAfterItsEndWarnsOnceAndStillGivesTheStandar
         << zipDialogs.shown()[0].text.toStdString();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(program->formMain->StatusBarMain().PanelText(2), QStringLiteral("Standard"));
+}
+
+// Start-up ends the configuration of every control of both windows, and no box says anything.
+TEST(NewUserStart, BothWindowsEndTheirControlsLoadingWithoutAnyBox) {
+    DemoDataFolder data;
+    testing_support::ScriptedDialogs dialogs;
+    testing_support::ScriptedZipDialogs zipDialogs;
+    auto program = app::startUpShowingErrors(data.programFile());
+    ASSERT_TRUE(program);
+    for (const QWidget* window : std::initializer_list<const QWidget*>{
+             program->formMain.get(), program->formVisualizza.get()}) {
+        const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        ASSERT_FALSE(widgets.empty());
+        for (const QWidget* widget : widgets) {
+            if (const auto* control = dynamic_cast<const controls::ControlCore*>(widget)) {
+                EXPECT_FALSE(control->isLoading()) << widget->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(zipDialogs.shown().empty());
 }
 
 // Section by section, the "key=value" lines of a configuration.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -54,6 +55,17 @@ inline protozul::Profile moduleProfile(std::uint8_t type, std::uint8_t subType,
     protozul::Profile profile = protozul::dictionaryProfile(identity);
     profile.bauds = std::move(bauds);
     return profile;
+}
+
+// The writes the module saw, of every kind: a value, an element, a row, a block or an address.
+inline std::size_t writesIn(const protozul::CallLog& log) {
+    using protozul::Operation;
+    std::size_t count = 0;
+    for (const Operation operation :
+         {Operation::WriteBlock, Operation::WriteSingle, Operation::WriteElement,
+          Operation::WriteMatrixElement, Operation::WriteRow, Operation::WriteByAddress})
+        count += log.of(operation).size();
+    return count;
 }
 
 // The serial speed indexes the window tried, in order.

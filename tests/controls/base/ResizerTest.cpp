@@ -269,10 +269,10 @@ TEST_F(ResizerTest, SettersRefuseOrCorrectOutOfRangeValues) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.border);
-        resizer->SetResizingBorder(8);
-        resizer->SetResizingBorder(row.border);
+        resizer->SetResizingDistance(8);
+        resizer->SetResizingDistance(row.border);
         EXPECT_EQ(resizer->ResizingBorder(), row.expectedBorder);
-        resizer->SetGridDimension(row.grid);
+        resizer->SetGridSpacing(row.grid);
         EXPECT_EQ(resizer->GridDimension(), row.expectedGrid);
     }
 }
@@ -429,12 +429,12 @@ TEST(ComponentResizerTest, RetargetingKeepsLockControlAndLetsGoOfTheOldControl) 
     EXPECT_TRUE(resizer.objectName().isEmpty());
     EXPECT_EQ(resizer.Component(), nullptr);
 
-    resizer.SetComponent(first);
+    resizer.SetOwner(first);
     resizer.SetLockControl(false);
     hover(*first, {97, 12});
     ASSERT_EQ(first->cursor().shape(), Qt::SizeHorCursor);
 
-    resizer.SetComponent(second);
+    resizer.SetOwner(second);
     EXPECT_EQ(resizer.Component(), second);
     EXPECT_FALSE(resizer.LockControl());
     EXPECT_EQ(first->cursor().shape(), Qt::IBeamCursor);
@@ -448,7 +448,7 @@ TEST(ComponentResizerTest, RetargetingKeepsLockControlAndLetsGoOfTheOldControl) 
     release(*second, {117, 12});
     EXPECT_EQ(second->width(), 120);
 
-    resizer.SetComponent(nullptr);
+    resizer.SetOwner(nullptr);
     EXPECT_EQ(resizer.Component(), nullptr);
     EXPECT_TRUE(resizer.LockControl());
     EXPECT_FALSE(second->hasMouseTracking());
@@ -459,7 +459,7 @@ TEST(ComponentResizerTest, LocksWhenItsControlIsDeleted) {
     auto* control = new NoticeProbe(&host);
     control->setGeometry(10, 10, 100, 24);
     TComponentResizer resizer(&host);
-    resizer.SetComponent(control);
+    resizer.SetOwner(control);
     resizer.SetLockControl(false);
     hover(*control, {97, 12});
     press(*control, {97, 12});
@@ -467,7 +467,7 @@ TEST(ComponentResizerTest, LocksWhenItsControlIsDeleted) {
     EXPECT_EQ(resizer.Component(), nullptr);
     EXPECT_TRUE(resizer.LockControl());
     resizer.SetLockControl(false);
-    resizer.SetComponent(nullptr);
+    resizer.SetOwner(nullptr);
     EXPECT_TRUE(resizer.LockControl());
 }
 

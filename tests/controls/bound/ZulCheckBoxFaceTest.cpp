@@ -93,7 +93,7 @@ TEST_F(CheckBoxFace, AClickRepaintsThePictureAloneUnlessPartialDrawIsOff) {
         EXPECT_EQ(recorder.painted, QRegion(QRect(20, 24, 16, 16)));
     }
     EXPECT_TRUE(sameColour(captionInk(face()).rgb(), Qt::black, 40)) << "the caption stays";
-    box->SetDisablePartialDraw(true);
+    box->SetPartialDraw(true);
     PaintRecorder recorder(host);
     QTest::mouseClick(box, Qt::LeftButton, {}, inside);
     deliverWithPaints();
@@ -111,13 +111,13 @@ TEST_F(CheckBoxFace, AdjustingToTheThemeAllowsPartialRepaints) {
     } rows[] = {{true, true, false}, {false, true, false}, {true, false, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.disabledBefore << " " << row.adjust);
-        box->SetDisablePartialDraw(row.disabledBefore);
-        box->SetAutoAdjustTheme(row.adjust);
+        box->SetPartialDraw(row.disabledBefore);
+        box->SetAutoThemeAdjust(row.adjust);
         EXPECT_EQ(box->AutoAdjustTheme(), row.adjust);
         EXPECT_EQ(box->DisablePartialDraw(), row.disabledAfter);
     }
-    box->SetDisablePartialDraw(true);
-    box->SetAutoAdjustTheme(true);
+    box->SetPartialDraw(true);
+    box->SetAutoThemeAdjust(true);
     PaintRecorder recorder(host);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 12));
     deliverWithPaints();

@@ -45,9 +45,9 @@ protected:
 
     void bind(TZulNumber& n, TCheckCondition condition, double conditionValue,
               double checkedValue) {
-        box->SetValue(&n);
+        box->SetNumber(&n);
         box->SetCheckedValue(checkedValue);
-        box->SetCondition(condition);
+        box->SetCheckCondition(condition);
         box->SetConditionValue(conditionValue);
         library.log().clear();
     }
@@ -79,7 +79,7 @@ TEST_F(CheckBoxTest, TicksWhenTheValueMeetsTheCondition) {
         SCOPED_TRACE(testing::Message() << "condition " << c.condition << " of " << c.conditionValue
                                         << ", value " << c.value);
         box->SetCheckedValue(c.checkedValue);
-        box->SetCondition(c.condition);
+        box->SetCheckCondition(c.condition);
         box->SetConditionValue(c.conditionValue);
         box->SetupCheckedState(c.value);
         EXPECT_EQ(box->Checked(), c.checked);

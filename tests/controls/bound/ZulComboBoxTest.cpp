@@ -46,7 +46,7 @@ protected:
         module().setCell(test_module::kByte, 0, 1);
         n = number(test_module::kByte);
         ready(*n);
-        box->SetValue(n.get());
+        box->SetNumber(n.get());
         box->InitData();
         box->setFocus(Qt::TabFocusReason);
         library.log().clear();
@@ -107,6 +107,24 @@ TEST_F(ComboBoxTest, EnterOpensThenAChoiceAndEnterWritesOnce) {
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(singleWrites(), std::vector<std::int32_t>{3});
     EXPECT_EQ(box->ItemIndex(), 3);
+}
+
+// The module's value lies past the last item: no item shows, and none is ever written.
+TEST_F(ComboBoxTest, EnterWithNoItemSelectedWritesNothing) {
+    module().setCell(test_module::kByte, 0, 7);
+    box->InitData();
+    ASSERT_EQ(box->ItemIndex(), -1);
+    library.log().clear();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(box->DroppedDown());
+    // A click beside the open list closes it without a choice.
+    QWidget* popup = box->view()->window();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-5, -5));
+    ASSERT_FALSE(box->DroppedDown());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(library.log().of(Operation::WriteSingle).empty());
+    EXPECT_EQ(module().cell(test_module::kByte, 0), std::optional<std::int32_t>(7));
+    EXPECT_EQ(box->ItemIndex(), -1);
 }
 
 TEST_F(ComboBoxTest, AClickOnAnItemOfTheOpenListWritesOnce) {
@@ -217,14 +235,14 @@ TEST_F(ComboBoxTest, SetVisibleCoversTheCaptionLabel) {
 }
 
 TEST_F(ComboBoxTest, SetVisibleCoversTheSkinAndTheUnitLabel) {
-    box->Skin().SetUseUnitLabel(true);
+    box->SetUseUnitLabel(true);
     for (const controls::TSkinStyle style : {controls::asShape, controls::asImage}) {
         SCOPED_TRACE(style);
-        box->Skin().SetSkinStyle(style);
-        QWidget* skin = style == controls::asShape ? static_cast<QWidget*>(box->Skin().BackShape())
-                                                   : box->Skin().BackImage();
+        box->SetSkinStyle(style);
+        QWidget* skin =
+            style == controls::asShape ? static_cast<QWidget*>(box->BackShape()) : box->BackImage();
         ASSERT_NE(skin, nullptr);
-        const QWidget* parts[] = {box->ComboLabel(), skin, box->Skin().UnitLabel()};
+        const QWidget* parts[] = {box->ComboLabel(), skin, box->UnitLabel()};
         box->setVisible(false);
         for (const QWidget* part : parts)
             EXPECT_FALSE(part->isVisible()) << part->objectName().toStdString();
@@ -236,11 +254,11 @@ TEST_F(ComboBoxTest, SetVisibleCoversTheSkinAndTheUnitLabel) {
 
 // The shape stands the pen width off every side of the box (its left spacing being 0).
 TEST_F(ComboBoxTest, AWiderPenWidensTheShapesMargins) {
-    box->Skin().SetSkinStyle(controls::asShape);
-    EXPECT_EQ(box->Skin().BackShape()->geometry(), QRect(18, 18, 164, 28));
-    box->Skin().SetShapePenWidth(4);
-    EXPECT_EQ(box->Skin().BackShape()->geometry(), QRect(16, 16, 168, 32));
-    EXPECT_EQ(box->Skin().BackShape()->PenWidth(), 4);
+    box->SetSkinStyle(controls::asShape);
+    EXPECT_EQ(box->BackShape()->geometry(), QRect(18, 18, 164, 28));
+    box->SetShapePenWidth(4);
+    EXPECT_EQ(box->BackShape()->geometry(), QRect(16, 16, 168, 32));
+    EXPECT_EQ(box->BackShape()->PenWidth(), 4);
 }
 
 }  // namespace

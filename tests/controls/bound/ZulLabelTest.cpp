@@ -389,13 +389,13 @@ TEST_P(LabelComposition, ShowsThePacketValueAsItsStyleAsks) {
         field->SetValueMax(c.max);
         field->SetValueMin(c.min);
         field->SetDisableLimits(c.disableLimits);
-        shown.SetValue(field.get());
-        shown.SetStyle(c.style);
+        shown.SetNumber(field.get());
+        shown.SetLabelStyle(c.style);
         shown.SetDataFormat(QString::fromUtf8(c.format));
-        shown.FixedEnable = c.fixedEnable;
-        shown.FixedEcuValue = c.fixedEcuValue;
-        shown.EnumECUValues = c.ecuValues;
-        shown.EnumUserValues = c.userValues;
+        shown.SetFixedEnable(c.fixedEnable);
+        shown.SetFixedEcuValue(c.fixedEcuValue);
+        shown.SetEnumECUValues(c.ecuValues);
+        shown.SetEnumUserValues(c.userValues);
         shown.SetUseUnitLabel(c.unitLabel != nullptr);
         shown.SetUnitLabel(QString::fromUtf8(c.unitLabel ? c.unitLabel : ""));
         shown.MeasureUnitEnable = c.from != muNone;
@@ -421,11 +421,11 @@ class Label : public LabelTest {};
 
 TEST_P(Label, ShowsItsInitialStateUnboundAndRefusesASingleNumber) {
     EXPECT_EQ(label->Caption(), u"0");
-    label->SetStyle(controls::lsFlag);
+    label->SetLabelStyle(controls::lsFlag);
     EXPECT_EQ(label->Caption(), u"OFF");
     auto number = this->number(test_module::kByte);
     ready(*number);
-    label->SetValue(number.get());
+    label->SetNumber(number.get());
     EXPECT_EQ(label->Value(), nullptr);
 }
 
@@ -434,7 +434,7 @@ TEST_P(Label, ShowsAVectorsBytesUpToTheFirstZero) {
     vector->SetConnection(&connection);
     vector->SetArrayDimension(5);
     ready(*vector);
-    label->SetValue(vector.get());
+    label->SetNumber(vector.get());
     label->SetDataFormat(QStringLiteral("0.0"));
     EXPECT_EQ(label->Caption(), u"n.d.");
     std::vector<double> values(5);
@@ -446,11 +446,11 @@ TEST_P(Label, AStyleWithoutCaptionFreesItsLabelAndALabelledStyleMakesANewOne) {
     QPointer<controls::TChildLabel> first = label->ChildLabel();
     ASSERT_TRUE(first);
     first->SetCaption(QStringLiteral("Set by the window"));
-    label->SetStyle(controls::lsValue);
+    label->SetLabelStyle(controls::lsValue);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first);
     EXPECT_EQ(label->ChildLabel(), nullptr);
-    label->SetStyle(controls::lsLabeledFlag);
+    label->SetLabelStyle(controls::lsLabeledFlag);
     ASSERT_NE(label->ChildLabel(), nullptr);
     EXPECT_EQ(label->ChildLabel()->Caption(), u"Temperature");
     EXPECT_EQ(label->ChildLabel()->parentWidget(), &host);
@@ -468,12 +468,12 @@ TEST_P(Label, SetVisibleHidesTheCaptionLabelToo) {
 
 TEST_P(Label, StoreOnlySettersWaitForTheNextNotice) {
     auto field = statusField(2, true);
-    label->SetValue(field.get());
+    label->SetNumber(field.get());
     feed(*field, 255);
     ASSERT_EQ(label->Caption(), local("25.5"));
 
-    label->FixedEnable = true;
-    label->FixedEcuValue = 255;
+    label->SetFixedEnable(true);
+    label->SetFixedEcuValue(255);
     label->MeasureUnitEnable = true;
     label->MeasureUnitSystem = muBar;
     EXPECT_EQ(label->Caption(), local("25.5"));
@@ -481,7 +481,7 @@ TEST_P(Label, StoreOnlySettersWaitForTheNextNotice) {
     EXPECT_EQ(label->Caption(), u"----");
 
     label->ForceFixed(false);
-    label->FixedEnable = false;
+    label->SetFixedEnable(false);
     label->SetDataFormat(QStringLiteral("0.0"));
     EXPECT_EQ(label->Caption(), local("25.5")) << "the setter composes; bar to no unit keeps it";
     // Converting twice from the value kept in the datum's unit gives what a notice gives.
@@ -497,7 +497,7 @@ TEST_P(Label, AnUnchangedValueRepaintsNothingAndAChangeOnlyTheLabel) {
     auto field = statusField(2, true);
     label->SetAutoSize(false);
     label->SetAlignment(controls::taRightJustify);
-    label->SetValue(field.get());
+    label->SetNumber(field.get());
     label->SetDataFormat(QStringLiteral("0.0 V"));
     feed(*field, 120);
     deliverWithPaints();
@@ -516,9 +516,9 @@ TEST_P(Label, AnUnchangedValueRepaintsNothingAndAChangeOnlyTheLabel) {
 
 TEST_P(Label, FlagColoursRepaintOnlyWhenTheStateChanges) {
     auto field = statusField(2, true);
-    label->SetStyle(controls::lsLabeledFlag);
+    label->SetLabelStyle(controls::lsLabeledFlag);
     label->SetStatusColor(1, platform::rgbColour(200, 0, 0));
-    label->SetValue(field.get());
+    label->SetNumber(field.get());
     feed(*field, 10);
     ASSERT_EQ(fontColour(), kOn);
     deliverWithPaints();

@@ -75,7 +75,7 @@ TEST_P(NumericEditEx, StartsAsANarrowZeroFieldWithItsCaptionLabel) {
 
 // Limits 0 to 10 with step 3: an entry is limited, then snapped toward the inside.
 TEST_P(NumericEditEx, SnapsEachEntryTowardTheInsideOfTheLimits) {
-    edit->SetMaxValue(10);
+    edit->SetLimit(controls::kMaxLimit, 10);
     edit->SetPrecision(3);
     struct Case {
         const char* typed;
@@ -96,8 +96,8 @@ TEST_P(NumericEditEx, SnapsEachEntryTowardTheInsideOfTheLimits) {
 }
 
 TEST_P(NumericEditEx, TheHandlerSeesTheSettledValueAndMayChangeOrRefuseIt) {
-    edit->SetMaxValue(10);
-    edit->SetMinValue(1);
+    edit->SetLimit(controls::kMaxLimit, 10);
+    edit->SetLimit(controls::kMinLimit, 1);
     edit->SetPrecision(0.5);
     edit->SetDouble(4);
     struct Case {
@@ -145,12 +145,12 @@ TEST_P(NumericEditEx, EnterIsConsumedAndMovesOnOnlyWhenTheEntryIsTaken) {
 }
 
 TEST_P(NumericEditEx, ACrossingLimitIsPulledOntoTheOther) {
-    edit->SetMaxValue(-5);
+    edit->SetLimit(controls::kMaxLimit, -5);
     EXPECT_EQ(edit->MaxValue(), 0);
-    edit->SetMaxValue(10);
-    edit->SetMinValue(20);
+    edit->SetLimit(controls::kMaxLimit, 10);
+    edit->SetLimit(controls::kMinLimit, 20);
     EXPECT_EQ(edit->MinValue(), 10);
-    edit->SetMinValue(std::numeric_limits<double>::quiet_NaN());
+    edit->SetLimit(controls::kMinLimit, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(edit->MinValue(), 10);
 }
 
@@ -209,8 +209,8 @@ TEST_P(NumericEditEx, TheRangeHintShowsTheStepsInsideTheLimits) {
     edit->SetAutoHint(true);
     EXPECT_TRUE(edit->Hint().isEmpty()) << "no limits, no hint";
     EXPECT_FALSE(edit->ShowHint());
-    edit->SetMaxValue(9.8);
-    edit->SetMinValue(0.3);
+    edit->SetLimit(controls::kMaxLimit, 9.8);
+    edit->SetLimit(controls::kMinLimit, 0.3);
     edit->SetPrecision(0.5);
     EXPECT_EQ(edit->Hint(), local(QStringLiteral("{0.5 \u00F7 9.5}")));
     EXPECT_EQ(edit->toolTip(), edit->Hint());
@@ -222,8 +222,14 @@ TEST_P(NumericEditEx, TheRangeHintShowsTheStepsInsideTheLimits) {
     EXPECT_EQ(edit->toolTip(), local(QStringLiteral("{0.5 \u00F7 9.5}")));
     EXPECT_FALSE(edit->ParentShowHint());
     edit->SetAutoHint(false);
-    edit->SetShowHint(false);
+    EXPECT_TRUE(edit->Hint().isEmpty());
+    EXPECT_FALSE(edit->ShowHint());
     EXPECT_TRUE(edit->toolTip().isEmpty());
+    edit->SetHint(QStringLiteral("own"));
+    edit->SetShowHint(true);
+    edit->SetPrecision(1);
+    EXPECT_TRUE(edit->Hint().isEmpty()) << "a new step without the range hint empties it too";
+    EXPECT_FALSE(edit->ShowHint());
 }
 
 // A handler serving many fields reads the field's value: accepting must not start again.
@@ -262,9 +268,9 @@ TEST_P(NumericEditEx, LabelPresenceFillsOrEmptiesTheCaptionOnly) {
 }
 
 TEST_P(NumericEditEx, RefusesTheSkinStylesBeyondThePicture) {
-    edit->Skin().SetSkinStyle(controls::asImage);
-    edit->Skin().SetSkinStyle(controls::asShapeFixed);
-    EXPECT_EQ(edit->Skin().SkinStyle(), controls::asImage);
+    edit->SetSkinStyle(controls::asImage);
+    edit->SetSkinStyle(controls::asShapeFixed);
+    EXPECT_EQ(edit->SkinStyle(), controls::asImage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, NumericEditEx,

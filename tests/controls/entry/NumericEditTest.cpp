@@ -46,7 +46,7 @@ TEST_P(NumericEdit, StartsAsZeroAlignedLeft) {
     EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
     EXPECT_EQ(edit->DataCode, -1);
     EXPECT_EQ(edit->DataIndex, -1);
-    EXPECT_EQ(edit->Skin().ShapePenWidth(), 2);
+    EXPECT_EQ(edit->ShapePenWidth(), 2);
     EXPECT_TRUE(edit->Validation());
 }
 
@@ -80,23 +80,6 @@ TEST_P(NumericEdit, TheKeyFilterDecidesWhatReachesTheText) {
         EXPECT_EQ(edit->text(), local(QString::fromLatin1(c.after))) << c.text << " + " << c.key;
         range(edit, 0, 0, 0);
     }
-}
-
-TEST_P(NumericEdit, PasteShortcutsDoNothingButTheMenusPasteDoes) {
-    enterField(edit);
-    QApplication::clipboard()->setText(QStringLiteral("123"));
-    edit->setText(QStringLiteral("4"));
-    edit->setCursorPosition(1);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(edit->text(), u"4");
-    edit->paste();
-    EXPECT_EQ(edit->text(), u"4123");
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), u"4123") << "cutting changes the text unfiltered too";
-    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), u"4123") << "copying stays";
 }
 
 TEST_P(NumericEdit, EnterSettlesTheValueBeforeTheOwnerSeesIt) {

@@ -20,20 +20,20 @@ TYPED_TEST(SkinnedControls, CarryTheirSkinAndUnitLabel) {
     host.show();
     TypeParam control(&host);
     control.setBounds(100, 50, 120, 24);
-    control.Skin().SetSkinStyle(asShape);
-    control.Skin().SetUseUnitLabel(true);
-    control.Skin().SetUseUnitLabel(false);
-    ASSERT_TRUE(control.Skin().BackShape());
-    EXPECT_EQ(control.Skin().BackShape()->geometry(), QRect(98, 48, 124, 28));
-    control.Skin().SetUseUnitLabel(true);
+    control.SetSkinStyle(asShape);
+    control.SetUseUnitLabel(true);
+    control.SetUseUnitLabel(false);
+    ASSERT_TRUE(control.BackShape());
+    EXPECT_EQ(control.BackShape()->geometry(), QRect(98, 48, 124, 28));
+    control.SetUseUnitLabel(true);
     control.setBounds(100, 50, 140, 24);
-    const AutoSizeLabel* unit = control.Skin().UnitLabel();
+    const AutoSizeLabel* unit = control.UnitLabel();
     EXPECT_EQ(unit->pos(), QPoint(250, 50 + (24 - unit->height()) / 2));
-    EXPECT_EQ(control.Skin().BackShape()->width(), 2 + 140 + unit->width() + 24)
+    EXPECT_EQ(control.BackShape()->width(), 2 + 140 + unit->width() + 24)
         << "the unit label's room is carried as extra width";
-    control.Skin().SetSkinStyle(asShapeFixedWidth);
-    EXPECT_EQ(control.Skin().SkinStyle(), asShapeFixedWidth);
-    EXPECT_TRUE(control.Skin().BackShape());
+    control.SetSkinStyle(asShapeFixedWidth);
+    EXPECT_EQ(control.SkinStyle(), asShapeFixedWidth);
+    EXPECT_TRUE(control.BackShape());
 }
 
 }  // namespace

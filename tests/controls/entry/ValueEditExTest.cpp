@@ -343,16 +343,16 @@ struct StatusNumber {
 };
 
 TEST_P(ValueEdit, AnUndefinedDatumHidesTheFieldAndAllItCarriesUntilDefinedAgain) {
-    edit->Skin().SetUseUnitLabel(true);
-    edit->Skin().SetSkinStyle(controls::asShape);
+    edit->SetUseUnitLabel(true);
+    edit->SetSkinStyle(controls::asShape);
     TValueEditEx pictured(&host);
-    pictured.Skin().SetSkinStyle(controls::asImage);
+    pictured.SetSkinStyle(controls::asImage);
     for (TValueEditEx* field : {edit, &pictured}) {
         StatusNumber source;
         field->SetValue(&source.number);
         field->SetDataNotDefinedAspect(controls::ddInvisible);
-        std::vector<QWidget*> carried{field, field->EditLabel(), field->Skin().BackShape(),
-                                      field->Skin().BackImage(), field->Skin().UnitLabel()};
+        std::vector<QWidget*> carried{field, field->EditLabel(), field->BackShape(),
+                                      field->BackImage(), field->UnitLabel()};
         std::erase(carried, nullptr);
         source.status = protocol::kStatusNotDefined;
         source.number.Reload();
@@ -537,53 +537,52 @@ TEST_P(ValueEdit, TheSkinAndUnitLabelFollowTheFieldsBounds) {
     };
     for (const Row& row : rows) {
         TValueEditEx field(&host);
-        field.Skin().SetShapePenWidth(row.penWidth);
-        field.Skin().SetShapeLeftSpacing(row.leftSpacing);
-        field.Skin().SetUseUnitLabel(row.unitLabel);
-        field.Skin().SetSkinStyle(row.style);
+        field.SetShapePenWidth(row.penWidth);
+        field.SetShapeLeftSpacing(row.leftSpacing);
+        field.SetUseUnitLabel(row.unitLabel);
+        field.SetSkinStyle(row.style);
         field.setBounds(50, 60, 80, 24);
         field.setBounds(70, 90, 120, 30);
         const int p = row.penWidth;
         const int s = row.leftSpacing ? row.leftSpacing : p;
-        const int unit = row.unitLabel ? field.Skin().UnitLabel()->width() : 0;
+        const int unit = row.unitLabel ? field.UnitLabel()->width() : 0;
         if (row.unitLabel) {
-            const QWidget* label = field.Skin().UnitLabel();
+            const QWidget* label = field.UnitLabel();
             EXPECT_EQ(label->pos(), QPoint(70 + 120 + 10, 90 + (30 - label->height()) / 2));
         }
         if (row.style == controls::asShape) {
             const int width = row.unitLabel ? s + 120 + unit + 24 : s + 120 + p;
-            EXPECT_EQ(field.Skin().BackShape()->geometry(),
-                      QRect(70 - s, 90 - p, width, 30 + 2 * p));
+            EXPECT_EQ(field.BackShape()->geometry(), QRect(70 - s, 90 - p, width, 30 + 2 * p));
         } else {
             const int width = row.unitLabel ? 120 + unit + 24 : 120 + 4;
-            EXPECT_EQ(field.Skin().BackImage()->geometry(), QRect(68, 88, width, 34));
+            EXPECT_EQ(field.BackImage()->geometry(), QRect(68, 88, width, 34));
         }
     }
 }
 
 TEST_P(ValueEdit, RefusesTheSkinStylesAboveThePicture) {
-    edit->Skin().SetSkinStyle(controls::asShapeFixed);
-    EXPECT_EQ(edit->Skin().SkinStyle(), controls::asNone);
-    EXPECT_EQ(edit->Skin().BackShape(), nullptr);
+    edit->SetSkinStyle(controls::asShapeFixed);
+    EXPECT_EQ(edit->SkinStyle(), controls::asNone);
+    EXPECT_EQ(edit->BackShape(), nullptr);
 }
 
 TEST_P(ValueEdit, HideTakesEverythingTheFieldCarries) {
-    edit->Skin().SetUseUnitLabel(true);
-    edit->Skin().SetSkinStyle(controls::asShape);
+    edit->SetUseUnitLabel(true);
+    edit->SetSkinStyle(controls::asShape);
     edit->hide();
-    for (QWidget* widget : std::vector<QWidget*>{edit, edit->EditLabel(), edit->Skin().BackShape(),
-                                                 edit->Skin().UnitLabel()})
+    for (QWidget* widget :
+         std::vector<QWidget*>{edit, edit->EditLabel(), edit->BackShape(), edit->UnitLabel()})
         EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
     edit->show();
-    EXPECT_TRUE(edit->Skin().UnitLabel()->isVisible());
+    EXPECT_TRUE(edit->UnitLabel()->isVisible());
 }
 
 TEST_P(ValueEdit, FieldsComeAndGoWithoutWindowsOfTheirOwn) {
     const qsizetype before = QApplication::topLevelWidgets().size();
     for (int i = 0; i < 3; ++i) {
         auto* field = new TValueEditEx(&host);
-        field->Skin().SetUseUnitLabel(true);
-        field->Skin().SetSkinStyle(i % 2 ? controls::asShape : controls::asImage);
+        field->SetUseUnitLabel(true);
+        field->SetSkinStyle(i % 2 ? controls::asShape : controls::asImage);
         EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
         delete field;
     }
@@ -591,8 +590,8 @@ TEST_P(ValueEdit, FieldsComeAndGoWithoutWindowsOfTheirOwn) {
     auto number = byteNumber();
     auto* field = new TValueEditEx(parent);
     field->SetValue(number.get());
-    field->Skin().SetUseUnitLabel(true);
-    field->Skin().SetSkinStyle(controls::asShape);
+    field->SetUseUnitLabel(true);
+    field->SetSkinStyle(controls::asShape);
     delete parent;
     EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
     number->ForceReload();

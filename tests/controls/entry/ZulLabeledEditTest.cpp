@@ -78,9 +78,9 @@ TEST_P(LabeledEdit, FiltersAndSettlesEntriesByItsOwnConventions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.minValue << ".." << c.maxValue << " step "
                                         << c.precision << ": " << c.typed);
-        edit->SetMaxValue(c.maxValue);
-        edit->SetMinValue(c.minValue);
-        edit->SetMaxValue(c.maxValue);
+        edit->SetLimit(controls::kMaxLimit, c.maxValue);
+        edit->SetLimit(controls::kMinLimit, c.minValue);
+        edit->SetLimit(controls::kMaxLimit, c.maxValue);
         edit->SetPrecision(c.precision);
         QString keys = QString::fromLatin1(c.typed);
         keys.replace(u',', QChar(u'\x01'));
@@ -106,18 +106,21 @@ TEST_P(LabeledEdit, EnterReachesTheOwnerAndMovesAlongTheTabOrder) {
 }
 
 TEST_P(LabeledEdit, LimitsApplyWithoutSnapping) {
-    edit->SetMaxValue(10);
-    edit->SetMinValue(1);
+    edit->SetLimit(controls::kMaxLimit, 10);
+    edit->SetLimit(controls::kMinLimit, 1);
     edit->SetPrecision(0.5);
     edit->SetDouble(12.3);
     EXPECT_EQ(edit->text(), u"10");
     edit->SetInt(-4);
     EXPECT_EQ(edit->text(), u"1");
-    // A crossing limit is refused.
-    edit->SetMinValue(11);
-    EXPECT_EQ(edit->MinValue(), 1);
+    // A crossing limit is refused, and so is an index that names no limit.
+    edit->SetLimit(controls::kMinLimit, 11);
+    edit->SetLimit(3, 5);
+    EXPECT_EQ(edit->GetLimit(controls::kMinLimit), 1);
+    EXPECT_EQ(edit->GetLimit(controls::kMaxLimit), 10);
+    EXPECT_EQ(edit->GetLimit(3), 0);
     TZulLabeledEdit fresh(&host);
-    fresh.SetMaxValue(10);
+    fresh.SetLimit(controls::kMaxLimit, 10);
     fresh.setText(QStringLiteral("-5"));
     EXPECT_EQ(fresh.GetDouble(), 0);
 }
@@ -136,8 +139,8 @@ TEST_P(LabeledEdit, GetIntAnswersTheNumberItReadWhateverItRewrites) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TZulLabeledEdit field(&host);
-        field.SetMaxValue(c.maxValue);
-        field.SetMinValue(c.minValue);
+        field.SetLimit(controls::kMaxLimit, c.maxValue);
+        field.SetLimit(controls::kMinLimit, c.minValue);
         field.SetPrecision(c.precision);
         field.setText(QString::fromLatin1(c.text));
         EXPECT_EQ(field.GetInt(), c.result);
@@ -235,11 +238,11 @@ TEST_P(LabeledEdit, AnyReleaseGivesTheFieldItsOwnCursorBack) {
 
 TEST_P(LabeledEdit, IgnoresABorderNoNarrowerThanTheField) {
     edit->setBounds(100, 60, 100, 40);
-    edit->SetResizingBorder(50);
+    edit->SetResizingDistance(50);
     EXPECT_EQ(edit->ResizingBorder(), 8);
-    edit->SetResizingBorder(-1);
+    edit->SetResizingDistance(-1);
     EXPECT_EQ(edit->ResizingBorder(), 8);
-    edit->SetResizingBorder(39);
+    edit->SetResizingDistance(39);
     EXPECT_EQ(edit->ResizingBorder(), 39);
 }
 
@@ -273,6 +276,30 @@ TEST_P(LabeledEdit, CarriesItsCaptionOnEachSide) {
     edit->setEnabled(false);
     EXPECT_TRUE(edit->EditLabel()->isVisible());
     EXPECT_FALSE(edit->EditLabel()->isEnabled());
+}
+
+// A field is named after it is built. Its caption takes the name while it is empty or still the
+// old name, whatever the case, and stands left of the field at the spacing, however wide.
+TEST_P(LabeledEdit, TheCaptionFollowsTheNameUntilSetByHand) {
+    const struct {
+        const char* handCaption;  // set before the renaming; none leaves the caption as it is
+        const char* name;
+        const char* caption;
+    } steps[] = {
+        {nullptr, "EditSoglia", "EditSoglia"},
+        {"editsoglia", "EditRitardoAccensione", "EditRitardoAccensione"},
+        {"Ritardo", "EditAnticipo", "Ritardo"},
+    };
+    edit->SetLabelPosition(controls::lpLeft);
+    ASSERT_TRUE(edit->EditLabel()->Caption().isEmpty());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.handCaption)
+            edit->EditLabel()->SetCaption(QString::fromLatin1(step.handCaption));
+        edit->setObjectName(QString::fromLatin1(step.name));
+        EXPECT_EQ(edit->EditLabel()->Caption(), QString::fromLatin1(step.caption));
+        EXPECT_EQ(edit->EditLabel()->geometry().right() + 1 + edit->LabelSpacing(), edit->x());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, LabeledEdit,

@@ -264,8 +264,8 @@ TValueEditEx* valueField(QWidget* parent, QRect bounds, const QString& caption,
 }
 
 void withUnit(TValueEditEx& field, const QString& unit) {
-    field.Skin().SetUseUnitLabel(true);
-    field.Skin().UnitLabel()->SetCaption(unit);
+    field.SetUseUnitLabel(true);
+    field.UnitLabel()->SetCaption(unit);
 }
 
 // The value fields as the pages place them: a caption above, then a unit label on the accent
@@ -277,19 +277,19 @@ TEST(Gallery, ValueEditsWithTheirSatellites) {
     TValueEditEx* shaped = valueField(&surface, QRect(200, 40, 96, 24),
                                       QStringLiteral("Giri eccitazione"), QStringLiteral("1500"));
     withUnit(*shaped, QStringLiteral("rpm"));
-    shaped->Skin().SetSkinStyle(asShape);
+    shaped->SetSkinStyle(asShape);
     TValueEditEx* pictured = valueField(&surface, QRect(400, 40, 96, 24),
                                         QStringLiteral("Ritardo stacco"), QStringLiteral("2.5"));
     withUnit(*pictured, QStringLiteral("s"));
-    pictured->Skin().SetSkinStyle(asImage);
-    pictured->Skin().BackImage()->SetPicture(fieldBackdrop(pictured->Skin().BackImage()->size()));
+    pictured->SetSkinStyle(asImage);
+    pictured->BackImage()->SetPicture(fieldBackdrop(pictured->BackImage()->size()));
 
     for (const int left : {20, 200}) {
         TValueEditEx* disabled = valueField(&surface, QRect(left, 130, 96, 24),
                                             QStringLiteral("Non definito"), QStringLiteral("0"));
         if (left == 200) {
             withUnit(*disabled, QStringLiteral("rpm"));
-            disabled->Skin().SetSkinStyle(asShape);
+            disabled->SetSkinStyle(asShape);
         }
         disabled->setEnabled(false);
     }
@@ -431,14 +431,14 @@ TEST(Gallery, VettedNumericEntries) {
         edit->move(f.at);
         edit->Label()->SetCaption(QString::fromUtf8(f.caption));
         edit->Label()->SetLabelSpacing(110);
-        edit->SetMaxValue(500);
+        edit->SetLimit(controls::kMaxLimit, 500);
         edit->SetPrecision(0.5);
         edit->SetAutoHint(true);
         edit->SetDouble(f.value);
         if (f.unit) {
-            edit->Skin().SetUseUnitLabel(true);
-            edit->Skin().UnitLabel()->SetCaption(QString::fromUtf8(f.unit));
-            edit->Skin().SetSkinStyle(asShape);
+            edit->SetUseUnitLabel(true);
+            edit->UnitLabel()->SetCaption(QString::fromUtf8(f.unit));
+            edit->SetSkinStyle(asShape);
         }
     }
     surface.show();
@@ -587,8 +587,8 @@ TEST(Gallery, BoundLabelsCheckBoxesAndComboBoxes) {
     for (const auto& l : labels) {
         auto* label = new TZulLabel(&surface);
         label->setBounds(20, top, 150, 18);
-        label->SetValue(l.field);
-        label->SetStyle(l.style);
+        label->SetNumber(l.field);
+        label->SetLabelStyle(l.style);
         label->SetDataFormat(QString::fromUtf8(l.format));
         label->SetUseUnitLabel(l.unit != nullptr);
         label->SetUnitLabel(QString::fromUtf8(l.unit ? l.unit : ""));
@@ -596,9 +596,9 @@ TEST(Gallery, BoundLabelsCheckBoxesAndComboBoxes) {
         label->SetStatusText(2, QStringLiteral("Spento"));
         label->SetStatusColor(1, platform::rgbColour(200, 0, 0));
         label->SetStatusColor(2, platform::rgbColour(0, 90, 0));
-        label->EnumECUValues = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
-        label->EnumUserValues = {QStringLiteral("Riposo"), QStringLiteral("Attivo"),
-                                 QStringLiteral("Toggling")};
+        label->SetEnumECUValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+        label->SetEnumUserValues(
+            {QStringLiteral("Riposo"), QStringLiteral("Attivo"), QStringLiteral("Toggling")});
         shown.push_back(label);
         top += 30;
     }

@@ -130,12 +130,12 @@ TEST_F(RadioButton, AClickRepaintsThePictureAloneUnlessPartialDrawIsOff) {
     }
     EXPECT_TRUE(sameColour(face().pixel(8, 12), kOn, 2));
     EXPECT_TRUE(sameColour(captionInk(face()).rgb(), Qt::black, 40)) << "the caption stays";
-    buttons[0]->SetDisablePartialDraw(true);
+    buttons[0]->SetPartialDraw(true);
     PaintRecorder recorder(host);
     QTest::mouseClick(buttons[0], Qt::LeftButton, {}, QPoint(8, 12));
     deliverWithPaints();
     EXPECT_EQ(recorder.painted, QRegion(buttons[0]->geometry()));
-    buttons[0]->SetAutoAdjustTheme(true);
+    buttons[0]->SetAutoThemeAdjust(true);
     EXPECT_FALSE(buttons[0]->DisablePartialDraw());
 }
 

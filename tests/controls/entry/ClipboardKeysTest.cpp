@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "controls/entry/NumericEdit.h"
+#include "controls/entry/NumericEditEx.h"
+#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/ValueEditEx1.h"
+#include "controls/entry/ValueEditEx2.h"
+#include "controls/entry/ZulLabeledEdit.h"
+#include "tests/controls/PaintingFixtures.h"
+
+namespace {
+
+using namespace controls;
+
+struct Field {
+    const char* name;
+    std::function<QLineEdit*(QWidget& host)> make;
+};
+
+template <class Control>
+Field field(const char* name) {
+    return {name, [](QWidget& host) { return new Control(&host); }};
+}
+
+struct Shortcut {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const QString kClipboard = QStringLiteral("abc-1e5xyz");
+
+// No filtering field takes text from the clipboard, or gives it any, through a shortcut: the
+// whole text is selected, so that any paste, copy or cut would show.
+TEST(ClipboardKeys, DoNothingInAFilteringFieldWhoseContextMenuStillPastes) {
+    const Field fields[] = {
+        field<TValueEditEx>("TValueEditEx"),     field<TValueEditEx1>("TValueEditEx1"),
+        field<TValueEditEx2>("TValueEditEx2"),   field<TNumericEdit>("TNumericEdit"),
+        field<TNumericEditEx>("TNumericEditEx"), field<TZulLabeledEdit>("TZulLabeledEdit"),
+    };
+    const Shortcut shortcuts[] = {
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier},
+        {"Paste key", Qt::Key_Paste, Qt::NoModifier},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+    };
+    painting_fixtures::Host host;
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QClipboard& clipboard = *QApplication::clipboard();
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<QLineEdit> edit(f.make(host));
+        edit->show();
+        edit->setFocus();
+        for (const Shortcut& shortcut : shortcuts) {
+            SCOPED_TRACE(shortcut.name);
+            clipboard.setText(kClipboard);
+            edit->setText(QStringLiteral("12"));
+            edit->selectAll();
+            // No text: QTest has none for the Paste key, and a control key's comes from its key.
+            QTest::sendKeyEvent(QTest::Click, edit.get(), shortcut.key, QString(),
+                                shortcut.modifiers);
+            EXPECT_EQ(edit->text(), u"12");
+            EXPECT_EQ(clipboard.text(), kClipboard);
+        }
+        edit->setText(QStringLiteral("12"));
+        edit->selectAll();
+        const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        EXPECT_EQ(edit->text(), kClipboard) << "the menu pastes unfiltered";
+    }
+}
+
+}  // namespace
