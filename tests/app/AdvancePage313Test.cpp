@@ -2,18 +2,22 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
 
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
+#include "controls/entry/NumericEdit.h"
 #include "controls/entry/ValueEditEx.h"
+#include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulVector.h"
 #include "tests/app/PageOnModule.h"
 #include "tests/support/PaintRecorder.h"
+#include "tests/support/ScriptedModalDialogs.h"
 
 namespace {
 
@@ -185,6 +189,58 @@ TEST(AdvancePage313, AfterARpmBreakpointEditTheFirstBreakpointIsAtMost400) {
         const std::vector<std::int32_t> held = *page.on.module().entryValues("RifGiri");
         EXPECT_EQ(held != typedRaw, row.written) << "the module holds what the datum holds";
         EXPECT_EQ(page.on.log().calls().empty(), !row.written);
+    }
+}
+
+// The module's writes of every kind.
+std::size_t writes(protozul::CallLog& log) {
+    std::size_t count = 0;
+    for (const protozul::Operation operation :
+         {protozul::Operation::WriteBlock, protozul::Operation::WriteSingle,
+          protozul::Operation::WriteElement, protozul::Operation::WriteMatrixElement,
+          protozul::Operation::WriteRow, protozul::Operation::WriteByAddress})
+        count += log.of(operation).size();
+    return count;
+}
+
+// Both axes of the map keep their breakpoints rising: OK on breakpoints out of order shows the
+// axis's order message over its dialog, puts the focus on the first of the pair that fails, and
+// nothing reaches the module.
+TEST(AdvancePage313, TheMapsBreakpointsMustRiseOnBothAxes) {
+    const struct {
+        const char* axis;
+        bool columns;
+        std::vector<double> typed;
+        QString caption;
+    } rows[] = {
+        {"rpm", true, {500, 7500, 1500, 2000, 3000, 4000, 5000, 6000}, QStringLiteral("T15")},
+        {"throttle", false, {0.5, 4.5, 1.5, 2, 2.5, 3, 3.5, 4}, QStringLiteral("T427")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.axis);
+        ConfigurationPage page;
+        auto& map = page.control<controls::TZulGrid>("MappaAnticipi313");
+        page.on.under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+        testing_support::ScriptedModalDialogs modal;
+        modal.then([&](QDialog& dialog) {
+            auto& breakpoints = static_cast<controls::TFormRiferimenti&>(dialog);
+            EXPECT_EQ(breakpoints.windowTitle(), row.caption);
+            ASSERT_EQ(breakpoints.Fields().size(), row.typed.size());
+            for (std::size_t i = 0; i < row.typed.size(); ++i)
+                breakpoints.Fields()[i]->SetValue(row.typed[i]);
+            breakpoints.ButtonOk().click();
+            EXPECT_TRUE(breakpoints.isVisible());
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit1"));
+            breakpoints.ButtonAnnulla().click();
+        });
+        map.EditRiferimentiMappa(row.columns);
+        const auto& shown = page.on.under.dialogs.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("T20"));
+        EXPECT_EQ(shown[0].caption, row.caption);
+        EXPECT_EQ(shown[0].icon, platform::MessageIcon::Stop);
+        EXPECT_EQ(writes(page.on.log()), 0u);
     }
 }
 
