@@ -319,6 +319,24 @@ TEST(StepRow, TheSwitchStepMarksItsMapRowOnlyWhileTheMapIsNotInUse) {
     }
 }
 
+// The row follows the map box however its tick changes: with the switch byte held, a read of
+// the module's map mode marks the row or clears it.
+TEST(StepRow, AReadOfTheMapModeMarksOrClearsTheRowWhileTheSwitchIsHeld) {
+    ConfigurationPage page({{6, 0x0}});
+    app::TFormMain& window = page.on.window();
+    auto& map = page.control<controls::TZulGrid>("MappaAnticipi313");
+    page.on.serial().StatusByteCallback(0);
+    ASSERT_EQ(aquaRows(map), std::vector<int>{1});
+    for (const auto& [mode, rows] : {std::pair{0x2, std::vector<int>{}}, {0x0, {1}}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(page.on.module().setCell(6, 0, mode));
+        window.ButtonRefreshClick(window.component(QStringLiteral("ButtonRefresh")));
+        WindowOnModule::deliver();
+        EXPECT_EQ(page.control<controls::TZulCheckBox>("AnticipoConMappa").Checked(), mode != 0);
+        EXPECT_EQ(aquaRows(map), rows);
+    }
+}
+
 TEST(StepRow, AStepChangeRepaintsOnlyTheOldAndTheNewRow) {
     ConfigurationPage page({{6, 0x0}});
     app::TFormMain& window = page.on.window();
