@@ -485,6 +485,28 @@ TEST(ObdRoad, TheNewestFileIsProgrammedAndTheOlderDeleted) {
     run.expectWindowRestored();
 }
 
+// A file code is a name: characters that a folder pattern would read as wildcards match only
+// themselves, so the run keeps and deletes among that code's files alone.
+TEST(ObdRoad, AFileCodeHoldingWildcardsTouchesNoFileOfAnotherCode) {
+    for (const char* code : {"*", "?13", "[Z]13"}) {
+        SCOPED_TRACE(code);
+        const QByteArray catalogue = QByteArray("[FILES ZUL]\nZul281-01=") + code +
+                                     "\nZul281=0\n[Felmont]\nF 1.9=Zul281-01 + 2 ECU\n";
+        CatalogueRun run(module(13, 0, 1), "TabSheetEmuOBD", "Header.clf", catalogue.constData());
+        const QString own = QStringLiteral("Tipo%1_004.obd").arg(QLatin1String(code));
+        run.firmwareFile(own, {.type = 13, .version = 4});
+        run.firmwareFile(QStringLiteral("TipoZ13_003.obd"), {.type = 13, .version = 3});
+        run.firmwareFile(QStringLiteral("TipoZ13_005.obd"), {.type = 13, .version = 5});
+        const QStringList before = run.firmwareFiles();
+        run.program(QStringLiteral("F 1.9"));
+        EXPECT_TRUE(run.messages().empty());
+        EXPECT_EQ(run.firmwareFiles(), before);
+        EXPECT_EQ(run.serial().ImageVersion, 4);
+        EXPECT_GE(run.imageWrites(), 1u);
+        run.expectWindowRestored();
+    }
+}
+
 TEST(ObdRoad, AnOlderFileThatCannotBeDeletedStopsTheRun) {
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser deletes from a read-only folder";
