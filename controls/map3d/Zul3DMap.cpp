@@ -147,18 +147,18 @@ void TZul3DMap::DisableOpenGL() {
 }
 
 void TZul3DMap::OpenGLInitWorld() {
-    if (!glView_ || !glView_->isValid())
-        return;
-    glView_->makeCurrent();
-    glView_->OpenGLInitWorld();
-    glView_->doneCurrent();
+    inViewContext(&Map3DGlView::OpenGLInitWorld);
 }
 
 void TZul3DMap::OpenGLViewportDef() {
+    inViewContext(&Map3DGlView::OpenGLViewportDef);
+}
+
+void TZul3DMap::inViewContext(void (Map3DGlView::*step)()) {
     if (!glView_ || !glView_->isValid())
         return;
     glView_->makeCurrent();
-    glView_->OpenGLViewportDef();
+    (glView_->*step)();
     glView_->doneCurrent();
 }
 

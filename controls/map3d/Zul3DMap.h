@@ -124,6 +124,8 @@ private:
     void applyPanel();
     void closePanel();
     void placePanel();
+    // `step` into the view's context, made current for it; nothing before the context exists.
+    void inViewContext(void (Map3DGlView::*step)());
     // True when the working point moved or appeared or went.
     bool placeWorkingPoint();
 

@@ -319,14 +319,22 @@ TEST(StepRow, TheSwitchStepMarksItsMapRowOnlyWhileTheMapIsNotInUse) {
     }
 }
 
+// The page without a map mode, its switch at step 0: map row 1 marked.
+class MarkedStepRow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page.on.serial().StatusByteCallback(0);
+        ASSERT_EQ(aquaRows(map), std::vector<int>{1});
+    }
+
+    ConfigurationPage page{{{6, 0x0}}};
+    app::TFormMain& window = page.on.window();
+    controls::TZulGrid& map = page.control<controls::TZulGrid>("MappaAnticipi313");
+};
+
 // The row follows the map box however its tick changes: with the switch byte held, a read of
 // the module's map mode marks the row or clears it.
-TEST(StepRow, AReadOfTheMapModeMarksOrClearsTheRowWhileTheSwitchIsHeld) {
-    ConfigurationPage page({{6, 0x0}});
-    app::TFormMain& window = page.on.window();
-    auto& map = page.control<controls::TZulGrid>("MappaAnticipi313");
-    page.on.serial().StatusByteCallback(0);
-    ASSERT_EQ(aquaRows(map), std::vector<int>{1});
+TEST_F(MarkedStepRow, AReadOfTheMapModeMarksOrClearsTheRowWhileTheSwitchIsHeld) {
     for (const auto& [mode, rows] : {std::pair{0x2, std::vector<int>{}}, {0x0, {1}}}) {
         SCOPED_TRACE(mode);
         ASSERT_TRUE(page.on.module().setCell(6, 0, mode));
@@ -337,13 +345,7 @@ TEST(StepRow, AReadOfTheMapModeMarksOrClearsTheRowWhileTheSwitchIsHeld) {
     }
 }
 
-TEST(StepRow, AStepChangeRepaintsOnlyTheOldAndTheNewRow) {
-    ConfigurationPage page({{6, 0x0}});
-    app::TFormMain& window = page.on.window();
-    auto& map = page.control<controls::TZulGrid>("MappaAnticipi313");
-    page.on.serial().StatusByteCallback(0);
-    ASSERT_EQ(aquaRows(map), std::vector<int>{1});
-
+TEST_F(MarkedStepRow, AStepChangeRepaintsOnlyTheOldAndTheNewRow) {
     const auto dataRow = [&](int row) {
         const QRect cells = cellArea(map, 1, row).united(cellArea(map, map.ColCount() - 1, row));
         return QRegion(cells.translated(map.mapTo(&window, QPoint(0, 0))));
