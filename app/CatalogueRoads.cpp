@@ -90,6 +90,18 @@ std::optional<int> obdCatalogueResource(const CatalogValue& value, int deviceTyp
     return base + *value.dashNumber;
 }
 
+QStringList obdFilesOf(const QStringList& names, const QString& stem) {
+    static const QString kTail = QStringLiteral("_???.obd");
+    QStringList files;
+    for (const QString& name : names) {
+        if (name.size() == stem.size() + kTail.size() &&
+            name.startsWith(stem, Qt::CaseInsensitive) && name.at(stem.size()) == u'_' &&
+            name.endsWith(QStringLiteral(".obd"), Qt::CaseInsensitive))
+            files << name;
+    }
+    return files;
+}
+
 ObdFileChoice chooseObdFile(QStringList names) {
     std::sort(names.begin(), names.end());
     ObdFileChoice choice;

@@ -30,6 +30,12 @@ struct ObdFileChoice {
     int version = 0;
 };
 
+// Of a folder's file names, those of the firmware files whose name starts with `stem` ("Tipo",
+// "P" for the later emulators, the file code): the stem taken letter for letter, whatever
+// characters the code holds, then "_", any three characters and ".obd". Case is ignored, as
+// the folder's names are for the program.
+QStringList obdFilesOf(const QStringList& names, const QString& stem);
+
 // Names carry their version as the three digits before ".obd"; names without them are no
 // firmware file. Of equal versions the last in exact name order is kept, so that the choice
 // never depends on the order a folder lists its files in.

@@ -234,6 +234,10 @@ public:
     // --- The advance pages
     // The trimmer's reference is enabled exactly while the module ignores its trimmer.
     void ZulCheckBoxNonUsareTrimemrClick(QObject* sender);
+    void ZulCheckBoxNonUsareTrimemrKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    // A click on an output's caption toggles its box, which writes at once.
+    void LabelUscitaFase5VClick(QObject* sender);
+    void LabelUscitaFase12VClick(QObject* sender);
     // The map mode changed: the map repaints, and without a map the step row shows again.
     void AnticipoConMappaClick(QObject* sender);
     // After the rpm breakpoints were edited: the first is never above 400.

@@ -4,6 +4,7 @@
 
 #include "app/FormMain.h"
 #include "app/StepLabels.h"
+#include "controls/base/AutoSizeLabel.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/TSerialDataModule.h"
@@ -33,13 +34,22 @@ void TFormMain::connectAdvancePageHandlers() {
         [this](controls::TZulGrid&) { MappaAnticipi313ModifyGridColRef(); };
     auto* trimmer = component<controls::TZulCheckBox>(QStringLiteral("ZulCheckBoxNonUsareTrimemr"));
     trimmer->OnClick = [this](QWidget& sender) { ZulCheckBoxNonUsareTrimemrClick(&sender); };
-    trimmer->OnKeyUp = [this](QWidget& sender, int&, Qt::KeyboardModifiers) {
-        ZulCheckBoxNonUsareTrimemrClick(&sender);
+    trimmer->OnKeyUp = [this](QWidget& sender, int& key, Qt::KeyboardModifiers shift) {
+        ZulCheckBoxNonUsareTrimemrKeyUp(&sender, key, shift);
     };
+    component<controls::AutoSizeLabel>(QStringLiteral("LabelUscitaFase5V"))->OnClick =
+        [this](QWidget& sender) { LabelUscitaFase5VClick(&sender); };
+    component<controls::AutoSizeLabel>(QStringLiteral("LabelUscitaFase12V"))->OnClick =
+        [this](QWidget& sender) { LabelUscitaFase12VClick(&sender); };
     for (const char* name : {"AnticipoConMappa", "NonInterpolareAnticipo"}) {
         component<controls::TZulCheckBox>(QString::fromLatin1(name))->OnClick =
             [this](QWidget& sender) { AnticipoConMappaClick(&sender); };
     }
+    // The step row follows the map mode however the box's tick changes: a click, a loaded
+    // configuration or a read of the module.
+    QObject::connect(component<controls::TZulCheckBox>(QStringLiteral("AnticipoConMappa")),
+                     &QAbstractButton::toggled, this,
+                     [this] { ShowStepRow(currentSwitchState()); });
     component<controls::TZulCheckBox>(QStringLiteral("ZulCheckBoxAnticipoConMappa"))->OnClick =
         [this](QWidget& sender) { ZulCheckBoxAnticipoConMappaClick(&sender); };
     // The user's choices only: code shows the module's count without writing it back.
@@ -81,6 +91,20 @@ void TFormMain::ZulCheckBoxNonUsareTrimemrClick(QObject*) {
                          ->Checked());
 }
 
+void TFormMain::ZulCheckBoxNonUsareTrimemrKeyUp(QObject* sender, int&, Qt::KeyboardModifiers) {
+    ZulCheckBoxNonUsareTrimemrClick(sender);
+}
+
+void TFormMain::LabelUscitaFase5VClick(QObject*) {
+    auto* box = component<controls::TZulCheckBox>(QStringLiteral("ZulCheckBoxUscitaFase5V"));
+    box->SetChecked(!box->Checked());
+}
+
+void TFormMain::LabelUscitaFase12VClick(QObject*) {
+    auto* box = component<controls::TZulCheckBox>(QStringLiteral("ZulCheckBoxUscitaFase12V"));
+    box->SetChecked(!box->Checked());
+}
+
 void TFormMain::AnticipoConMappaClick(QObject*) {
     // Either box may have sent it: the map mode is what matters.
     const bool withMap =
@@ -92,7 +116,6 @@ void TFormMain::AnticipoConMappaClick(QObject*) {
         // The next status byte shows its step again, whatever it is.
         LastStatusByte = 255;
     }
-    ShowStepRow(currentSwitchState());
 }
 
 int TFormMain::currentSwitchState() const {

@@ -322,11 +322,13 @@ TFormMain::CatalogueStep TFormMain::obdImageFromFile(const TMemIniData& ini,
     const QString section = QString::fromLatin1(kFilesSection);
     const QString fileCode = ini.ReadString(section, value.cut, QString());
     QDir folder(serial_.DataFolder() + QStringLiteral("File"));
-    folder.setNameFilters({QStringLiteral("Tipo") +
-                           (type > kLastObdTypeWithoutPrefix ? QStringLiteral("P") : QString()) +
-                           fileCode + QStringLiteral("_???.obd")});
     folder.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    const ObdFileChoice choice = chooseObdFile(folder.entryList());
+    // The code is a name, not a pattern: wildcards in it must not reach another code's files,
+    // which the run deletes.
+    const QString stem = QStringLiteral("Tipo") +
+                         (type > kLastObdTypeWithoutPrefix ? QStringLiteral("P") : QString()) +
+                         fileCode;
+    const ObdFileChoice choice = chooseObdFile(obdFilesOf(folder.entryList(), stem));
     if (choice.kept.isEmpty()) {
         showStop(translator_.GetString(text::kFirmwareFileUnreadable, 0));
         return CatalogueStep::Failed;

@@ -14,6 +14,7 @@
 #include "app/FormMain.h"
 #include "app/MenuItems.h"
 #include "app/StatusBarPanels.h"
+#include "app/pages/PageBinding.h"
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageContext.h"
 #include "controls/grid/ZulGrid.h"
@@ -175,12 +176,10 @@ void TFormMain::buildPages(QWidget& client) {
 // The page builders do not see the data modules: the map meets its values here.
 void TFormMain::bindAdvanceMap313() {
     auto* map = component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"));
-    map->SetData(serial_.ValueAs<TZulMatrix>(u"MappaAnticipi"));
-    map->SetDataFormat(QStringLiteral("0°"));
-    map->ColReferences().SetData(serial_.ValueAs<TZulVector>(u"RifGiri"));
-    map->ColReferences().SetDataFormat(QStringLiteral("0"));
-    map->RowReferences().SetData(serial_.ValueAs<TZulVector>(u"RiferimentiTPS313"));
-    map->RowReferences().SetDataFormat(QStringLiteral("0.00"));
+    pages::bindMatrix(*map, serial_, u"MappaAnticipi", QStringLiteral("0°"));
+    pages::bindBreakpoints(*map, map->ColReferences(), serial_, u"RifGiri", QStringLiteral("0"));
+    pages::bindBreakpoints(*map, map->RowReferences(), serial_, u"RiferimentiTPS313",
+                           QStringLiteral("0.00"));
     controls::TGridWorkingPoint& point = map->WorkingPoint();
     point.SetHorizontalPosition(serial_.ValueAs<TZulPacketData>(u"GiriAttuali"));
     point.SetVerticalPosition(serial_.ValueAs<TZulPacketData>(u"TPSReal"));

@@ -1,6 +1,7 @@
 #include "app/FormVisualizza.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -29,16 +30,24 @@ namespace app {
 namespace {
 
 constexpr QPoint kDesignedPosition(100, 200);
-// The gauges and number labels keep these tops in both arrangements.
+// The gauges and number labels keep these tops in both arrangements. Each number sits on the
+// lower part of its dial, clear of the scale's marks and numbers: the speed in the gap below
+// the unit, the trimmer's voltage between the hub and the "%" and "0".
 constexpr int kGaugeGiriTop = 8;
 constexpr int kGaugeTrimmerTop = 215;
-constexpr int kLabelGiriTop = 150;
-constexpr int kLabelTrimmerTop = 316;
+constexpr int kLabelGiriTop = kGaugeGiriTop + 158;
+constexpr QSize kLabelGiriSize(56, 24);
+constexpr int kLabelTrimmerTop = kGaugeTrimmerTop + 76;
+constexpr QSize kLabelTrimmerSize(50, 18);
 constexpr int kPanelWidth = 257;
 constexpr int kPanelAnticipoHeight = 63;
 constexpr int kPanelTpsHeight = 74;
 constexpr int kPanelFlagsWidth = 230;
 constexpr int kLampSize = 23;
+// The lamps' captions are designed in 16 pixels; a language whose words are longer gets a
+// smaller font for all four, down to one still easily read.
+constexpr int kLampCaptionPixels = 16;
+constexpr int kSmallestLampCaptionPixels = 11;
 constexpr int kLampStep = 31;
 // Off both arrangements' visible area; the poll still writes it.
 constexpr int kAwayLeft = -20000;
@@ -156,6 +165,8 @@ void TFormVisualizza::buildGauges() {
     gaugeGiriOld_->SetStartAngle(90);
     gaugeGiriOld_->SetEndAngle(335);
     gaugeGiriOld_->move(kAwayLeft, kGaugeGiriTop);
+    // Out of sight in both arrangements: it takes its values, and is never seen.
+    gaugeGiriOld_->hide();
 
     gaugeTrimmer_ = new controls::TZULGauge(this);
     gaugeTrimmer_->setObjectName(QStringLiteral("GaugeTrimmer"));
@@ -175,14 +186,16 @@ void TFormVisualizza::buildGauges() {
     gaugeTrimmer_->move(0, kGaugeTrimmerTop);
 
     labelGiri_ = &colouredNumber(*this, QStringLiteral("LabelGiri"),
-                                 QRect(0, kLabelGiriTop, 90, 24), kRpmColour);
+                                 QRect(QPoint(0, kLabelGiriTop), kLabelGiriSize), kRpmColour);
     labelGiri_->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
     labelRpm_ = new QLabel(QStringLiteral("rpm"), this);
     labelRpm_->setObjectName(QStringLiteral("Labelrpm"));
     labelRpm_->setGeometry(0, kLabelGiriTop, 40, 24);
     labelRpm_->hide();
-    labelTrimmer_ = &colouredNumber(*this, QStringLiteral("LabelTrimmer"),
-                                    QRect(0, kLabelTrimmerTop, 70, 24), kTrimmerColour);
+    labelTrimmer_ =
+        &colouredNumber(*this, QStringLiteral("LabelTrimmer"),
+                        QRect(QPoint(0, kLabelTrimmerTop), kLabelTrimmerSize), kTrimmerColour);
+    labelTrimmer_->setFont(pixelFont(QStringLiteral("Tahoma"), 14, true));
 }
 
 controls::TZulLabel& TFormVisualizza::addValueLabel(QWidget& parent, const QString& name,
@@ -238,7 +251,8 @@ void TFormVisualizza::buildPanels() {
         auto* caption = new QLabel(panelFlags_);
         caption->setObjectName(QString::fromLatin1(lampLabels[lamp]));
         caption->setGeometry(8 + kLampSize + 8, top, kPanelFlagsWidth - kLampSize - 24, kLampSize);
-        caption->setFont(pixelFont(QStringLiteral("Arial"), 16, true));
+        caption->setFont(pixelFont(QStringLiteral("Arial"), kLampCaptionPixels, true));
+        lampCaptions_[lamp] = caption;
     }
     addValueLabel(*panelFlags_, QStringLiteral("Sfasamento1"), u"Sfasamento1",
                   QRect(150, 6, 70, 24), kDegrees);
@@ -325,6 +339,7 @@ void TFormVisualizza::FormShow() {
         {"LabelAnticipo", live::kAdvanceActive}};
     for (const auto& [name, number] : captions)
         component<QLabel>(QString::fromLatin1(name))->setText(texts.GetString(number, 0));
+    fitLampCaptions();
     const std::pair<const char*, qint32> valueCaptions[] = {{"Sfasamento1", live::kPhaseShift1},
                                                             {"Sfasamento2", live::kPhaseShift2},
                                                             {"AnticipoFonica", live::kAdvance},
@@ -339,6 +354,20 @@ void TFormVisualizza::FormShow() {
     LastFlags = -1;
     gaugeGiri_->SetStartAngle(45);
     gaugeGiri_->SetEndAngle(315);
+}
+
+void TFormVisualizza::fitLampCaptions() {
+    QFont font = pixelFont(QStringLiteral("Arial"), kLampCaptionPixels, true);
+    for (; font.pixelSize() > kSmallestLampCaptionPixels; font.setPixelSize(font.pixelSize() - 1)) {
+        const QFontMetrics metrics(font);
+        if (std::all_of(lampCaptions_.begin(), lampCaptions_.end(), [&](const QLabel* caption) {
+                return metrics.horizontalAdvance(caption->text()) <=
+                       caption->contentsRect().width();
+            }))
+            break;
+    }
+    for (QLabel* caption : lampCaptions_)
+        caption->setFont(font);
 }
 
 void TFormVisualizza::WMDeviceEvent(const platform::WindowMessage& message) {

@@ -78,6 +78,9 @@ private:
     void FormShow();
     void WMDeviceEvent(const platform::WindowMessage& message);
     void showLamps(int flags);
+    // The lamps' captions in one font, the largest up to the designed one in which each reads
+    // whole in its label.
+    void fitLampCaptions();
 
     TSerialDataModule& serial_;
     QWidget& mainWindow_;
@@ -93,6 +96,7 @@ private:
     QProgressBar* progressBarTps_ = nullptr;
     std::array<QLabel*, kLampCount> redLamps_{};
     std::array<QLabel*, kLampCount> grayLamps_{};
+    std::array<QLabel*, kLampCount> lampCaptions_{};
 };
 
 }  // namespace app

@@ -41,6 +41,11 @@ for fuzzer in build/fuzz/fuzzers/fuzz_*; do
   if [[ " ${whole_archives[*]} " == *" $name "* ]]; then
     options+=(-max_len=1048576)
   fi
+  # A paste costs what its text and the matrix cost, however wide its block: long texts of
+  # tabs and line breaks must not make it allocate much.
+  if [[ "$name" == grid_paste ]]; then
+    options+=(-max_len=65536 -malloc_limit_mb=64)
+  fi
   echo "fuzz: $name for ${seconds}s"
   "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "${options[@]}" "$work" "fuzz/corpus/$name" \
     > "build/fuzz/$name.log" 2>&1 || { tail -n 60 "build/fuzz/$name.log"; exit 1; }

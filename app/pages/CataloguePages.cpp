@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -24,6 +25,12 @@ void buildTree(QWidget& treeHolder) {
     auto& tree =
         place<QTreeWidget>(treeHolder, QStringLiteral("TreeViewVetture"), QRect(4, 4, 600, 560));
     tree.setHeaderHidden(true);
+    // The user chooses by the firmware at the end of an entry: the one column is as wide as the
+    // widest entry, nothing is cut short, and the tree scrolls sideways to it.
+    tree.header()->setStretchLastSection(false);
+    tree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree.setTextElideMode(Qt::ElideNone);
+    tree.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree.setIndentation(kTreeIndent);
     tree.setIconSize(QSize(kLogoSize, kLogoSize));

@@ -92,9 +92,10 @@ void buildPhaseOptions(QWidget& page, const PageContext& context) {
                      "Uscita fase 5 V", 80},
           std::tuple{"ZulCheckBoxUscitaFase12V", u"UscitaFase12Volt", 2, "LabelUscitaFase12V",
                      "Uscita fase 12 V", 110}}) {
-        auto& output =
-            placeMaskBox(group, box, QRect(10, top, 20, 24), context, entry, mask, QString());
-        placeBoxLabel(group, QString::fromLatin1(label), QRect(40, top + 2, 260, 20), output)
+        placeMaskBox(group, box, QRect(10, top, 20, 24), context, entry, mask, QString());
+        // The window toggles the box on a click of its caption.
+        place<controls::AutoSizeLabel>(group, QString::fromLatin1(label),
+                                       QRect(40, top + 2, 260, 20))
             .SetCaption(QString::fromLatin1(caption));
     }
 }

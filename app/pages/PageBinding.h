@@ -62,7 +62,7 @@ void bindBreakpoints(controls::TZulGrid& grid, controls::TGridReference& axis, c
     axis.SetType(controls::rtData);
     axis.SetData(&entryFor<TZulVector>(module, grid, name));
     axis.SetDataFormat(format);
-    axis.SetSortType(controls::stAscending);
+    axis.SetSortType(controls::stAscent);
 }
 
 }  // namespace app::pages

@@ -106,13 +106,6 @@ controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, cons
     return combo;
 }
 
-controls::AutoSizeLabel& placeBoxLabel(QWidget& parent, const QString& name, const QRect& bounds,
-                                       controls::TZulCheckBox& box) {
-    auto& label = place<controls::AutoSizeLabel>(parent, name, bounds);
-    label.OnClick = [&box](QWidget&) { box.SetChecked(!box.Checked()); };
-    return label;
-}
-
 controls::TZulGrid& placeGrid(QWidget& parent, const QString& name, const QRect& bounds) {
     auto& grid = place<controls::TZulGrid>(parent, name, bounds);
     grid.SetGridStyle(controls::gsNone);

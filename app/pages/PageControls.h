@@ -8,7 +8,6 @@
 class QWidget;
 
 namespace controls {
-class AutoSizeLabel;
 class TValueEditEx;
 class TZulCheckBox;
 class TZulComboBox;
@@ -37,9 +36,6 @@ controls::TZulCheckBox& placeBitBox(QWidget& parent, const QString& name, const 
 controls::TZulLabel& placeLiveLabel(QWidget& parent, const QString& name, const QRect& bounds,
                                     const QString& format, const QString& unit = QString());
 controls::TZulComboBox& placeComboBox(QWidget& parent, const QString& name, const QRect& bounds);
-// A caption that toggles `box` when pressed, as a press on the box does.
-controls::AutoSizeLabel& placeBoxLabel(QWidget& parent, const QString& name, const QRect& bounds,
-                                       controls::TZulCheckBox& box);
 
 // A grid whose cells share its client area, 24-pixel rows by default, resized and moved by the
 // mover in every direction.

@@ -288,8 +288,11 @@ bool TCustomDrawGrid::PaintsBaseFill(int, int) const {
     return true;
 }
 
-bool TCustomDrawGrid::SelectCell(int, int) {
-    return true;
+bool TCustomDrawGrid::SelectCell(int col, int row) {
+    bool canSelect = true;
+    if (OnSelectCell)
+        OnSelectCell(*this, col, row, canSelect);
+    return canSelect;
 }
 
 void TCustomDrawGrid::ColWidthsChanged() {}

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QRect>
+#include <functional>
 #include <vector>
 
 #include "controls/base/AutoSizeLabel.h"
@@ -108,6 +109,9 @@ public:
     void SetRow(int row) { moveTo(col_, row, false); }
     TGridRect Selection() const;
     void SetSelection(const TGridRect& selection);
+    // Asked before the current cell moves to (col, row); false in `CanSelect` keeps it where it
+    // is.
+    std::function<void(TCustomDrawGrid& sender, int col, int row, bool& CanSelect)> OnSelectCell;
 
     // --- Geometry in client coordinates
     int ClientWidth() const { return contentsRect().width(); }
@@ -147,7 +151,7 @@ protected:
     virtual void PaintOverCells(QPainter& painter);
     // False leaves the cell's area to whatever lies behind the grid.
     virtual bool PaintsBaseFill(int col, int row) const;
-    // The current cell may move to (col, row).
+    // The current cell may move to (col, row): OnSelectCell decides.
     virtual bool SelectCell(int col, int row);
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();

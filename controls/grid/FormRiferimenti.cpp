@@ -82,7 +82,7 @@ void TFormRiferimenti::done(int result) {
         for (std::size_t i = 0; i + 1 < fields_.size(); ++i) {
             const double first = fields_[i]->GetValue();
             const double second = fields_[i + 1]->GetValue();
-            const bool ordered = sortType_ == stAscending ? second > first : second < first;
+            const bool ordered = sortType_ == stAscent ? second > first : second < first;
             if (ordered)
                 continue;
             platform::showMessage(errorText_, windowTitle(), platform::MessageIcon::Stop,

@@ -1,5 +1,8 @@
 #include "controls/grid/GridClipboardText.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/NumberText.h"
 
 namespace controls {
@@ -26,41 +29,55 @@ QStringList gridPasteLines(const QString& text) {
     return unified.split(u'\n');
 }
 
-std::vector<std::vector<std::optional<double>>> gridPasteFields(const QStringList& lines) {
-    std::vector<std::vector<std::optional<double>>> block;
+namespace {
+
+// [first, last) of the block's `count` positions from `start` that fall within 0 .. `size` − 1.
+std::pair<qsizetype, qsizetype> inside(qsizetype count, int start, int size) {
+    const qsizetype first = std::clamp<qsizetype>(-qsizetype(start), 0, count);
+    const qsizetype last = std::clamp<qsizetype>(qsizetype(size) - start, first, count);
+    return {first, last};
+}
+
+}  // namespace
+
+GridPasteBlock gridPasteFields(const QStringList& lines, int top, int left, int rows, int cols) {
+    GridPasteBlock block;
     if (lines.isEmpty())
         return block;
-    const qsizetype count = 1 + lines.first().count(u'\t');
-    for (QString line : lines) {
-        std::vector<std::optional<double>> fields;
-        for (qsizetype k = 0; k < count; ++k) {
-            QString field;
-            if (k == count - 1) {
-                field = line;
-            } else if (const qsizetype tab = line.indexOf(u'\t'); tab >= 0) {
-                field = line.left(tab);
-                line = line.mid(tab + 1);
+    block.width = 1 + lines.first().count(u'\t');
+    block.height = lines.size();
+    const auto [firstLine, endLine] = inside(block.height, top, rows);
+    const auto [firstField, endField] = inside(block.width, left, cols);
+    block.top = int(top + firstLine);
+    block.left = int(left + firstField);
+    if (firstField == endField)
+        return block;
+    for (qsizetype g = firstLine; g < endLine; ++g) {
+        const QStringView line = lines[g];
+        qsizetype at = 0;
+        std::vector<std::optional<double>>& fields = block.fields.emplace_back();
+        fields.reserve(std::size_t(endField - firstField));
+        for (qsizetype k = 0; k < endField; ++k) {
+            QStringView field;
+            if (k == block.width - 1) {
+                field = line.mid(at);
+            } else if (const qsizetype tab = line.indexOf(u'\t', at); tab >= 0) {
+                field = line.mid(at, tab - at);
+                at = tab + 1;
             }
-            fields.push_back(platform::textToFloat(field));
+            if (k >= firstField)
+                fields.push_back(platform::textToFloat(field));
         }
-        block.push_back(std::move(fields));
     }
     return block;
 }
 
-std::vector<GridPasteWrite> gridPasteWrites(
-    const std::vector<std::vector<std::optional<double>>>& block, int top, int left, int rows,
-    int cols) {
+std::vector<GridPasteWrite> gridPasteWrites(const GridPasteBlock& block) {
     std::vector<GridPasteWrite> writes;
-    for (std::size_t g = 0; g < block.size(); ++g) {
-        for (std::size_t k = 0; k < block[g].size(); ++k) {
-            const qint64 row = qint64(top) + qint64(g);
-            const qint64 col = qint64(left) + qint64(k);
-            if (!block[g][k] || row < 0 || col < 0 || row >= rows || col >= cols)
-                continue;
-            writes.push_back({int(row), int(col), *block[g][k]});
-        }
-    }
+    for (std::size_t g = 0; g < block.fields.size(); ++g)
+        for (std::size_t k = 0; k < block.fields[g].size(); ++k)
+            if (const std::optional<double>& value = block.fields[g][k])
+                writes.push_back({block.top + int(g), block.left + int(k), *value});
     return writes;
 }
 

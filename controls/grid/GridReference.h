@@ -14,7 +14,7 @@ namespace controls {
 class TZulGrid;
 
 enum TGridRefType { rtNone, rtData, rtStrings };
-enum TRefSortType { stNone, stAscending, stDescending };
+enum TRefSortType { stNone, stAscent, stDescent };
 
 // One breakpoint axis of a map grid: the header row ("Columns") or the header column ("Rows").
 // It is its breakpoint vector's client, so that new breakpoints repaint its own headers at once

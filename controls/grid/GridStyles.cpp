@@ -48,19 +48,6 @@ platform::TColor thermographyColour(const ThermographyScale& scale, TColoredElem
     return HsvToColor(kept.Hue(), kept.Saturation(), kept.Value());
 }
 
-SkinRange skinRange(TZulMatrix* matrix) {
-    SkinRange range;
-    if (!matrix)
-        return range;
-    forEachElement(*matrix, [&](int row, int col) {
-        double element = 0;
-        matrix->GetData(element, row, col);
-        range.minimum = std::min(range.minimum, element);
-        range.maximum = std::max(range.maximum, element);
-    });
-    return range;
-}
-
 platform::TColor skinColour(TSkinColor skin, TColoredElement kind, double value,
                             const SkinRange& range) {
     if (kind == ceFixed || kind == ceWorkingPoint) {

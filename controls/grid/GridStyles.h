@@ -33,12 +33,12 @@ ThermographyScale relativeScale(TZulMatrix* matrix);
 platform::TColor thermographyColour(const ThermographyScale& scale, TColoredElement kind,
                                     double value, THsv& kept);
 
+// The smallest and largest element of the map as the skin style scales them; a map above 255
+// keeps the minimum at 255.
 struct SkinRange {
     double minimum = 255.0;
     double maximum = 0.0;
 };
-// Starts at 255 and 0, so a matrix above 255 keeps the minimum at 255.
-SkinRange skinRange(TZulMatrix* matrix);
 // Headers and the marker in the skin's strong colour; data cells in paler shades of it, the
 // largest values the most saturated; selected cells from yellow to orange.
 platform::TColor skinColour(TSkinColor skin, TColoredElement kind, double value,

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 #include "controls/grid/FormModMappa.h"
 #include "platform/WindowMessages.h"
@@ -312,9 +313,24 @@ TColor TZulGrid::CalcolaColore(TColoredElement kind, double value) {
         case gsSkin:
             if (kind == ceFixed || kind == ceWorkingPoint)
                 return skinColour(skinColor_, kind, value, {});
-            return skinColour(skinColor_, kind, value, skinRange(data_.get()));
+            AggiornaMinMaxMappa();
+            return skinColour(skinColor_, kind, value, skinMinMax_);
         default:
             return clWhite;
+    }
+}
+
+void TZulGrid::AggiornaMinMaxMappa() {
+    skinMinMax_ = SkinRange{};
+    if (!data_)
+        return;
+    for (int row = 0; row < data_->RowCount(); ++row) {
+        for (int col = 0; col < data_->ColCount(); ++col) {
+            double element = 0;
+            data_->GetData(element, row, col);
+            skinMinMax_.minimum = std::min(skinMinMax_.minimum, element);
+            skinMinMax_.maximum = std::max(skinMinMax_.maximum, element);
+        }
     }
 }
 

@@ -89,6 +89,9 @@ public:
     void SetYellowHighLight(bool on);
     // The colour of an element holding `value` in the current style.
     TColor CalcolaColore(TColoredElement kind, double value);
+    // The skin style's minimum and maximum, from 255 and 0 over every element of the map.
+    void AggiornaMinMaxMappa();
+    const SkinRange& SkinMinMax() const { return skinMinMax_; }
     // The triple of the last thermography colour.
     const THsv& LastHsv() const { return hsv_; }
 
@@ -215,6 +218,7 @@ private:
     TSkinColor skinColor_ = scRed;
     bool yellowHighLight_ = false;
     THsv hsv_;
+    SkinRange skinMinMax_;
 
     double x_ = 0;
     double y_ = 0;

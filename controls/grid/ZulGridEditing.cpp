@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <limits>
 
 #include "controls/entry/NumericEdit.h"
 #include "controls/grid/FormModMappa.h"
@@ -201,13 +203,16 @@ void TZulGrid::EstendiRaggioSelezione(int kind) {
 // --- Undo
 
 void TZulGrid::pushUndoStep(const TGridRect& block) {
+    // Only the cells inside the matrix have a value to keep.
+    const int top = std::max(block.Top, FixedRows());
+    const int bottom = std::min(block.Bottom, FixedRows() + data_->RowCount() - 1);
+    const int left = std::max(block.Left, FixedCols());
+    const int right = std::min(block.Right, FixedCols() + data_->ColCount() - 1);
     UndoStep step;
-    for (int row = block.Top; row <= block.Bottom; ++row) {
-        for (int col = block.Left; col <= block.Right; ++col) {
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col) {
             const int r = row - FixedRows();
             const int c = col - FixedCols();
-            if (r < 0 || c < 0 || r >= data_->RowCount() || c >= data_->ColCount())
-                continue;
             // A failed read leaves the cached copy, which is what the cell shows.
             double value = 0;
             data_->GetData(value, r, c);
@@ -267,18 +272,20 @@ void TZulGrid::Copy() {
 void TZulGrid::Paste() {
     if (!data_)
         return;
-    const auto block = gridPasteFields(gridPasteLines(QGuiApplication::clipboard()->text()));
-    if (block.empty())
-        return;
-    const int width = int(block.front().size());
-    const int height = int(block.size());
     const TGridRect selection = Selection();
-    const TGridRect pasted{selection.Left, selection.Top, selection.Left + width - 1,
-                           selection.Top + height - 1};
+    const GridPasteBlock block = gridPasteFields(
+        gridPasteLines(QGuiApplication::clipboard()->text()), selection.Top - FixedRows(),
+        selection.Left - FixedCols(), data_->RowCount(), data_->ColCount());
+    if (block.height == 0)
+        return;
+    // However far the block reaches, the selection ends at the grid's last cell.
+    const auto end = [](int first, qsizetype count) {
+        return int(std::min<qint64>(qint64(first) + count - 1, std::numeric_limits<int>::max()));
+    };
+    const TGridRect pasted{selection.Left, selection.Top, end(selection.Left, block.width),
+                           end(selection.Top, block.height)};
     pushUndoStep(pasted);
-    for (const GridPasteWrite& write :
-         gridPasteWrites(block, selection.Top - FixedRows(), selection.Left - FixedCols(),
-                         data_->RowCount(), data_->ColCount()))
+    for (const GridPasteWrite& write : gridPasteWrites(block))
         data_->SetData(write.value, write.row, write.col);
     update();
     SetSelection(pasted);

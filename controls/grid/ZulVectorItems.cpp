@@ -138,6 +138,11 @@ void TZulVectorItems::SetDataFormat(const QString& format) {
 void TZulVectorItems::DrawCell(int col, int row, const QRect& rect, GridDrawState state,
                                QPainter& painter) {
     TCustomDrawGrid::DrawCell(col, row, rect, state, painter);
+    if (OnDrawCell) {
+        painter.save();
+        OnDrawCell(*this, col, row, rect, state, painter);
+        painter.restore();
+    }
     if (!DefaultDrawing())
         return;
     const int index = indexOf(col, row);

@@ -87,6 +87,11 @@ public:
         OnGetLimits;
     // A step of 0 leaves values as they are.
     std::function<void(TZulVectorItems& sender, double& precision, int index)> OnGetPrecision;
+    // Paints a cell first. With DefaultDrawing the editor's own drawing follows and fills the
+    // cell unless it is selected in the focused editor; without, the handler draws it alone.
+    std::function<void(TZulVectorItems& sender, int col, int row, const QRect& rect,
+                       GridDrawState state, QPainter& painter)>
+        OnDrawCell;
 
 protected:
     void DrawCell(int col, int row, const QRect& rect, GridDrawState state,

@@ -30,6 +30,10 @@ public:
 
     // One whole frame into the current context, as paintGL draws it.
     void DrawFrame();
+    // Into the current context: the clear colour, depth test, blending, lights and material;
+    // the viewport and the projection for the view's size.
+    void OpenGLInitWorld();
+    void OpenGLViewportDef();
 
     // The whole format the view asks for.
     static QSurfaceFormat Format();
@@ -40,9 +44,6 @@ protected:
     void paintGL() override;
 
 private:
-    void OpenGLInitWorld();
-    void OpenGLViewportDef();
-
     const Map3DModel& model_;
     platform::TColor background_;
     GLUquadric* quadric_ = nullptr;

@@ -1,6 +1,8 @@
 #include "controls/map3d/Map3DScene.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "controls/painted/Colors.h"
@@ -35,22 +37,14 @@ namespace {
 
 constexpr float kGrey = 0.65f;
 
-// One cell's place and the heights around it; hf, hd and he count only where the next column
-// or row exists.
-struct CellShape {
-    double x, z, sc, sr;
-    // Doubles, so that colours come from the heights as kept.
-    double h, hf, hd, he;
-    bool nextCol, nextRow, firstCol, firstRow;
-};
-
 Vec3 at(double x, double y, double z) {
     return {float(x), float(y), float(z)};
 }
 
-class SurfaceWriter {
+// The triangles of one cell's surface, each in the colour of the cell it touches.
+class TriangleWriter {
 public:
-    SurfaceWriter(const Map3DModel& model, Map3DSink& sink) : model_(model), sink_(sink) {}
+    TriangleWriter(const Map3DModel& model, Map3DSink& sink) : model_(model), sink_(sink) {}
 
     // The normal over the third, second and first vertex points up on a flat surface for the
     // winding every piece below uses (from +x towards +z).
@@ -77,88 +71,7 @@ public:
         triangle(m1, a1, a0, first);
     }
 
-    void surface(const CellShape& s) {
-        const double x = s.x, z = s.z, hx = s.sc / 2, hz = s.sr / 2;
-        if (s.nextCol && s.nextRow)
-            fan(s);
-        else if (s.nextCol)
-            strip(at(x, s.h, z), at(x + hx, (s.h + s.hf) / 2, z), at(x + s.sc, s.hf, z),
-                  at(x, s.h, z + hz), at(x + hx, (s.h + s.hf) / 2, z + hz),
-                  at(x + s.sc, s.hf, z + hz), s.h, s.hf);
-        else if (s.nextRow)
-            strip(at(x + hx, s.h, z), at(x + hx, (s.h + s.hd) / 2, z + hz),
-                  at(x + hx, s.hd, z + s.sr), at(x, s.h, z), at(x, (s.h + s.hd) / 2, z + hz),
-                  at(x, s.hd, z + s.sr), s.h, s.hd);
-        else
-            flat(at(x, s.h, z), at(x + hx, s.h, z), at(x + hx, s.h, z + hz), at(x, s.h, z + hz),
-                 s.h);
-        if (s.firstRow) {
-            if (s.nextCol)
-                strip(at(x, s.h, z - hz), at(x + hx, (s.h + s.hf) / 2, z - hz),
-                      at(x + s.sc, s.hf, z - hz), at(x, s.h, z), at(x + hx, (s.h + s.hf) / 2, z),
-                      at(x + s.sc, s.hf, z), s.h, s.hf);
-            else
-                flat(at(x, s.h, z - hz), at(x + hx, s.h, z - hz), at(x + hx, s.h, z), at(x, s.h, z),
-                     s.h);
-        }
-        if (s.firstCol) {
-            if (s.nextRow)
-                strip(at(x, s.h, z), at(x, (s.h + s.hd) / 2, z + hz), at(x, s.hd, z + s.sr),
-                      at(x - hx, s.h, z), at(x - hx, (s.h + s.hd) / 2, z + hz),
-                      at(x - hx, s.hd, z + s.sr), s.h, s.hd);
-            else
-                flat(at(x - hx, s.h, z), at(x, s.h, z), at(x, s.h, z + hz), at(x - hx, s.h, z + hz),
-                     s.h);
-        }
-        if (s.firstRow && s.firstCol)
-            flat(at(x - hx, s.h, z - hz), at(x, s.h, z - hz), at(x, s.h, z), at(x - hx, s.h, z),
-                 s.h);
-    }
-
-    void lines(const CellShape& s) {
-        const double x = s.x, z = s.z, hx = s.sc / 2, hz = s.sr / 2;
-        sink_.lineWidth(2);
-        if (s.nextCol && s.nextRow) {
-            const Vec3 centre = at(x + hx, (s.h + s.hf + s.he + s.hd) / 4, z + hz);
-            line(
-                {at(x, (s.h + s.hd) / 2, z + hz), centre, at(x + s.sc, (s.hf + s.he) / 2, z + hz)});
-            line(
-                {at(x + hx, (s.h + s.hf) / 2, z), centre, at(x + hx, (s.hd + s.he) / 2, z + s.sr)});
-        } else if (s.nextCol) {
-            const double m = (s.h + s.hf) / 2;
-            line({at(x, s.h, z + hz), at(x + hx, m, z + hz), at(x + s.sc, s.hf, z + hz)});
-            line({at(x + hx, m, z), at(x + hx, m, z + hz)});
-        } else if (s.nextRow) {
-            const double m = (s.h + s.hd) / 2;
-            line({at(x + hx, s.h, z), at(x + hx, m, z + hz), at(x + hx, s.hd, z + s.sr)});
-            line({at(x, m, z + hz), at(x + hx, m, z + hz)});
-        } else {
-            line({at(x, s.h, z + hz), at(x + hx, s.h, z + hz), at(x + hx, s.h, z)});
-        }
-        if (s.firstRow) {
-            if (s.nextCol) {
-                const double m = (s.h + s.hf) / 2;
-                line({at(x, s.h, z - hz), at(x + hx, m, z - hz), at(x + s.sc, s.hf, z - hz)});
-                line({at(x + hx, m, z - hz), at(x + hx, m, z)});
-            } else {
-                line({at(x, s.h, z - hz), at(x + hx, s.h, z - hz), at(x + hx, s.h, z)});
-            }
-        }
-        if (s.firstCol) {
-            if (s.nextRow) {
-                const double m = (s.h + s.hd) / 2;
-                line({at(x - hx, s.h, z), at(x - hx, m, z + hz), at(x - hx, s.hd, z + s.sr)});
-                line({at(x - hx, m, z + hz), at(x, m, z + hz)});
-            } else {
-                line({at(x - hx, s.h, z), at(x - hx, s.h, z + hz), at(x, s.h, z + hz)});
-            }
-        }
-        if (s.firstRow && s.firstCol)
-            line({at(x - hx, s.h, z), at(x - hx, s.h, z - hz), at(x, s.h, z - hz)});
-    }
-
-private:
-    void fan(const CellShape& s) {
+    void fan(const Map3DCellShape& s) {
         const double x = s.x, z = s.z, hx = s.sc / 2, hz = s.sr / 2;
         const Vec3 centre = at(x + hx, (s.h + s.hf + s.he + s.hd) / 4, z + hz);
         const Vec3 rim[] = {
@@ -176,13 +89,107 @@ private:
             triangle(rim[i], rim[(i + 1) % 8], centre, colours[i]);
     }
 
-    void line(std::initializer_list<Vec3> points) {
-        sink_.lineStrip(std::span<const Vec3>(points.begin(), points.size()));
-    }
-
+private:
     const Map3DModel& model_;
     Map3DSink& sink_;
 };
+
+void line(Map3DSink& sink, std::initializer_list<Vec3> points) {
+    sink.lineStrip(std::span<const Vec3>(points.begin(), points.size()));
+}
+
+}  // namespace
+
+void DrawTriangles(const Map3DModel& model, Map3DSink& sink, const Map3DCellShape& s) {
+    TriangleWriter writer(model, sink);
+    const double x = s.x, z = s.z, hx = s.sc / 2, hz = s.sr / 2;
+    if (s.nextCol && s.nextRow)
+        writer.fan(s);
+    else if (s.nextCol)
+        writer.strip(at(x, s.h, z), at(x + hx, (s.h + s.hf) / 2, z), at(x + s.sc, s.hf, z),
+                     at(x, s.h, z + hz), at(x + hx, (s.h + s.hf) / 2, z + hz),
+                     at(x + s.sc, s.hf, z + hz), s.h, s.hf);
+    else if (s.nextRow)
+        writer.strip(at(x + hx, s.h, z), at(x + hx, (s.h + s.hd) / 2, z + hz),
+                     at(x + hx, s.hd, z + s.sr), at(x, s.h, z), at(x, (s.h + s.hd) / 2, z + hz),
+                     at(x, s.hd, z + s.sr), s.h, s.hd);
+    else
+        writer.flat(at(x, s.h, z), at(x + hx, s.h, z), at(x + hx, s.h, z + hz), at(x, s.h, z + hz),
+                    s.h);
+    if (s.firstRow) {
+        if (s.nextCol)
+            writer.strip(at(x, s.h, z - hz), at(x + hx, (s.h + s.hf) / 2, z - hz),
+                         at(x + s.sc, s.hf, z - hz), at(x, s.h, z), at(x + hx, (s.h + s.hf) / 2, z),
+                         at(x + s.sc, s.hf, z), s.h, s.hf);
+        else
+            writer.flat(at(x, s.h, z - hz), at(x + hx, s.h, z - hz), at(x + hx, s.h, z),
+                        at(x, s.h, z), s.h);
+    }
+    if (s.firstCol) {
+        if (s.nextRow)
+            writer.strip(at(x, s.h, z), at(x, (s.h + s.hd) / 2, z + hz), at(x, s.hd, z + s.sr),
+                         at(x - hx, s.h, z), at(x - hx, (s.h + s.hd) / 2, z + hz),
+                         at(x - hx, s.hd, z + s.sr), s.h, s.hd);
+        else
+            writer.flat(at(x - hx, s.h, z), at(x, s.h, z), at(x, s.h, z + hz),
+                        at(x - hx, s.h, z + hz), s.h);
+    }
+    if (s.firstRow && s.firstCol)
+        writer.flat(at(x - hx, s.h, z - hz), at(x, s.h, z - hz), at(x, s.h, z), at(x - hx, s.h, z),
+                    s.h);
+}
+
+void DrawLines(Map3DSink& sink, const Map3DCellShape& s) {
+    const double x = s.x, z = s.z, hx = s.sc / 2, hz = s.sr / 2;
+    sink.lineWidth(2);
+    if (s.nextCol && s.nextRow) {
+        const Vec3 centre = at(x + hx, (s.h + s.hf + s.he + s.hd) / 4, z + hz);
+        line(sink,
+             {at(x, (s.h + s.hd) / 2, z + hz), centre, at(x + s.sc, (s.hf + s.he) / 2, z + hz)});
+        line(sink,
+             {at(x + hx, (s.h + s.hf) / 2, z), centre, at(x + hx, (s.hd + s.he) / 2, z + s.sr)});
+    } else if (s.nextCol) {
+        const double m = (s.h + s.hf) / 2;
+        line(sink, {at(x, s.h, z + hz), at(x + hx, m, z + hz), at(x + s.sc, s.hf, z + hz)});
+        line(sink, {at(x + hx, m, z), at(x + hx, m, z + hz)});
+    } else if (s.nextRow) {
+        const double m = (s.h + s.hd) / 2;
+        line(sink, {at(x + hx, s.h, z), at(x + hx, m, z + hz), at(x + hx, s.hd, z + s.sr)});
+        line(sink, {at(x, m, z + hz), at(x + hx, m, z + hz)});
+    } else {
+        line(sink, {at(x, s.h, z + hz), at(x + hx, s.h, z + hz), at(x + hx, s.h, z)});
+    }
+    if (s.firstRow) {
+        if (s.nextCol) {
+            const double m = (s.h + s.hf) / 2;
+            line(sink, {at(x, s.h, z - hz), at(x + hx, m, z - hz), at(x + s.sc, s.hf, z - hz)});
+            line(sink, {at(x + hx, m, z - hz), at(x + hx, m, z)});
+        } else {
+            line(sink, {at(x, s.h, z - hz), at(x + hx, s.h, z - hz), at(x + hx, s.h, z)});
+        }
+    }
+    if (s.firstCol) {
+        if (s.nextRow) {
+            const double m = (s.h + s.hd) / 2;
+            line(sink, {at(x - hx, s.h, z), at(x - hx, m, z + hz), at(x - hx, s.hd, z + s.sr)});
+            line(sink, {at(x - hx, m, z + hz), at(x, m, z + hz)});
+        } else {
+            line(sink, {at(x - hx, s.h, z), at(x - hx, s.h, z + hz), at(x, s.h, z + hz)});
+        }
+    }
+    if (s.firstRow && s.firstCol)
+        line(sink, {at(x - hx, s.h, z), at(x - hx, s.h, z - hz), at(x, s.h, z - hz)});
+}
+
+void DrawSphere(const Map3DModel& model, Map3DSink& sink) {
+    sink.sphere(model.SphereRadius(), 5, 5);
+}
+
+void DrawCone(Map3DSink& sink) {
+    sink.cylinder(0, 0.2, 1, 5, 5);
+}
+
+namespace {
 
 double nonZero(double spacing) {
     return spacing == 0 ? 1.0 : spacing;
@@ -267,7 +274,6 @@ void DrawScene(const Map3DModel& model, Map3DSink& sink) {
     const int colCount = model.ColCount();
     const int rowCount = model.RowCount();
     const int count = colCount * rowCount;
-    SurfaceWriter writer(model, sink);
     Axis cols;
     Axis rows;
     double sc = columnSpacing(model, 1);
@@ -285,18 +291,18 @@ void DrawScene(const Map3DModel& model, Map3DSink& sink) {
             const auto heightOf = [&](int record) {
                 return cells[std::size_t(record % count)].height;
             };
-            const CellShape shape{x,
-                                  z,
-                                  sc,
-                                  sr,
-                                  cell.height,
-                                  heightOf(i + rowCount),
-                                  heightOf(i + 1),
-                                  heightOf(i + rowCount + 1),
-                                  j < colCount,
-                                  l < rowCount,
-                                  j == 1,
-                                  l == 1};
+            const Map3DCellShape shape{x,
+                                       z,
+                                       sc,
+                                       sr,
+                                       cell.height,
+                                       heightOf(i + rowCount),
+                                       heightOf(i + 1),
+                                       heightOf(i + rowCount + 1),
+                                       j < colCount,
+                                       l < rowCount,
+                                       j == 1,
+                                       l == 1};
             rows.position.push_back(z);
             rows.spacing.push_back(sr);
 
@@ -307,7 +313,7 @@ void DrawScene(const Map3DModel& model, Map3DSink& sink) {
                 sink.pushMatrix();
                 sink.colour(1, 0, 0, 1);
                 sink.rotate(270, 1, 0, 0);
-                sink.cylinder(0, 0.2, 1, 5, 5);
+                DrawCone(sink);
                 sink.popMatrix();
             }
             if (model.EnableDrawSphere) {
@@ -318,14 +324,14 @@ void DrawScene(const Map3DModel& model, Map3DSink& sink) {
                     const QColor c = fromTColor(model.SphereColor());
                     sink.colour(c.redF(), c.greenF(), c.blueF(), 1);
                 }
-                sink.sphere(model.SphereRadius(), 5, 5);
+                DrawSphere(model, sink);
             }
             sink.popMatrix();
             sink.colour(kGrey, kGrey, kGrey, 1);
             if (model.EnableDrawLine)
-                writer.lines(shape);
+                DrawLines(sink, shape);
             if (model.EnableDrawTriangles)
-                writer.surface(shape);
+                DrawTriangles(model, sink, shape);
             z += sr;
         }
         x += sc;

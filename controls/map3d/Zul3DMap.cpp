@@ -70,6 +70,7 @@ void TZul3DMap::SetBackGroundColor(platform::TColor colour) {
     background_ = colour;
     if (glView_)
         glView_->SetBackGroundColor(colour);
+    OpenGLInitWorld();
 }
 
 void TZul3DMap::SetSphereColor(TSphereColor mode) {
@@ -143,6 +144,38 @@ void TZul3DMap::EnableOpenGL() {
 void TZul3DMap::DisableOpenGL() {
     delete glView_;
     glView_ = nullptr;
+}
+
+void TZul3DMap::OpenGLInitWorld() {
+    inViewContext(&Map3DGlView::OpenGLInitWorld);
+}
+
+void TZul3DMap::OpenGLViewportDef() {
+    inViewContext(&Map3DGlView::OpenGLViewportDef);
+}
+
+void TZul3DMap::inViewContext(void (Map3DGlView::*step)()) {
+    if (!glView_ || !glView_->isValid())
+        return;
+    glView_->makeCurrent();
+    (glView_->*step)();
+    glView_->doneCurrent();
+}
+
+void TZul3DMap::DrawLines(Map3DSink& sink, const Map3DCellShape& cell) const {
+    controls::DrawLines(sink, cell);
+}
+
+void TZul3DMap::DrawTriangles(Map3DSink& sink, const Map3DCellShape& cell) const {
+    controls::DrawTriangles(model_, sink, cell);
+}
+
+void TZul3DMap::DrawSphere(Map3DSink& sink) const {
+    controls::DrawSphere(model_, sink);
+}
+
+void TZul3DMap::DrawCone(Map3DSink& sink) const {
+    controls::DrawCone(sink);
 }
 
 void TZul3DMap::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {

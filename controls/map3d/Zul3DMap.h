@@ -9,6 +9,7 @@
 #include "controls/base/DataBinding.h"
 #include "controls/map3d/Map3DData.h"
 #include "controls/map3d/Map3DModel.h"
+#include "controls/map3d/Map3DScene.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
@@ -83,6 +84,20 @@ public:
     }
     void EnableOpenGL();
     void DisableOpenGL();
+    // The lights, blending and clear colour of the view's context, and its viewport and
+    // projection; nothing while OpenGL is inactive or before the context exists.
+    void OpenGLInitWorld();
+    void OpenGLViewportDef();
+    // The scene's own steps for one cell, into a sink the caller chooses.
+    void DrawLines(Map3DSink& sink, const Map3DCellShape& cell) const;
+    void DrawTriangles(Map3DSink& sink, const Map3DCellShape& cell) const;
+    void DrawSphere(Map3DSink& sink) const;
+    void DrawCone(Map3DSink& sink) const;
+    // Red 1, green and blue falling from white at the smallest value to half at the largest.
+    Map3DColour CalcolaColore(double height) const { return model_.CalcolaColore(height); }
+    // The spacing after column (row) `index` from the breakpoints, or the default one.
+    double CalcolaDistanzaColonne(int index) const { return model_.CalcolaDistanzaColonne(index); }
+    double CalcolaDistanzaRighe(int index) const { return model_.CalcolaDistanzaRighe(index); }
     void EnterPress();
     void EditPress(QChar& key);
     void ButtonOKClick();
@@ -109,6 +124,8 @@ private:
     void applyPanel();
     void closePanel();
     void placePanel();
+    // `step` into the view's context, made current for it; nothing before the context exists.
+    void inViewContext(void (Map3DGlView::*step)());
     // True when the working point moved or appeared or went.
     bool placeWorkingPoint();
 

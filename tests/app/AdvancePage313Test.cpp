@@ -2,18 +2,22 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
 
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
+#include "controls/entry/NumericEdit.h"
 #include "controls/entry/ValueEditEx.h"
+#include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulVector.h"
 #include "tests/app/PageOnModule.h"
 #include "tests/support/PaintRecorder.h"
+#include "tests/support/ScriptedModalDialogs.h"
 
 namespace {
 
@@ -188,6 +192,58 @@ TEST(AdvancePage313, AfterARpmBreakpointEditTheFirstBreakpointIsAtMost400) {
     }
 }
 
+// The module's writes of every kind.
+std::size_t writes(protozul::CallLog& log) {
+    std::size_t count = 0;
+    for (const protozul::Operation operation :
+         {protozul::Operation::WriteBlock, protozul::Operation::WriteSingle,
+          protozul::Operation::WriteElement, protozul::Operation::WriteMatrixElement,
+          protozul::Operation::WriteRow, protozul::Operation::WriteByAddress})
+        count += log.of(operation).size();
+    return count;
+}
+
+// Both axes of the map keep their breakpoints rising: OK on breakpoints out of order shows the
+// axis's order message over its dialog, puts the focus on the first of the pair that fails, and
+// nothing reaches the module.
+TEST(AdvancePage313, TheMapsBreakpointsMustRiseOnBothAxes) {
+    const struct {
+        const char* axis;
+        bool columns;
+        std::vector<double> typed;
+        QString caption;
+    } rows[] = {
+        {"rpm", true, {500, 7500, 1500, 2000, 3000, 4000, 5000, 6000}, QStringLiteral("T15")},
+        {"throttle", false, {0.5, 4.5, 1.5, 2, 2.5, 3, 3.5, 4}, QStringLiteral("T427")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.axis);
+        ConfigurationPage page;
+        auto& map = page.control<controls::TZulGrid>("MappaAnticipi313");
+        page.on.under.dialogs.answerMessage(platform::MessageAnswer::Ok);
+        testing_support::ScriptedModalDialogs modal;
+        modal.then([&](QDialog& dialog) {
+            auto& breakpoints = static_cast<controls::TFormRiferimenti&>(dialog);
+            EXPECT_EQ(breakpoints.windowTitle(), row.caption);
+            ASSERT_EQ(breakpoints.Fields().size(), row.typed.size());
+            for (std::size_t i = 0; i < row.typed.size(); ++i)
+                breakpoints.Fields()[i]->SetValue(row.typed[i]);
+            breakpoints.ButtonOk().click();
+            EXPECT_TRUE(breakpoints.isVisible());
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Edit1"));
+            breakpoints.ButtonAnnulla().click();
+        });
+        map.EditRiferimentiMappa(row.columns);
+        const auto& shown = page.on.under.dialogs.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("T20"));
+        EXPECT_EQ(shown[0].caption, row.caption);
+        EXPECT_EQ(shown[0].icon, platform::MessageIcon::Stop);
+        EXPECT_EQ(writes(page.on.log()), 0u);
+    }
+}
+
 // A cell's area in the map's own coordinates: cells are placed in its client area.
 QRect cellArea(const controls::TZulGrid& map, int col, int row) {
     return map.CellRect(col, row).translated(map.contentsRect().topLeft());
@@ -263,13 +319,33 @@ TEST(StepRow, TheSwitchStepMarksItsMapRowOnlyWhileTheMapIsNotInUse) {
     }
 }
 
-TEST(StepRow, AStepChangeRepaintsOnlyTheOldAndTheNewRow) {
-    ConfigurationPage page({{6, 0x0}});
-    app::TFormMain& window = page.on.window();
-    auto& map = page.control<controls::TZulGrid>("MappaAnticipi313");
-    page.on.serial().StatusByteCallback(0);
-    ASSERT_EQ(aquaRows(map), std::vector<int>{1});
+// The page without a map mode, its switch at step 0: map row 1 marked.
+class MarkedStepRow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page.on.serial().StatusByteCallback(0);
+        ASSERT_EQ(aquaRows(map), std::vector<int>{1});
+    }
 
+    ConfigurationPage page{{{6, 0x0}}};
+    app::TFormMain& window = page.on.window();
+    controls::TZulGrid& map = page.control<controls::TZulGrid>("MappaAnticipi313");
+};
+
+// The row follows the map box however its tick changes: with the switch byte held, a read of
+// the module's map mode marks the row or clears it.
+TEST_F(MarkedStepRow, AReadOfTheMapModeMarksOrClearsTheRowWhileTheSwitchIsHeld) {
+    for (const auto& [mode, rows] : {std::pair{0x2, std::vector<int>{}}, {0x0, {1}}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(page.on.module().setCell(6, 0, mode));
+        window.ButtonRefreshClick(window.component(QStringLiteral("ButtonRefresh")));
+        WindowOnModule::deliver();
+        EXPECT_EQ(page.control<controls::TZulCheckBox>("AnticipoConMappa").Checked(), mode != 0);
+        EXPECT_EQ(aquaRows(map), rows);
+    }
+}
+
+TEST_F(MarkedStepRow, AStepChangeRepaintsOnlyTheOldAndTheNewRow) {
     const auto dataRow = [&](int row) {
         const QRect cells = cellArea(map, 1, row).united(cellArea(map, map.ColCount() - 1, row));
         return QRegion(cells.translated(map.mapTo(&window, QPoint(0, 0))));

@@ -15,6 +15,7 @@
 #include "device/files/EncryptedFileWriter.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
+#include "runtime/protozul/DefaultScenario.h"
 #include "runtime/protozul/Scenario.h"
 #include "tests/app/ShippedScenario.h"
 #include "tests/app/WindowOnModule.h"
@@ -230,7 +231,7 @@ TEST(TapRoad, AType60RunRestoresTheCustomerLoadsTheReferenceStoresAndRereads) {
 }
 
 TEST(TapRoad, TheSameFirmwareLoadsOnlyTheReferenceAndIsNotReread) {
-    CatalogueRun run(module(60, 0, 13), "TabSheetTAP", "HeaderTAP.clf", kTapCatalogue);
+    CatalogueRun run(module(60, 1, 13), "TabSheetTAP", "HeaderTAP.clf", kTapCatalogue);
     run.program(QStringLiteral("T 1.6"));
     EXPECT_EQ(run.window().ProgrammingResult, -215);
     EXPECT_EQ(run.imageWrites(), 0u);
@@ -485,6 +486,28 @@ TEST(ObdRoad, TheNewestFileIsProgrammedAndTheOlderDeleted) {
     run.expectWindowRestored();
 }
 
+// A file code is a name: characters that a folder pattern would read as wildcards match only
+// themselves, so the run keeps and deletes among that code's files alone.
+TEST(ObdRoad, AFileCodeHoldingWildcardsTouchesNoFileOfAnotherCode) {
+    for (const char* code : {"*", "?13", "[Z]13"}) {
+        SCOPED_TRACE(code);
+        const QByteArray catalogue = QByteArray("[FILES ZUL]\nZul281-01=") + code +
+                                     "\nZul281=0\n[Felmont]\nF 1.9=Zul281-01 + 2 ECU\n";
+        CatalogueRun run(module(13, 0, 1), "TabSheetEmuOBD", "Header.clf", catalogue.constData());
+        const QString own = QStringLiteral("Tipo%1_004.obd").arg(QLatin1String(code));
+        run.firmwareFile(own, {.type = 13, .version = 4});
+        run.firmwareFile(QStringLiteral("TipoZ13_003.obd"), {.type = 13, .version = 3});
+        run.firmwareFile(QStringLiteral("TipoZ13_005.obd"), {.type = 13, .version = 5});
+        const QStringList before = run.firmwareFiles();
+        run.program(QStringLiteral("F 1.9"));
+        EXPECT_TRUE(run.messages().empty());
+        EXPECT_EQ(run.firmwareFiles(), before);
+        EXPECT_EQ(run.serial().ImageVersion, 4);
+        EXPECT_GE(run.imageWrites(), 1u);
+        run.expectWindowRestored();
+    }
+}
+
 TEST(ObdRoad, AnOlderFileThatCannotBeDeletedStopsTheRun) {
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser deletes from a read-only folder";
@@ -528,6 +551,30 @@ TEST(ObdRoad, MalformedNamesAndNumbersEndTheRunCleanly) {
     EXPECT_EQ(resource.messages(), std::vector<QString>{"T42 -210"});
     EXPECT_EQ(resource.imageWrites(), 0u);
     resource.expectWindowRestored();
+}
+
+// The demo module programmed twice from its demo entry, as a new user tries it: the first run
+// writes the image, which the module then runs as its own, so the second run writes nothing,
+// loads only the entry's configuration and reads nothing back; the map stays the module's.
+TEST(DemoScenarios, TheDemoEntryProgrammedTwiceWritesItsImageOnceThenOnlyLoadsItsConfiguration) {
+    CatalogueRun run(protozul::defaultProfile(), "TabSheetTAP", "HeaderTAP.clf", nullptr);
+    const auto map = run.under.protocol->module()->entryValues("MappaAnticipi");
+    ASSERT_TRUE(map);
+    run.program(QStringLiteral("Alvora Sprint 1.4 16V"));
+    EXPECT_TRUE(run.messages().empty());
+    EXPECT_EQ(run.imageWrites(), 1u);
+    EXPECT_EQ(run.extractions(), QStringList({"ExtractFileToStream(Standard.tap)"}));
+    run.log().clear();
+
+    run.program(QStringLiteral("Alvora Sprint 1.4 16V"));
+    EXPECT_TRUE(run.messages().empty());
+    EXPECT_EQ(run.window().ProgrammingResult, -215);
+    EXPECT_EQ(run.imageWrites(), 0u);
+    EXPECT_EQ(run.extractions(), QStringList({"ExtractFileToStream(Standard.tap)",
+                                              "ExtractFileToStream(Standard.tap)"}));
+    EXPECT_EQ(run.rereads(), 1u) << "the port's identification only";
+    EXPECT_EQ(run.under.protocol->module()->entryValues("MappaAnticipi"), map);
+    run.expectWindowRestored();
 }
 
 // The demo folder's emulator scenarios, programmed from their family's demo catalogue, as a new

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/StatusBarPanels.h"
 #include "app/pages/FilterComboBox.h"
@@ -241,6 +244,59 @@ TEST(CatalogueTree, TheFontFollowsTheSpinEditAndASmallWindowMakesItTwelve) {
     EXPECT_EQ(c.tree().font().pointSize(), 12);
     EXPECT_TRUE(c.tree().font().bold());
     EXPECT_TRUE(c.tree().font().fixedPitch() || c.tree().font().styleHint() == QFont::Monospace);
+}
+
+// Where the widest entry of the expanded tree ends, and whether every entry's whole caption fits
+// its column, as the tree lays them out scrolled to its left edge.
+struct EntryWidths {
+    int widest = 0;
+    QStringList cut;
+};
+
+EntryWidths entryWidths(QTreeWidget& tree) {
+    tree.expandAll();
+    QApplication::processEvents();
+    tree.horizontalScrollBar()->setValue(0);
+    const QFontMetrics metrics(tree.font());
+    EntryWidths widths;
+    for (int b = 0; b < tree.topLevelItemCount(); ++b) {
+        for (int e = 0; e < tree.topLevelItem(b)->childCount(); ++e) {
+            const QTreeWidgetItem* entry = tree.topLevelItem(b)->child(e);
+            const int logo = entry->icon(0).isNull() ? 0 : tree.iconSize().width();
+            const int end = tree.visualItemRect(entry).left() + logo +
+                            metrics.horizontalAdvance(entry->text(0));
+            widths.widest = std::max(widths.widest, end);
+            if (end > tree.columnWidth(0))
+                widths.cut << entry->text(0);
+        }
+    }
+    return widths;
+}
+
+// At the smallest window the user reads every entry to its firmware: none is cut short, and the
+// tree scrolls as far as the widest, with or without a model filter.
+TEST(CatalogueTree, EveryEntryOfTheDemoCatalogueReadsWholeAndCanBeScrolledTo) {
+    Catalogues c;
+    QFile::remove(c.path("HeaderTAP.clf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_DEMO_DATA_DIR "/HeaderTAP.clf"),
+                            c.path("HeaderTAP.clf")));
+    c.window().showNormal();
+    c.window().resize(1024, 768);
+    QApplication::processEvents();
+    c.show("TabSheetTAP");
+    QApplication::processEvents();
+    ASSERT_EQ(c.window().width(), 1024);
+    for (const int filter : {-1, 3}) {
+        SCOPED_TRACE(filter);
+        if (filter >= 0)
+            c.choose("ComboBoxFiltraTAP", filter);
+        ASSERT_GT(c.tree().topLevelItemCount(), 0);
+        const EntryWidths widths = entryWidths(c.tree());
+        EXPECT_TRUE(widths.cut.isEmpty()) << widths.cut.join(u'\n').toStdString();
+        EXPECT_GT(widths.widest, c.tree().viewport()->width()) << "the demo entries are long";
+        EXPECT_GE(c.tree().horizontalScrollBar()->maximum() + c.tree().viewport()->width(),
+                  widths.widest);
+    }
 }
 
 TEST(CatalogueTree, ProgrammaIsEnabledOnAnEntryWithAModuleOnlineOrInItsBootLoader) {

@@ -121,7 +121,7 @@ TEST(EmulatorPages, EveryControlHoldsItsPlannedEntry) {
     }
     auto* map = window.component<controls::TZulGrid>(QStringLiteral("MappaResistenze"));
     EXPECT_EQ(map->ColReferences().Data(), on.serial().Value(u"VThresholds"));
-    EXPECT_EQ(map->ColReferences().SortType(), controls::stAscending);
+    EXPECT_EQ(map->ColReferences().SortType(), controls::stAscent);
     EXPECT_EQ(map->RowReferences().Type(), controls::rtStrings);
 
     for (const char* page : {"TabSheetEmuPress", "TabSheetEmuLivello", "TabSheetLivelloUSA"}) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -15,6 +16,7 @@
 #include "platform/NumberText.h"
 #include "runtime/protozul/DefaultScenario.h"
 #include "tests/app/FormMainUnderTest.h"
+#include "tests/app/PageFinish.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {
@@ -23,7 +25,8 @@ using app::TFormVisualizza;
 
 // The main window on the demo data folder's module with the panel plugged in, as start-up does it.
 struct WindowWithPanel {
-    WindowWithPanel() : on(protozul::defaultProfile()), panel(on.serial(), on.window()) {
+    explicit WindowWithPanel(std::optional<platform::LanguageFile> languages = std::nullopt)
+        : on(protozul::defaultProfile(), std::move(languages)), panel(on.serial(), on.window()) {
         on.window().setLiveValueWindow(&panel);
         on.serial().setLiveValueWindow(&panel);
     }
@@ -151,6 +154,43 @@ TEST(LiveValuesOnModule, ShowingPlacesItWhereTheSettingsSayAndTheLayoutToggleRes
     EXPECT_EQ(nextPanel.pos(), QPoint(320, 260));
     EXPECT_EQ(nextPanel.size(), QSize(263, 655));
     next.setLiveValueWindow(nullptr);
+}
+
+// In both arrangements and every language the program ships: every caption reads whole in its
+// panel, and the numbers on the dials, at their widest, lie on the dials' faces clear of the
+// scales' marks, numbers and red band. The pictures are for a person to look at.
+TEST(LiveValuesOnModule, EveryCaptionFitsAndTheDialNumbersLieClearOfTheScales) {
+    const page_finish::PageFont font;
+    WindowWithPanel live(page_finish::shippedLanguages());
+    live.on.window().show();
+    live.connect();
+    const int languages = live.on.under.translator->MaxLanguages();
+    ASSERT_GE(languages, 2);
+    for (int language = 0; language < languages; ++language) {
+        page_finish::chooseLanguage(live.on.window(), language);
+        for (const bool vertical : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "language " << language << ", vertical " << vertical);
+            live.panel.hide();
+            live.panel.SetVerticalLayout(vertical);
+            live.panel.Show();
+            live.panel.setLabelGiriCaption(QStringLiteral("9000"));
+            live.panel.setLabelTrimmerCaption(QStringLiteral("5.00 V"));
+            WindowOnModule::deliver();
+            // The horizontal arrangement lays the advance panel over the throttle panel's top
+            // edge, as the window has always been laid out.
+            const QStringList designed =
+                vertical ? QStringList()
+                         : QStringList(QStringLiteral(
+                               "FormVisualizza/PanelTPS overlaps FormVisualizza/PanelAnticipo"));
+            EXPECT_EQ(page_finish::finishFaults(live.panel).join(u'\n').toStdString(),
+                      designed.join(u'\n').toStdString());
+            page_finish::saveScreenshot(
+                live.panel, QStringLiteral("LiveValues-%1-language%2")
+                                .arg(QLatin1String(vertical ? "vertical" : "horizontal"))
+                                .arg(language));
+        }
+    }
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/FormMain.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
+#include "controls/painted/ZulGauge.h"
 
 namespace page_finish {
 
@@ -44,6 +47,45 @@ bool holdsControls(const QWidget& widget) {
 // A skin's picture or shape lies under its field by design.
 bool liesUnderItsField(const QWidget& widget) {
     return widget.objectName() == u"BackShape" || widget.objectName() == u"BackImage";
+}
+
+// The face of a dial: light, as its face gradient is; marks, numbers, the red band and the rim
+// are darker or coloured.
+bool isDialFace(QRgb pixel) {
+    constexpr int kFace = 220;
+    return qAlpha(pixel) == 255 && std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= kFace;
+}
+
+// A number shown on a gauge lies over it by design: true, with the faults it makes, for a label
+// over a gauge. Its text must lie on the dial's face and cover none of the dial's marks.
+bool dialNumberFaults(const QWidget& first, const QWidget& second, QStringList& faults) {
+    const auto* gauge = qobject_cast<const controls::TZULGauge*>(&first);
+    const auto* label = qobject_cast<const QLabel*>(&second);
+    if (!gauge) {
+        gauge = qobject_cast<const controls::TZULGauge*>(&second);
+        label = qobject_cast<const QLabel*>(&first);
+    }
+    if (!gauge || !label)
+        return false;
+    const QImage dial =
+        const_cast<controls::TZULGauge*>(gauge)->DialImage().Image().convertToFormat(
+            QImage::Format_ARGB32);
+    const QSize text(label->fontMetrics().horizontalAdvance(label->text()),
+                     label->fontMetrics().height());
+    const QRect onDial = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text,
+                                             label->contentsRect())
+                             .translated(label->pos() - gauge->pos());
+    int covered = 0;
+    for (int y = onDial.top(); y <= onDial.bottom(); ++y)
+        for (int x = onDial.left(); x <= onDial.right(); ++x)
+            if (!dial.valid(x, y) || !isDialFace(dial.pixel(x, y)))
+                ++covered;
+    if (covered > 0)
+        faults << QStringLiteral("%1: \"%2\" covers %3 pixels of %4's marks or rim")
+                      .arg(nameOf(*label), label->text())
+                      .arg(covered)
+                      .arg(nameOf(*gauge));
+    return true;
 }
 
 int textWidth(const QWidget& widget, const QString& text) {
@@ -126,6 +168,9 @@ void containerFaults(const QWidget& container, QStringList& faults) {
     for (qsizetype i = 0; i < shown.size(); ++i) {
         for (qsizetype j = i + 1; j < shown.size(); ++j) {
             if (liesUnderItsField(*shown[i]) || liesUnderItsField(*shown[j]))
+                continue;
+            if (shown[i]->geometry().intersects(shown[j]->geometry()) &&
+                dialNumberFaults(*shown[i], *shown[j], faults))
                 continue;
             if (shown[i]->geometry().intersects(shown[j]->geometry()))
                 faults

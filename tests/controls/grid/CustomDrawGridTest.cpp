@@ -180,4 +180,30 @@ TEST_F(SelectionTest, KeysAndTheMouseMoveAndExtendTheSelectionAmongDataCellsOnly
     }
 }
 
+// The owner hears of each move while the current cell is still the old one, and a refusal keeps
+// it there, whether the keys or the mouse asked.
+TEST_F(SelectionTest, OnSelectCellIsAskedBeforeTheMoveAndARefusalKeepsTheCurrentCell) {
+    struct Asked {
+        QPoint to;
+        QPoint from;
+        bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked;
+    grid.OnSelectCell = [&](TCustomDrawGrid& sender, int col, int row, bool& CanSelect) {
+        EXPECT_EQ(&sender, &grid);
+        EXPECT_TRUE(CanSelect);
+        asked.push_back({QPoint(col, row), QPoint(sender.Col(), sender.Row())});
+        CanSelect = row != 3;
+    };
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    press(2, 3);
+    press(3, 2);
+    const std::vector<Asked> expected{
+        {{1, 2}, {1, 1}}, {{1, 3}, {1, 2}}, {{2, 3}, {1, 2}}, {{3, 2}, {1, 2}}};
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(3, 2));
+    EXPECT_EQ(grid.Selection(), (TGridRect{3, 2, 3, 2}));
+}
+
 }  // namespace

@@ -114,12 +114,12 @@ TEST_F(GridBreakpoints, OkRefusesBreakpointsOutOfOrderAndFocusesTheFirstOfThePai
     };
     const Row rows[] = {
         {"ascending, equal",
-         controls::stAscending,
+         controls::stAscent,
          {1000, 1000, 2000, 3000, 4000, 5000, 6000, 7000},
          0,
          {1000, 1100, 2000, 3000, 4000, 5000, 6000, 7000}},
         {"descending, rising",
-         controls::stDescending,
+         controls::stDescent,
          {7000, 6000, 5000, 5100, 3000, 2000, 1000, 500},
          2,
          {7000, 6000, 5000, 4000, 3000, 2000, 1000, 500}},

@@ -292,6 +292,10 @@ TEST_F(GridEditing, CopyGivesTabsBetweenValuesAndCrLfBetweenRows) {
 }
 
 TEST_F(GridEditing, PasteWritesTheBlockAtTheSelectionAndSelectsIt) {
+    QStringList numbers;
+    for (int k = 0; k < 10000; ++k)
+        numbers << QString::number(k);
+    const QString wideLine = numbers.join(u'\t');
     struct Row {
         const char* name;
         QString text;
@@ -322,6 +326,11 @@ TEST_F(GridEditing, PasteWritesTheBlockAtTheSelectionAndSelectsIt) {
          {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}},
          {1, 1, 1, 3}},
         {"past the matrix edge", "1\t2\r\n3\t4", {8, 8, 8, 8}, {{7, 7, 1}}, {8, 8, 8, 8}},
+        {"a first line far wider than the map",
+         wideLine + QStringLiteral("\r\n20\t21"),
+         {6, 1, 6, 1},
+         {{0, 5, 0}, {0, 6, 1}, {0, 7, 2}, {1, 5, 20}},
+         {6, 1, 8, 2}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

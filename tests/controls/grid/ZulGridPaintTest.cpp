@@ -88,6 +88,36 @@ TEST_F(GridPaintTest, AGlyphOrTheSkinColourTakesTheEllipsesPlace) {
     EXPECT_TRUE(sameColour(pixel(grid->MarkerPosition()), QColor(225, 31, 38)));
 }
 
+// The skin's scale starts from 255 and 0 at every paint: a map whose cells all lie above 255
+// keeps 255 as its minimum, and a map changed since scales by its new cells.
+TEST_F(GridPaintTest, TheSkinsMinimumAndMaximumComeFromTheMapAtEachPaint) {
+    struct Row {
+        const char* name;
+        double factor;
+        std::vector<double> cells;
+        controls::SkinRange expected;
+    };
+    const Row rows[] = {
+        {"degrees", 1, {3, 20, 7}, {3, 20}},
+        {"all above 255", 100, {3, 20, 7}, {255, 2000}},
+        {"all equal", 1, {7, 7, 7}, {7, 7}},
+    };
+    grid->SetGridStyle(controls::gsSkin);
+    map->SetDisableLimits(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        map->SetTransformation(ttFormula);
+        map->setCoeffs(row.factor, 0, 0, 1);
+        std::vector<double> values(64, row.cells[2] * row.factor);
+        values[0] = row.cells[0] * row.factor;
+        values[63] = row.cells[1] * row.factor;
+        ASSERT_TRUE(map->SetData(values));
+        grid->repaint();
+        EXPECT_EQ(grid->SkinMinMax().minimum, row.expected.minimum);
+        EXPECT_EQ(grid->SkinMinMax().maximum, row.expected.maximum);
+    }
+}
+
 TEST_F(GridPaintTest, AnOwnerDrawnRowKeepsTheTextAndMarkerAboveItAndHeadersKeepTheirFace) {
     const int row = grid->ActiveRow() + 1;
     grid->OnDrawCell = [row](controls::TZulGrid& sender, int col, int r, const QRect& rect,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
@@ -490,6 +491,31 @@ TEST_F(VectorEditing, LabelsTakeTheFixedColourAndValuesTheOwnersUnlessSelectedIn
     EXPECT_TRUE(sameColour(pixel(1, 0), items->qColor(controls::clHighlight)));
     items->clearFocus();
     EXPECT_TRUE(sameColour(pixel(1, 0), items->qColor(controls::clWindow)));
+}
+
+// The owner paints first: the editor's own fill covers it, except on the cell selected in the
+// focused editor, and without default drawing the owner's painting is all there is.
+TEST_F(VectorEditing, OnDrawCellPaintsFirstAndTheEditorsFillCoversItUnlessSelectedInFocus) {
+    int painted = 0;
+    items->OnDrawCell = [&](TZulVectorItems& sender, int, int, const QRect& rect,
+                            controls::GridDrawState, QPainter& painter) {
+        EXPECT_EQ(&sender, items);
+        ++painted;
+        painter.fillRect(rect, Qt::red);
+    };
+    items->SetSelection({1, 0, 1, 0});
+    const auto pixel = [&](int col, int row) {
+        QApplication::processEvents();
+        const QPoint at = items->CellRect(col, row).topLeft() + QPoint(1, 1);
+        return host.grabUnder(*items).pixel(at + items->contentsRect().topLeft());
+    };
+    EXPECT_TRUE(sameColour(pixel(1, 0), Qt::red));
+    EXPECT_TRUE(sameColour(pixel(1, 2), items->qColor(controls::clWindow)));
+    EXPECT_TRUE(sameColour(pixel(0, 2), items->qColor(items->FixedColor())));
+    EXPECT_GT(painted, 0);
+    items->SetDefaultDrawing(false);
+    EXPECT_TRUE(sameColour(pixel(1, 2), Qt::red));
+    EXPECT_TRUE(sameColour(pixel(0, 2), Qt::red));
 }
 
 TEST_F(VectorEditing, AValueCellShowsItsSteppedValue) {

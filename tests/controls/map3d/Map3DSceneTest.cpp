@@ -262,3 +262,25 @@ TEST(Map3DScene, WorkingPointSitsBetweenTheCellsAtTheMixedHeight) {
     // The selected cell's cone alone.
     EXPECT_EQ(draw(model).named("cylinder").size(), 1u);
 }
+
+// A frame draws each cell through the scene's own steps: a selected single cell's cone, sphere,
+// outline and surface are exactly what DrawCone, DrawSphere, DrawLines and DrawTriangles give
+// for that cell.
+TEST(Map3DScene, ACellIsDrawnThroughTheNamedSteps) {
+    FakeMap3DMatrix matrix(1, 1, {20});
+    Map3DModel model;
+    model.Refresh(&matrix);
+    model.SetSphereRadius(0.2f);
+    const RecordingMap3DSink frame = draw(model);
+    RecordingMap3DSink steps;
+    const Map3DCellShape cell{-2, -1, 4, 2, 2, 2, 2, 2, false, false, true, true};
+    DrawCone(steps);
+    DrawSphere(model, steps);
+    DrawLines(steps, cell);
+    DrawTriangles(model, steps, cell);
+    for (const char* op : {"cylinder", "sphere", "lineWidth", "lineStrip", "triangle"}) {
+        SCOPED_TRACE(op);
+        EXPECT_FALSE(steps.named(op).empty());
+        EXPECT_EQ(frame.named(op), steps.named(op));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "controls/map3d/Map3DValuePanel.h"
 #include "tests/controls/map3d/Zul3DMapFixture.h"
+#include "tests/support/RecordingMap3DSink.h"
 
 using namespace controls;
 
@@ -149,4 +150,21 @@ TEST_F(Zul3DMapTest, RedrawingSetters) {
         EXPECT_EQ(view->DrawSceneCount(), before + row.frames) << row.name;
     }
     EXPECT_FLOAT_EQ(view->SphereRadius(), 0.25f);
+}
+
+// The view's own steps and scales answer from its own cells and settings.
+TEST_F(Zul3DMapTest, TheViewsStepsAndColourScaleFollowItsMatrixAndSettings) {
+    auto m = matrix(2, 1, {0, 100});
+    view->SetMatrix(m.get());
+    view->SetSphereRadius(1);
+    RecordingMap3DSink sink;
+    view->DrawSphere(sink);
+    view->DrawCone(sink);
+    EXPECT_EQ(sink.named("sphere"), (std::vector<Map3DStep>{{"sphere", {0.25f, 5, 5}}}));
+    EXPECT_EQ(sink.named("cylinder"), (std::vector<Map3DStep>{{"cylinder", {0, 0.2, 1, 5, 5}}}));
+    const Map3DColour largest = view->CalcolaColore(10);
+    EXPECT_FLOAT_EQ(largest.green, 128 / 255.0f);
+    EXPECT_FLOAT_EQ(view->CalcolaColore(0).green, 1);
+    EXPECT_DOUBLE_EQ(view->CalcolaDistanzaColonne(1), 4.0);
+    EXPECT_DOUBLE_EQ(view->CalcolaDistanzaRighe(1), 2.0);
 }
