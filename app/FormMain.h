@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "app/ComponentIndex.h"
 #include "platform/Dialogs.h"
 #include "scope/LearnedWave.h"
 #include "scope/chart/ArrowAutoRepeat.h"
@@ -95,8 +96,9 @@ public:
     // The child named `name`; null when there is none.
     template <class T = QWidget>
     T* component(const QString& name) const {
-        return findChild<T*>(name);
+        return components_.find<T>(name);
     }
+    const ComponentIndex& components() const { return components_; }
     // The action named `name`, or the one that a menu item named `name` offers; null for none.
     QAction* action(const QString& name) const;
 
@@ -462,6 +464,7 @@ private:
     // Selects a 313 sub-page from code, which is not the user's change.
     void selectSubPage313(QWidget* subPage);
 
+    ComponentIndex components_{*this};
     TSerialDataModule& serial_;
     TDataModuleEmuLiv& level_;
     TTranslator& translator_;

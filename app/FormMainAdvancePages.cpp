@@ -111,7 +111,7 @@ void TFormMain::AnticipoConMappaClick(QObject*) {
         component<controls::TZulCheckBox>(QStringLiteral("AnticipoConMappa"))->Checked();
     component(QStringLiteral("MappaAnticipi313"))->update();
     if (withMap) {
-        showStepLabelsPlain(*this);
+        showStepLabelsPlain(components_);
     } else {
         // The next status byte shows its step again, whatever it is.
         LastStatusByte = 255;

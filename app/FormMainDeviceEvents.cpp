@@ -137,7 +137,7 @@ void TFormMain::resetAfterDisconnection() {
     ActionShowRealTimeExecute(nullptr);
     component(QStringLiteral("ButtonSaveInMemory"))->setEnabled(false);
     component(QStringLiteral("LabelSaveWarning"))->hide();
-    showStepLabelsPlain(*this);
+    showStepLabelsPlain(components_);
     auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
     play->SetSelected(false);
     play->setEnabled(false);

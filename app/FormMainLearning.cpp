@@ -57,13 +57,13 @@ void TFormMain::ButtonImagePlayClick(QObject*) {
 
 void TFormMain::LearningStatus(int status) {
     if (status != LastStatusByte) {
-        showStepLabelsPlain(*this);
+        showStepLabelsPlain(components_);
         auto* byMap = component<controls::TZulCheckBox>(QStringLiteral("AnticipoConMappa"));
         auto* map = component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"));
         if (map->GridStyle() != controls::gsImage)
             ShowStepRow(status);
         else if (byMap && !byMap->Checked())
-            markStepLabel(*this, status & 0x0F);
+            markStepLabel(components_, status & 0x0F);
         LastStatusByte = status;
     }
     if (!serial_.LearningActive)

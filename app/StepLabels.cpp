@@ -1,5 +1,7 @@
 #include "app/StepLabels.h"
 
+#include "app/ComponentIndex.h"
+
 #include <QWidget>
 #include <iterator>
 
@@ -10,27 +12,32 @@ namespace {
 constexpr const char* kStepLabels[] = {"Label6Gradi", "Label9Gradi", "Label12Gradi",
                                        "Label15Gradi"};
 
-void setTextColour(QWidget& window, const char* name, const QColor& colour) {
-    auto* label = window.findChild<QWidget*>(QString::fromLatin1(name));
+void setTextColour(QWidget& label, const QColor& colour) {
     // The module reports its step several times a second: a label already in its colour is left
     // alone, as a new palette lays it out and paints it again.
-    if (label->palette().color(QPalette::WindowText) == colour)
+    if (label.palette().color(QPalette::WindowText) == colour)
         return;
-    QPalette colours = label->palette();
+    QPalette colours = label.palette();
     colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    label.setPalette(colours);
+}
+
+QWidget& stepLabel(const ComponentIndex& labels, const char* name) {
+    return *labels.find<QWidget>(QString::fromLatin1(name));
 }
 
 }  // namespace
 
-void showStepLabelsPlain(QWidget& window) {
-    for (const char* name : kStepLabels)
-        setTextColour(window, name, window.palette().color(QPalette::WindowText));
+void showStepLabelsPlain(const ComponentIndex& labels) {
+    for (const char* name : kStepLabels) {
+        QWidget& label = stepLabel(labels, name);
+        setTextColour(label, label.window()->palette().color(QPalette::WindowText));
+    }
 }
 
-void markStepLabel(QWidget& window, int step) {
+void markStepLabel(const ComponentIndex& labels, int step) {
     if (step >= 0 && step < int(std::size(kStepLabels)))
-        setTextColour(window, kStepLabels[step], QColor(255, 0, 0));
+        setTextColour(stepLabel(labels, kStepLabels[step]), QColor(255, 0, 0));
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <map>
 
+#include "app/ComponentIndex.h"
 #include "app/StepLabels.h"
 
 namespace {
@@ -29,15 +30,16 @@ TEST(StepLabels, OnlyALabelWhoseColourChangesGetsANewPalette) {
         label->setObjectName(QString::fromLatin1(name));
         label->installEventFilter(&changes);
     }
-    app::markStepLabel(window, 1);
+    const app::ComponentIndex labels(window);
+    app::markStepLabel(labels, 1);
     EXPECT_EQ(changes.counts, (std::map<QString, int>{{QStringLiteral("Label9Gradi"), 1}}));
 
     changes.counts.clear();
-    app::markStepLabel(window, 1);
+    app::markStepLabel(labels, 1);
     EXPECT_TRUE(changes.counts.empty());
 
-    app::showStepLabelsPlain(window);
-    app::showStepLabelsPlain(window);
+    app::showStepLabelsPlain(labels);
+    app::showStepLabelsPlain(labels);
     EXPECT_EQ(changes.counts, (std::map<QString, int>{{QStringLiteral("Label9Gradi"), 1}}));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label9Gradi"))
                   ->palette()
@@ -46,3 +48,30 @@ TEST(StepLabels, OnlyALabelWhoseColourChangesGetsANewPalette) {
 }
 
 }  // namespace
+
+// The index remembers what it found, so it must not hand out a child that has gone or taken
+// another name, and it must keep findChild's answer for each type asked.
+TEST(ComponentIndex, AnswersAsFindChildWhileChildrenComeGoAndAreRenamed) {
+    QWidget window;
+    auto* plain = new QWidget(&window);
+    plain->setObjectName(QStringLiteral("Label6Gradi"));
+    auto* label = new QLabel(&window);
+    label->setObjectName(QStringLiteral("Label6Gradi"));
+    const app::ComponentIndex index(window);
+    const QString name = QStringLiteral("Label6Gradi");
+
+    EXPECT_EQ(index.find<QWidget>(name), plain);
+    EXPECT_EQ(index.find<QLabel>(name), label);
+
+    plain->setObjectName(QStringLiteral("Other"));
+    EXPECT_EQ(index.find<QWidget>(name), label);
+    EXPECT_EQ(index.find<QWidget>(QStringLiteral("Other")), plain);
+
+    delete label;
+    EXPECT_EQ(index.find<QLabel>(name), nullptr);
+    EXPECT_EQ(index.find<QWidget>(name), nullptr);
+
+    auto* later = new QLabel(&window);
+    later->setObjectName(name);
+    EXPECT_EQ(index.find<QLabel>(name), later);
+}
