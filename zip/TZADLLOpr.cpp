@@ -207,7 +207,7 @@ abi::CommandBlock TZADLLOpr::BuildCommand(const QString& archive) {
     abi::CommandBlock block{};
     block.window = Unattended() ? 0 : WindowHandle();
     block.caller = this;
-    block.version = abi::kInterfaceVersion;
+    block.version = abi::EngineInterfaceVersion;
     block.status = &statusTrampoline;
     block.stream = &streamTrampoline;
     block.verbosity = settings().trace ? -1 : (settings().verbose ? 1 : 0);
