@@ -355,11 +355,8 @@ bool TZADLLOpr::isEntryName(const QString& name) const {
     const TZAZipFile* archive = CentralDir().CurrentArchive();
     if (archive == nullptr)
         return false;
-    for (int index = 0; index < archive->EntryCount(); ++index) {
-        if (archive->Entry(index)->FileName() == name)
-            return true;
-    }
-    return false;
+    return std::any_of(archive->EntryList().begin(), archive->EntryList().end(),
+                       [&](const auto& record) { return record->FileName() == name; });
 }
 
 void TZADLLOpr::ReportRunError(const EZipArchiver& error) {
