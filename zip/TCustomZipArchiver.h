@@ -291,7 +291,7 @@ private:
     // Where a frame running while the component goes takes over the operation object.
     std::unique_ptr<TZACore>* handOver_ = nullptr;
     ZipCoreSettings settings_;
-    TZAPipeList pipes_;
+    TZAPipeListImp pipes_;
     int busyCount_ = 0;
     int activeState_ = 0;
     int waitCursorCount_ = 0;
