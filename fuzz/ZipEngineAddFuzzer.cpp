@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     abi::CommandBlock block{};
     block.caller = &caller;
-    block.version = abi::kInterfaceVersion;
+    block.version = abi::EngineInterfaceVersion;
     block.status = &Caller::status;
     block.stream = &Caller::stream;
     block.options = abi::kOptionAddAlways;

@@ -62,6 +62,19 @@ quint16 neededForMethod(quint16 method) {
     }
 }
 
+// The bytes stored for a name in header form or a comment: UTF-8, ANSI for zeoNone, and OEM for
+// every other encoding, the 8-bit form beside zeoUPath's Unicode blocks included.
+QByteArray EncodeText(const QString& text, TZAEncodingOpts encoding) {
+    switch (encoding) {
+        case TZAEncodingOpts::zeoUTF8:
+            return ToUTF8(text);
+        case TZAEncodingOpts::zeoNone:
+            return ToAnsiOem(text, false);
+        default:
+            return ToAnsiOem(text, true);
+    }
+}
+
 QByteArray unicodeBlock(quint16 tag, const QByteArray& stored, const QByteArray& utf8) {
     QByteArray data(1, '\x01');
     put32(data, crcOf(stored));
@@ -415,8 +428,8 @@ int TZAIRec::SetNameAndComment(const QString& name, const QString& comment) {
         return -kZipIdDuplicateName;
 
     const QString headerForm = ToHeaderForm(name);
-    QByteArray storedName = ToAnsiOem(headerForm, true);
-    QByteArray storedComment = ToAnsiOem(comment, true);
+    QByteArray storedName = EncodeText(headerForm, TZAEncodingOpts::zeoOEM);
+    QByteArray storedComment = EncodeText(comment, TZAEncodingOpts::zeoOEM);
     QByteArray unicodeName;
     QByteArray unicodeComment;
     const bool nameNeeds = NeedsUnicode(headerForm);
@@ -428,19 +441,19 @@ int TZAIRec::SetNameAndComment(const QString& name, const QString& comment) {
                 nameNeeds && commentNeeds ? TZAEncodingOpts::zeoUTF8 : TZAEncodingOpts::zeoUPath;
         switch (wanted) {
             case TZAEncodingOpts::zeoUTF8:
-                storedName = ToUTF8(headerForm);
-                storedComment = ToUTF8(comment);
+                storedName = EncodeText(headerForm, TZAEncodingOpts::zeoUTF8);
+                storedComment = EncodeText(comment, TZAEncodingOpts::zeoUTF8);
                 utf8 = true;
                 break;
             case TZAEncodingOpts::zeoUPath:
                 if (nameNeeds)
-                    unicodeName = ToUTF8(headerForm);
+                    unicodeName = EncodeText(headerForm, TZAEncodingOpts::zeoUTF8);
                 if (commentNeeds)
-                    unicodeComment = ToUTF8(comment);
+                    unicodeComment = EncodeText(comment, TZAEncodingOpts::zeoUTF8);
                 break;
             case TZAEncodingOpts::zeoNone:
-                storedName = ToAnsiOem(headerForm, false);
-                storedComment = ToAnsiOem(comment, false);
+                storedName = EncodeText(headerForm, TZAEncodingOpts::zeoNone);
+                storedComment = EncodeText(comment, TZAEncodingOpts::zeoNone);
                 if (HasExtendedBytes(storedName) || HasExtendedBytes(storedComment))
                     madeBy = 0x0B1E;
                 break;

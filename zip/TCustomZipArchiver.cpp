@@ -33,6 +33,10 @@ constexpr int kDelayEngine = 8;
 TCustomZipArchiver::TCustomZipArchiver(QObject* parent) : QObject(parent) {}
 
 TCustomZipArchiver::~TCustomZipArchiver() {
+    BeforeDestruction();
+}
+
+void TCustomZipArchiver::BeforeDestruction() {
     if (!opr_)
         return;
     opr_->SetCancel(kZipIdUserCanceled);
@@ -49,7 +53,10 @@ TCustomZipArchiver::~TCustomZipArchiver() {
     if (handOver_) {
         opr_->Detach();
         *handOver_ = std::move(opr_);
+    } else {
+        opr_.reset();
     }
+    pipes_.Clear();
 }
 
 void TCustomZipArchiver::AfterConstruction() {
@@ -94,13 +101,9 @@ int TCustomZipArchiver::codeOfFrame(Snapshot snapshot, Worker worker) {
 }
 
 bool TCustomZipArchiver::Permitted() {
-    if (!IsActive())
+    if (!CanStart())
         return false;
-    if (busyCount_++ != 0) {
-        --busyCount_;
-        ReEntered();
-        return false;
-    }
+    ++busyCount_;
     return StateChanged(TZAStates::zsBusy);
 }
 
@@ -109,6 +112,10 @@ bool TCustomZipArchiver::Stopped() {
         return true;
     ReEntered();
     return false;
+}
+
+bool TCustomZipArchiver::CanStart() {
+    return IsActive() && Stopped();
 }
 
 void TCustomZipArchiver::ReEntered() {

@@ -263,6 +263,9 @@ private:
     template <class Worker>
     int codeOfFrame(Snapshot snapshot, Worker worker);
 
+    // The destructor's first step: stops the operation and frees its object while the component
+    // that object refers to is still whole.
+    void BeforeDestruction();
     TCustomZipArchiver* component() override { return this; }
     const ZipCoreSettings& coreSettings() const override { return settings_; }
     const ZipCoreEvents& coreEvents() const override { return events; }
@@ -270,6 +273,8 @@ private:
     // False also when the busy notice destroyed the component: then touch nothing of it.
     bool Permitted();
     bool Stopped();
+    // Active and idle; a refusal for a running operation marks the re-entry.
+    bool CanStart();
     void ReEntered();
     void Start();
     void StartNoDll();
@@ -291,7 +296,7 @@ private:
     // Where a frame running while the component goes takes over the operation object.
     std::unique_ptr<TZACore>* handOver_ = nullptr;
     ZipCoreSettings settings_;
-    TZAPipeList pipes_;
+    TZAPipeListImp pipes_;
     int busyCount_ = 0;
     int activeState_ = 0;
     int waitCursorCount_ = 0;

@@ -65,7 +65,7 @@ int TZADLLLoader::Acquire(TZADLLOpr& worker) {
         }
     }
     --loadingDepth_;
-    if (version < abi::kInterfaceVersion && !library_.isLoaded()) {
+    if (version < abi::EngineInterfaceVersion && !library_.isLoaded()) {
         users_[static_cast<std::size_t>(slot)] = {};
         if (worker.Verbosity() >= 1)
             worker.ReportInfo(kIdLoadError, {qint64{0}, lastError_, loadPath_});
@@ -162,7 +162,7 @@ int TZADLLLoader::LoadLib(TZADLLOpr& worker) {
     if (directory.endsWith(u'\\') || directory.endsWith(u'/'))
         directory.chop(1);
     if (directory == QLatin1String("><"))
-        return LoadResDll() > abi::kLowestGoodPrivVersion ? version_ : 0;
+        return LoadResDll() > abi::EngineMinPrivVersion ? version_ : 0;
     QString base;
     if (!directory.isEmpty()) {
         directory.replace(u'\\', u'/');
@@ -209,7 +209,7 @@ int TZADLLLoader::LoadLibFrom(TZADLLOpr& worker, const QString& path, bool mustE
             enginePath_ = QString::fromUtf16(buffer);
             banner_ = QString::fromLatin1(banner());
         }
-        if (version_ < abi::kInterfaceVersion || version_ > abi::kHighestInterfaceVersion) {
+        if (version_ < abi::EngineInterfaceVersion || version_ > abi::kHighestInterfaceVersion) {
             const QString used = enginePath_.isEmpty() ? path : enginePath_;
             UnloadLib();
             if (mustExist)

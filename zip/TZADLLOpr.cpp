@@ -207,7 +207,7 @@ abi::CommandBlock TZADLLOpr::BuildCommand(const QString& archive) {
     abi::CommandBlock block{};
     block.window = Unattended() ? 0 : WindowHandle();
     block.caller = this;
-    block.version = abi::kInterfaceVersion;
+    block.version = abi::EngineInterfaceVersion;
     block.status = &statusTrampoline;
     block.stream = &streamTrampoline;
     block.verbosity = settings().trace ? -1 : (settings().verbose ? 1 : 0);
@@ -355,11 +355,8 @@ bool TZADLLOpr::isEntryName(const QString& name) const {
     const TZAZipFile* archive = CentralDir().CurrentArchive();
     if (archive == nullptr)
         return false;
-    for (int index = 0; index < archive->EntryCount(); ++index) {
-        if (archive->Entry(index)->FileName() == name)
-            return true;
-    }
-    return false;
+    return std::any_of(archive->EntryList().begin(), archive->EntryList().end(),
+                       [&](const auto& record) { return record->FileName() == name; });
 }
 
 void TZADLLOpr::ReportRunError(const EZipArchiver& error) {
@@ -384,34 +381,6 @@ void TZADLLOpr::ExtractFileToStream(const QString& entry) {
 void TZADLLOpr::Extract() {
     currentStream_ = nullptr;
     ExecExtract();
-}
-
-QString TZADLLOpr::textOf(const abi::StatusRecord& record, const void* text) const {
-    if (text == nullptr)
-        return {};
-    if (record.wide != 0)
-        return QString::fromUtf16(static_cast<const char16_t*>(text));
-    return QString::fromUtf8(static_cast<const char*>(text));
-}
-
-void TZADLLOpr::replyBytes(abi::StatusRecord& record, const QByteArray& bytes, bool text) {
-    const std::size_t length = static_cast<std::size_t>(bytes.size());
-    if (reply_.empty() || length + 4 >= reply_.size())
-        reply_.assign(((length + 4) | 0x1FF) + 1, '\0');
-    std::copy(bytes.begin(), bytes.end(), reply_.begin());
-    std::fill_n(reply_.begin() + static_cast<std::ptrdiff_t>(length), 4, '\0');
-    record.text = reply_.data();
-    if (text)
-        record.wide = 0;
-    record.argument1 = static_cast<std::int32_t>(length);
-}
-
-void TZADLLOpr::replyWide(abi::StatusRecord& record, const QString& text) {
-    const QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    const std::int32_t argument1 = record.argument1;
-    replyBytes(record, bytes, false);
-    record.argument1 = argument1;
-    record.wide = 1;
 }
 
 std::int32_t TZADLLOpr::StatusCallback(abi::StatusRecord& record) {
@@ -448,7 +417,7 @@ std::int32_t TZADLLOpr::StatusCallback(abi::StatusRecord& record) {
 
 std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
     const std::int32_t action = record.action & 0x3F;
-    const QString text = textOf(record, record.text);
+    const QString text = TZECallback::Text(record, record.text);
     TCustomZipArchiver* zip = component();
     const ZipCoreEvents& handlers = events();
     if (action >= abi::kProgressEntryStart && action <= abi::kProgressOther) {
@@ -474,7 +443,7 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
         }
         case abi::kAddName:
         case abi::kExtractName: {
-            QString extName = textOf(record, record.second);
+            QString extName = TZECallback::Text(record, record.second);
             extName.replace(u'/', u'\\');
             QString fileName = text;
             bool changed = false;
@@ -489,7 +458,7 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
                 (fileName == text || (!fileName.isEmpty() && isSeparator(fileName.back())) !=
                                          (!text.isEmpty() && isSeparator(text.back()))))
                 return 0;
-            replyWide(record, fileName);
+            callback_.ReplyWide(record, fileName);
             return 1;
         }
         case abi::kPassword:
@@ -517,7 +486,7 @@ std::int32_t TZADLLOpr::dispatch(abi::StatusRecord& record) {
             return ReportSkipped(text, ErrMap(code), record.argument2 - 1) ? 1 : 0;
         }
         case abi::kFileComment:
-            return onFileComment(record, text, textOf(record, record.second));
+            return onFileComment(record, text, TZECallback::Text(record, record.second));
         case abi::kFileExtra:
             return onFileExtra(record, text);
         case abi::kHandle:
@@ -545,7 +514,7 @@ std::int32_t TZADLLOpr::onPassword(abi::StatusRecord& record, const QString& tex
     }
     std::int32_t reply = 2;
     if (!password.isEmpty()) {
-        replyWide(record, password);
+        callback_.ReplyWide(record, password);
         reply = 1;
     } else {
         repeat = 0;
@@ -569,7 +538,7 @@ std::int32_t TZADLLOpr::onArgument(abi::StatusRecord& record) {
         return abi::kReplyBadRecord;
     TCustomZipArchiver* zip = component();
     if (code == abi::kArgArchiveComment) {
-        replyBytes(record, ArchiveComment(), true);
+        callback_.Reply(record, ArchiveComment(), true);
         return 1;
     }
     QString text;
@@ -606,7 +575,7 @@ std::int32_t TZADLLOpr::onArgument(abi::StatusRecord& record) {
         default:
             break;
     }
-    replyWide(record, text);
+    callback_.ReplyWide(record, text);
     return reply;
 }
 
@@ -621,7 +590,7 @@ std::int32_t TZADLLOpr::onFileComment(abi::StatusRecord& record, const QString& 
     std::int32_t reply = 0;
     if (changed) {
         comment = comment.left(kMaxComment);
-        replyWide(record, comment);
+        callback_.ReplyWide(record, comment);
         record.argument1 = static_cast<std::int32_t>(comment.size());
         reply = 1;
     }
@@ -648,7 +617,7 @@ std::int32_t TZADLLOpr::onFileExtra(abi::StatusRecord& record, const QString& te
         extraHandler(component(), text, data, extraChanged);
         if (extraChanged) {
             const std::int32_t wide = record.wide;
-            replyBytes(record, data.left(kMaxExtra), false);
+            callback_.Reply(record, data.left(kMaxExtra), false);
             record.wide = wide;
         }
     }

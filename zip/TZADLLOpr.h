@@ -6,8 +6,8 @@
 #include <QString>
 #include <cstdint>
 #include <set>
-#include <vector>
 
+#include "zip/TZECallback.h"
 #include "zip/Worker.h"
 #include "zip/core/ZipEnums.h"
 #include "zip/engine/ZipEngineAbi.h"
@@ -137,9 +137,6 @@ private:
     std::int32_t onFileComment(engine::abi::StatusRecord& record, const QString& text,
                                const QString& second);
     std::int32_t onFileExtra(engine::abi::StatusRecord& record, const QString& text);
-    QString textOf(const engine::abi::StatusRecord& record, const void* text) const;
-    void replyWide(engine::abi::StatusRecord& record, const QString& text);
-    void replyBytes(engine::abi::StatusRecord& record, const QByteArray& bytes, bool text);
     QIODevice* knownStream(void* handle) const;
     // Asks OnEngineStream about caller stream `number`; whether the handler answered.
     bool askStreamHandler(int operation, int number, TZAStreamRequest& request);
@@ -160,7 +157,7 @@ private:
     TZAAddStoreExts storeSuffixes_;
     QString extraStoreSuffixes_;
     std::set<QIODevice*> handedOut_;
-    std::vector<char> reply_;
+    TZECallback callback_;
     QString eventErrText_;
     bool stopping_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "zip/EZipArchiver.h"
 #include "zip/TCustomZipArchiver.h"
+#include "zip/ZipDialog.h"
 #include "zip/ZipFile.h"
 
 namespace zip {
@@ -64,12 +65,17 @@ void TZAWAux::LoadZip(const QString& name, bool quiet) {
         DirUpdated();
 }
 
-TZAZipFile& TZAWAux::CurrentZip(bool mustBeLoaded, bool) {
+TZAZipFile& TZAWAux::CurrentZip(bool mustBeLoaded, bool checkCancelled) {
     if (archiveName_.isEmpty())
         throw EZipArchiver::fromId(kZipIdNoZipFile, true);
     TZAZipFile& archive = centralDir_.Archive();
     if (mustBeLoaded && !(archive.Status() & zfsLoaded))
         throw EZipArchiver::fromId(kZipIdNotAnArchive, true);
+    if (checkCancelled && (archive.Status() & zfsPartCancelled)) {
+        if (archive.AskAnotherDisk(archiveName_) == kZipResultCancel)
+            throw EZipAbort();
+        archive.SetStatus(0);
+    }
     if (!archive.FileName().isEmpty())
         return archive;
     auto fresh = std::make_unique<TZAZipFile>(*this);

@@ -11,6 +11,7 @@
 
 #include "zip/FileSystem.h"
 #include "zip/TZAWorkDrive.h"
+#include "zip/core/ZipEnums.h"
 
 namespace zip {
 
@@ -162,6 +163,9 @@ public:
     void GetNewDisk();
     // The dialog's answer about replacing `partName`: 1 or 6 go on, 7 no, 2 cancel.
     int CheckDisk(const QString& partName, int previousDisk);
+    // The prompt before an operation on an archive whose request for a part was cancelled: the
+    // dialog's result, 2 for cancel.
+    int AskAnotherDisk(const QString& name);
     // 0, or a negative message id with every old file as it was.
     int FixLastPartName();
     // The set's renames wait for PlacePart, so that a file written from the set goes into place
@@ -174,6 +178,9 @@ public:
     int PartFailure() const { return partFailure_; }
 
 private:
+    // An OnStatusDisk handler's answer as a dialog result; none without a handler.
+    std::optional<int> statusDiskAnswer(int previousDisk, const QString& file,
+                                        TZAZipDiskStatus status);
     bool closeHandle();
     // Puts the descriptor where the reader stands and forgets what the buffer held.
     bool dropReadBuffer();

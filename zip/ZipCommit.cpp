@@ -41,7 +41,7 @@ int TZAZipFile::Commit(bool zipTime) {
 
     qint64 total = 0;
     quint32 newest = 0;
-    for (auto& record : entries_) {
+    for (auto& record : entryList_) {
         total += record->ProcessSize();
         newest = std::max(newest, record->DateTime());
     }
@@ -79,7 +79,7 @@ int TZAZipFile::Commit(bool zipTime) {
     }
 
     if (total > 0) {
-        for (auto& record : entries_) {
+        for (auto& record : entryList_) {
             if (record->ProcessSize() <= 0)
                 continue;
             Worker().CheckCancel();

@@ -183,9 +183,9 @@ void TZAZipFile::loadEntries(qint64 fileSize) {
     // no more headers than the file has room for.
     const qint64 room = std::min(CentralSize, fileSize) / kSmallestCentral + 1;
     const int expectedEntries = static_cast<int>(std::min<qint64>(TotalEntries, room));
-    entries_.reserve(static_cast<std::size_t>(std::max(expectedEntries, 0)));
+    entryList_.reserve(static_cast<std::size_t>(std::max(expectedEntries, 0)));
     notify(expectedEntries, kChangeCount);
-    hash_.SizeFor(expectedEntries);
+    hashList_.SizeFor(expectedEntries);
     loadedRecords_.emplace(sizeof(TZAIRec) *
                            static_cast<std::size_t>(std::max(expectedEntries, 1)));
     const QString loading = TZACore::LoadMessage(kIdLoadingDirectory);
@@ -199,8 +199,8 @@ void TZAZipFile::loadEntries(qint64 fileSize) {
         if (read > 0)
             Zip64 = true;
         TZAIRec* added = record.get();
-        entries_.push_back(std::move(record));
-        hash_.Add(added);
+        entryList_.push_back(std::move(record));
+        hashList_.Add(added);
         notify(EntryCount() - 1, kChangeAdded);
         if (static_cast<quint64>(added->RelOffLocalHdr()) < static_cast<quint64>(sfxOffset_))
             sfxOffset_ = static_cast<quint32>(added->RelOffLocalHdr());
@@ -217,15 +217,15 @@ void TZAZipFile::RecordDelete::operator()(TZAIRec* record) const {
 }
 
 void TZAZipFile::ClearDirectory() {
-    hash_.Clear();
-    entries_.clear();
+    hashList_.Clear();
+    entryList_.clear();
     loadedRecords_.reset();
 }
 
 TZAIRec* TZAZipFile::Entry(int index) const {
     if (index < 0 || index >= EntryCount())
         return nullptr;
-    return entries_[static_cast<std::size_t>(index)].get();
+    return entryList_[static_cast<std::size_t>(index)].get();
 }
 
 TZAIRec* TZAZipFile::EntryIfCurrent(int generation, int index) const {
@@ -234,9 +234,9 @@ TZAIRec* TZAZipFile::EntryIfCurrent(int generation, int index) const {
 
 int TZAZipFile::AddEntry(std::unique_ptr<TZAIRec> record) {
     TZAIRec* added = record.get();
-    entries_.emplace_back(record.release(), RecordDelete{true});
-    if (!hash_.IsEmpty())
-        hash_.Add(added);
+    entryList_.emplace_back(record.release(), RecordDelete{true});
+    if (!hashList_.IsEmpty())
+        hashList_.Add(added);
     return EntryCount() - 1;
 }
 
@@ -248,18 +248,18 @@ void TZAZipFile::TakeOperationOptions() {
 void TZAZipFile::SetEncodingOpt(TZAEncodingOpts encoding) {
     if (encoding == encoding_)
         return;
-    for (auto& record : entries_)
+    for (auto& record : entryList_)
         record->ReEncode();
-    hash_.Clear();
+    hashList_.Clear();
     encoding_ = encoding;
 }
 
 void TZAZipFile::SetCodePage(int codePage) {
     if (codePage == codePage_)
         return;
-    for (auto& record : entries_)
+    for (auto& record : entryList_)
         record->ReEncode();
-    hash_.Clear();
+    hashList_.Clear();
     codePage_ = codePage;
 }
 
@@ -288,8 +288,8 @@ TZAIRec* TZAZipFile::FindEntry(const QString& spec, int& index) {
         return nullptr;
     }
     const bool plain = isPlainName(spec);
-    if (plain && index < 0 && !hash_.IsEmpty()) {
-        TZAIRec* found = hash_.Find(spec);
+    if (plain && index < 0 && !hashList_.IsEmpty()) {
+        TZAIRec* found = hashList_.Find(spec);
         if (!found || !found->TestStatusBit(zsbIgnore))
             return found;
     }
@@ -353,7 +353,7 @@ int TZAZipFile::SelectSpecExcept(const QString& spec, const QString& exclude, in
     };
     int count = 0;
     if (spec.isEmpty() || spec == QStringLiteral("*.*") || spec == QStringLiteral("*")) {
-        for (auto& record : entries_)
+        for (auto& record : entryList_)
             count += apply(*record) ? 1 : 0;
         return count;
     }
@@ -391,27 +391,27 @@ int TZAZipFile::SelectFiles(const QStringList& include, const QStringList& exclu
 }
 
 void TZAZipFile::UnselectAll() {
-    for (auto& record : entries_)
+    for (auto& record : entryList_)
         record->SetSelected(false);
 }
 
 void TZAZipFile::BuildHash(int filter) {
-    hash_.Clear();
-    hash_.SizeFor(EntryCount());
-    for (auto& record : entries_) {
+    hashList_.Clear();
+    hashList_.SizeFor(EntryCount());
+    for (auto& record : entryList_) {
         const quint32 status = record->StatusBits();
         const bool take = filter == -1  ? true
                           : filter == 0 ? (status & (4 | 8 | 32)) == 0
                                         : (status & static_cast<quint32>(filter)) != 0;
         if (take)
-            hash_.Add(record.get());
+            hashList_.Add(record.get());
     }
 }
 
 int TZAZipFile::FindDuplicate(TZAIRec& record) {
-    if (hash_.IsEmpty())
+    if (hashList_.IsEmpty())
         BuildHash(0);
-    TZAIRec* held = hash_.Add(&record);
+    TZAIRec* held = hashList_.Add(&record);
     if (!held)
         return -1;
     Trace(QStringLiteral("Duplicate FileName: ") + record.FileName());

@@ -68,7 +68,17 @@ public:
     int LoadDirectory();
     void ClearDirectory();
 
-    int EntryCount() const { return static_cast<int>(entries_.size()); }
+    // A record read from the directory is freed with the block that holds it (loadedRecords_).
+    struct RecordDelete {
+        bool onHeap = true;
+        void operator()(TZAIRec* record) const;
+    };
+    using RecordPtr = std::unique_ptr<TZAIRec, RecordDelete>;
+
+    // The central directory in file order, and the name hash over it.
+    const std::vector<RecordPtr>& EntryList() const { return entryList_; }
+    const TZADirHashList& HashList() const { return hashList_; }
+    int EntryCount() const { return static_cast<int>(entryList_.size()); }
     TZAIRec* Entry(int index) const;
     TZAIRec* EntryIfCurrent(int generation, int index) const;
     int AddEntry(std::unique_ptr<TZAIRec> record);
@@ -152,15 +162,9 @@ private:
     // it holds more headers than its size announced), freed in one piece with it: one heap
     // allocation per record made opening a large archive spend most of its time in the
     // allocator. Records handed over by AddEntry stay on the heap.
-    struct RecordDelete {
-        bool onHeap = true;
-        void operator()(TZAIRec* record) const;
-    };
-    using RecordPtr = std::unique_ptr<TZAIRec, RecordDelete>;
-
     std::optional<std::pmr::monotonic_buffer_resource> loadedRecords_;
-    std::vector<RecordPtr> entries_;
-    TZADirHashList hash_;
+    std::vector<RecordPtr> entryList_;
+    TZADirHashList hashList_;
     QByteArray stub_;
     QString firstPartName_;
     FileSnapshot openTime_;

@@ -28,7 +28,7 @@ public:
     std::int32_t runOn(const zipengine::ArchiveSource& source) {
         zip::engine::abi::CommandBlock block{};
         block.caller = this;
-        block.version = zip::engine::abi::kInterfaceVersion;
+        block.version = zip::engine::abi::EngineInterfaceVersion;
         block.status = &status;
         block.stream = &stream;
         block.options = options;

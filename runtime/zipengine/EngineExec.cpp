@@ -16,7 +16,7 @@ enum class Form { Refused, Extract, Add, Stream };
 // record makes either one a single-stream run.
 Form formOf(const abi::CommandBlock* block) {
     if (block == nullptr || block->status == nullptr || block->stream == nullptr ||
-        block->check != abi::kCommandCheck || block->version != abi::kInterfaceVersion)
+        block->check != abi::kCommandCheck || block->version != abi::EngineInterfaceVersion)
         return Form::Refused;
     const std::uint32_t options = block->options;
     const bool adding = (options & 0x1) != 0;

@@ -21,7 +21,7 @@ __attribute__((visibility("default"))) std::int32_t ZE_Exec(abi::CommandBlock* b
 }
 
 __attribute__((visibility("default"))) std::int32_t ZE_Version() noexcept {
-    return abi::kInterfaceVersion;
+    return abi::EngineInterfaceVersion;
 }
 
 __attribute__((visibility("default"))) std::int32_t ZE_PrivVersion() noexcept {

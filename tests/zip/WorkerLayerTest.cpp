@@ -2,13 +2,22 @@
 // to the component.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <optional>
+
+#include "tests/support/ScriptedZipDialogs.h"
+#include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "zip/ZipFile.h"
+#include "zip/multipart/DiskAction.h"
 
 namespace {
 
 using namespace zip;
+using testing_support::ScriptedZipDialogs;
 using testing_support::WorkerArchiver;
+using testing_support::zipbytes::storedArchive;
+using testing_support::zipbytes::writeFile;
 
 struct MessageRow {
     QString message;
@@ -49,6 +58,74 @@ TEST(WorkerLayer, AFailedOperationKeepsOnlyTheCancelMarkAndMarksTheFailure) {
         EXPECT_EQ(archive.Status(), before);
         zip.worker().Finish(false);
         EXPECT_EQ(archive.Status(), after);
+    }
+}
+
+struct CancelledPartRow {
+    const char* name;
+    std::optional<TZAZipDiskAction> action;  // none: no OnStatusDisk handler
+    int dialogAnswer;                        // 0: no dialog expected
+    bool goesOn;
+};
+
+TEST(WorkerLayer, AnArchiveWhosePartRequestWasCancelledAsksForAnotherDiskFirst) {
+    using A = TZAZipDiskAction;
+    const CancelledPartRow rows[] = {
+        {"dialog OK", std::nullopt, kZipResultOk, true},
+        {"dialog Cancel", std::nullopt, kZipResultCancel, false},
+        {"handler goes on", A::zdaOk, 0, true},
+        {"handler refuses the disk", A::zdaReject, 0, true},
+        {"handler yes to all", A::zdaYesToAll, 0, true},
+        {"handler cancels", A::zdaCancel, 0, false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.zip");
+    ASSERT_TRUE(writeFile(path, storedArchive({{"a.txt", "1"}, {"b.txt", "2"}})));
+    for (const CancelledPartRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedZipDialogs dialogs;
+        if (row.dialogAnswer != 0)
+            dialogs.answer(row.dialogAnswer);
+        WorkerArchiver zip;
+        int asked = 0;
+        if (row.action) {
+            zip.events.OnStatusDisk = [&](TCustomZipArchiver*, int previousDisk,
+                                          const QString& previousFile, TZAZipDiskStatus status,
+                                          TZAZipDiskAction& action) {
+                ++asked;
+                EXPECT_EQ(previousDisk, 0);
+                EXPECT_EQ(previousFile, path);
+                EXPECT_EQ(status, TZAZipDiskStatus{TZAZipDiskStatusEnum::zdsSameFileName});
+                EXPECT_EQ(action, A::zdaOk);
+                action = *row.action;
+            };
+        }
+        zip.SetZipFileName(path);
+        TZAZipFile& archive = zip.worker().CentralDir().Archive();
+        archive.SetStatus(archive.Status() | zfsPartCancelled);
+        zip.SetFSpecArgs({"*"});
+        int visited = 0;
+        zip.ForEach(
+            [&](const TZADirEntry&, void*) {
+                ++visited;
+                return 0;
+            },
+            nullptr);
+        EXPECT_EQ(visited, row.goesOn ? 2 : 0);
+        EXPECT_EQ(zip.ErrCode(), row.goesOn ? 0 : kZipIdUserAbort);
+        // Going on forgets the whole state; a cancel keeps the mark for the next operation.
+        EXPECT_EQ(archive.Status(), row.goesOn ? 0u : zfsPartCancelled | zfsFailed);
+        EXPECT_EQ(asked, row.action ? 1 : 0);
+        ASSERT_EQ(dialogs.shown().size(), row.dialogAnswer != 0 ? 1u : 0u);
+        if (row.dialogAnswer != 0) {
+            const ZipDialogRequest& shown = dialogs.shown()[0];
+            EXPECT_EQ(shown.title, QStringLiteral("Confirm"));
+            EXPECT_EQ(
+                shown.text,
+                QStringLiteral("This disk is part of a backup set,\nplease insert another disk"));
+            EXPECT_EQ(shown.buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}));
+            EXPECT_EQ(shown.context, 1058587);
+        }
     }
 }
 

@@ -15,21 +15,21 @@ constexpr int kIdIndexOutOfRange = 10110;
 
 }  // namespace
 
-TZAPipe::TZAPipe()
+TZAPipeImp::TZAPipeImp()
     : dosDate_(static_cast<quint32>(DateTimeToDos(platform::currentClock().now()))) {}
 
-TZAPipe::~TZAPipe() {
+TZAPipeImp::~TZAPipeImp() {
     if (ownsStream_)
         delete stream_;
 }
 
-void TZAPipe::dropStream() {
+void TZAPipeImp::dropStream() {
     if (ownsStream_)
         delete stream_;
     stream_ = nullptr;
 }
 
-void TZAPipe::SetSize(qint64 size) {
+void TZAPipeImp::SetSize(qint64 size) {
     if (!stream_) {
         size_ = 0;
         return;
@@ -37,7 +37,7 @@ void TZAPipe::SetSize(qint64 size) {
     size_ = qMin(size, stream_->size());
 }
 
-void TZAPipe::SetStream(QIODevice* stream) {
+void TZAPipeImp::SetStream(QIODevice* stream) {
     if (stream == stream_)
         return;
     if (!stream) {
@@ -50,31 +50,31 @@ void TZAPipe::SetStream(QIODevice* stream) {
     stream->seek(0);
 }
 
-void TZAPipeList::checkIndex(int index) {
+void TZAPipeListImp::checkIndex(int index) {
     if (index < 0 || index > kMaxPipeIndex)
         throw EZipArchiver::formatted(kIdIndexOutOfRange, {qint64{index}, qint64{kMaxPipeIndex}});
 }
 
-TZAPipe& TZAPipeList::At(int index) {
+TZAPipe& TZAPipeListImp::At(int index) {
     Grow(index + 1);
     auto& slot = pipes_[static_cast<std::size_t>(index)];
     if (!slot)
-        slot = std::make_unique<TZAPipe>();
+        slot = std::make_unique<TZAPipeImp>();
     return *slot;
 }
 
-void TZAPipeList::Grow(int count) {
+void TZAPipeListImp::Grow(int count) {
     checkIndex(count - 1);
     if (Count() < count)
         pipes_.resize(static_cast<std::size_t>(count));
 }
 
-void TZAPipeList::Put(int index, std::unique_ptr<TZAPipe> pipe) {
+void TZAPipeListImp::Put(int index, std::unique_ptr<TZAPipe> pipe) {
     Grow(index + 1);
     pipes_[static_cast<std::size_t>(index)] = std::move(pipe);
 }
 
-int TZAPipeList::Add(QIODevice* stream, const QString& name, bool ownsStream) {
+int TZAPipeListImp::Add(QIODevice* stream, const QString& name, bool ownsStream) {
     const int index = Count();
     TZAPipe& pipe = At(index);
     pipe.SetStream(stream);
@@ -83,16 +83,16 @@ int TZAPipeList::Add(QIODevice* stream, const QString& name, bool ownsStream) {
     return index;
 }
 
-void TZAPipeList::MoveTo(TZAPipeList& other) {
+void TZAPipeListImp::MoveTo(TZAPipeListImp& other) {
     other.pipes_ = std::exchange(pipes_, {});
 }
 
-bool TZAPipeList::HasStream(int index) const {
+bool TZAPipeListImp::HasStream(int index) const {
     return index >= 0 && index < Count() && pipes_[static_cast<std::size_t>(index)] &&
            pipes_[static_cast<std::size_t>(index)]->Stream() != nullptr;
 }
 
-void TZAPipeList::ReleaseOwnedStream(int index) {
+void TZAPipeListImp::ReleaseOwnedStream(int index) {
     if (!HasStream(index))
         return;
     TZAPipe& pipe = *pipes_[static_cast<std::size_t>(index)];

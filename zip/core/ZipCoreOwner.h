@@ -30,57 +30,62 @@ struct TZAStreamRequest {
     bool handled = false;
 };
 
-// The component's events the operation core raises; the component comes first.
+// The component's text for entry names and comments.
+using TZAString = QString;
+
+// The component's events the operation core raises; the component comes first, and the other
+// parameters keep the names the component publishes them under.
 struct ZipCoreEvents {
     std::function<void(TCustomZipArchiver*, bool& abort)> OnCheckTerminate;
     std::function<void(TCustomZipArchiver*)> OnTick;
-    std::function<void(TCustomZipArchiver*, int errCode, const QString& errMsg)> OnMessage;
-    std::function<void(TCustomZipArchiver*, const TZAProgressDetails&)> OnProgress;
-    std::function<void(TCustomZipArchiver*, const QString& forFile, TZASkipTypes, int& extError)>
+    std::function<void(TCustomZipArchiver*, int ErrCode, const TZAString& ErrMsg)> OnMessage;
+    std::function<void(TCustomZipArchiver*, const TZAProgressDetails& Details)> OnProgress;
+    std::function<void(TCustomZipArchiver*, const TZAString& ForFile, TZASkipTypes SkipType,
+                       int& ExtError)>
         OnSkipped;
-    std::function<void(TCustomZipArchiver*, const QString& title, QString& msg, int& context,
-                       TMsgDlgButtons buttons)>
+    std::function<void(TCustomZipArchiver*, const QString& Title, QString& msg, int& Context,
+                       TMsgDlgButtons Btns)>
         OnZipDialog;
     std::function<void(TCustomZipArchiver*)> OnDirUpdate;
-    std::function<void(TCustomZipArchiver*, int seqNo)> OnNewName;
+    std::function<void(TCustomZipArchiver*, int SeqNo)> OnNewName;
 
     // Raised by the engine's side of the operation object.
-    std::function<void(TCustomZipArchiver*, const QString& forFile, quint32 foundCrc,
-                       quint32 expectedCrc, bool& doExtract)>
+    std::function<void(TCustomZipArchiver*, const TZAString& ForFile, quint32 FoundCRC,
+                       quint32 ExpectedCRC, bool& DoExtract)>
         OnCRC32Error;
-    std::function<void(TCustomZipArchiver*, const QString& forFile, bool isOlder, bool& doOverwrite,
-                       int dirIndex)>
+    std::function<void(TCustomZipArchiver*, const TZAString& ForFile, bool IsOlder,
+                       bool& DoOverwrite, int DirIndex)>
         OnExtractOverwrite;
-    std::function<void(TCustomZipArchiver*, const QString& forFile, QString& fileComment,
-                       bool& isChanged)>
+    std::function<void(TCustomZipArchiver*, const TZAString& ForFile, TZAString& FileComment,
+                       bool& IsChanged)>
         OnFileComment;
-    std::function<void(TCustomZipArchiver*, const QString& forFile, QByteArray& data,
-                       bool& isChanged)>
+    std::function<void(TCustomZipArchiver*, const TZAString& ForFile, QByteArray& Data,
+                       bool& IsChanged)>
         OnFileExtra;
-    std::function<void(TCustomZipArchiver*, bool isZipAction, QString& newPassword,
-                       const QString& forFile, unsigned& repeatCount, TMsgDlgBtn& action)>
+    std::function<void(TCustomZipArchiver*, bool IsZipAction, QString& NewPassword,
+                       const TZAString& ForFile, unsigned& RepeatCount, TMsgDlgBtn& Action)>
         OnPasswordError;
-    std::function<void(TCustomZipArchiver*, QString& fileName, const QString& extName,
-                       bool& isChanged)>
+    std::function<void(TCustomZipArchiver*, TZAString& FileName, const TZAString& ExtName,
+                       bool& IsChanged)>
         OnSetAddName;
-    std::function<void(TCustomZipArchiver*, QString& fileName, const QString& extName,
-                       bool& isChanged)>
+    std::function<void(TCustomZipArchiver*, TZAString& FileName, const TZAString& ExtName,
+                       bool& IsChanged)>
         OnSetExtName;
-    std::function<void(TCustomZipArchiver*, const QString& forFile, int& level, bool& isChanged)>
+    std::function<void(TCustomZipArchiver*, const TZAString& ForFile, int& Level, bool& IsChanged)>
         OnSetFileLevel;
     std::function<void(TCustomZipArchiver*, TZAStreamRequest&)> OnEngineStream;
 
     // Raised while entries are copied between archives.
     std::function<void(TCustomZipArchiver*, const TZADirEntry& src, const TZADirEntry& dst,
-                       bool& doOverwrite)>
+                       bool& DoOverwrite)>
         OnCopyZipOverwrite;
 
     // Raised while a multi-part archive is read or written.
-    std::function<void(TCustomZipArchiver*, int diskSeqNo, int diskTotal, const QString& drive,
-                       bool& cancel)>
+    std::function<void(TCustomZipArchiver*, int DiskSeqNo, int DiskTotal, const QString& Drive,
+                       bool& Cancel)>
         OnGetNextDisk;
-    std::function<void(TCustomZipArchiver*, int previousDisk, const QString& previousFile,
-                       TZAZipDiskStatus status, TZAZipDiskAction& action)>
+    std::function<void(TCustomZipArchiver*, int PreviousDisk, const QString& PreviousFile,
+                       TZAZipDiskStatus Status, TZAZipDiskAction& Action)>
         OnStatusDisk;
 };
 

@@ -79,7 +79,7 @@ std::u16string undeclared(const StoredEntryText& entry, std::string_view bytes,
 
 }  // namespace
 
-std::string_view unicodeText(const StoredEntryText& entry, TextPart part) {
+std::string_view UnicodeText(const StoredEntryText& entry, TextPart part) {
     const bool name = part == TextPart::Name;
     const std::string_view stored = name ? entry.name : entry.comment;
     if (!name && stored.empty())
@@ -100,8 +100,8 @@ std::string_view unicodeText(const StoredEntryText& entry, TextPart part) {
 TextEncoding declaredEncoding(const StoredEntryText& entry) {
     if (entry.flags & kFlagUtf8)
         return TextEncoding::Utf8;
-    if (!unicodeText(entry, TextPart::Name).empty() ||
-        !unicodeText(entry, TextPart::Comment).empty())
+    if (!UnicodeText(entry, TextPart::Name).empty() ||
+        !UnicodeText(entry, TextPart::Comment).empty())
         return TextEncoding::UnicodePath;
     const int host = entry.madeBy >> 8;
     if (host == kHostDos || host == kHostHpfs || entry.madeBy == kMadeByNtfs50)
@@ -127,7 +127,7 @@ std::u16string decodeEntryText(const StoredEntryText& entry, TextPart part, Text
                 text = utf8OrNothing(bytes);
                 break;
             case TextEncoding::UnicodePath:
-                text = utf8OrNothing(unicodeText(entry, part));
+                text = utf8OrNothing(UnicodeText(entry, part));
                 break;
             case TextEncoding::Auto:
                 break;

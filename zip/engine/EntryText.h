@@ -25,7 +25,7 @@ struct StoredEntryText {
 
 // The UTF-8 text of the part's Unicode Path or Unicode Comment block, when the block has
 // version 1, the CRC-32 of the stored bytes and a well-formed non-empty text; else empty.
-std::string_view unicodeText(const StoredEntryText& entry, TextPart part);
+std::string_view UnicodeText(const StoredEntryText& entry, TextPart part);
 
 // The encoding the entry itself declares: flag bit 11, a Unicode block, then its host.
 TextEncoding declaredEncoding(const StoredEntryText& entry);

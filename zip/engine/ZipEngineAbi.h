@@ -9,12 +9,12 @@
 // layout must match, except that a 32-bit x86 build keeps the classic offsets checked below.
 namespace zip::engine::abi {
 
-inline constexpr std::int32_t kInterfaceVersion = 190;
+inline constexpr std::int32_t EngineInterfaceVersion = 190;
 inline constexpr std::int32_t kHighestInterfaceVersion = 300;
 inline constexpr std::int32_t kCommandCheck = 0x03070505;
 inline constexpr std::int32_t kStatusCheck = 1799;
 inline constexpr std::int32_t kStreamCheck = 1803;
-inline constexpr std::int32_t kLowestGoodPrivVersion = kInterfaceVersion * 1000;
+inline constexpr std::int32_t EngineMinPrivVersion = EngineInterfaceVersion * 1000;
 
 struct CommandBlock;
 struct StatusRecord;

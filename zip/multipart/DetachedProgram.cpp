@@ -39,10 +39,9 @@ QByteArray DetachedExtra(const QByteArray& field) {
 qint64 DetachedDirectorySize(const TZAZipFile& archive) {
     qint64 size = 0;
     bool zip64 = false;
-    for (int index = 0; index < archive.EntryCount(); ++index) {
-        const TZAIRec& record = *archive.Entry(index);
-        size += kCentralHeaderSize + record.FileNameLength();
-        const QByteArray field = record.ExtraField();
+    for (const auto& record : archive.EntryList()) {
+        size += kCentralHeaderSize + record->FileNameLength();
+        const QByteArray field = record->ExtraField();
         if (field.size() <= 4)
             continue;
         for (const quint16 tag : {kTagZip64, kTagUnicodePath, kTagNtfs})
@@ -64,10 +63,9 @@ void TZALoader::SetSpanSource(TZAZipFile& source) {
         return;
     source_ = &source;
     ClearDirectory();
-    for (int index = 0; index < source.EntryCount(); ++index) {
-        const TZAIRec& from = *source.Entry(index);
+    for (const auto& from : source.EntryList()) {
         auto record = std::make_unique<TZAIRec>(*this);
-        record->AssignListing(from, DetachedExtra(from.ExtraField()));
+        record->AssignListing(*from, DetachedExtra(from->ExtraField()));
         // The versions stay those of the set's own headers.
         record->SetStatusBit(zsbLocalDone);
         AddEntry(std::move(record));

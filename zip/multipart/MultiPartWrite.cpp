@@ -3,6 +3,7 @@
 // name until every rename succeeded: a failure at any point leaves the old set as it was.
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 #include "zip/DosDates.h"
 #include "zip/EZipArchiver.h"
@@ -23,6 +24,7 @@ constexpr int kMostParts = 999;
 constexpr int kIdAlreadyThere = 11039;
 constexpr int kIdPreviousDisk = 11040;
 constexpr int kIdLastPartLeft = 11050;
+constexpr int kIdAnotherDisk = 11069;
 constexpr int kIdConfirm = 11102;
 constexpr int kConfirmContext = 1058587;
 constexpr int kLastPartContext = 1058582;
@@ -67,19 +69,9 @@ int TZAWorkFile::CheckDisk(const QString& partName, int previousDisk) {
             status.include(TZAZipDiskStatusEnum::zdsSameFileName);
         }
     }
-    int action = 0;
-    if (!worker_->YesToAll() && worker_->AskStatusDisk(previousDisk, partName, status, action)) {
-        switch (static_cast<TZAZipDiskAction>(action)) {
-            case TZAZipDiskAction::zdaReject:
-                return kResultNo;
-            case TZAZipDiskAction::zdaCancel:
-                return kZipResultCancel;
-            case TZAZipDiskAction::zdaYesToAll:
-                worker_->SetYesToAll(true);
-                return kZipResultOk;
-            default:
-                return kZipResultOk;
-        }
+    if (!worker_->YesToAll()) {
+        if (const std::optional<int> answer = statusDiskAnswer(previousDisk, partName, status))
+            return *answer;
     }
     if (status.empty() || worker_->YesToAll() || worker_->Unattended())
         return kZipResultOk;
@@ -92,6 +84,35 @@ int TZAWorkFile::CheckDisk(const QString& partName, int previousDisk) {
         return kZipResultOk;
     }
     return answer;
+}
+
+int TZAWorkFile::AskAnotherDisk(const QString& name) {
+    if (!worker_->YesToAll()) {
+        if (const std::optional<int> answer =
+                statusDiskAnswer(0, name, TZAZipDiskStatus{TZAZipDiskStatusEnum::zdsSameFileName}))
+            return *answer;
+    }
+    return worker_->MessageDialog(TZACore::LoadMessage(kIdConfirm),
+                                  TZACore::LoadMessage(kIdAnotherDisk),
+                                  {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, kConfirmContext);
+}
+
+std::optional<int> TZAWorkFile::statusDiskAnswer(int previousDisk, const QString& file,
+                                                 TZAZipDiskStatus status) {
+    int action = 0;
+    if (!worker_->AskStatusDisk(previousDisk, file, status, action))
+        return std::nullopt;
+    switch (static_cast<TZAZipDiskAction>(action)) {
+        case TZAZipDiskAction::zdaReject:
+            return kResultNo;
+        case TZAZipDiskAction::zdaCancel:
+            return kZipResultCancel;
+        case TZAZipDiskAction::zdaYesToAll:
+            worker_->SetYesToAll(true);
+            return kZipResultOk;
+        default:
+            return kZipResultOk;
+    }
 }
 
 void TZAWorkFile::GetNewDisk() {

@@ -25,8 +25,8 @@ int TZAWorker::SelectFromLists(TZAZipFile& archive) {
 
 int TZAWorker::CountSelected(const TZAZipFile& archive) {
     int count = 0;
-    for (int index = 0; index < archive.EntryCount(); ++index)
-        count += archive.Entry(index)->TestStatusBit(zsbSelected) ? 1 : 0;
+    for (const auto& record : archive.EntryList())
+        count += record->TestStatusBit(zsbSelected) ? 1 : 0;
     return count;
 }
 

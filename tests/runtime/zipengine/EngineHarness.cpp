@@ -25,7 +25,7 @@ std::u16string readText(const void* text, std::int32_t wide) {
 zabi::CommandBlock EngineHarness::block() {
     zabi::CommandBlock command{};
     command.caller = this;
-    command.version = zabi::kInterfaceVersion;
+    command.version = zabi::EngineInterfaceVersion;
     command.status = &statusTrampoline;
     command.stream = &streamTrampoline;
     command.encoding = encoding;

@@ -121,7 +121,7 @@ TEST(TZACoreFiles, TempDirMustBeOnAFixedOrRamDisk) {
 }
 
 TEST(TZAPipes, IndicesOutsideZeroToNineFail) {
-    TZAPipeList pipes;
+    TZAPipeListImp pipes;
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(pipes.Add(nullptr, QString::number(i), false), i);
     try {
@@ -131,7 +131,7 @@ TEST(TZAPipes, IndicesOutsideZeroToNineFail) {
         EXPECT_EQ(e.id(), 10110);
         EXPECT_EQ(e.message(), QStringLiteral("Index (10) outside range 0..9"));
     }
-    TZAPipeList fresh;
+    TZAPipeListImp fresh;
     EXPECT_THROW(fresh.At(-1), EZipArchiver);
     EXPECT_EQ(fresh.At(3).FileName(), QString());
     EXPECT_EQ(fresh.Count(), 4);
