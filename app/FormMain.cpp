@@ -66,7 +66,8 @@ TFormMain::TFormMain(Context context, QWidget* parent)
       level_(context.level),
       translator_(context.translator),
       personalisation_(std::move(context.personalisation)),
-      programFilePath_(std::move(context.programFilePath)) {
+      programFilePath_(std::move(context.programFilePath)),
+      toolkitTranslation_(std::move(context.toolkitCatalogues)) {
     setObjectName(QStringLiteral("FormMain"));
     ownPageHandlers_ = std::make_unique<FormMainPageHandlers>(*this);
     pageHandlers_ = ownPageHandlers_.get();
@@ -217,16 +218,18 @@ void TFormMain::clearCallbacks() {
 void TFormMain::loadLanguages() {
     const QString languages = serial_.DataFolder() + QStringLiteral("Languages.dll");
     const QString file = platform::runtimeFilePath(languages);
-    if (!QFile::exists(file))
-        return;
+    // The name stays even without a file, so that a later load tries it again.
     translator_.SetDllName(languages);
-    if (translator_.LoadLanguageLibrary())
+    const bool present = QFile::exists(file);
+    if (present && translator_.LoadLanguageLibrary())
         return;
     // Without a readable file every caption and message would be blank; the program's own texts
     // keep it usable, and the user learns which file to restore.
     translator_.UseStandInTexts(controls::builtInTexts());
     platform::showMessage(
-        translator_.GetComposedString(texts::mainWindow::kLanguageFileDamaged, file, 0),
+        translator_.GetComposedString(present ? texts::mainWindow::kLanguageFileDamaged
+                                              : texts::mainWindow::kLanguageFileMissing,
+                                      file, 0),
         windowTitle(), platform::MessageIcon::Exclamation);
 }
 

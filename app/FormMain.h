@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ComponentIndex.h"
+#include "app/ToolkitTranslation.h"
 #include "platform/Dialogs.h"
 #include "scope/LearnedWave.h"
 #include "scope/chart/ArrowAutoRepeat.h"
@@ -76,6 +77,8 @@ public:
         std::unique_ptr<PersonalisationLibrary> personalisation;
         // The running program's file; its name may make the Tarnvel kit.
         QString programFilePath;
+        // Where Qt's own catalogues are.
+        QString toolkitCatalogues = ToolkitTranslation::defaultFolder();
     };
 
     static constexpr int kBarHeight = 70;
@@ -470,6 +473,7 @@ private:
     TTranslator& translator_;
     std::unique_ptr<PersonalisationLibrary> personalisation_;
     QString programFilePath_;
+    ToolkitTranslation toolkitTranslation_;
     PageHandlers* pageHandlers_ = nullptr;
     // Installed by construction; setPageHandlers swaps it out without freeing it.
     std::unique_ptr<PageHandlers> ownPageHandlers_;

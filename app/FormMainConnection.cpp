@@ -20,6 +20,7 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
+#include "platform/ExitReport.h"
 #include "platform/ScreenCursor.h"
 
 namespace app {
@@ -223,9 +224,11 @@ void TFormMain::ActionShowRealTimeExecute(QObject* sender) {
         const QString section = QString::fromLatin1(kSettingsSection);
         settingsFile_->WriteInteger(section, QStringLiteral("ShowLeft"), liveValueWindow_->Left());
         settingsFile_->WriteInteger(section, QStringLiteral("ShowTop"), liveValueWindow_->Top());
+        // The user asked for no save: a folder that takes no file is no reason to stop a
+        // disconnection with a box, and the exit's write reports it again.
         if (const platform::FileWriteResult written = settingsFile_->SaveToFile(SettingsPath);
             !written)
-            showStop(written.error);
+            platform::reportAtExit(written.error);
         return;
     }
     realTime->setText(translator_.GetString(texts::mainWindow::kHideRealTimePanel, 0));

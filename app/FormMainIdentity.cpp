@@ -98,10 +98,11 @@ void TFormMain::applyIdentityView(const IdentityView& view) {
 }
 
 void TFormMain::guardPageFamilies() {
+    const DeviceIdentity& id = serial_.Identity;
     for (const pages::GuardedPage& page : pages::guardedPages()) {
-        component(QString::fromLatin1(page.name))
-            ->setEnabled(pages::pageTakesInput(page, serial_.Identity.LinkOpened,
-                                               serial_.Identity.DeviceType));
+        QWidget& widget = *component(QString::fromLatin1(page.name));
+        widget.setEnabled(pages::pageTakesInput(page, id.LinkOpened, id.DeviceType));
+        pages::guardLiveLabels(widget, page, id.LinkOpened, id.DeviceType);
     }
 }
 

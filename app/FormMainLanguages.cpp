@@ -105,6 +105,9 @@ void TFormMain::ToolButtonLingueClick(QObject* sender) {
 void TFormMain::ApplyLanguage() {
     translator_.SetLinguaCorrente(
         serial_.ZulRegistryData().GetIntData(QString::fromLatin1(kLanguageSetting)));
+    // Qt draws the texts of its own dialogs and standard buttons: the next one opens in the
+    // language the window now speaks.
+    toolkitTranslation_.use(translator_.GetString(texts::language::kToolkitLocale, QString(), 0));
     serial_.UpdateLanguage();
     showLanguageMarks();
     if (serial_.Identity.LinkOpened) {

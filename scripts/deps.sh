@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache
   qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools
+  # Qt's own catalogues, so that its dialogs and standard buttons speak the program's language.
+  qt6-translations-l10n
   libqcustomplot-dev libpugixml-dev nettle-dev zlib1g-dev rapidjson-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,10 @@
 #include "app/pages/FamilyGuard.h"
 
+#include <QWidget>
 #include <algorithm>
+
+#include "controls/bound/ZulLabel.h"
+#include "device/values/TZulSerialData.h"
 
 namespace app::pages {
 
@@ -26,6 +30,21 @@ std::span<const GuardedPage> guardedPages() {
 
 bool pageTakesInput(const GuardedPage& page, bool linkOpened, int deviceType) {
     return !linkOpened || std::ranges::find(page.deviceTypes, deviceType) != page.deviceTypes.end();
+}
+
+void guardLiveLabels(QWidget& page, const GuardedPage& guarded, bool linkOpened, int deviceType) {
+    if (!linkOpened)
+        return;
+    const bool foreign = !pageTakesInput(guarded, linkOpened, deviceType);
+    for (controls::TZulLabel* label : page.findChildren<controls::TZulLabel*>()) {
+        if (!label->Value() || label->Value()->DataKind() != TZulSerialData::dkPacket)
+            continue;
+        // Forced, the label shows its no-data text whatever the decodes deliver; released, it
+        // keeps that text until the first decode of its own module.
+        label->ForceFixed(foreign);
+        if (foreign)
+            label->SetCaption(label->FixedText());
+    }
 }
 
 }  // namespace app::pages

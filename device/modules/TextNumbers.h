@@ -13,6 +13,8 @@ namespace language {
 inline constexpr qint32 kName = 0;  // also names the language's flag picture
 inline constexpr qint32 kCharset = 1;
 inline constexpr qint32 kCodePage = 2;
+// The locale of Qt's own catalogue for the language, such as "it".
+inline constexpr qint32 kToolkitLocale = 5;
 }  // namespace language
 
 namespace dataModules {
@@ -63,6 +65,7 @@ inline constexpr qint32 kShowRealTimePanel = 252;
 inline constexpr qint32 kHideRealTimePanel = 253;
 inline constexpr qint32 kNothingToProgram = 281;
 inline constexpr qint32 kOlderFirmwareQuestion = 283;  // -235
+inline constexpr qint32 kLanguageFileMissing = 406;
 inline constexpr qint32 kLanguageFileDamaged = 407;
 }  // namespace mainWindow
 
@@ -290,6 +293,7 @@ inline constexpr std::array kAll{
     language::kName,
     language::kCharset,
     language::kCodePage,
+    language::kToolkitLocale,
 
     dataModules::kLanguageName,
     dataModules::kFileErrorTitle,
@@ -335,6 +339,7 @@ inline constexpr std::array kAll{
     mainWindow::kHideRealTimePanel,
     mainWindow::kNothingToProgram,
     mainWindow::kOlderFirmwareQuestion,
+    mainWindow::kLanguageFileMissing,
     mainWindow::kLanguageFileDamaged,
 
     mainCaptions::kFileMenu,

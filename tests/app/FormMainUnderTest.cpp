@@ -139,8 +139,9 @@ app::TFormMain& FormMainUnderTest::create(const Options& options) {
     protocol->attachTo(serial->ZulConnection());
     if (options.beforeWindow)
         options.beforeWindow(*serial, *level);
-    window = std::make_unique<app::TFormMain>(app::TFormMain::Context{
-        *serial, *level, *translator, std::move(library), serial->ProgramFilePath()});
+    window = std::make_unique<app::TFormMain>(
+        app::TFormMain::Context{*serial, *level, *translator, std::move(library),
+                                serial->ProgramFilePath(), options.toolkitCatalogues});
     window->setAcquisitionRecorder(*recorder);
     return *window;
 }

@@ -30,8 +30,9 @@ public:
         // An identifier in the settings makes the personalisation library answer `edition`.
         int edition = 0;
         bool wireless = false;
-        // The language catalogue to put in the data folder; none without.
-        std::optional<platform::LanguageFile> languages;
+        // The language catalogue to put in the data folder: by default one without texts, so
+        // that every caption is blank; none leaves the file missing, which the window reports.
+        std::optional<platform::LanguageFile> languages = platform::LanguageFile{};
         // The data folder inside the test's folder; the test's folder itself when empty.
         QString dataFolderName;
         // The simulated module; the built-in profile's when none is given.
@@ -42,6 +43,8 @@ public:
         // Standard configurations as entries of the archive double, with an empty
         // "Resources.zip" on disk; none without.
         std::optional<QMap<QString, QByteArray>> archiveEntries;
+        // Where Qt's own catalogues are.
+        QString toolkitCatalogues = app::ToolkitTranslation::defaultFolder();
         // Runs on the data modules once they are made, before the window is.
         std::function<void(TSerialDataModule& serial, TDataModuleEmuLiv& level)> beforeWindow;
     };

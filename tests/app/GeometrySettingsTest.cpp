@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
 
 #include "device/files/MemIniData.h"
 #include "tests/app/FormMainUnderTest.h"
@@ -128,29 +129,48 @@ TEST(GeometrySettings, ACloseRefusedWhileBusyLeavesTheFileAsItWas) {
     window.Busy = false;
 }
 
-TEST(GeometrySettings, ADiskFullAtCloseKeepsTheOldFileAndSaysSoOnStandardError) {
-    FormMainUnderTest under;
-    const QByteArray before =
-        "[Configuration]\r\nMainLeft=30\r\n[Notes]\r\nText=" + QByteArray(400, 'n') + "\r\n";
-    under.data.writeFile(QStringLiteral("Velmor.ini"), before);
-    app::TFormMain& window = under.create();
-    window.show();
+// Neither write is one the user asked for: a full disk is told on standard error, never in a box
+// that stops the close or the disconnection.
+TEST(GeometrySettings, ADiskFullKeepsTheOldFileAndSaysSoOnStandardError) {
+    const struct {
+        const char* write;
+        std::function<bool(app::TFormMain&)> run;
+    } writes[] = {
+        {"closing the window", [](app::TFormMain& window) { return window.close(); }},
+        {"hiding the live panel, as every disconnection does",
+         [](app::TFormMain& window) {
+             window.ActionShowRealTimeExecute(nullptr);
+             return true;
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.write);
+        FormMainUnderTest under;
+        const QByteArray before =
+            "[Configuration]\r\nMainLeft=30\r\n[Notes]\r\nText=" + QByteArray(400, 'n') + "\r\n";
+        under.data.writeFile(QStringLiteral("Velmor.ini"), before);
+        app::TFormMain& window = under.create();
+        LiveValueWindowDouble live;
+        window.setLiveValueWindow(&live);
+        window.show();
 
-    testing::internal::CaptureStderr();
-    bool closed = false;
-    {
-        // Room for the report on standard error, which goes to a file here, but not for the
-        // seven keys.
-        const testing_support::FileSizeBudget full{rlim_t(before.size() + 10)};
-        closed = window.close();
+        testing::internal::CaptureStderr();
+        bool done = false;
+        {
+            // Room for the report on standard error, which goes to a file here, but not for the
+            // keys.
+            const testing_support::FileSizeBudget full{rlim_t(before.size() + 10)};
+            done = w.run(window);
+        }
+        const QString written = QString::fromStdString(testing::internal::GetCapturedStderr());
+
+        EXPECT_TRUE(done);
+        EXPECT_EQ(under.iniContent(), before);
+        EXPECT_TRUE(under.dialogs.shown().empty());
+        EXPECT_EQ(written.count(u'\n'), 1) << written.toStdString();
+        EXPECT_TRUE(written.contains(under.iniPath())) << written.toStdString();
+        window.setLiveValueWindow(nullptr);
     }
-    const QString written = QString::fromStdString(testing::internal::GetCapturedStderr());
-
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(under.iniContent(), before);
-    EXPECT_TRUE(under.dialogs.shown().empty());
-    EXPECT_EQ(written.count(u'\n'), 1) << written.toStdString();
-    EXPECT_TRUE(written.contains(under.iniPath())) << written.toStdString();
 }
 
 }  // namespace

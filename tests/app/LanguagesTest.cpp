@@ -61,19 +61,33 @@ QByteArray truncatedCatalogue() {
     return whole->left(cut);
 }
 
-TEST(FormMainLanguages, ADamagedLanguageFileGivesTheBuiltInTextsAndIsNamedOnce) {
-    for (const QByteArray& content : {truncatedCatalogue(), QByteArray()}) {
-        SCOPED_TRACE(content.size());
+TEST(FormMainLanguages, AMissingOrDamagedLanguageFileGivesTheBuiltInTextsAndIsNamedOnce) {
+    const struct {
+        const char* what;
+        // None: no file at all.
+        std::optional<QByteArray> content;
+        const char* told;
+    } cases[] = {
+        {"cut", truncatedCatalogue(), "danneggiato"},
+        {"empty", QByteArray(), "danneggiato"},
+        {"missing", std::nullopt, "non è stato trovato"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         FormMainUnderTest under;
-        under.data.writeFile(QStringLiteral("Languages.lng"), content);
+        FormMainUnderTest::Options options;
+        options.languages = std::nullopt;
+        if (c.content)
+            under.data.writeFile(QStringLiteral("Languages.lng"), *c.content);
         under.dialogs.answerMessage(platform::MessageAnswer::Ok);
-        app::TFormMain& window = under.create();
+        app::TFormMain& window = under.create(options);
 
         ASSERT_EQ(under.dialogs.shown().size(), 1u);
         const auto& told = under.dialogs.shown()[0];
         EXPECT_EQ(told.icon, platform::MessageIcon::Exclamation);
         EXPECT_TRUE(told.text.startsWith(QStringLiteral("Il file delle lingue")))
             << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(QString::fromUtf8(c.told))) << told.text.toStdString();
         EXPECT_TRUE(told.text.contains(under.dataFolder() + QStringLiteral("Languages.lng")))
             << told.text.toStdString();
         EXPECT_TRUE(window.ConstructionComplete());
@@ -86,13 +100,19 @@ TEST(FormMainLanguages, ADamagedLanguageFileGivesTheBuiltInTextsAndIsNamedOnce) 
         under.translator->SetLinguaCorrente(1);
         EXPECT_EQ(under.translator->GetString(texts::mainWindow::kConnected, 0),
                   QStringLiteral("Connected"));
-        // Showing the window tells nothing more.
+        // Showing the window tells nothing more, and captions it.
+        under.translator->SetLinguaCorrente(0);
         window.show();
         EXPECT_EQ(under.dialogs.shown().size(), 1u);
-        // The damaged file is the user's to restore: it is not rewritten.
+        EXPECT_EQ(window.action(QStringLiteral("ActionConnect"))->text(),
+                  QStringLiteral("Connetti"));
+        // The file is the user's to restore: it is neither rewritten nor made.
         QFile file(under.data.filePath(QStringLiteral("Languages.lng")));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), content);
+        EXPECT_EQ(file.exists(), c.content.has_value());
+        if (c.content) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), *c.content);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/Startup.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
+#include "platform/LanguageFile.h"
 #include "platform/ScreenCursor.h"
 #include "platform/WindowMessages.h"
 #include "tests/support/InMemorySettings.h"
@@ -20,6 +21,15 @@
 #include "tests/support/TempDataFolder.h"
 
 namespace {
+
+// What an installation puts in the data folder for the window to open without a message: the
+// personalisation library, and a language file (here one without texts).
+void installLibraries(const testing_support::TempDataFolder& data) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_PERSONALISATION_LIBRARY),
+                            data.filePath(QStringLiteral("RododoDiri.so"))));
+    ASSERT_TRUE(platform::writeLanguageFile(data.filePath(QStringLiteral("Languages.lng")),
+                                            platform::LanguageFile{}));
+}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -54,8 +64,7 @@ TEST_F(StartupTest, AFolderOrSettingsFileThatCannotBeMadeEndsTheProgramAfterNami
         SCOPED_TRACE(c.blockedBy);
         testing_support::TempDataFolder data;
         testing_support::ScriptedDialogs dialogs;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_PERSONALISATION_LIBRARY),
-                                data.filePath(QStringLiteral("RododoDiri.so"))));
+        installLibraries(data);
         data.writeFile(QString::fromLatin1(c.blockedBy), "in the way");
         dialogs.answerMessage(platform::MessageAnswer::Ok);
 
@@ -69,8 +78,7 @@ TEST_F(StartupTest, AFolderOrSettingsFileThatCannotBeMadeEndsTheProgramAfterNami
 }
 
 TEST_F(StartupTest, CreatesBothDataModulesBeforeTheWindowWhichRegistersItsBusyPanel) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_PERSONALISATION_LIBRARY),
-                            data_.filePath(QStringLiteral("RododoDiri.so"))));
+    installLibraries(data_);
     auto program = app::startUpShowingErrors(programFile());
     ASSERT_TRUE(program);
     ASSERT_TRUE(program->serialDataModule && program->dataModuleEmuLiv && program->formMain);
@@ -97,8 +105,7 @@ TEST_F(StartupTest, CreatesBothDataModulesBeforeTheWindowWhichRegistersItsBusyPa
 }
 
 TEST_F(StartupTest, CreatesTheLiveValueWindowAfterTheMainWindowAndLetsGoOfItAtTheEnd) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMOR_TEST_PERSONALISATION_LIBRARY),
-                            data_.filePath(QStringLiteral("RododoDiri.so"))));
+    installLibraries(data_);
     auto program = app::startUpShowingErrors(programFile());
     ASSERT_TRUE(program);
     app::TFormVisualizza* panel = program->formVisualizza.get();

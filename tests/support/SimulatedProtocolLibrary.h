@@ -30,6 +30,8 @@ public:
 
     // What the modules it creates start from.
     const protozul::Profile& profile() const { return profile_; }
+    // The module the next connection meets, as when another module is plugged in.
+    void setProfile(protozul::Profile profile) { profile_ = std::move(profile); }
 
     // What _GetDLLVersion reports.
     void setVersion(FILE_VERSION_DATA version) { version_ = version; }
