@@ -28,6 +28,7 @@
 #include "platform/DeviceChangeNotice.h"
 #include "platform/ScreenCursor.h"
 #include "platform/WindowMessages.h"
+#include "scope/recording/AcquisitionRecorder.h"
 
 namespace app {
 
@@ -130,6 +131,8 @@ void TFormMain::resetAfterDisconnection() {
     serial_.EnableRefresh(false);
     level_.EnableRefresh(false);
     timerConnectionVerify_->stop();
+    if (recorder_)
+        recorder_->LinkClosed();
     action(QStringLiteral("ActionConnectZul313N"))->setEnabled(true);
     action(QStringLiteral("ActionConnect"))->setEnabled(true);
     for (const char* name : {"ActionDisconnect", "ActionShowRealTime", "ActionVerticalPanel"})
