@@ -174,7 +174,8 @@ void TFormMain::showFlags() {
         if (advancing && play->Selected()) {
             play->SetSelected(false);
             play->setEnabled(false);
-        } else if (!advancing && !play->Selected()) {
+        } else if (!advancing && !play->Selected() && !serial_.LearningActive) {
+            // A learning under way offers the start again only at its end.
             play->SetSelected(true);
             play->setEnabled(true);
         }
