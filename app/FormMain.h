@@ -369,6 +369,11 @@ private:
     void connectEmulatorPageHandlers();
     void connectScopePage();
     void createWaveTrace();
+    // The module's advance is on: it refuses the store a learning needs.
+    bool advanceActive() const;
+    // A learning ended, learned or failed: the start is offered again, at once unless the
+    // advance is on; then its end offers it (showFlags).
+    void offerLearning();
     // The wave's sample times.
     std::vector<double> waveTimes() const;
     void stepCursors(bool up, double step);

@@ -28,6 +28,7 @@
 #include "platform/DeviceChangeNotice.h"
 #include "platform/ScreenCursor.h"
 #include "platform/WindowMessages.h"
+#include "scope/recording/AcquisitionRecorder.h"
 
 namespace app {
 
@@ -130,6 +131,8 @@ void TFormMain::resetAfterDisconnection() {
     serial_.EnableRefresh(false);
     level_.EnableRefresh(false);
     timerConnectionVerify_->stop();
+    if (recorder_)
+        recorder_->LinkClosed();
     action(QStringLiteral("ActionConnectZul313N"))->setEnabled(true);
     action(QStringLiteral("ActionConnect"))->setEnabled(true);
     for (const char* name : {"ActionDisconnect", "ActionShowRealTime", "ActionVerticalPanel"})
@@ -171,7 +174,8 @@ void TFormMain::showFlags() {
         if (advancing && play->Selected()) {
             play->SetSelected(false);
             play->setEnabled(false);
-        } else if (!advancing && !play->Selected()) {
+        } else if (!advancing && !play->Selected() && !serial_.LearningActive) {
+            // A learning under way offers the start again only at its end.
             play->SetSelected(true);
             play->setEnabled(true);
         }

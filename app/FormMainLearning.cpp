@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kLearningRequested = 0x80;
 constexpr int kEngineTurning = 0x20;
+constexpr int kAdvancingFlag = 0x02;
 constexpr int kLearningPanel = 3;
 constexpr double kWaveGraphFactor = 1000;
 
@@ -42,6 +43,12 @@ void TFormMain::ButtonImagePlayClick(QObject*) {
         !component(QStringLiteral("ButtonSaveInMemory"))->isEnabled())
         return;
     auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
+    if (advanceActive()) {
+        // Only the menu reaches here then. The store the learning needs would be refused, so
+        // nothing is asked of the module and the press ends as a learning that failed.
+        statusBarMain_->SetPanelText(kLearningPanel, QStringLiteral("Failed"));
+        return;
+    }
     play->SetSelected(false);
     play->setEnabled(false);
     statusBarMain_->SetPanelText(kLearningPanel, QString());
@@ -84,14 +91,11 @@ void TFormMain::LearningStatus(int status) {
                 timerAcq_->start();
             statusBarMain_->SetPanelText(kLearningPanel, QString());
             break;
-        case 6: {
-            auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
-            play->setEnabled(true);
-            play->SetSelected(true);
+        case 6:
             serial_.LearningActive = false;
+            offerLearning();
             statusBarMain_->SetPanelText(kLearningPanel, QStringLiteral("Failed"));
             break;
-        }
         default:
             break;
     }
@@ -101,10 +105,8 @@ void TFormMain::TimerAcqTimer() {
     timerAcq_->stop();
     if (!serial_.LearningActive)
         return;
-    auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
-    play->setEnabled(true);
-    play->SetSelected(true);
     serial_.LearningActive = false;
+    offerLearning();
     for (const QStringView name :
          {u"RisoluzioneTimer", u"PeriodoDentiAppresi", u"PeriodoFrontiAppresi"})
         serial_.Value(name)->ForceReload();
@@ -112,6 +114,17 @@ void TFormMain::TimerAcqTimer() {
         ButtonSaveInMemoryClick(nullptr);
     PlotLearnedTeeth();
     update();
+}
+
+bool TFormMain::advanceActive() const {
+    return (serial_.ValueAs<TZulPacketData>(u"Flags")->GetInt() & kAdvancingFlag) != 0;
+}
+
+void TFormMain::offerLearning() {
+    const bool offered = !advanceActive();
+    auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
+    play->setEnabled(offered);
+    play->SetSelected(offered);
 }
 
 void TFormMain::PlotLearnedTeeth() {

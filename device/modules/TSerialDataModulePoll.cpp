@@ -12,10 +12,13 @@ void TSerialDataModule::TimerRefreshTimer() {
     EnableRefresh(false);
     {
         const TZulConnection::LockGuard lock(*zulConnection_);
-        if (Packet.read(*zulConnection_->instance()))
+        // A packet that did not come is no sample: the recording would stamp the last values
+        // with a time the module never answered.
+        if (Packet.read(*zulConnection_->instance())) {
             Packet.decode(packetList_);
-        if (acquisitionHook_)
-            acquisitionHook_->StatusPolled();
+            if (acquisitionHook_)
+                acquisitionHook_->StatusPolled();
+        }
     }
     // The period runs from here, so a slow read stretches it instead of queuing ticks.
     EnableRefresh(true);

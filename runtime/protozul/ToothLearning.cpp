@@ -34,23 +34,30 @@ void finish(Profile& profile, bool learned) {
 }  // namespace
 
 std::int32_t learningState(Profile& profile, std::uint64_t tick, std::int32_t idle) {
-    if (!profile.learningSince) {
-        if (!(command(profile) & kLearningRequested))
-            return idle;
-        profile.learningSince = tick;
-    }
-    const std::uint64_t state = (tick - *profile.learningSince) / kLearningStatePackets;
-    const bool entering = (tick - *profile.learningSince) % kLearningStatePackets == 0;
-    const std::uint64_t working = profile.learningFails ? 2 : 4;
-    if (state < working)
-        return std::int32_t(state + 1);
-    if (state == working) {
-        if (entering)
+    if (profile.learningSince) {
+        const std::uint64_t elapsed = tick - *profile.learningSince;
+        const std::uint64_t state = elapsed / kLearningStatePackets;
+        const std::uint64_t working = profile.learningFails ? 2 : 4;
+        if (state < working)
+            return std::int32_t(state + 1);
+        const std::int32_t end = profile.learningFails ? kStateFailed : kStateDone;
+        if (state == working && elapsed % kLearningStatePackets == 0) {
             finish(profile, !profile.learningFails);
-        return profile.learningFails ? kStateFailed : kStateDone;
+            return end;
+        }
+        // The end cleared the request: one set again while the end shows is a new learning, and
+        // must be answered from its first state, or the caller takes the old end for its own.
+        const bool requested = command(profile) & kLearningRequested;
+        if (state == working && !requested)
+            return end;
+        profile.learningSince.reset();
+        if (!requested)
+            return 0;
+    } else if (!(command(profile) & kLearningRequested)) {
+        return idle;
     }
-    profile.learningSince.reset();
-    return 0;
+    profile.learningSince = tick;
+    return 1;
 }
 
 }  // namespace protozul

@@ -74,12 +74,13 @@ void AcquisitionRecorder::ActionStartAcquisizioneExecute(QObject*) {
                   {programVersion_.toStdString(), identity.FirmwareVersion, identity.DeviceType,
                    identity.ConfigurationName.toStdString()});
     RecordStartTick = clock.tickCount();
+    lastSampleMs_ = 0;
 }
 
 void AcquisitionRecorder::ActionStopAcquisizioneExecute(QObject* sender) {
     if (!Recording)
         return;
-    EndRecording();
+    EndRecording(SinceStartTick());
     if (sender)
         SaveWithDialog(writer_.document());
 }
@@ -88,19 +89,28 @@ void AcquisitionRecorder::ActionSaveXLMExecute(QObject*) {
     SaveWithDialog(writer_.document());
 }
 
-void AcquisitionRecorder::EndRecording() {
+void AcquisitionRecorder::EndRecording(std::int64_t closingMs) {
     ActionStopAcquisizione->setEnabled(false);
     ActionStartAcquisizione->setEnabled(true);
     Recording = false;
-    CloseAcquisition();
+    writer_.CloseAcquisition(closingMs);
     unsaved_ = true;
+}
+
+void AcquisitionRecorder::LinkClosed() {
+    if (!Recording)
+        return;
+    EndRecording(lastSampleMs_);
+    if (auto* view = qobject_cast<LiveView*>(ScopeWindow.data()); view && view->Running())
+        view->StopLiveView();
 }
 
 void AcquisitionRecorder::WriteSample() {
     if (!Recording)
         return;
     const ChannelValues values = ChannelTable(module_.ReadLiveValues());
-    writer_.WriteSample(SinceStartTick(), values, std::exchange(MarkerPending, false));
+    lastSampleMs_ = SinceStartTick();
+    writer_.WriteSample(lastSampleMs_, values, std::exchange(MarkerPending, false));
 }
 
 void AcquisitionRecorder::CloseAcquisition() {
@@ -124,7 +134,7 @@ void AcquisitionRecorder::StatusPolled() {
     } else {
         // The poll holds the connection lock: the dialog must not run inside it. The queued
         // call keeps the closed document, so a recording started meanwhile cannot replace it.
-        EndRecording();
+        EndRecording(SinceStartTick());
         QMetaObject::invokeMethod(
             this, [this, document = writer_.document()] { SaveWithDialog(document); },
             Qt::QueuedConnection);

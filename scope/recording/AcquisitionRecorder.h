@@ -47,6 +47,10 @@ public:
     // The poll's recording step: a sample below two hours, the stop at two hours, then the live
     // view. At the limit the save dialog waits until the poll has released the connection.
     void StatusPolled() override;
+    // The link closed under a running recording: it ends at the last sample the module sent, as
+    // the oscilloscope's Stop ends it (no dialog), and the live view stops with it. A closing
+    // sample stamped later would draw the last values over a time the module never answered.
+    void LinkClosed();
 
     // The oscilloscope's marker action: the next sample carries the marker, even when it is
     // the first one of a later recording.
@@ -68,8 +72,9 @@ public:
     QAction* const ActionSaveXLM;
 
 private:
-    // Steps of the stop that run wherever it comes from, the poll included: no dialog.
-    void EndRecording();
+    // Steps of the stop that run wherever it comes from, the poll included: no dialog. The
+    // closing sample is stamped `closingMs` after the start.
+    void EndRecording(std::int64_t closingMs);
     void SaveWithDialog(const std::shared_ptr<pugi::xml_document>& document);
     std::int64_t SinceStartTick() const;
 
@@ -81,6 +86,8 @@ private:
     std::int64_t RecordStartTime = 0;
     std::int64_t RecordNowTime = 0;
     std::int64_t RecordStartTick = 0;
+    // When the last sample was taken, after the start; 0 before the first.
+    std::int64_t lastSampleMs_ = 0;
     bool MarkerPending = false;
     QPointer<QObject> ScopeWindow;
     bool unsaved_ = false;

@@ -13,6 +13,8 @@ public:
     virtual ~LiveView() = default;
     virtual bool Running() const = 0;
     virtual void RefreshLiveView() = 0;
+    // The recording ended without the window's Stop: it goes back to its stopped state.
+    virtual void StopLiveView() = 0;
 };
 
 }  // namespace scope

@@ -95,6 +95,7 @@ public:
     // One live sample of every trace; runs inside the poll's connection lock, so it only
     // appends, scrolls and queues one replot.
     void RefreshLiveView() override;
+    void StopLiveView() override;
 
     // --- Handlers
     void ButtonRunStopClick();

@@ -30,6 +30,13 @@ void TFormGraficoScope::ButtonRunStopClick() {
         startLiveView();
 }
 
+void TFormGraficoScope::StopLiveView() {
+    if (!running_)
+        return;
+    SaveTraceChecks(traceList_, *traceSettings_);
+    stopLiveView();
+}
+
 void TFormGraficoScope::stopLiveView() {
     running_ = false;
     ButtonRunStop->SetSelected(false);

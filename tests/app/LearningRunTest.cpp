@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -12,8 +13,10 @@
 #include "controls/entry/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
+#include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/FormatSettings.h"
+#include "runtime/protozul/DefaultScenario.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/traces/TZulLineSeries.h"
 #include "tests/app/PageOnModule.h"
@@ -37,7 +40,9 @@ protozul::Profile learningModule(std::uint8_t subType, bool fails) {
 class LearningRun {
 public:
     LearningRun(std::uint8_t subType, bool fails, const char* subPage = "TabOscilloscopio")
-        : page(learningModule(subType, fails), "TabSheet313", "PageControlZul313N", subPage) {}
+        : LearningRun(learningModule(subType, fails), subPage) {}
+    explicit LearningRun(protozul::Profile profile, const char* subPage = "TabOscilloscopio")
+        : page(std::move(profile), "TabSheet313", "PageControlZul313N", subPage) {}
 
     app::TFormMain& window() { return page.on.window(); }
     controls::TButtonImage& play() {
@@ -136,6 +141,85 @@ INSTANTIATE_TEST_SUITE_P(Modules, LearningRunOnModule,
                              return "Type60_" + std::to_string(info.param.subType) +
                                     (info.param.fails ? "_Failing" : "_Learning");
                          });
+
+struct SweepPress {
+    const char* phase;
+    int pollsBefore;  // polls of the demo sweep before the press
+    bool afterAWave;  // a first press has just drawn its wave
+    bool learns;      // ends in the learned wave; otherwise in "Failed"
+};
+
+// Presses at every phase of the demo module's sweep, on the button while it is offered and on
+// the menu otherwise: each ends in the learned wave or in "Failed", with no box, and the start
+// is offered again, never while the module learns or advances.
+TEST(LearningRun, EveryPressOverTheDemoSweepEndsInTheWaveOrFailedAndIsOfferedAgain) {
+    const SweepPress rows[] = {
+        {"low rpm", 4, false, true},
+        {"low rpm, the advance comes on while learning", 12, false, true},
+        {"rising, advance active", 30, false, false},
+        {"top speed", 60, false, false},
+        {"falling, advance active", 100, false, false},
+        {"low rpm after the fall", 110, false, true},
+        {"at the wave, the store refused", 4, true, false},
+    };
+    for (const SweepPress& row : rows) {
+        SCOPED_TRACE(row.phase);
+        const platform::ScopedFormatSettings dot({u'.', u','});
+        LearningRun run(protozul::defaultProfile());
+        app::TFormMain& window = run.window();
+        TSerialDataModule& serial = run.page.on.serial();
+        const auto press = [&] {
+            if (run.play().isEnabled())
+                QTest::mouseClick(&run.play(), Qt::LeftButton);
+            else
+                window.action(QStringLiteral("MenuAcquisisci"))->trigger();
+        };
+        const auto learning = [&] { return serial.LearningActive || window.TimerAcq().isActive(); };
+        const auto follow = [&] {
+            std::vector<QString> shown{run.panel()};
+            for (int i = 0; i < kTicks && learning(); ++i) {
+                run.tick();
+                if (shown.back() != run.panel())
+                    shown.push_back(run.panel());
+            }
+            return shown;
+        };
+        for (int i = 0; i < row.pollsBefore; ++i)
+            run.tick();
+        if (row.afterAWave) {
+            press();
+            follow();
+            ASSERT_EQ(run.tableReads(), 2);
+        }
+        run.page.on.log().clear();
+        press();
+        const std::vector<QString> shown = follow();
+        ASSERT_FALSE(learning());
+        if (row.learns) {
+            EXPECT_EQ(shown, (std::vector<QString>{u""_qs, u"Acq. on"_qs, u"Working"_qs, u""_qs}));
+            EXPECT_EQ(run.tableReads(), 2);
+            EXPECT_EQ(window.LineSeriesList.front()->Series.Count(), 481);
+        } else {
+            EXPECT_EQ(run.panel(), u"Failed"_qs);
+            EXPECT_EQ(run.tableReads(), 0);
+            EXPECT_EQ(writesIn(run.page.on.log()), 0u) << "nothing asked of the module";
+        }
+
+        auto* flags = serial.ValueAs<TZulPacketData>(u"Flags");
+        auto* command = serial.ValueAs<TZulNumber>(u"ImpostaApprendimento");
+        int offered = 0;
+        for (int i = 0; i < 2 * kTicks && offered == 0; ++i) {
+            if (run.play().isEnabled()) {
+                ++offered;
+                EXPECT_EQ(flags->GetInt() & 0x02, 0) << "offered while advancing";
+                command->ForceReload();
+                EXPECT_EQ(command->GetInt() & 0x80, 0) << "offered while learning";
+            }
+            run.tick();
+        }
+        EXPECT_NE(offered, 0) << "the start is never offered again";
+    }
+}
 
 // On the configuration sub-page, with the map drawn as a picture and the advance not by map, the
 // red label is the step of each status packet, while a learning moves the high nibble too.

@@ -223,6 +223,58 @@ TEST_F(ScopeLiveView, StopAfterTheLinkDroppedEndsTheRecordingAndUnlocksTheComman
     EXPECT_FALSE(scope->Running()) << "Run still needs the link";
 }
 
+// However the link goes, the recording ends with it: the window stops by itself, and a press of
+// its button long after adds nothing the module did not send.
+TEST_F(ScopeLiveView, ALinkThatClosesEndsTheRecordingAtTheLastSampleTheModuleSent) {
+    const struct {
+        const char* name;
+        bool unplugged;
+    } roads[] = {{"Ctrl+D", false}, {"module unplugged", true}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (!on.serial().LinkIsOpen()) {
+            on.module().setUnplugged(false);
+            main().ActionConnectExecute(main().action(QStringLiteral("ActionConnect")));
+            WindowOnModule::deliver();
+        }
+        ASSERT_TRUE(on.serial().LinkIsOpen());
+        const std::size_t dialogsBefore = dialogs().shown().size();
+        runStop();
+        ASSERT_TRUE(recorder().IsRecording());
+        constexpr int kPolls = 7;
+        for (int poll = 0; poll < kPolls; ++poll)
+            tick();
+        if (road.unplugged)
+            on.module().setUnplugged(true);
+        else
+            main().action(QStringLiteral("ActionDisconnect"))->trigger();
+        WindowOnModule::deliver();
+        ASSERT_FALSE(on.serial().LinkIsOpen());
+
+        EXPECT_FALSE(recorder().IsRecording());
+        EXPECT_FALSE(scope->Running());
+        EXPECT_FALSE(scope->ButtonRunStop->Selected());
+        EXPECT_EQ(scope->ButtonRunStop->Caption(), QStringLiteral("T138"));
+        for (const char* unlocked :
+             {"ButtonSaveFile", "ButtonLoadFile", "ButtonPrint", "ButtonEsporta", "ButtonEsci"})
+            EXPECT_TRUE(scope->component(QString::fromLatin1(unlocked))->isEnabled()) << unlocked;
+        tick(44s);
+        runStop();
+        EXPECT_FALSE(recorder().IsRecording());
+        EXPECT_EQ(dialogs().shown().size(), dialogsBefore);
+
+        const QString path =
+            on.under.dataFolder() + QStringLiteral("Acquisitions/%1.mlx").arg(road.unplugged);
+        dialogs().answerSaveFile(path);
+        scope->ButtonSaveFile->click();
+        const scope::AcquisitionReadResult read = scope::ReadAcquisitionFile(path);
+        ASSERT_TRUE(read) << read.reason;
+        ASSERT_EQ(read.model.sampleCount(), kPolls + 1u) << "the polls and the closing sample";
+        EXPECT_EQ(read.model.timeOf(kPolls - 1), kPolls * 100u);
+        EXPECT_EQ(read.model.timeOf(kPolls), kPolls * 100u);
+    }
+}
+
 TEST_F(ScopeLiveView, ARecordingEndedByClosingIsSavedFromTheNextWindow) {
     runStop();
     tick();

@@ -45,7 +45,7 @@ TEST(StatusPoll, ATickOfEitherModuleReadsOnePacketUnderTheLockOnlyWhileTheLinkIs
         {"serial, link closed", false, Link::Closed, 0, true, 0, false},
         {"serial, library unloaded", false, Link::Unloaded, 0, true, 0, false},
         {"serial, link open", false, Link::Open, 1, true, 1, true},
-        {"serial, read fails", false, Link::ReadFails, 1, true, 1, false},
+        {"serial, read fails", false, Link::ReadFails, 1, true, 0, false},
         {"level, link closed", true, Link::Closed, 0, false, 0, false},
         {"level, library unloaded", true, Link::Unloaded, 0, false, 0, false},
         {"level, link open", true, Link::Open, 1, true, 0, true},

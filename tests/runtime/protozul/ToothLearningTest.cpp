@@ -84,4 +84,28 @@ TEST(ToothLearning, AFailingLearningEndsInStateSixWithItsTablesUntouched) {
     EXPECT_EQ(readEntry(*module, entry("PeriodoDentiAppresi")), std::vector<int>(kLearnedTeeth, 0));
 }
 
+// Every request the module takes is answered from state 1, however late in the previous
+// learning's end it comes.
+TEST(ToothLearning, ARequestDuringTheEndOfTheLastLearningStartsTheNextAtOnce) {
+    const std::uint64_t n = kLearningStatePackets;
+    for (const bool fails : {false, true}) {
+        for (const std::uint64_t late : {std::uint64_t(1), n / 2, n - 1}) {
+            SCOPED_TRACE(testing::Message() << (fails ? "failing" : "learning") << " " << late);
+            Profile profile = defaultProfile();
+            profile.learningFails = fails;
+            const auto module = connectedModule(profile);
+            learn(*module, 1);
+            ASSERT_TRUE(writeEntry(*module, entry("ImpostaApprendimento"), std::vector<int>{0x80}));
+            const std::uint64_t working = fails ? 2 : 4;
+            const char end = fails ? '6' : '5';
+            EXPECT_EQ(learn(*module, int(working * n + late)).states.back(), end);
+            ASSERT_TRUE(writeEntry(*module, entry("ImpostaApprendimento"), std::vector<int>{0x80}));
+            const LearningRun next = learn(*module, int((working + 1) * n + 1));
+            EXPECT_EQ(next.states.substr(0, n), repeated('1', n));
+            EXPECT_EQ(next.states.substr(working * n), repeated(end, n) + "0");
+            EXPECT_EQ(next.commands.back(), 0);
+        }
+    }
+}
+
 }  // namespace

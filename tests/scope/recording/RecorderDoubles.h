@@ -57,6 +57,7 @@ public:
 
     bool Running() const override { return running; }
     void RefreshLiveView() override { ++refreshes; }
+    void StopLiveView() override { running = false; }
 };
 
 // Answers the save dialog with a fixed path and, at the moment it is asked, runs the test's
