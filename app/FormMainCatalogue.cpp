@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -175,13 +174,11 @@ bool TFormMain::LoadCatalogIni(const QString& path, std::unique_ptr<TMemIniData>
 
 bool TFormMain::readCatalog(const QString& path, std::unique_ptr<TMemIniData>& ini) {
     ini.reset();
-    QFile file(path);
     if (!QFileInfo(path).isFile()) {
         showStop(QStringLiteral("Il file ") + path + QStringLiteral(" non esiste!"));
         return false;
     }
-    if (file.open(QIODevice::ReadOnly))
-        ini = decryptCatalog(file);
+    ini = readCatalogFile(path);
     return true;
 }
 

@@ -364,7 +364,7 @@ TFormMain::CatalogueStep TFormMain::obdImageFromFile(const TMemIniData& ini,
         ProgrammingResult != kBootLoaderType5 && ProgrammingResult != kBootLoaderType3)
         return CatalogueStep::Check;
     image.emplace();
-    if (!DecryptFileToMemory(folder.filePath(choice.kept), *image)) {
+    if (!DecryptFileToMemory(folder.filePath(choice.kept), *image, kMaxFirmwareFileSize)) {
         image.reset();
         ProgrammingResult = kResourceImageUnreadable;
         return CatalogueStep::Check;

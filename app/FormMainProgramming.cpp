@@ -82,7 +82,7 @@ void TFormMain::ActionProgrammaExecute(QObject*) {
         firmwareFilterIndex(serial_.Identity.DeviceType, serial_.Identity.DeviceSubType);
     if (const auto chosen = platform::Seam<platform::Dialogs>::get().openFile(OpenDialogFW)) {
         std::optional<DataBlock> image(std::in_place);
-        if (!DecryptFileToMemory(chosen->fileName, *image)) {
+        if (!DecryptFileToMemory(chosen->fileName, *image, kMaxFirmwareFileSize)) {
             platform::showMessage(translator_.GetString(texts::mainWindow::kFileNotDecrypted, 0),
                                   translator_.GetString(texts::mainWindow::kFileErrorTitle, 0),
                                   platform::MessageIcon::Stop);

@@ -1,10 +1,12 @@
 #include "platform/AtomicFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace platform {
@@ -29,9 +31,22 @@ QString unwrittenReason(QSaveFile& file) {
     return {};
 }
 
+// QSaveFile follows a link and renames its new file over whatever the link reaches: a FIFO, a
+// socket, or a device node (run as root with a link to /dev/zero, the machine's own node). Only
+// a regular file is replaced; a name that does not exist yet, or a link to nothing, is created.
+QString notARegularFile(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    return S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder")
+                                   : QStringLiteral("it is not a regular file");
+}
+
 }  // namespace
 
 FileWriteResult writeFileAtomically(const QString& path, const FileWriter& writer) {
+    if (const QString why = notARegularFile(path); !why.isEmpty())
+        return {false, QStringLiteral("Cannot write \"%1\": %2").arg(path, why)};
     QSaveFile file(path);
     const auto failure = [&](const QString& why) {
         file.cancelWriting();

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 namespace zip {
@@ -22,16 +24,48 @@ QByteArray ReadHandle::read(qint64 count) {
 
 namespace {
 
+// Opens `path` when it is a regular file. A FIFO would wait for a writer that may never come
+// (a FIFO named like the program's archive hangs its start-up), and a device has no end: both
+// are answered as an open that failed, with errno telling why.
+int openRegular(const QString& path, int flags) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    int why = 0;
+    if (::fstat(fd, &info) != 0)
+        why = errno;
+    else if (!S_ISREG(info.st_mode))
+        why = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        why = errno;
+    if (why == 0)
+        return fd;
+    ::close(fd);
+    errno = why;
+    return -1;
+}
+
 class FileReadHandle final : public ReadHandle {
 public:
-    explicit FileReadHandle(const QString& path) : file_(path) {}
-    bool open() { return file_.open(QIODevice::ReadOnly); }
+    explicit FileReadHandle(const QString& path) : path_(path) {}
+    bool open() {
+        const int fd = openRegular(path_, O_RDONLY);
+        if (fd < 0)
+            return false;
+        if (file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return true;
+        ::close(fd);
+        return false;
+    }
 
     qint64 read(char* buffer, qint64 count) override { return file_.read(buffer, count); }
     bool seek(qint64 position) override { return position >= 0 && file_.seek(position); }
     qint64 size() override { return file_.size(); }
 
 private:
+    QString path_;
     QFile file_;
 };
 
@@ -50,6 +84,30 @@ bool isRemovableDevice(const QString& device) {
             return file.read(1) == "1";
     }
     return false;
+}
+
+// Makes `folder` and the folders above it that are missing, each for its owner alone.
+bool makeOwnFolders(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype slash = path.indexOf('/', 1); slash != -1; slash = path.indexOf('/', slash + 1))
+        if (::mkdir(path.left(slash).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The user's trash with its "files" and "info" folders. Qt moves a file there only when the data
+// folder above it exists: on a fresh account it writes "files" and "info" into the current
+// folder instead. So the folders are made first, and without them nothing is moved.
+bool makeUserTrash() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!QDir::isAbsolutePath(data))
+        return false;
+    const QString trash = QDir::cleanPath(data) + QStringLiteral("/Trash/");
+    return makeOwnFolders(trash + QStringLiteral("files")) &&
+           makeOwnFolders(trash + QStringLiteral("info"));
 }
 
 FileStatus statusOf(const struct stat& info) {
@@ -153,7 +211,9 @@ public:
     bool remove(const QString& path) override {
         return ::unlink(QFile::encodeName(path).constData()) == 0;
     }
-    bool moveToTrash(const QString& path) override { return QFile::moveToTrash(path); }
+    bool moveToTrash(const QString& path) override {
+        return makeUserTrash() && QFile::moveToTrash(path);
+    }
     bool makeFolder(const QString& path) override {
         return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
     }
@@ -174,11 +234,10 @@ public:
     }
     std::unique_ptr<FileHandle> open(const QString& path, int access) override {
         const int flags = access == 2 ? O_RDWR : (access == 1 ? O_WRONLY : O_RDONLY);
-        return handleFor(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC));
+        return handleFor(openRegular(path, flags));
     }
     std::unique_ptr<FileHandle> create(const QString& path) override {
-        return handleFor(::open(QFile::encodeName(path).constData(),
-                                O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        return handleFor(openRegular(path, O_RDWR | O_CREAT | O_TRUNC));
     }
     std::unique_ptr<FileHandle> createUnique(const QString& folder, const QString& prefix,
                                              QString& name) override {

@@ -68,7 +68,7 @@ public:
 };
 
 // Every disk access of the zip component goes through this, so that tests can fake mounts and
-// failures. Paths use "/".
+// failures. Paths use "/". Only regular files open: any other kind answers as a failed open.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

@@ -189,13 +189,19 @@ bool TZAWorkFile::keepBackupOf(const QString& target, bool allowUndo, QString& b
 }
 
 void TZAWorkFile::finishBackup(const QString& backup, bool allowUndo) {
-    if (backup.isEmpty())
-        return;
-    if (allowUndo && EraseFile(backup, false) == 0)
-        return;
-    if (allowUndo)
-        TraceLine(QStringLiteral("Trace: Erase failed ") + backup);
-    fileSystem().remove(backup);
+    if (!backup.isEmpty())
+        EraseOld(backup, allowUndo);
+}
+
+int TZAWorkFile::EraseOld(const QString& name, bool allowUndo) {
+    if (allowUndo) {
+        const int trashed = EraseFile(name, false);
+        if (trashed <= 0)
+            return trashed;
+        TraceLine(QStringLiteral("Trace: Erase failed ") + name +
+                  QStringLiteral(", deleting it for good"));
+    }
+    return EraseFile(name, true);
 }
 
 bool TZAWorkFile::Rename(const QString& newName, bool allowUndo) {

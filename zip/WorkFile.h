@@ -78,6 +78,11 @@ public:
     void Close();
     // Replaces `newName` by this file; a failure leaves `newName` as it was.
     bool Rename(const QString& newName, bool allowUndo);
+    // Removes the file `name`, to the trash when `allowUndo`. A file the trash does not take (no
+    // trash folder could be made, or none on the file's device) goes for good as with htdFinal,
+    // and the trace says so: a copy left beside the archive would be the user's clutter. 0 when
+    // removed, -1 when there is no such file, 1 when it stays.
+    int EraseOld(const QString& name, bool allowUndo);
 
     qint64 ReadRaw(char* buffer, qint64 count);
     // `wholeField`: the bytes of one field of a record, never split across parts.

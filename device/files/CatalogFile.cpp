@@ -7,6 +7,7 @@
 #include "device/files/CatalogValue.h"
 #include "device/files/EncryptedFile.h"
 #include "device/files/MemIniData.h"
+#include "platform/BoundedFile.h"
 
 namespace {
 
@@ -149,6 +150,16 @@ std::unique_ptr<TMemIniData> decryptCatalog(QIODevice& file) {
     if (DecryptStream(&file, &plain) != kCryptOk)
         return nullptr;
     return std::make_unique<TMemIniData>(plain);
+}
+
+std::unique_ptr<TMemIniData> readCatalogFile(const QString& path) {
+    const platform::BoundedFileRead image = platform::readBoundedFile(path, kMaxCatalogFileSize);
+    if (!image.bytes)
+        return nullptr;
+    QBuffer file;
+    file.setData(*image.bytes);
+    file.open(QIODevice::ReadOnly);
+    return decryptCatalog(file);
 }
 
 CatalogTree buildCatalogTree(const TMemIniData& ini, const CatalogTreeOptions& options) {

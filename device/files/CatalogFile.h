@@ -73,6 +73,11 @@ bool isCatalogLogo(const QByteArray& png);
 // The ini text of an encrypted catalogue read from `file`'s current position; null when it does
 // not decrypt.
 std::unique_ptr<TMemIniData> decryptCatalog(QIODevice& file);
+// A catalogue lists a few thousand vehicles in a few hundred KB at most.
+inline constexpr qint64 kMaxCatalogFileSize = qint64(16) << 20;
+// The catalogue in the file `path`; null when it is not a regular file of at most
+// kMaxCatalogFileSize bytes (refused before it is read) or does not decrypt.
+std::unique_ptr<TMemIniData> readCatalogFile(const QString& path);
 
 // The filtered, translated and sorted tree of a catalogue's brands and entries.
 CatalogTree buildCatalogTree(const TMemIniData& ini, const CatalogTreeOptions& options);

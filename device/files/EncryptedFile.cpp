@@ -151,12 +151,10 @@ bool DecryptBuffer(QByteArrayView image, DataBlock& block) {
     return true;
 }
 
-bool DecryptFileToMemory(const QString& fileName, DataBlock& block) {
+bool DecryptFileToMemory(const QString& fileName, DataBlock& block, qint64 cap) {
     block = DataBlock();
-    // The largest block there can be bounds the read, so a huge or endless file is refused
-    // before it fills the memory.
-    const platform::BoundedFileRead image =
-        platform::readBoundedFile(fileName, kEncryptedFileDataOffset + DataBlock::kMaxPlainSize);
+    // A huge or endless file is refused before it fills the memory.
+    const platform::BoundedFileRead image = platform::readBoundedFile(fileName, cap);
     if (!image.bytes)
         return false;
     return DecryptBuffer(*image.bytes, block);

@@ -25,6 +25,11 @@ inline constexpr qsizetype kEncryptedFileHeaderSize = 144;
 inline constexpr qsizetype kEncryptedFileDataOffset =
     kEncryptedFileMagicSize + kEncryptedFileHeaderSize;
 
+// The most a file of each kind may hold; a larger one is refused before it is read. A saved
+// configuration is about 30 KB and a firmware image (S-record text) a few hundred KB.
+inline constexpr qint64 kMaxConfigurationFileSize = qint64(4) << 20;
+inline constexpr qint64 kMaxFirmwareFileSize = qint64(16) << 20;
+
 // Bytes 22 to 165 of a file: the masks, then the key material.
 using EncryptionHeader = std::array<std::uint8_t, kEncryptedFileHeaderSize>;
 
@@ -70,8 +75,10 @@ int EncryptStream(QIODevice* source, QIODevice* target);
 // bytes themselves. Images shorter than magic and header give false. After false the block is
 // null.
 bool DecryptBuffer(QByteArrayView image, DataBlock& block);
-// The same for the file `fileName`; false when it cannot be read.
-bool DecryptFileToMemory(const QString& fileName, DataBlock& block);
+// The same for the file `fileName`; false when it cannot be read or when it holds more than
+// `cap` bytes (a configuration file's cap unless another kind is read).
+bool DecryptFileToMemory(const QString& fileName, DataBlock& block,
+                         qint64 cap = kMaxConfigurationFileSize);
 // Encrypts the file `plainFile` into `targetFile`. The target is replaced only once the whole
 // file has been written; on false the previous target is left as it was.
 bool EncryptFileToFile(const QString& plainFile, const QString& targetFile);

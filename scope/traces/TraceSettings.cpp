@@ -1,7 +1,6 @@
 #include "scope/traces/TraceSettings.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include "device/files/EncryptedFileWriter.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
+#include "platform/BoundedFile.h"
 #include "platform/NumberText.h"
 #include "scope/files/AcquisitionFormat.h"
 
@@ -93,9 +93,13 @@ TraceSettings::Opened TraceSettings::Open(TextSource& texts) {
 
 bool TraceSettings::Load() {
     ini_.Clear();
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file above the cap is a damaged one: it loads as empty and the defaults replace it.
+    const platform::BoundedFileRead image = platform::readBoundedFile(path_, kMaxFileSize);
+    if (!image.bytes)
         return false;
+    QBuffer file;
+    file.setData(*image.bytes);
+    file.open(QIODevice::ReadOnly);
     QByteArray plain;
     QBuffer target(&plain);
     target.open(QIODevice::WriteOnly);

@@ -40,6 +40,8 @@ double EffectiveFactor(double factor);
 class TraceSettings {
 public:
     static constexpr const char* kFileName = "OscConfig.osc";
+    // Eleven short sections take a few KB.
+    static constexpr qint64 kMaxFileSize = qint64(1) << 20;
 
     // The settings file of `dataFolder` (which ends with a separator), named exactly so: letter
     // case matters on this system.

@@ -14,7 +14,9 @@
 #include "app/StatusBarPanels.h"
 #include "app/pages/FilterComboBox.h"
 #include "controls/painted/ButtonImage.h"
+#include "device/files/CatalogFile.h"
 #include "tests/app/FormMainUnderTest.h"
+#include "tests/device/EncryptedStreams.h"
 
 namespace {
 
@@ -167,6 +169,12 @@ TEST(CatalogueTree, AMissingOrUndecryptableFileIsReportedAndTheTreeStays) {
              QFile file(c.path("HeaderTAP.clf"));
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write("[Corvel]\nC=Zul313N\n");
+         },
+         QStringLiteral("Decrypt error!")},
+        {"larger than a catalogue can be",
+         [&] {
+             ASSERT_TRUE(testing_support::writeEncryptedFile(
+                 c.path("HeaderTAP.clf"), "[Corvel]\r\nC=Zul313N\r\n", kMaxCatalogFileSize + 1));
          },
          QStringLiteral("Decrypt error!")},
     };

@@ -16,6 +16,7 @@
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"
+#include "device/files/EncryptedFile.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/files/MemIniData.h"
 #include "device/modules/TSerialDataModule.h"
@@ -130,6 +131,17 @@ TEST_F(DemoFileCommands, AnOlderFirmwareIsRefusedWithItsMessage) {
               program_->translator->GetString(texts::mainWindow::kOlderFirmwareRefused, 0));
     EXPECT_EQ(dialogs_.shown().back().icon, platform::MessageIcon::Exclamation);
     EXPECT_TRUE(identityLine().contains(QStringLiteral("V: 13"))) << identityLine().toStdString();
+}
+
+TEST_F(DemoFileCommands, AFirmwareFileLargerThanAnImageCanBeIsRefusedUnreadWithItsMessage) {
+    const QString identity = identityLine();
+    const QString huge = data_.filePath(QStringLiteral("File/Huge.ktp"));
+    ASSERT_TRUE(QFile::copy(data_.filePath(QStringLiteral("File/Tap60-1_v13.ktp")), huge));
+    ASSERT_TRUE(QFile::resize(huge, kMaxFirmwareFileSize + 1));
+    program("Huge.ktp", MessageAnswer::Ok);
+    EXPECT_EQ(dialogs_.shown().back().text,
+              program_->translator->GetString(texts::mainWindow::kFileNotDecrypted, 0));
+    EXPECT_EQ(identityLine(), identity);
 }
 
 TEST_F(DemoFileCommands, TheModulesPageComesBackAfterTheProgrammingCommand) {

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
+#include <QString>
 
 #include "device/files/EncryptedFile.h"
 
@@ -30,6 +32,15 @@ inline StreamRun encryptInMemory(QByteArrayView plain) {
 
 inline StreamRun decryptInMemory(QByteArrayView file) {
     return runInMemory(DecryptStream, file);
+}
+
+// Writes `plain` encrypted to `path`, then stretches the file to `size` bytes with a hole: a file
+// with a valid header as large as a test needs, at no cost on the disk.
+inline bool writeEncryptedFile(const QString& path, QByteArrayView plain, qint64 size) {
+    const StreamRun encrypted = encryptInMemory(plain);
+    QFile file(path);
+    return encrypted.result == kCryptOk && file.open(QIODevice::WriteOnly) &&
+           file.write(encrypted.output) == encrypted.output.size() && file.resize(size);
 }
 
 }  // namespace testing_support

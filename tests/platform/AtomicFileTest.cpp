@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <functional>
+#include <ostream>
 
 #include "platform/AtomicFile.h"
 #include "tests/support/FileSizeBudget.h"
@@ -113,6 +120,96 @@ TEST_P(AtomicFileOnAFillingDisk, KeepsEitherTheOldOrTheNewFileWholeWhereverTheDi
         if (contentOf(path) != c.old)
             data.writeFile(QStringLiteral("Velmor.ini"), c.old);
     }
+}
+
+mode_t kindOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+bool makeFifo(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool makeSocket(const QString& path) {
+    const int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(address.sun_path, name.constData(), sizeof(address.sun_path) - 1);
+    const bool bound =
+        ::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(handle);
+    return bound;
+}
+
+// What stands at the written name and, for a link, at the place it reaches (in "elsewhere").
+struct SpecialTargetCase {
+    const char* name;
+    std::function<bool(const QString& at, const QString& elsewhere)> make;
+    mode_t kindAtName;
+    mode_t kindElsewhere;  // 0: there is nothing elsewhere
+};
+
+void PrintTo(const SpecialTargetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AtomicFileOverSpecialFiles : public testing::TestWithParam<SpecialTargetCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AtomicFileOverSpecialFiles,
+    testing::Values(
+        SpecialTargetCase{"Fifo", [](const QString& at, const QString&) { return makeFifo(at); },
+                          S_IFIFO, 0},
+        SpecialTargetCase{"LinkToFifo",
+                          [](const QString& at, const QString& elsewhere) {
+                              return makeFifo(elsewhere) && QFile::link(elsewhere, at);
+                          },
+                          S_IFLNK, S_IFIFO},
+        SpecialTargetCase{"Socket",
+                          [](const QString& at, const QString&) { return makeSocket(at); },
+                          S_IFSOCK, 0},
+        SpecialTargetCase{"LinkToFolder",
+                          [](const QString& at, const QString& elsewhere) {
+                              return QDir().mkdir(elsewhere) && QFile::link(elsewhere, at);
+                          },
+                          S_IFLNK, S_IFDIR}),
+    [](const testing::TestParamInfo<SpecialTargetCase>& info) { return info.param.name; });
+
+TEST_P(AtomicFileOverSpecialFiles, IsRefusedAndLeftAsItWas) {
+    const SpecialTargetCase& c = GetParam();
+    testing_support::TempDataFolder data;
+    testing_support::TempDataFolder outside;
+    const QString path = data.filePath(QStringLiteral("Velmor.conf"));
+    const QString elsewhere = outside.filePath(QStringLiteral("target"));
+    ASSERT_TRUE(c.make(path, elsewhere));
+
+    const FileWriteResult result = writeFileAtomically(path, QByteArrayView("[General]\n"));
+
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.error.contains(path)) << result.error.toStdString();
+    EXPECT_EQ(kindOf(path), c.kindAtName);
+    EXPECT_EQ(kindOf(elsewhere), c.kindElsewhere);
+    EXPECT_EQ(QDir(data.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Velmor.conf")});
+}
+
+TEST(AtomicFile, ALinkToARegularFileIsWrittenThroughAndStays) {
+    testing_support::TempDataFolder data;
+    testing_support::TempDataFolder outside;
+    const QString target = outside.filePath(QStringLiteral("Velmor.conf"));
+    const QString link = data.filePath(QStringLiteral("Velmor.conf"));
+    outside.writeFile(QStringLiteral("Velmor.conf"), "old");
+    ASSERT_TRUE(QFile::link(target, link));
+
+    ASSERT_TRUE(writeFileAtomically(link, QByteArrayView("new")));
+
+    EXPECT_EQ(kindOf(link), mode_t(S_IFLNK));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(kindOf(target), mode_t(S_IFREG));
+    EXPECT_EQ(contentOf(target), QByteArray("new"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/SettingsStore.h"
 #include "tests/support/TempDataFolder.h"
@@ -63,6 +66,26 @@ TEST(SettingsStore, ACommitThatCannotWriteTheFileFails) {
     store.writeInteger(QStringLiteral("Language"), 3);
     EXPECT_FALSE(store.commit());
     EXPECT_FALSE(store.errorString().isEmpty());
+}
+
+TEST(SettingsStore, ASettingsFileLinkedToAFifoIsLeftAFifo) {
+    testing_support::TempDataFolder folders;
+    testing_support::TempDataFolder outside;
+    const QString fifo = outside.filePath(QStringLiteral("settings-fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString path = settingsFilePath(kKey);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(QFile::link(fifo, path));
+
+    SettingsStore store(kKey);
+    store.writeInteger(QStringLiteral("Language"), 3);
+    EXPECT_FALSE(store.commit());
+    EXPECT_FALSE(store.errorString().isEmpty());
+
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), fifo);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "zip/FileOps.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -87,6 +89,50 @@ TEST(FileOps, EraseFileTakesABareNameInTheCurrentFolder) {
     EXPECT_EQ(EraseFile(QStringLiteral("bare.zip"), true), 0);
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("bare.zip"))));
     QDir::setCurrent(previous);
+}
+
+// A FIFO with a writer held open, so that a file system that opens it all the same answers at
+// once instead of waiting for one.
+class HeldFifo {
+public:
+    explicit HeldFifo(const QString& path) {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        writer_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+        EXPECT_GE(writer_, 0);
+    }
+    ~HeldFifo() { ::close(writer_); }
+    HeldFifo(const HeldFifo&) = delete;
+    HeldFifo& operator=(const HeldFifo&) = delete;
+
+private:
+    int writer_ = -1;
+};
+
+TEST(FileSystem, OnlyRegularFilesOpen) {
+    QTemporaryDir root;
+    const QString fifo = root.filePath(QStringLiteral("Resources.zip"));
+    const QString folder = root.filePath(QStringLiteral("Folder.zip"));
+    const QString regular = root.filePath(QStringLiteral("Regular.zip"));
+    const HeldFifo held(fifo);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(writeFile(regular, "PK"));
+    FileSystem& files = FileSystem::headless();
+    for (const QString& path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        for (const int access : {0, 1, 2})
+            EXPECT_EQ(files.open(path, access), nullptr) << "access " << access;
+        EXPECT_EQ(files.create(path), nullptr);
+        EXPECT_EQ(files.openRead(path), nullptr);
+        EXPECT_TRUE(files.status(path).exists);
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    const auto handle = files.open(regular, 0);
+    ASSERT_NE(handle, nullptr);
+    char bytes[3] = {};
+    EXPECT_EQ(handle->read(bytes, 3), 2);
+    EXPECT_NE(files.openRead(regular), nullptr);
 }
 
 TEST(FileOps, IsSameFileComparesTheFilesNotTheNames) {

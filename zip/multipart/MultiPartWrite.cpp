@@ -7,7 +7,6 @@
 
 #include "zip/DosDates.h"
 #include "zip/EZipArchiver.h"
-#include "zip/FileOps.h"
 #include "zip/WorkFile.h"
 #include "zip/core/TZACore.h"
 #include "zip/multipart/DiskAction.h"
@@ -339,7 +338,7 @@ int TZAWorkFile::renameParts() {
 }
 
 void TZAWorkFile::eraseOlderParts() {
-    const bool permanent = !worker_->DeleteToTrash();
+    const bool allowUndo = worker_->DeleteToTrash();
     const int count = static_cast<int>(written_.size());
     for (int disk = count - 1; disk < kMostParts; ++disk) {
         const QString name = ExistingName(writtenPartName(disk, false));
@@ -352,7 +351,7 @@ void TZAWorkFile::eraseOlderParts() {
             continue;
         }
         if (!ours)
-            EraseFile(name, permanent);
+            EraseOld(name, allowUndo);
     }
 }
 

@@ -1,7 +1,6 @@
 // Deleting the selected entries: the archive is rebuilt from the others, or goes when none
 // stay.
 #include "zip/EZipArchiver.h"
-#include "zip/FileOps.h"
 #include "zip/Worker.h"
 #include "zip/ZipFile.h"
 
@@ -39,7 +38,7 @@ void TZAWorker::DeleteSelected(TZAZipFile& archive) {
     const int remaining = before - CountSelected(archive);
     if (remaining == 0) {
         archive.Close();
-        if (EraseFile(archive.FileName(), !DeleteToTrash()) != 0)
+        if (archive.EraseOld(archive.FileName(), DeleteToTrash()) != 0)
             throw EZipArchiver::fromId(kZipIdWriteError, true);
         SetSuccessCnt(0);
         CentralDir().Attach(nullptr);

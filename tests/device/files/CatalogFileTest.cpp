@@ -5,8 +5,12 @@
 #include <map>
 #include <ostream>
 
+#include <sys/stat.h>
+#include <QTemporaryDir>
+
 #include "device/files/CatalogFile.h"
 #include "device/files/MemIniData.h"
+#include "tests/device/EncryptedStreams.h"
 
 namespace {
 
@@ -231,6 +235,26 @@ TEST(CatalogTree, DuplicateSectionsGiveDuplicateBrands) {
     const CatalogTree tree = buildCatalogTree(*ini, CatalogTreeOptions{});
     ASSERT_EQ(tree.brands.size(), 2u);
     EXPECT_EQ(tree.brands[0].caption, tree.brands[1].caption);
+}
+
+TEST(CatalogFile, IsReadUpToItsCapAndRefusedUnreadPastItOrWhenNotAFile) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("HeaderTAP.clf"));
+    const QByteArray plain("[FIAT]\r\nPanda=1\r\n");
+    for (const qint64 size : {qint64(0), kMaxCatalogFileSize, kMaxCatalogFileSize + 1}) {
+        SCOPED_TRACE(size);
+        const qint64 stretched = size == 0 ? kEncryptedFileDataOffset + plain.size() : size;
+        ASSERT_TRUE(testing_support::writeEncryptedFile(path, plain, stretched));
+        const auto ini = readCatalogFile(path);
+        ASSERT_EQ(ini != nullptr, size <= kMaxCatalogFileSize);
+        if (ini) {
+            EXPECT_TRUE(ini->ReadString(QStringLiteral("FIAT"), QStringLiteral("Panda"), {})
+                            .startsWith(QLatin1Char('1')));
+        }
+    }
+    const QString fifo = folder.filePath(QStringLiteral("HeaderEMU.clf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(readCatalogFile(fifo), nullptr);
 }
 
 TEST(CatalogTables, ModelAndCustomerSectionNames) {

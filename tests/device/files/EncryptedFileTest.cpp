@@ -270,12 +270,39 @@ TEST(EncryptedFileFormat, OnlyTheStreamReaderChecksTheMagicAndIgnoresItsCase) {
 
 TEST(DecryptFileToMemory, SpecialAndOversizedFilesAreRefusedBeforeTheyAreRead) {
     QTemporaryDir folder;
-    for (const auto& file :
-         testing_support::makeHostileFiles(folder.path(), QStringLiteral("Standard.tap"),
-                                           kEncryptedFileDataOffset + DataBlock::kMaxPlainSize)) {
+    for (const auto& file : testing_support::makeHostileFiles(
+             folder.path(), QStringLiteral("Standard.tap"), kMaxConfigurationFileSize)) {
         DataBlock block;
         EXPECT_FALSE(DecryptFileToMemory(file.path, block)) << file.kind;
         EXPECT_TRUE(block.isNull()) << file.kind;
+    }
+}
+
+struct CappedKind {
+    const char* name;
+    qint64 cap;
+    bool (*read)(const QString& path, DataBlock& block);
+};
+
+TEST(DecryptFileToMemory, EachKindIsReadUpToItsCapAndRefusedOneBytePastIt) {
+    const CappedKind kinds[] = {
+        {"configuration, the default", kMaxConfigurationFileSize,
+         [](const QString& path, DataBlock& block) { return DecryptFileToMemory(path, block); }},
+        {"firmware", kMaxFirmwareFileSize,
+         [](const QString& path, DataBlock& block) {
+             return DecryptFileToMemory(path, block, kMaxFirmwareFileSize);
+         }},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("image"));
+    for (const CappedKind& kind : kinds) {
+        for (const qint64 size : {kind.cap, kind.cap + 1}) {
+            SCOPED_TRACE(testing::Message() << kind.name << ", " << size << " bytes");
+            ASSERT_TRUE(testing_support::writeEncryptedFile(path, "[A]\r\nB=1\r\n", size));
+            DataBlock block;
+            EXPECT_EQ(kind.read(path, block), size == kind.cap);
+            EXPECT_EQ(block.isNull(), size != kind.cap);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +87,25 @@ TEST_F(TraceSettingsTest, AFileThatDoesNotDecryptIsReplacedByTheDefaults) {
     EXPECT_EQ(settings.Open(texts), TraceSettings::Opened::Ready);
     EXPECT_EQ(decrypted(path), testing_support::fileContent(QStringLiteral(
                                    VELMOR_SCOPE_FIXTURES "/trace-settings-defaults.ini")));
+}
+
+TEST_F(TraceSettingsTest, AFileLargerThanItsCapIsRefusedUnreadAndReplacedByTheDefaults) {
+    const QString path = TraceSettings::PathIn(dataFolder());
+    for (const qint64 size : {TraceSettings::kMaxFileSize, TraceSettings::kMaxFileSize + 1}) {
+        SCOPED_TRACE(size);
+        {
+            TraceSettings saved(path);
+            saved.Open(texts);
+            saved.Ini().WriteInteger(QStringLiteral("P002"), QStringLiteral("Color"), 0x123456);
+            ASSERT_TRUE(saved.Save().ok);
+        }
+        ASSERT_TRUE(QFile::resize(path, size));
+        TraceSettings settings(path);
+        EXPECT_EQ(settings.Load(), size == TraceSettings::kMaxFileSize);
+        EXPECT_EQ(settings.Read(2).colour == 0x123456u, size == TraceSettings::kMaxFileSize);
+        EXPECT_EQ(settings.Open(texts), TraceSettings::Opened::Ready);
+        EXPECT_LT(QFileInfo(path).size(), TraceSettings::kMaxFileSize);
+    }
 }
 
 TEST_F(TraceSettingsTest, ASettingsFileThatCannotBeCreatedLeavesTheDefaultsInMemory) {
