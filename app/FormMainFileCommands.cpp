@@ -73,7 +73,9 @@ void TFormMain::ActionCaricaFileExecute(QObject*) {
     if (type == kTimingModule || !serial_.Identity.LinkOpened) {
         if (pageHandlers_)
             pageHandlers_->PlotLearnedTeeth();
-        ButtonSaveInMemoryClick(nullptr);
+        // A module that stopped taking the file's values holds no configuration to store.
+        if (!serial_.LoadWriteFailed)
+            ButtonSaveInMemoryClick(nullptr);
     }
     if (type == kLevelEmulator && pageHandlers_)
         pageHandlers_->UpdateRelayControls();

@@ -1,7 +1,7 @@
 // Arbitrary bytes as the decrypted text of a configuration file, through the half of the load
-// that applies it: the customer check, the migrations, every value of both modules and the
-// configuration's name. The modules are created once, on the in-process simulated module with
-// its link closed; pauses and messages cost nothing.
+// that applies it: the migrations, every value of both modules and the configuration's name.
+// The modules are created once, on the in-process simulated module with its link closed; pauses
+// and messages cost nothing.
 
 #include <cstddef>
 #include <cstdint>

@@ -106,6 +106,9 @@ public:
     const std::vector<TZulPacketData*>& PacketList() const { return packetList_; }
     // Set while a configuration file loads: writes then do not mark the configuration modified.
     bool LoadingConfiguration = false;
+    // Whether the last load stopped at a write that the module left unanswered: what it then
+    // holds is no configuration to store.
+    bool LoadWriteFailed = false;
     // Kept for the main window, which alone sets and clears it.
     bool LearningActive = false;
     DeviceIdentity Identity;
@@ -170,10 +173,11 @@ public:
     // "Resources.zip", into the values and a connected module.
     bool LoadConfiguration(QObject* mainWindow, const QString& name, bool fromArchive);
     // The first half of a load: the decrypted block, or nothing once the failure was shown,
-    // before anything changed. It needs the protocol library; a file that is not a configuration
-    // fails as one that cannot be decrypted.
+    // before anything changed. It needs the protocol library; a file that is not a configuration,
+    // or not a whole one, fails as one that cannot be decrypted; a file of another customer is
+    // refused as well, so that a caller stops there.
     std::optional<DataBlock> ObtainConfigurationBlock(const QString& name, bool fromArchive);
-    // The second half: checks the customer, applies the block's keys and names the module.
+    // The second half: applies the block's keys and names the module.
     bool ApplyConfiguration(QObject* mainWindow, DataBlock& block, const QString& name);
     // Every value of both modules and the installation's customer key into `ini`; the names of
     // values that could not be written are appended to `failures`. The save and the
@@ -216,8 +220,8 @@ private:
     // The date a type-60 module's configuration was named, into VettorePC; false when it did not
     // take.
     bool stampConfigurationDate(qint64 today);
-    // Whether the block's text holds a section of the values a load would take now.
-    bool holdsSectionsToLoad(DataBlock& block) const;
+    // Whether the block's text is a whole configuration, not one cut short.
+    bool isWhole(DataBlock& block) const;
     // Answers the sub-type question of pressure and level emulators' images.
     enum class SubTypeRule { Pass, PassWithoutVersions, Declined, Unsuitable };
     SubTypeRule subTypeRuleB(int imageSubType) const;

@@ -2,10 +2,10 @@
 #include <array>
 
 #include "device/files/ConfigurationMigrations.h"
-#include "device/files/ConfigurationSections.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFile.h"
 #include "device/files/MemIniData.h"
+#include "device/files/WholeConfiguration.h"
 #include "device/files/ZipArchiverService.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/BulkOperation.h"
@@ -16,6 +16,7 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
+#include "device/modules/WriteFailureWatch.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -72,21 +73,30 @@ std::optional<DataBlock> TSerialDataModule::ObtainConfigurationBlock(const QStri
         // Decryption takes any bytes behind any first 22: the magic tells a data file of ours.
         decrypted = FileHasEncryptedFileMagic(name) && DecryptFileToMemory(name, block);
     }
-    if (!decrypted || !holdsSectionsToLoad(block)) {
-        platform::showMessage(translator_->GetString(texts::dataModules::kFileNotWrittenOrRead, 0),
-                              translator_->GetString(texts::dataModules::kFileErrorTitle, 0),
+    using namespace texts::dataModules;
+    if (!decrypted || !isWhole(block)) {
+        platform::showMessage(translator_->GetString(kFileNotWrittenOrRead, 0),
+                              translator_->GetString(kFileErrorTitle, 0),
+                              platform::MessageIcon::Stop);
+        return std::nullopt;
+    }
+    const TMemIniData ini(block);
+    const int customer =
+        ini.ReadInteger(QStringLiteral("Customer"), QStringLiteral("CLIENTE"), 255);
+    if (customer != CustomerCode() && customer != 255) {
+        platform::showMessage(translator_->GetString(kOtherCustomersFile, 0),
+                              translator_->GetString(kWarningTitle, 0),
                               platform::MessageIcon::Stop);
         return std::nullopt;
     }
     return block;
 }
 
-bool TSerialDataModule::holdsSectionsToLoad(DataBlock& block) const {
+bool TSerialDataModule::isWhole(DataBlock& block) const {
     const TMemIniData ini(block);
-    const bool open = LinkIsOpen();
     const TDataModuleEmuLiv* level = LevelEmulator();
-    return holdsConfigurationSections(ini, components_, Identity, open) ||
-           (level && holdsConfigurationSections(ini, level->Components(), Identity, open));
+    return isWholeConfiguration(block.plain(), ini, components_,
+                                level ? &level->Components() : nullptr);
 }
 
 bool TSerialDataModule::LoadConfiguration(QObject* mainWindow, const QString& name,
@@ -101,14 +111,6 @@ bool TSerialDataModule::ApplyConfiguration(QObject* mainWindow, DataBlock& block
     const BulkOperationScope bulk;
     using namespace texts::dataModules;
     TMemIniData ini(block);
-    const int customer =
-        ini.ReadInteger(QStringLiteral("Customer"), QStringLiteral("CLIENTE"), 255);
-    if (customer != CustomerCode() && customer != 255) {
-        platform::showMessage(translator_->GetString(kOtherCustomersFile, 0),
-                              translator_->GetString(kWarningTitle, 0),
-                              platform::MessageIcon::Stop);
-        return false;
-    }
     migrateConfigurationKeys(ini);
 
     // The panel is shown while the poll still runs and hidden before it runs again.
@@ -124,6 +126,7 @@ bool TSerialDataModule::ApplyConfiguration(QObject* mainWindow, DataBlock& block
 
     bool ok = true;
     bool emulatorOk = true;
+    LoadWriteFailed = false;
     {
         LoadingConfiguration = true;
         device::OnExit endLoading([this] { LoadingConfiguration = false; });
@@ -143,7 +146,8 @@ bool TSerialDataModule::ApplyConfiguration(QObject* mainWindow, DataBlock& block
                 value->SetReadOnly(true);
         });
 
-        for (int i = 0; i < components_.count(); ++i) {
+        std::vector<TZulSerialData*> taken;
+        for (int i = 0; i < components_.count() && !LoadWriteFailed; ++i) {
             reportBulkProgress(mainWindow, qint64(i) * 100 / components_.count());
             TZulSerialData* value = components_.valueAt(i);
             if (!value || value->ReadOnly())
@@ -158,15 +162,32 @@ bool TSerialDataModule::ApplyConfiguration(QObject* mainWindow, DataBlock& block
             device::OnExit restoreLimits([value, limits] { value->SetDisableLimits(limits); });
             if (!keepsLimits(components_.at(i).name))
                 value->SetDisableLimits(true);
-            if (!value->ReadFromFile(ini)) {
+            taken.push_back(value);
+            const WriteFailureWatch watch(*value);
+            const bool read = value->ReadFromFile(ini);
+            // A module that stopped answering takes none of what follows either: the load
+            // ends, rather than counting each later write as a key the file lacks.
+            LoadWriteFailed = open && watch.failed();
+            if (!read && !LoadWriteFailed) {
                 // Files for type 60 may lack keys of its other sub-types.
                 if (Identity.DeviceType != 60)
                     ok = false;
                 value->ResetDefault(false);
             }
         }
-        if (TDataModuleEmuLiv* level = LevelEmulator())
+        if (LoadWriteFailed) {
+            // The values show what the module holds, not the file's values it never took.
+            for (TZulSerialData* value : taken)
+                value->ForceReload();
+        } else if (TDataModuleEmuLiv* level = LevelEmulator()) {
             emulatorOk = level->LoadFromIni(mainWindow, ini);
+        }
+    }
+    if (LoadWriteFailed) {
+        platform::showMessage(translator_->GetString(kFileNotWrittenOrRead, 0),
+                              translator_->GetString(kFileErrorTitle, 0),
+                              platform::MessageIcon::Stop);
+        return false;
     }
     SetConfigurazione(name);
     return ok && emulatorOk;

@@ -349,6 +349,8 @@ private:
     void setTransformation(std::size_t coefficient, TBaseTransformation* value);
     EcuConversion convertUserToRaw(double user, std::optional<int> elementIndex, int& currentRaw);
     double convertRawToUser(int raw, std::optional<int> elementIndex);
+    // Whether a converted raw value can be sent and shown back as a user value.
+    bool showsAgain(int raw, std::optional<int> elementIndex);
     int signedRaw(int raw) const;
     // Whether `source` is among this value's coefficient sources, directly or through them.
     bool dependsOn(const TZulSerialData* source) const;

@@ -105,6 +105,15 @@ double TZulSerialData::ConvertToUserIndex(int raw, int index) {
     return convertRawToUser(raw, index);
 }
 
+bool TZulSerialData::showsAgain(int raw, std::optional<int> elementIndex) {
+    // A formula's raw value can round to where its divisor vanishes: a user value of 1e308
+    // gives raw 0, which has no user value at all.
+    if (FTransformation != ttFormula && FTransformation != ttNonLinearTabled)
+        return true;
+    const double user = convertRawToUser(raw, elementIndex);
+    return std::isfinite(user) && user != kNoConversion && user != kNoTableMatch;
+}
+
 TZulSerialData::EcuConversion TZulSerialData::convertUserToRaw(double x,
                                                                std::optional<int> elementIndex,
                                                                int& currentRaw) {
@@ -157,7 +166,7 @@ TZulSerialData::EcuConversion TZulSerialData::convertUserToRaw(double x,
                                : DoConvertToEcu(x);
             break;
     }
-    if (!raw)
+    if (!raw || !showsAgain(*raw, elementIndex))
         return {kNoConversion};
 
     if (FDataMask == FullMask())

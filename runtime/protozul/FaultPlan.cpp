@@ -16,16 +16,36 @@ void FaultPlan::failPacket(std::uint8_t code, std::optional<int> times, Injected
     add({Target::Packet, code, Direction::Read}, times, answer);
 }
 
+void FaultPlan::failEveryAfter(Direction direction, int passing, InjectedAnswer answer) {
+    silence_ = Silence{direction, passing, answer};
+}
+
 std::optional<InjectedAnswer> FaultPlan::takeForCode(int code, Direction direction) {
+    if (std::optional<InjectedAnswer> answer = silent(direction))
+        return answer;
     return take({Target::Code, code, direction});
 }
 
 std::optional<InjectedAnswer> FaultPlan::takeForAddress(std::int32_t address, Direction direction) {
+    if (std::optional<InjectedAnswer> answer = silent(direction))
+        return answer;
     return take({Target::Address, address, direction});
 }
 
 std::optional<InjectedAnswer> FaultPlan::takeForPacket(std::uint8_t code) {
+    if (std::optional<InjectedAnswer> answer = silent(Direction::Read))
+        return answer;
     return take({Target::Packet, code, Direction::Read});
+}
+
+std::optional<InjectedAnswer> FaultPlan::silent(Direction direction) {
+    if (!silence_ || silence_->direction != direction)
+        return std::nullopt;
+    if (silence_->passing > 0) {
+        --silence_->passing;
+        return std::nullopt;
+    }
+    return silence_->answer;
 }
 
 void FaultPlan::add(Key key, std::optional<int> times, InjectedAnswer answer) {

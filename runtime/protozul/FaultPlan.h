@@ -30,7 +30,13 @@ public:
     // apart from the parameters'.
     void failPacket(std::uint8_t code, std::optional<int> times = std::nullopt,
                     InjectedAnswer answer = {});
-    void clear() { faults_.clear(); }
+    // After the next `passing` transfers in `direction`, of whatever target, every further one
+    // answers `answer`: a module that stops answering part way through.
+    void failEveryAfter(Direction direction, int passing, InjectedAnswer answer = {});
+    void clear() {
+        faults_.clear();
+        silence_.reset();
+    }
 
     // The injected answer for this transfer, if any; counts it against its fault.
     std::optional<InjectedAnswer> takeForCode(int code, Direction direction);
@@ -48,7 +54,16 @@ private:
     void add(Key key, std::optional<int> times, InjectedAnswer answer);
     std::optional<InjectedAnswer> take(const Key& key);
 
+    struct Silence {
+        Direction direction;
+        int passing;
+        InjectedAnswer answer;
+    };
+
+    std::optional<InjectedAnswer> silent(Direction direction);
+
     std::map<Key, Fault> faults_;
+    std::optional<Silence> silence_;
 };
 
 }  // namespace protozul

@@ -167,6 +167,47 @@ TEST_P(LoadConfiguration, RefreshesWhatTheFileMayHaveChanged) {
     EXPECT_EQ(stored, c.plotAndStore);
 }
 
+// A refused file changed nothing: nothing is refreshed or stored, and the refusal is the only box.
+TEST(RefusedConfiguration, AFileOfAnotherCustomerStopsAtItsRefusal) {
+    FileCommands module(60);
+    module.on.serial().CustomerCodeSource = [] { return 5; };
+    module.on.under.dialogs.answerSaveFile(module.folder() + QStringLiteral("/other"));
+    module.save();
+    module.on.serial().CustomerCodeSource = [] { return 17; };
+    module.on.log().clear();
+    const std::size_t earlier = module.on.under.dialogs.shown().size();
+    module.on.under.dialogs.answerOpenFile(module.folder() + QStringLiteral("/other.tap"));
+    module.on.under.dialogs.answerMessage(MessageAnswer::Ok);
+    module.load();
+
+    const auto& shown = module.on.under.dialogs.shown();
+    ASSERT_EQ(shown.size(), earlier + 2);
+    EXPECT_EQ(shown.back().text, QStringLiteral("T32"));
+    EXPECT_TRUE(module.handlers.calls.isEmpty());
+    EXPECT_TRUE(module.on.log().of(Operation::WriteSingle).empty());
+}
+
+// What a module that stopped answering holds is no configuration: the load's box is the only
+// one, and the module is not asked to store.
+TEST(RefusedConfiguration, AModuleThatStopsAnsweringIsNotAskedToStore) {
+    FileCommands module(60);
+    module.on.under.dialogs.answerSaveFile(module.folder() + QStringLiteral("/saved"));
+    module.save();
+    module.on.module().faults().failEveryAfter(protozul::Direction::Write, 5);
+    module.on.log().clear();
+    const std::size_t earlier = module.on.under.dialogs.shown().size();
+    module.on.under.dialogs.answerOpenFile(module.folder() + QStringLiteral("/saved.tap"));
+    module.on.under.dialogs.answerMessage(MessageAnswer::Ok);
+    module.load();
+
+    const auto& shown = module.on.under.dialogs.shown();
+    ASSERT_EQ(shown.size(), earlier + 2);
+    EXPECT_EQ(shown.back().text, QStringLiteral("T41"));
+    const int copy = module.on.serial().Value(u"CopiaConfigurazione")->SerialCode();
+    for (const protozul::Call& call : module.on.log().of(Operation::WriteSingle))
+        EXPECT_NE(call.code, copy);
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, LoadConfiguration,
                          ::testing::Values(LoadCase{"Timing_Online", 60, true, true, false},
                                            LoadCase{"Timing_Offline", 60, false, true, false},

@@ -82,6 +82,19 @@ std::set<std::pair<QString, QString>> keysOf(TZulSerialData& value) {
     return keys;
 }
 
+// The type-60 module's writable values of its family, each one raw step away from `memory`.
+void changeEveryWritableValue(ModulesOnSimulator& on,
+                              const std::map<std::string_view, std::vector<std::int32_t>>& memory) {
+    for (const dictionary::Entry* e : protozul::heldEntries(60, 1)) {
+        if (e->Tag != 1 || e->ReadOnly || e->kind == dictionary::ValueKind::TZulPacketData)
+            continue;
+        std::vector<std::int32_t> other = memory.at(e->name);
+        for (std::int32_t& cell : other)
+            cell = (cell + 1) & e->DataMask;
+        ASSERT_EQ(on.module().setEntryValues(e->name, other), std::nullopt) << e->name;
+    }
+}
+
 class ConfigurationFile : public testing::Test {
 protected:
     QString target(const QString& name = QStringLiteral("My.Setup.tap")) const {
@@ -133,9 +146,16 @@ TEST_F(ConfigurationFile, TheSavedTextHoldsEveryKeyOnceAndTheInstallationsCustom
 TEST_F(ConfigurationFile, SavingThenLoadingPutsTheModuleBackAsItWas) {
     ModulesOnSimulator on(60, 1);
     ASSERT_TRUE(on.openLink());
-    // Steps of 0 would read as a file older than the steps, which loads their defaults.
+    // Steps of 0 would read as a file older than the steps, which loads their defaults; speeds
+    // of raw 0 have no value in rpm to write.
     const std::int32_t steps[] = {41, 151, 11, 2};
     ASSERT_EQ(on.module().setEntryValues("GradiTraModificaAnticipo", steps), std::nullopt);
+    const std::int32_t speeds[] = {9333, 4667, 3111, 2333, 1556, 1167, 933, 778};
+    ASSERT_EQ(on.module().setEntryValues("RifGiri", speeds), std::nullopt);
+    const std::int32_t enabling[] = {7778, 778};
+    ASSERT_EQ(on.module().setEntryValues("GiriAbilitaAnticipo", enabling), std::nullopt);
+    const std::int32_t relay[] = {4667};
+    ASSERT_EQ(on.module().setEntryValues("RifGiriEccitaRele", relay), std::nullopt);
     const auto held = protozul::heldEntries(60, 1);
     for (const dictionary::Entry* e : held) {
         TZulSerialData* value =
@@ -147,14 +167,7 @@ TEST_F(ConfigurationFile, SavingThenLoadingPutsTheModuleBackAsItWas) {
     ASSERT_TRUE(on.serial().SaveConfigurationFile(target(), &mainWindow));
     const auto snapshot = memoryOf(on, 60, 1);
 
-    for (const dictionary::Entry* e : held) {
-        if (e->Tag != 1 || e->ReadOnly || e->kind == dictionary::ValueKind::TZulPacketData)
-            continue;
-        std::vector<std::int32_t> other = snapshot.at(e->name);
-        for (std::int32_t& cell : other)
-            cell = (cell + 1) & e->DataMask;
-        ASSERT_EQ(on.module().setEntryValues(e->name, other), std::nullopt) << e->name;
-    }
+    changeEveryWritableValue(on, snapshot);
     EXPECT_TRUE(on.serial().LoadConfiguration(&mainWindow, target(), false));
 
     for (const auto& [name, cells] : snapshot)
@@ -163,12 +176,14 @@ TEST_F(ConfigurationFile, SavingThenLoadingPutsTheModuleBackAsItWas) {
 }
 
 TEST_F(ConfigurationFile, AFileWithoutTheModulesFamilyIsRefusedBeforeAnythingChanges) {
-    // A pressure emulator's section alone: a configuration of the program, not of this module.
+    // A pressure emulator's section alone, as no save leaves it, whatever the module.
     ASSERT_TRUE(saveEncryptedFile("[EMU_PRESS]\r\nTempoRitardo=4\r\n", target()));
-    {
-        SCOPED_TRACE("link open");
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "link open" : "link closed");
         ModulesOnSimulator on(60, 1);
-        ASSERT_TRUE(on.openLink());
+        if (open) {
+            ASSERT_TRUE(on.openLink());
+        }
         const QString name = on.serial().ConfigurationName;
         const auto memory = memoryOf(on, 60, 1);
         on.library.log().clear();
@@ -183,10 +198,149 @@ TEST_F(ConfigurationFile, AFileWithoutTheModulesFamilyIsRefusedBeforeAnythingCha
         EXPECT_EQ(memoryOf(on, 60, 1), memory);
         EXPECT_EQ(on.serial().ConfigurationName, name);
     }
-    {
-        SCOPED_TRACE("link closed: every family is taken");
+}
+
+// Where a save's text can be cut: every kilobyte, and just ahead of each section's header.
+std::vector<qsizetype> cutsOf(const QByteArray& text) {
+    std::vector<qsizetype> cuts;
+    for (qsizetype at = 0; at < text.size(); at += 1024)
+        cuts.push_back(at);
+    for (qsizetype at = text.indexOf("\n["); at >= 0; at = text.indexOf("\n[", at + 1))
+        cuts.push_back(at + 1);
+    // Behind the last key's line, and inside its line end.
+    cuts.push_back(text.size() - 2);
+    cuts.push_back(text.size() - 3);
+    return cuts;
+}
+
+TEST_F(ConfigurationFile, AFileCutShortIsRefusedBeforeAnythingReachesTheModule) {
+    ModulesOnSimulator on(60, 1);
+    ASSERT_TRUE(on.openLink());
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(target(), nullptr));
+    const QByteArray text = decryptedFile(target());
+    ASSERT_GT(text.size(), 20000);
+    const QString name = on.serial().ConfigurationName;
+    const auto memory = memoryOf(on, 60, 1);
+    const QString cutFile = target(QStringLiteral("Cut.tap"));
+    for (const qsizetype cut : cutsOf(text)) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(saveEncryptedFile(text.first(cut), cutFile));
+        on.library.log().clear();
+        const std::size_t earlier = on.modules.dialogs.shown().size();
+        on.modules.dialogs.answerMessage(MessageAnswer::Ok);
+
+        EXPECT_FALSE(on.serial().LoadConfiguration(nullptr, cutFile, false));
+
+        ASSERT_EQ(on.modules.dialogs.shown().size(), earlier + 1);
+        EXPECT_EQ(on.modules.dialogs.shown()[earlier].text, t(kFileNotWrittenOrRead));
+        EXPECT_TRUE(writes(on.library.log()).empty());
+    }
+    EXPECT_EQ(memoryOf(on, 60, 1), memory);
+    EXPECT_EQ(on.serial().ConfigurationName, name);
+
+    EXPECT_TRUE(on.serial().LoadConfiguration(nullptr, target(), false));
+    EXPECT_EQ(on.serial().ConfigurationName, QStringLiteral("My.Setup"));
+}
+
+TEST_F(ConfigurationFile, AModuleThatStopsAnsweringEndsTheLoadAndShowsWhatItHolds) {
+    for (const int passing : {5, 300}) {
+        SCOPED_TRACE(passing);
         ModulesOnSimulator on(60, 1);
-        on.serial().LoadConfiguration(nullptr, target(), false);
+        ASSERT_TRUE(on.openLink());
+        ASSERT_TRUE(on.serial().SaveConfigurationFile(target(), nullptr));
+        const QString name = on.serial().ConfigurationName;
+        changeEveryWritableValue(on, memoryOf(on, 60, 1));
+        ASSERT_TRUE(on.serial().ReadAllFromDevice(nullptr));
+        on.module().faults().failEveryAfter(protozul::Direction::Write, passing);
+        on.library.log().clear();
+        on.modules.dialogs.answerMessage(MessageAnswer::Ok);
+
+        EXPECT_FALSE(on.serial().LoadConfiguration(nullptr, target(), false));
+
+        ASSERT_EQ(on.modules.dialogs.shown().size(), 1u);
+        EXPECT_EQ(on.modules.dialogs.shown()[0].text, t(kFileNotWrittenOrRead));
+        EXPECT_TRUE(on.serial().LoadWriteFailed);
+        const std::vector<protozul::Call> tried = writes(on.library.log());
+        // The value whose write failed may try its other elements; no other value follows.
+        ASSERT_GT(tried.size(), std::size_t(passing));
+        for (std::size_t i = std::size_t(passing); i < tried.size(); ++i) {
+            EXPECT_FALSE(tried[i].result) << i;
+            EXPECT_EQ(tried[i].code, tried[std::size_t(passing)].code) << i;
+        }
+        EXPECT_EQ(on.serial().ConfigurationName, name);
+        // What the values show is what a fresh read of the module finds.
+        const QByteArray shown = savedText(on).plain().toByteArray();
+        on.module().faults().clear();
+        ASSERT_TRUE(on.serial().ReadAllFromDevice(nullptr));
+        EXPECT_EQ(savedText(on).plain().toByteArray(), shown);
+    }
+}
+
+// A file whose every value is 1e308: where that has no raw form the module shows, the value is
+// refused as an unreadable key is, and the module keeps its own.
+TEST_F(ConfigurationFile, AValueWithoutARawFormIsRefusedAndTheModuleKeepsItsOwn) {
+    ModulesOnSimulator on(60, 1);
+    const std::int32_t speeds[] = {9333, 4667, 3111, 2333, 1556, 1167, 933, 778};
+    const std::int32_t relay[] = {4667};
+    ASSERT_EQ(on.module().setEntryValues("RifGiri", speeds), std::nullopt);
+    ASSERT_EQ(on.module().setEntryValues("RifGiriEccitaRele", relay), std::nullopt);
+    ASSERT_TRUE(on.openLink());
+    ASSERT_TRUE(on.serial().ReadAllFromDevice(nullptr));
+    DataBlock block = savedText(on, [](TMemIniData& ini) {
+        QStringList sections;
+        ini.ReadSections(sections);
+        for (const QString& section : sections) {
+            QStringList keys;
+            ini.ReadSection(section, keys);
+            for (const QString& key : keys) {
+                if (section != QLatin1String("Customer"))
+                    ini.WriteString(section, key, QStringLiteral("1e308"));
+            }
+        }
+    });
+    ASSERT_TRUE(saveEncryptedFile(block.plain(), target()));
+
+    on.serial().LoadConfiguration(nullptr, target(), false);
+
+    EXPECT_EQ(*on.module().entryValues("RifGiri"),
+              std::vector<std::int32_t>(std::begin(speeds), std::end(speeds)));
+    EXPECT_EQ(*on.module().entryValues("RifGiriEccitaRele"), std::vector<std::int32_t>{4667});
+    auto* rifGiri = on.serial().ValueAs<TZulVector>(u"RifGiri");
+    for (int i = 0; i < 8; ++i) {
+        double shown = 0;
+        rifGiri->GetData(shown, i);
+        EXPECT_GT(shown, 0) << i;
+    }
+    EXPECT_GT(on.serial().ValueAs<TZulNumber>(u"RifGiriEccitaRele")->GetDouble(), 0);
+}
+
+// Whole files of every kind load on every module: a save of each module type, the built standard
+// configuration and the texts earlier builds saved.
+TEST_F(ConfigurationFile, EveryWholeFileIsTakenAsWhole) {
+    const std::uint8_t types[] = {34, 40, 60, 89, 95, 99};
+    QStringList files = {QStringLiteral(VELMOR_CONFIGURATION_ARCHIVE_DIR "/Standard.tap")};
+    for (const std::uint8_t type : types) {
+        ModulesOnSimulator source(type, 1);
+        ASSERT_TRUE(source.openLink());
+        files << target(QStringLiteral("type%1.tap").arg(type));
+        ASSERT_TRUE(source.serial().SaveConfigurationFile(files.back(), nullptr));
+    }
+    const QDir earlier(QStringLiteral(VELMOR_SAVED_CONFIGURATIONS));
+    const QStringList saved = earlier.entryList({QStringLiteral("saved-*.ini")}, QDir::Files);
+    ASSERT_EQ(saved.size(), 6);
+    for (const QString& ini : saved) {
+        QFile plain(earlier.filePath(ini));
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        files << target(ini + QStringLiteral(".tap"));
+        ASSERT_TRUE(saveEncryptedFile(plain.readAll(), files.back()));
+    }
+    for (const std::uint8_t type : types) {
+        ModulesOnSimulator on(type, 1);
+        ASSERT_TRUE(on.openLink());
+        for (const QString& file : files) {
+            SCOPED_TRACE(std::to_string(type) + " " + file.toStdString());
+            ASSERT_TRUE(on.serial().ObtainConfigurationBlock(file, false).has_value());
+        }
         EXPECT_TRUE(on.modules.dialogs.shown().empty());
     }
 }
@@ -240,16 +394,18 @@ TEST_F(ConfigurationFile, AFileOfAnotherCustomerIsRefusedBeforeAnythingChanges) 
             else
                 ini.DeleteKey(QStringLiteral("Customer"), QStringLiteral("CLIENTE"));
         });
+        ASSERT_TRUE(saveEncryptedFile(block.plain(), target()));
         if (!c.accepted)
-            on.modules.dialogs.answerMessage(MessageAnswer::Ok);
+            on.modules.dialogs.answerMessage(MessageAnswer::Ok).answerMessage(MessageAnswer::Ok);
 
-        EXPECT_EQ(on.serial().ApplyConfiguration(nullptr, block, QStringLiteral("x.tap")),
-                  c.accepted);
+        // The first half refuses it, so that no caller goes on to apply or store anything.
+        EXPECT_EQ(on.serial().ObtainConfigurationBlock(target(), false).has_value(), c.accepted);
+        EXPECT_EQ(on.serial().LoadConfiguration(nullptr, target(), false), c.accepted);
 
         EXPECT_EQ(value->Raw() != before, c.accepted);
         EXPECT_EQ(panelCalls, c.accepted ? 2 : 0);
         if (!c.accepted) {
-            ASSERT_EQ(on.modules.dialogs.shown().size(), 1u);
+            ASSERT_EQ(on.modules.dialogs.shown().size(), 2u);
             EXPECT_EQ(on.modules.dialogs.shown()[0].text, t(kOtherCustomersFile));
             EXPECT_EQ(on.modules.dialogs.shown()[0].caption, t(kWarningTitle));
             EXPECT_TRUE(on.modules.clock.sleeps().empty());

@@ -410,6 +410,23 @@ TEST(SimulatedStore, TheStatusDescribesTheLastTransferOnly) {
     EXPECT_EQ(module->GetLastStatus(), kStatusClean);
 }
 
+TEST(SimulatedStore, AModuleFallsSilentAfterTheWritesItWasGiven) {
+    auto module = connectedModule(builtInProfile());
+    std::int32_t value = 0;
+    module->faults().failEveryAfter(Direction::Write, 2);
+    EXPECT_TRUE(module->WriteSingle(unpaged(kScalar), 1));
+    EXPECT_TRUE(module->ReadSingle(unpaged(kScalar), std::span(&value, 1)));
+    EXPECT_TRUE(module->WriteSingle(unpaged(kScalar), 2));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_FALSE(module->WriteSingle(unpaged(kScalar), 3));
+        EXPECT_EQ(module->GetLastStatus(), kStatusNoAnswer);
+    }
+    EXPECT_TRUE(module->ReadSingle(unpaged(kScalar), std::span(&value, 1)));
+    EXPECT_EQ(value, 2);
+    module->faults().clear();
+    EXPECT_TRUE(module->WriteSingle(unpaged(kScalar), 3));
+}
+
 TEST(SimulatedStore, InjectedFaultsAnswerInPlaceOfTheStore) {
     Profile p = builtInProfile();
     p.parameters[300] = Parameter::scalar(1, 5);
