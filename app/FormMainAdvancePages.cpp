@@ -126,7 +126,7 @@ int TFormMain::currentSwitchState() const {
 }
 
 bool TFormMain::stepRowShown(const controls::TZulGrid& map) const {
-    return map.GridStyle() != controls::gsImage && serial_.Identity.LinkOpened &&
+    return map.GridStyle() != controls::gsImage && serial_.Identity.DeviceOnline &&
            serial_.Identity.DeviceType == kTimingModule;
 }
 

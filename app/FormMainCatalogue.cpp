@@ -71,7 +71,7 @@ void TFormMain::ShowCatalogPage(QWidget* page) {
         return;
     auto* filter =
         shown->filter ? component<FilterComboBox>(QString::fromLatin1(shown->filter)) : nullptr;
-    const int variant = serial_.Identity.DeviceVariant;
+    const int variant = serial_.Identity.DeviceModelIndex;
     const bool active = pageControlModel_->currentWidget() == page;
     if (active && filter && (variant == -1 || variant == filter->currentIndex()))
         return;
@@ -107,7 +107,7 @@ void TFormMain::ShowCatalogPage(QWidget* page) {
         return;
 
     const int kind = static_cast<int>(shown->kind);
-    if (filter && variant != -1 && serial_.Identity.ModuleKind == kind) {
+    if (filter && variant != -1 && serial_.Identity.DeviceCatalogKind == kind) {
         const int before = filter->currentIndex();
         filter->setItemIndex(variant);
         reload = reload || filter->currentIndex() != before;
@@ -222,7 +222,7 @@ void TFormMain::TreeViewVettureChange() {
         component<QTreeWidget>(QStringLiteral("TreeViewVetture"))->currentItem();
     const DeviceIdentity& id = serial_.Identity;
     component(QStringLiteral("ButtonProgramma"))
-        ->setEnabled(item && item->parent() && (id.LinkOpened || id.BootLoaderMode));
+        ->setEnabled(item && item->parent() && (id.DeviceOnline || id.BootloaderMode));
 }
 
 void TFormMain::TreeViewVettureDblClick() {

@@ -67,7 +67,7 @@ struct TFormMain::CatalogueRun {
 
 void TFormMain::ButtonProgrammaClick(QObject*) {
     const DeviceIdentity& id = serial_.Identity;
-    if (Busy || (!id.LinkOpened && !id.BootLoaderMode))
+    if (Busy || (!id.DeviceOnline && !id.BootloaderMode))
         return;
     if (!OpenPortWithFallback()) {
         ShowResultMessage(kNoModuleAnswers);
@@ -90,7 +90,7 @@ void TFormMain::ButtonProgrammaClick(QObject*) {
             ButtonRefreshClick(component<QPushButton>(QStringLiteral("ButtonRefresh")));
     }
     statusBarMain_->SetPanelText(
-        0, id.LinkOpened ? translator_.GetString(text::kConnected, 0) : QString());
+        0, id.DeviceOnline ? translator_.GetString(text::kConnected, 0) : QString());
     statusBarMain_->update();
 }
 
@@ -161,7 +161,7 @@ bool TFormMain::programCatalogueImage(std::optional<DataBlock>& image, bool obd,
         showStop(programmingFailedText(ProgrammingResult, translator_));
         return false;
     }
-    serial_.Identity.BootLoaderMode = false;
+    serial_.Identity.BootloaderMode = false;
     ProgrammingResult = RestoreCustomerCode(customerCodeToRestore_, obd);
     if (ProgrammingResult != kOk) {
         busy.reset();

@@ -127,7 +127,7 @@ void TFormMain::ActionConnectExecute(QObject* sender) {
     const int rc = serial_.ReadIdentification();
     ShowResultMessage(rc);
     if (rc != deviceResult::kOk) {
-        if (serial_.Identity.BootLoaderMode)
+        if (serial_.Identity.BootloaderMode)
             ShowDeviceIdentity(true, false);
         return;
     }
@@ -179,7 +179,7 @@ void TFormMain::offerToStorePendingChanges() {
 }
 
 void TFormMain::TimerConnectionVerifyTimer() {
-    if (Busy || bulkOperationRunning() || !serial_.Identity.LinkOpened)
+    if (Busy || bulkOperationRunning() || !serial_.Identity.DeviceOnline)
         return;
     const int type = serial_.Identity.DeviceType;
     if (hasCentralPoll(type) && type != kLevelEmulator && serial_.RefreshEnabled())

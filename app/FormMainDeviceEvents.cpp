@@ -91,7 +91,7 @@ void TFormMain::WMDeviceEvent(const platform::WindowMessage& message) {
             action(QStringLiteral("ActionDisconnect"))->setEnabled(true);
             break;
         case deScanningPort:
-            if (!serial_.Identity.LinkOpened)
+            if (!serial_.Identity.DeviceOnline)
                 statusBarMain_->SetPanelText(3, QStringLiteral("COM") + QString::number(value + 1));
             break;
         case deReadProgress:
@@ -144,8 +144,8 @@ void TFormMain::resetAfterDisconnection() {
     auto* play = component<controls::TButtonImage>(QStringLiteral("ButtonImagePlay"));
     play->SetSelected(false);
     play->setEnabled(false);
-    serial_.Identity.LinkOpened = false;
-    serial_.Identity.DeviceVariant = -1;
+    serial_.Identity.DeviceOnline = false;
+    serial_.Identity.DeviceModelIndex = -1;
     QWidget* page = pageControlModel_->currentWidget();
     if (page != component(QStringLiteral("TabSheetTAP")))
         component<QComboBox>(QStringLiteral("ComboBoxFiltraTAP"))->setCurrentIndex(-1);

@@ -70,7 +70,7 @@ void TFormMain::ActionCaricaFileExecute(QObject*) {
     RefreshSubTypeLine();
     statusBarMain_->SetPanelText(3, QString());
     const int type = serial_.Identity.DeviceType;
-    if (type == kTimingModule || !serial_.Identity.LinkOpened) {
+    if (type == kTimingModule || !serial_.Identity.DeviceOnline) {
         if (pageHandlers_)
             pageHandlers_->PlotLearnedTeeth();
         // A module that stopped taking the file's values holds no configuration to store.

@@ -28,7 +28,7 @@ void TFormMain::ShowDeviceIdentity(bool catalogue, bool model) {
     statusBarMain_->SetPanelText(3, QString());
     ShowCustomerCode();
     int subTypeSetting = 0;
-    if (id.DeviceType == kSubTypedModule && id.LinkOpened)
+    if (id.DeviceType == kSubTypedModule && id.DeviceOnline)
         subTypeSetting = serial_.ValueAs<TZulNumber>(u"TIPO_VARIATORE")->GetInt();
     applyIdentityView(
         deviceIdentityView({id, serial_.PersonalisationId(), subTypeSetting, catalogue, model}));
@@ -42,7 +42,7 @@ void TFormMain::ShowEmuObdIdentity(bool catalogue) {
     if (view.line)
         statusBarMain_->SetPanelText(1, *view.line);
     if (view.deviceVariant)
-        serial_.Identity.DeviceVariant = *view.deviceVariant;
+        serial_.Identity.DeviceModelIndex = *view.deviceVariant;
     for (const PageStep& step : view.pages) {
         if (step.kind == PageStep::Kind::CatalogueObd)
             ShowCatalogPage(component(QStringLiteral("TabSheetEmuOBD")));
@@ -71,7 +71,7 @@ void TFormMain::applyIdentityView(const IdentityView& view) {
     if (view.line)
         statusBarMain_->SetPanelText(1, *view.line);
     if (view.deviceVariant)
-        id.DeviceVariant = *view.deviceVariant;
+        id.DeviceModelIndex = *view.deviceVariant;
     if (view.referenceGridFollowsMap)
         ZulCheckBoxAnticipoConMappaClick(nullptr);
     if (view.levelEmulatorControlsShown) {
@@ -101,8 +101,8 @@ void TFormMain::guardPageFamilies() {
     const DeviceIdentity& id = serial_.Identity;
     for (const pages::GuardedPage& page : pages::guardedPages()) {
         QWidget& widget = *component(QString::fromLatin1(page.name));
-        widget.setEnabled(pages::pageTakesInput(page, id.LinkOpened, id.DeviceType));
-        pages::guardLiveLabels(widget, page, id.LinkOpened, id.DeviceType);
+        widget.setEnabled(pages::pageTakesInput(page, id.DeviceOnline, id.DeviceType));
+        pages::guardLiveLabels(widget, page, id.DeviceOnline, id.DeviceType);
     }
 }
 
@@ -150,7 +150,7 @@ void TFormMain::ShowCustomerCode() {
 
 void TFormMain::RefreshSubTypeLine() {
     DeviceIdentity& id = serial_.Identity;
-    if (id.DeviceType != kSubTypedModule || !id.LinkOpened)
+    if (id.DeviceType != kSubTypedModule || !id.DeviceOnline)
         return;
     id.DeviceSubType = serial_.ValueAs<TZulNumber>(u"TIPO_VARIATORE")->GetInt();
     if (const auto line = subTypeLine(id, serial_.PersonalisationId(), id.DeviceSubType))

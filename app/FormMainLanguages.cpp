@@ -110,7 +110,7 @@ void TFormMain::ApplyLanguage() {
     toolkitTranslation_.use(translator_.GetString(texts::language::kToolkitLocale, QString(), 0));
     serial_.UpdateLanguage();
     showLanguageMarks();
-    if (serial_.Identity.LinkOpened) {
+    if (serial_.Identity.DeviceOnline) {
         statusBarMain_->SetPanelText(0, translator_.GetString(texts::mainWindow::kConnected, 0));
         statusBarMain_->SetPanelText(2, serial_.Identity.ParameterFamily == kTimingFamily
                                             ? configurationNameAndDate()

@@ -71,7 +71,7 @@ void TFormMain::ActionProgrammaExecute(QObject*) {
         return;
     }
     // A module in its boot loader opens no link and is programmed all the same.
-    if (!serial_.Identity.LinkOpened)
+    if (!serial_.Identity.DeviceOnline)
         ShowResultMessage(serial_.ReadIdentification());
     ShowDeviceIdentity(false, false);
     const QString firmwareFolder = serial_.DataFolder() + QStringLiteral("File");
@@ -137,7 +137,7 @@ bool TFormMain::ProgramFirmwareImage(DataBlock& image) {
         showStop(programmingFailedText(ProgrammingResult, translator_));
         return false;
     }
-    serial_.Identity.BootLoaderMode = false;
+    serial_.Identity.BootloaderMode = false;
     ProgrammingResult = RestoreCustomerCode(customerCode, isObdEmulator(type));
     if (ProgrammingResult != kOk) {
         showStop(operationFailedText(ProgrammingResult, translator_));

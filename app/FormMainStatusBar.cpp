@@ -14,7 +14,7 @@ const QColor kConnectedGreen(0, 128, 0);
 }  // namespace
 
 bool TFormMain::LinkIsOpen() const {
-    return serial_.ZulConnection().libLoaded() && serial_.Identity.LinkOpened;
+    return serial_.ZulConnection().libLoaded() && serial_.Identity.DeviceOnline;
 }
 
 void TFormMain::StatusBarMainDrawPanel(QPainter& painter, int index, const QRect& rect) {

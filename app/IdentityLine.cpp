@@ -57,11 +57,11 @@ LinePieces linePieces(const DeviceIdentity& id) {
     LinePieces pieces;
     const QString sub = QString::number(id.DeviceSubType);
     pieces.ver =
-        id.BootLoaderMode ? QStringLiteral("Bootloader") : QString::number(id.FirmwareVersion);
+        id.BootloaderMode ? QStringLiteral("Bootloader") : QString::number(id.FirmwareVersion);
     const QString subVersion = QString::number(id.FirmwareSubVersion);
-    pieces.rev = id.BootLoaderMode ? QStringLiteral(" (") + subVersion + QLatin1Char(')')
+    pieces.rev = id.BootloaderMode ? QStringLiteral(" (") + subVersion + QLatin1Char(')')
                                    : QLatin1Char('.') + subVersion;
-    if (!id.BootLoaderMode) {
+    if (!id.BootloaderMode) {
         pieces.part = QStringLiteral("   P: ") + sub;
     }
     pieces.nn = (id.DeviceSubType < 10 ? QStringLiteral("0") : QString()) + sub;
@@ -73,7 +73,7 @@ QString byEdition(int edition, const char* qelt, const char* other) {
 }
 
 bool hasNoSubType(const DeviceIdentity& id) {
-    return id.DeviceSubType == 0 || id.BootLoaderMode;
+    return id.DeviceSubType == 0 || id.BootloaderMode;
 }
 
 // Types 40, 70 (first names) and 21, 47, 76 (second names): the name alone keeps the blanks
@@ -126,7 +126,7 @@ void showType60(const IdentityRequest& request, IdentityView& view) {
                     ? QStringLiteral("Sarnik - 741300005   V: ") + pieces.ver + pieces.rev
                     : byEdition(request.edition, "QELT500   V: ", "Tessic - Zul313N   V: ") +
                           pieces.ver + pieces.rev + pieces.part;
-            tapPage = request.catalogue || id.BootLoaderMode;
+            tapPage = request.catalogue || id.BootloaderMode;
             break;
     }
     if (tapPage) {
@@ -146,7 +146,7 @@ void showType89(const IdentityRequest& request, IdentityView& view) {
     const QString versions = QStringLiteral("   V: ") + pieces.ver + pieces.rev;
     if (id.DeviceSubType == 11) {
         view.line = QStringLiteral("Level EMU (PSA-RSA)") + versions;
-        view.centralPoll = id.LinkOpened;
+        view.centralPoll = id.DeviceOnline;
         view.pages.push_back({PageStep::Kind::MenuInfo});
         return;
     }
@@ -161,14 +161,14 @@ void showType89(const IdentityRequest& request, IdentityView& view) {
             if (request.catalogue) {
                 view.pages.push_back({PageStep::Kind::CataloguePressure});
             }
-            view.centralPoll = id.LinkOpened;
+            view.centralPoll = id.DeviceOnline;
             if (request.model) {
                 view.pages.push_back({PageStep::Kind::BarButton, 11});
             }
             break;
         case 10:
             view.line = QStringLiteral("741368000-Gal") + versions;
-            view.centralPoll = id.LinkOpened;
+            view.centralPoll = id.DeviceOnline;
             view.pages.push_back({PageStep::Kind::BarButton, 12});
             break;
         default:
@@ -218,7 +218,7 @@ IdentityView emuObdIdentityView(const DeviceIdentity& identity, int edition, boo
         return view;
     }
     const QString name = byEdition(edition, model->qeltName, model->name);
-    if (identity.BootLoaderMode) {
+    if (identity.BootloaderMode) {
         const char* tag = "BOOTLOADER";
         if (identity.DeviceSubType == 3) {
             tag = "UPDATER F870";
@@ -249,7 +249,7 @@ IdentityView emuObdIdentityView(const DeviceIdentity& identity, int edition, boo
 
 IdentityView deviceIdentityView(const IdentityRequest& request) {
     const DeviceIdentity& id = request.identity;
-    const bool tapCatalogue = request.catalogue || id.BootLoaderMode;
+    const bool tapCatalogue = request.catalogue || id.BootloaderMode;
     if (obdModel(id.DeviceType) != nullptr) {
         return emuObdIdentityView(id, request.edition, request.catalogue);
     }
@@ -287,7 +287,7 @@ IdentityView deviceIdentityView(const IdentityRequest& request) {
                 line += QStringLiteral("-0") + QString::number(id.DeviceSubType);
             }
             view.line = line + QStringLiteral("   V: ") + pieces.ver;
-            if (id.LinkOpened) {
+            if (id.DeviceOnline) {
                 view.deviceSubType = request.subTypeSetting;
                 if (auto refreshed = subTypeLine(id, request.edition, request.subTypeSetting)) {
                     view.line = std::move(refreshed);
@@ -315,7 +315,7 @@ IdentityView deviceIdentityView(const IdentityRequest& request) {
             if (request.catalogue) {
                 view.pages.push_back({PageStep::Kind::CatalogueLevel});
             }
-            view.centralPoll = id.LinkOpened;
+            view.centralPoll = id.DeviceOnline;
             if (request.model) {
                 view.pages.push_back({PageStep::Kind::BarButton, 4});
             }

@@ -9,23 +9,23 @@ struct DeviceIdentity {
     int DeviceSubType = 0;
     // -1 in boot-loader mode.
     int FirmwareVersion = 0;
-    bool BootLoaderMode = false;
+    bool BootloaderMode = false;
     // The boot loader's own type, in boot-loader mode only.
     int BootLoaderType = 0;
     int DeviceCustomerCode = 0;
     int BaudIndex = 0;
     // The port in use; -1 while none is known.
     int PortNumber = -1;
-    bool LinkOpened = false;
+    bool DeviceOnline = false;
     // The Tag of the values that belong to the module.
     int ParameterFamily = 0;
     // Values of Tag 129 (family 1 with bit 7) belong to the module as well.
     bool FamilyHighVariant = false;
     bool SubTypeBit6 = false;
     // The main window's pages and catalogue; -1 for none.
-    int DeviceVariant = -1;
+    int DeviceModelIndex = -1;
     // 1 OBD emulator, 2 timing advance processor, 3 pressure emulator, 4 level emulator; 0 none.
-    int ModuleKind = 0;
+    int DeviceCatalogKind = 0;
     int ProgrammingType = 0;
     int ProgrammingParameter = 0;
     int LoaderResource = 0;

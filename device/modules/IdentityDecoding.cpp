@@ -15,8 +15,8 @@ void applyDeviceType(DeviceIdentity& identity) {
 
     const dictionary::DeviceType& row = dictionary::deviceType(identity.DeviceType);
     identity.ParameterFamily = row.ParameterFamily;
-    identity.ModuleKind = row.ModuleKind;
-    identity.DeviceVariant = row.DeviceVariant;
+    identity.DeviceCatalogKind = row.DeviceCatalogKind;
+    identity.DeviceModelIndex = row.DeviceModelIndex;
     identity.ProgrammingType = row.ProgrammingType;
     identity.ProgrammingParameter = row.ProgrammingParameter;
     identity.LoaderResource = row.LoaderResource;
@@ -31,7 +31,8 @@ void applyDeviceType(DeviceIdentity& identity) {
         dictionary::subTypeRule(identity.DeviceType, identity.DeviceSubType);
     if (!rule)
         return;
-    identity.DeviceVariant = identity.SubTypeBit6 ? rule->bit6DeviceVariant : rule->DeviceVariant;
+    identity.DeviceModelIndex =
+        identity.SubTypeBit6 ? rule->bit6DeviceVariant : rule->DeviceModelIndex;
     if (rule->ProgrammingType != 0)
         identity.ProgrammingType = rule->ProgrammingType;
     identity.FamilyHighVariant = rule->FamilyHighVariant;
@@ -43,13 +44,13 @@ void resetIdentity(DeviceIdentity& identity) {
     identity.DeviceType = 0;
     identity.DeviceSubType = 0;
     identity.FirmwareVersion = -1;
-    identity.BootLoaderMode = false;
-    identity.DeviceVariant = -1;
+    identity.BootloaderMode = false;
+    identity.DeviceModelIndex = -1;
     identity.ProgramOperationSelector = false;
     identity.ProgrammingType = 4;
     identity.ProgrammingParameter = 2;
     identity.LoaderResource = 0;
-    identity.ModuleKind = 0;
+    identity.DeviceCatalogKind = 0;
 }
 
 void decodeIdentification(DeviceIdentity& identity, const std::array<std::uint8_t, 6>& bytes) {
@@ -59,7 +60,7 @@ void decodeIdentification(DeviceIdentity& identity, const std::array<std::uint8_
         identity.BootLoaderType = bytes[2];
         identity.DeviceSubType = bytes[5];
         identity.FirmwareVersion = -1;
-        identity.BootLoaderMode = true;
+        identity.BootloaderMode = true;
     } else {
         identity.DeviceType = bytes[1];
         identity.DeviceSubType = bytes[2];

@@ -64,13 +64,13 @@ bool TSerialDataModule::ConnectAndIdentify(int baudIndex, QObject* mainWindow) {
 int TSerialDataModule::ReadIdentification() {
     if (LinkIsOpen())
         return deviceResult::kOk;
-    if (Identity.BootLoaderMode)
+    if (Identity.BootloaderMode)
         return deviceResult::kBootLoader;
     if (!zulConnection_->LoadDll() || !zulConnection_->instance()->OpenLink()) {
-        Identity.LinkOpened = false;
+        Identity.DeviceOnline = false;
         return deviceResult::kCommunicationRefused;
     }
-    Identity.LinkOpened = true;
+    Identity.DeviceOnline = true;
     readIdentifyingValues();
     return deviceResult::kOk;
 }
@@ -118,7 +118,7 @@ void TSerialDataModule::readIdentifyingValues() {
 }
 
 bool TSerialDataModule::Reconnect() {
-    if (!Identity.LinkOpened || !zulConnection_->libLoaded())
+    if (!Identity.DeviceOnline || !zulConnection_->libLoaded())
         return false;
     return zulConnection_->instance()->IdentifyOnPort(DeviceIdentification, Identity.PortNumber,
                                                       Identity.PortNumber);
@@ -140,5 +140,5 @@ void TSerialDataModule::Disconnect(bool unload) {
     copy->InitData(cleared);
     copy->NotifyClients(platform::WM_DATACHANGED, copy->AsWParam(), 0);
     ValueAs<TZulPacketData>(u"Flags")->InitData(0);
-    Identity.LinkOpened = false;
+    Identity.DeviceOnline = false;
 }

@@ -89,7 +89,7 @@ int TSerialDataModule::CheckFirmwareImage(const DataBlock& image, int) {
     const bool sameVersion = field(firmware::kVersion) == id.FirmwareVersion &&
                              field(firmware::kSubVersion) == id.FirmwareSubVersion;
     bool bootLoaderDecides = false;
-    if (id.BootLoaderMode) {
+    if (id.BootloaderMode) {
         if (type == 60) {
             if (id.SubTypeBit6)
                 return kNotUpdatable;
@@ -178,7 +178,7 @@ int TSerialDataModule::CheckFirmwareVersion(bool force) {
                        id.DeviceType != kTypesOfModel[ImageModelIndex][1]))
             return kOtherDeviceImage;
     }
-    if (id.BootLoaderMode)
+    if (id.BootloaderMode)
         return bootLoaderResult(id.BootLoaderType);
     const int fresh = id.DeviceType == 84 ? kBootLoader : 0;
     if (force || ImageSubType != id.DeviceSubType)

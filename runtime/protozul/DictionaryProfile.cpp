@@ -38,7 +38,7 @@ bool usesByteImages(int family) {
 }
 
 bool isObdEmulator(int type) {
-    return dictionary::deviceType(type).ModuleKind == 1;
+    return dictionary::deviceType(type).DeviceCatalogKind == 1;
 }
 
 std::int32_t cellMask(const Entry& e) {

@@ -114,8 +114,8 @@ TEST(CatalogueTree, TheIdentifiedModulesModelChoosesTheFilterAndOnlyAChangeReloa
     Catalogues c;
     c.show("TabSheetTAP");
     DeviceIdentity& id = c.under.serial->Identity;
-    id.DeviceVariant = 3;
-    id.ModuleKind = 2;
+    id.DeviceModelIndex = 3;
+    id.DeviceCatalogKind = 2;
     c.filter("ComboBoxFiltraTAP").blankText();
     c.show("TabSheetTAP");
     EXPECT_EQ(c.filter("ComboBoxFiltraTAP").currentIndex(), 3);
@@ -129,16 +129,16 @@ TEST(CatalogueTree, TheIdentifiedModulesModelChoosesTheFilterAndOnlyAChangeReloa
     EXPECT_EQ(c.captions(), QStringList({"Corvel", "  C 1.6 -> Zul313N"}));
 
     // Another kind's module leaves the filter alone.
-    id.ModuleKind = 1;
-    id.DeviceVariant = 4;
+    id.DeviceCatalogKind = 1;
+    id.DeviceModelIndex = 4;
     c.show("TabSheetTAP");
     EXPECT_EQ(c.filter("ComboBoxFiltraTAP").currentIndex(), 3);
     EXPECT_EQ(c.captions(), QStringList({"Corvel", "  C 1.6 -> Zul313N"}));
 
     // A model without an item still filters through the table.
     c.write("HeaderTAP.clf", "[Bressan]\nB=TAP_CAN_IND\n[Corvel]\nC=Zul313N\n");
-    id.ModuleKind = 2;
-    id.DeviceVariant = 8;
+    id.DeviceCatalogKind = 2;
+    id.DeviceModelIndex = 8;
     c.show("TabSheetTAP");
     EXPECT_EQ(c.filter("ComboBoxFiltraTAP").currentIndex(), -1);
     EXPECT_EQ(c.captions(), QStringList({"Bressan", "  B -> TAP_CAN_IND"}));
@@ -322,15 +322,15 @@ TEST(CatalogueTree, ProgrammaIsEnabledOnAnEntryWithAModuleOnlineOrInItsBootLoade
         {false, true, false, false}, {false, false, true, false},
     };
     for (const auto& row : rows) {
-        id.LinkOpened = row.online;
-        id.BootLoaderMode = row.bootLoader;
+        id.DeviceOnline = row.online;
+        id.BootloaderMode = row.bootLoader;
         c.tree().setCurrentItem(nullptr);
         QTreeWidgetItem* brand = c.tree().topLevelItem(1);
         c.tree().setCurrentItem(row.entry ? brand->child(0) : brand);
         EXPECT_EQ(program->isEnabled(), row.enabled) << row.entry << row.online << row.bootLoader;
     }
-    id.LinkOpened = false;
-    id.BootLoaderMode = false;
+    id.DeviceOnline = false;
+    id.BootloaderMode = false;
 }
 
 TEST(CatalogueTree, EnterOnABrandOpensOrClosesItAndIsConsumed) {

@@ -242,8 +242,8 @@ TEST(Watchdog, AnUnpluggedModuleTakesTheWindowBackToNotConnected) {
     EXPECT_TRUE(window.action(QStringLiteral("ActionConnect"))->isEnabled());
     EXPECT_FALSE(window.action(QStringLiteral("ActionDisconnect"))->isEnabled());
     EXPECT_EQ(window.StatusBarMain().PanelText(0), QString());
-    EXPECT_FALSE(on.serial().Identity.LinkOpened);
-    EXPECT_EQ(on.serial().Identity.DeviceVariant, -1);
+    EXPECT_FALSE(on.serial().Identity.DeviceOnline);
+    EXPECT_EQ(on.serial().Identity.DeviceModelIndex, -1);
     // The disconnection the unplugging posted finds nothing more to do.
     WindowOnModule::deliver();
     EXPECT_FALSE(on.serial().ZulConnection().libLoaded());
@@ -290,7 +290,7 @@ TEST(Watchdog, NeitherItNorADisconnectNestsInAReadOfAllData) {
                                         call.operation == Operation::CloseLink;
                              }));
     EXPECT_EQ(readsIn(on.log()), readsOfARereading);
-    EXPECT_TRUE(on.serial().Identity.LinkOpened);
+    EXPECT_TRUE(on.serial().Identity.DeviceOnline);
 }
 
 TEST(BusyPanel, ShowsTheBarRisingThroughBothReadsAndHidesAfterwards) {

@@ -11,7 +11,7 @@ QComboBox& connectedCombo(WindowOnModule& on) {
     app::TFormMain& window = on.window();
     window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
     WindowOnModule::deliver();
-    EXPECT_TRUE(on.serial().Identity.LinkOpened);
+    EXPECT_TRUE(on.serial().Identity.DeviceOnline);
     on.log().clear();
     return *window.component<QComboBox>(QStringLiteral("ComboBoxNCilindri"));
 }

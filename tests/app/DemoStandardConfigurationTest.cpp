@@ -33,7 +33,7 @@ TEST_P(DemoStandardConfiguration, LoadingItKeepsTheModulesMapAndBreakpoints) {
     WindowOnModule on(scenarioProfile(m.scenario));
     on.window().ActionConnectExecute(nullptr);
     WindowOnModule::deliver();
-    ASSERT_TRUE(on.serial().Identity.LinkOpened);
+    ASSERT_TRUE(on.serial().Identity.DeviceOnline);
     std::vector<std::vector<std::int32_t>> before;
     for (const char* entry : m.entries) {
         const auto values = on.module().entryValues(entry);

@@ -46,8 +46,8 @@ TEST(DeviceEvents, DisconnectedResetsTheWindowToNotConnected) {
     window.component(QStringLiteral("ButtonProgramma"))->setEnabled(true);
     window.component(QStringLiteral("ButtonImageRele1"))->show();
     window.component(QStringLiteral("ButtonImageRele2"))->show();
-    on.serial().Identity.LinkOpened = true;
-    on.serial().Identity.DeviceVariant = 2;
+    on.serial().Identity.DeviceOnline = true;
+    on.serial().Identity.DeviceModelIndex = 2;
     on.serial().EnableRefresh(true);
     on.under.level->EnableRefresh(true);
     window.TimerConnectionVerify().start();
@@ -70,8 +70,8 @@ TEST(DeviceEvents, DisconnectedResetsTheWindowToNotConnected) {
     EXPECT_TRUE(window.component(QStringLiteral("LabelSaveWarning"))->isHidden());
     EXPECT_FALSE(play->Selected());
     EXPECT_FALSE(play->isEnabled());
-    EXPECT_FALSE(on.serial().Identity.LinkOpened);
-    EXPECT_EQ(on.serial().Identity.DeviceVariant, -1);
+    EXPECT_FALSE(on.serial().Identity.DeviceOnline);
+    EXPECT_EQ(on.serial().Identity.DeviceModelIndex, -1);
     EXPECT_EQ(panel(window, 0), QString());
     EXPECT_EQ(window.LastFlags, -1);
     EXPECT_EQ(window.LastStatusByte, 255);
@@ -131,7 +131,7 @@ TEST(DeviceEvents, ScanningShowsThePortOnlyWhileOffline) {
     app::TFormMain& window = on.window();
     on.post(deScanningPort, 2);
     EXPECT_EQ(panel(window, 3), QStringLiteral("COM3"));
-    on.serial().Identity.LinkOpened = true;
+    on.serial().Identity.DeviceOnline = true;
     on.post(deScanningPort, 5);
     EXPECT_EQ(panel(window, 3), QStringLiteral("COM3"));
 }

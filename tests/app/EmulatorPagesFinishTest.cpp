@@ -37,7 +37,7 @@ TEST_P(EmulatorPagesFinish, EachLanguageFitsTheSmallestWindow) {
     window.activateWindow();
     window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
     WindowOnModule::deliver();
-    ASSERT_TRUE(on.serial().Identity.LinkOpened);
+    ASSERT_TRUE(on.serial().Identity.DeviceOnline);
     QWidget* page = window.component(QString::fromLatin1(c.page));
     if (c.byCode)
         window.PageControlModel().setCurrentWidget(page);

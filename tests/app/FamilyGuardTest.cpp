@@ -45,7 +45,7 @@ TEST_P(FamilyGuard, OnlyThePagesOfTheConnectedFamilyTakeInputAndAllDoAgainOfflin
 
     window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
     WindowOnModule::deliver();
-    ASSERT_TRUE(on.serial().Identity.LinkOpened);
+    ASSERT_TRUE(on.serial().Identity.DeviceOnline);
     EXPECT_EQ(enabled(window, "TabSheet307_308"), c.page307);
     EXPECT_EQ(enabled(window, "TabSheet312"), c.page312);
     EXPECT_EQ(enabled(window, "TabSheetConf313N"), c.page313);

@@ -34,7 +34,7 @@ void connect(WindowOnModule& on) {
     app::TFormMain& window = on.window();
     window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
     WindowOnModule::deliver();
-    ASSERT_TRUE(on.serial().Identity.LinkOpened);
+    ASSERT_TRUE(on.serial().Identity.DeviceOnline);
 }
 
 void disconnect(WindowOnModule& on) {

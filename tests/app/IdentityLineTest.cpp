@@ -87,10 +87,10 @@ DeviceIdentity identityOf(const Module& m) {
     id.DeviceSubType = m.sub;
     id.FirmwareVersion = m.version;
     id.FirmwareSubVersion = m.subVersion;
-    id.BootLoaderMode = m.boot;
+    id.BootloaderMode = m.boot;
     id.SubTypeBit6 = m.partNumber;
     id.FamilyHighVariant = m.highVariant;
-    id.LinkOpened = m.linked;
+    id.DeviceOnline = m.linked;
     return id;
 }
 
@@ -221,7 +221,7 @@ TEST(IdentityLine, TheReferenceGridFollowsTheMapOnlyOutsideTheCatalogue) {
 TEST(IdentityLine, TheType34SubTypeComesFromItsSettingOnlyWhileLinked) {
     DeviceIdentity id = identityOf({34, 3, 5});
     EXPECT_EQ(app::deviceIdentityView({id, 0, 6, true, true}).deviceSubType, 6);
-    id.LinkOpened = false;
+    id.DeviceOnline = false;
     EXPECT_FALSE(app::deviceIdentityView({id, 0, 6, true, true}).deviceSubType);
 }
 

@@ -140,7 +140,7 @@ TEST_F(Switching, OnlineTheStatusBarTakesTheNewLanguageAndATimingModuleItsConfig
         SCOPED_TRACE(c.what);
         app::TFormMain& window = create(moduleProfile(c.type, 4));
         connect(window);
-        ASSERT_TRUE(under.serial->Identity.LinkOpened);
+        ASSERT_TRUE(under.serial->Identity.DeviceOnline);
         under.serial->ConfigurationName = QStringLiteral("Demo");
         window.ConfigurationDate = c.date;
         window.StatusBarMain().SetPanelText(2, QStringLiteral("before"));

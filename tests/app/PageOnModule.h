@@ -21,7 +21,7 @@ public:
         window.activateWindow();
         window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
         WindowOnModule::deliver();
-        EXPECT_TRUE(on.serial().Identity.LinkOpened);
+        EXPECT_TRUE(on.serial().Identity.DeviceOnline);
         window.PageControlModel().setCurrentWidget(window.component(QString::fromLatin1(page)));
         if (subPages)
             window.component<QTabWidget>(QString::fromLatin1(subPages))

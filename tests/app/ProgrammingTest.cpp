@@ -351,7 +351,7 @@ TEST_P(ProgrammingFailure, ReportsTheWritesCodeAndLeavesTheWindowAsItWas) {
     EXPECT_EQ(p.window().ProgrammingResult, 17);
     EXPECT_EQ(p.writes(), c.writes);
     EXPECT_FALSE(p.window().Busy);
-    EXPECT_EQ(p.on.serial().Identity.BootLoaderMode, c.bootLoaderMode);
+    EXPECT_EQ(p.on.serial().Identity.BootloaderMode, c.bootLoaderMode);
     EXPECT_FALSE(p.on.serial().RefreshEnabled());
     EXPECT_FALSE(p.on.under.level->RefreshEnabled());
     EXPECT_TRUE(p.window().TimerConnectionVerify().isActive());

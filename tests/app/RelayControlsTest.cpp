@@ -30,7 +30,7 @@ public:
         window.activateWindow();
         window.ActionConnectExecute(window.action(QStringLiteral("ActionConnect")));
         WindowOnModule::deliver();
-        EXPECT_TRUE(on.serial().Identity.LinkOpened);
+        EXPECT_TRUE(on.serial().Identity.DeviceOnline);
         window.PageControlModel().setCurrentWidget(page());
         QApplication::processEvents();
         on.log().clear();

@@ -69,7 +69,7 @@ TEST(ResultMessage, AnOBDEmulatorAnsweringOddlyShowsItsLineAndCataloguePage) {
     id.FirmwareVersion = 3;
     window.ShowResultMessage(-203);
     EXPECT_EQ(window.StatusBarMain().PanelText(1), QStringLiteral("Zul282   V: 282F (3)"));
-    EXPECT_EQ(id.DeviceVariant, 1);
+    EXPECT_EQ(id.DeviceModelIndex, 1);
     EXPECT_EQ(window.PageControlModel().currentWidget(),
               window.component(QStringLiteral("TabSheetEmuOBD")));
 }

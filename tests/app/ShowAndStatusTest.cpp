@@ -89,7 +89,7 @@ TEST_F(StatusPanelTest, PanelZeroIsGreenOnlyWhileTheLinkIsOpen) {
     window_.Busy = false;
 
     under_.serial->Disconnect(false);
-    ASSERT_FALSE(under_.serial->Identity.LinkOpened);
+    ASSERT_FALSE(under_.serial->Identity.DeviceOnline);
     EXPECT_EQ(panelZeroColour(), buttonFace());
 }
 

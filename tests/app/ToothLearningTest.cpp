@@ -42,7 +42,7 @@ public:
     explicit LearningModule(const Setup& setup) : on(profile(setup)) {
         window().ActionConnectExecute(window().action(QStringLiteral("ActionConnect")));
         WindowOnModule::deliver();
-        EXPECT_TRUE(on.serial().Identity.LinkOpened);
+        EXPECT_TRUE(on.serial().Identity.DeviceOnline);
         on.under.serialTimer->fire();
         WindowOnModule::deliver();
         on.log().clear();

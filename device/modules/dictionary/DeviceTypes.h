@@ -15,9 +15,9 @@ struct DeviceType {
     // The Tag of the entries the module holds.
     int ParameterFamily = 0;
     // 1 OBD emulator, 2 timing advance processor, 3 pressure emulator, 4 level emulator.
-    int ModuleKind = 2;
+    int DeviceCatalogKind = 2;
     // -1: none, or one that the sub-type decides (kSubTypeRules).
-    int DeviceVariant = -1;
+    int DeviceModelIndex = -1;
     int ProgrammingType = 4;
     int ProgrammingParameter = 2;
     // Resource whose loader image is programmed before the firmware; 0 for none.
@@ -27,45 +27,57 @@ struct DeviceType {
 };
 
 inline constexpr DeviceType kDeviceTypes[] = {
-    {.type = 11, .module = "OBD emulators", .ModuleKind = 1, .LoaderResource = 19997},
-    {.type = 12, .module = "OBD emulators", .ModuleKind = 1, .LoaderResource = 19997},
-    {.type = 13, .module = "OBD emulators", .ModuleKind = 1, .LoaderResource = 19997},
-    {.type = 27, .module = "OBD emulators", .ModuleKind = 1, .LoaderResource = 19997},
-    {.type = 28, .module = "OBD emulators", .ModuleKind = 1, .LoaderResource = 19997},
-    {.type = 29, .module = "OBD emulators", .ModuleKind = 1, .LoaderResource = 19997},
-    {.type = 81, .module = "OBD emulators", .ModuleKind = 1, .ProgramOperationSelector = true},
-    {.type = 82, .module = "OBD emulators", .ModuleKind = 1, .ProgramOperationSelector = true},
-    {.type = 83, .module = "OBD emulators", .ModuleKind = 1, .ProgramOperationSelector = true},
-    {.type = 84, .module = "OBD emulators", .ModuleKind = 1, .ProgramOperationSelector = true},
+    {.type = 11, .module = "OBD emulators", .DeviceCatalogKind = 1, .LoaderResource = 19997},
+    {.type = 12, .module = "OBD emulators", .DeviceCatalogKind = 1, .LoaderResource = 19997},
+    {.type = 13, .module = "OBD emulators", .DeviceCatalogKind = 1, .LoaderResource = 19997},
+    {.type = 27, .module = "OBD emulators", .DeviceCatalogKind = 1, .LoaderResource = 19997},
+    {.type = 28, .module = "OBD emulators", .DeviceCatalogKind = 1, .LoaderResource = 19997},
+    {.type = 29, .module = "OBD emulators", .DeviceCatalogKind = 1, .LoaderResource = 19997},
+    {.type = 81,
+     .module = "OBD emulators",
+     .DeviceCatalogKind = 1,
+     .ProgramOperationSelector = true},
+    {.type = 82,
+     .module = "OBD emulators",
+     .DeviceCatalogKind = 1,
+     .ProgramOperationSelector = true},
+    {.type = 83,
+     .module = "OBD emulators",
+     .DeviceCatalogKind = 1,
+     .ProgramOperationSelector = true},
+    {.type = 84,
+     .module = "OBD emulators",
+     .DeviceCatalogKind = 1,
+     .ProgramOperationSelector = true},
     {.type = 21,
      .module = "308 timing advance processor",
      .ParameterFamily = 2,
-     .DeviceVariant = 1,
+     .DeviceModelIndex = 1,
      .LoaderResource = 19998,
      .ProgramOperationSelector = true},
     {.type = 47,
      .module = "308 timing advance processor",
      .ParameterFamily = 2,
-     .DeviceVariant = 1,
+     .DeviceModelIndex = 1,
      .LoaderResource = 19998,
      .ProgramOperationSelector = true},
     {.type = 76,
      .module = "308 timing advance processor",
      .ParameterFamily = 2,
-     .DeviceVariant = 1,
+     .DeviceModelIndex = 1,
      .ProgramOperationSelector = true},
     {.type = 40,
      .module = "307 timing advance processor",
      .ParameterFamily = 2,
-     .DeviceVariant = 0,
+     .DeviceModelIndex = 0,
      .LoaderResource = 19998,
      .ProgramOperationSelector = true},
     {.type = 70,
      .module = "307 timing advance processor",
      .ParameterFamily = 2,
-     .DeviceVariant = 0,
+     .DeviceModelIndex = 0,
      .ProgramOperationSelector = true},
-    {.type = 34, .module = "312 timing advance processor", .DeviceVariant = 2},
+    {.type = 34, .module = "312 timing advance processor", .DeviceModelIndex = 2},
     {.type = 60,
      .module = "313 and 315 timing advance processors",
      .ParameterFamily = 1,
@@ -75,20 +87,20 @@ inline constexpr DeviceType kDeviceTypes[] = {
     {.type = 89,
      .module = "pressure emulator",
      .ParameterFamily = 3,
-     .ModuleKind = 3,
+     .DeviceCatalogKind = 3,
      .ProgrammingType = 5,
      .ProgramOperationSelector = true},
     {.type = 95,
      .module = "US level emulator",
      .ParameterFamily = 4,
-     .ModuleKind = 4,
+     .DeviceCatalogKind = 4,
      .ProgrammingType = 5,
      .LoaderResource = 19995,
      .ProgramOperationSelector = true},
     {.type = 99,
      .module = "level emulator",
      .ParameterFamily = 5,
-     .ModuleKind = 4,
+     .DeviceCatalogKind = 4,
      .ProgrammingType = 5,
      .ProgramOperationSelector = true},
 };
@@ -114,7 +126,7 @@ inline constexpr int kBit6ProgrammingParameter = 58;
 struct SubTypeRule {
     int type;
     int subType;
-    int DeviceVariant;
+    int DeviceModelIndex;
     // The variant when the sub-type byte had bit 6, which only type 60 reads.
     int bit6DeviceVariant;
     // 0 keeps the type's ProgrammingType.
@@ -124,24 +136,24 @@ struct SubTypeRule {
 };
 
 inline constexpr SubTypeRule kSubTypeRules[] = {
-    {.type = 60, .subType = 0, .DeviceVariant = 3, .bit6DeviceVariant = 6},
-    {.type = 60, .subType = 1, .DeviceVariant = 3, .bit6DeviceVariant = 6},
-    {.type = 60, .subType = 2, .DeviceVariant = 4, .bit6DeviceVariant = 7},
-    {.type = 60, .subType = 5, .DeviceVariant = 5, .bit6DeviceVariant = 7},
+    {.type = 60, .subType = 0, .DeviceModelIndex = 3, .bit6DeviceVariant = 6},
+    {.type = 60, .subType = 1, .DeviceModelIndex = 3, .bit6DeviceVariant = 6},
+    {.type = 60, .subType = 2, .DeviceModelIndex = 4, .bit6DeviceVariant = 7},
+    {.type = 60, .subType = 5, .DeviceModelIndex = 5, .bit6DeviceVariant = 7},
     {.type = 60,
      .subType = 6,
-     .DeviceVariant = 8,
+     .DeviceModelIndex = 8,
      .bit6DeviceVariant = 8,
      .ProgrammingType = 7,
      .FamilyHighVariant = true},
     {.type = 60,
      .subType = 7,
-     .DeviceVariant = 9,
+     .DeviceModelIndex = 9,
      .bit6DeviceVariant = 9,
      .ProgrammingType = 7,
      .FamilyHighVariant = true},
-    {.type = 89, .subType = 1, .DeviceVariant = 0, .bit6DeviceVariant = 0},
-    {.type = 89, .subType = 2, .DeviceVariant = 1, .bit6DeviceVariant = 1},
+    {.type = 89, .subType = 1, .DeviceModelIndex = 0, .bit6DeviceVariant = 0},
+    {.type = 89, .subType = 2, .DeviceModelIndex = 1, .bit6DeviceVariant = 1},
 };
 
 // The rule for a type and sub-type (bit 6 already removed); null keeps the type's row.

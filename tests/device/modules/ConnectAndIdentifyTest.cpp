@@ -76,13 +76,13 @@ TEST(ConnectAndIdentify, TurnsTheIdentificationBytesIntoTheWholeIdentity) {
         EXPECT_EQ(id.DeviceType, row.type);
         EXPECT_EQ(id.DeviceSubType, row.subType);
         EXPECT_EQ(id.FirmwareVersion, row.firmware);
-        EXPECT_EQ(id.BootLoaderMode, row.bootLoader);
+        EXPECT_EQ(id.BootloaderMode, row.bootLoader);
         EXPECT_EQ(id.BootLoaderType, row.bootLoaderType);
         EXPECT_EQ(id.ParameterFamily, row.family);
         EXPECT_EQ(id.FamilyHighVariant, row.highVariant);
         EXPECT_EQ(id.SubTypeBit6, row.bit6);
-        EXPECT_EQ(id.DeviceVariant, row.variant);
-        EXPECT_EQ(id.ModuleKind, row.kind);
+        EXPECT_EQ(id.DeviceModelIndex, row.variant);
+        EXPECT_EQ(id.DeviceCatalogKind, row.kind);
         EXPECT_EQ(id.ProgrammingType, row.programmingType);
         EXPECT_EQ(id.ProgrammingParameter, row.programmingParameter);
         EXPECT_EQ(id.LoaderResource, row.loader);
@@ -129,8 +129,8 @@ TEST(ConnectAndIdentify, SetsTheLibraryUpOnEveryCallAndSearchesTheKnownPortFirst
     EXPECT_EQ(id.PortNumber, -1);
     EXPECT_EQ(id.DeviceType, 0);
     EXPECT_EQ(id.FirmwareVersion, -1);
-    EXPECT_EQ(id.DeviceVariant, -1);
-    EXPECT_EQ(id.ModuleKind, 0);
+    EXPECT_EQ(id.DeviceModelIndex, -1);
+    EXPECT_EQ(id.DeviceCatalogKind, 0);
     EXPECT_EQ(id.ProgrammingType, 4);
     EXPECT_EQ(id.ProgrammingParameter, 2);
     EXPECT_FALSE(id.ProgramOperationSelector);
@@ -148,7 +148,7 @@ TEST(ConnectAndIdentify, WithoutTheProtocolLibraryShowsTheConnectionsMessageAndF
     modules.dialogs.answerMessage(platform::MessageAnswer::Ok);
     EXPECT_FALSE(modules.serial->ConnectAndIdentify(5, nullptr));
     EXPECT_EQ(modules.dialogs.shown().size(), 2u);
-    EXPECT_EQ(modules.serial->Identity.ModuleKind, 0);
+    EXPECT_EQ(modules.serial->Identity.DeviceCatalogKind, 0);
 }
 
 // The reads of parameters, by code, with a vector's reads of one code counted once.
@@ -191,7 +191,7 @@ TEST(ReadIdentification, ReadsTheIdentifyingValuesOfType60InOrderAndAnnouncesThe
     on.log().clear();
 
     EXPECT_EQ(on.serial().ReadIdentification(), 0);
-    EXPECT_TRUE(on.serial().Identity.LinkOpened);
+    EXPECT_TRUE(on.serial().Identity.DeviceOnline);
     TSerialDataModule& s = on.serial();
     const int vettore = codeOf(s.Value(u"VettorePC"));
     EXPECT_EQ(
@@ -275,7 +275,7 @@ TEST(ReadIdentification, RefusedBootLoaderAndFailedReadsEndAsSpecified) {
         ASSERT_TRUE(on.serial().ConnectAndIdentify(5, nullptr));
         on.module().refuseOpenLink(true);
         EXPECT_EQ(on.serial().ReadIdentification(), deviceResult::kCommunicationRefused);
-        EXPECT_FALSE(on.serial().Identity.LinkOpened);
+        EXPECT_FALSE(on.serial().Identity.DeviceOnline);
     }
     {
         SCOPED_TRACE("boot loader");
@@ -294,7 +294,7 @@ TEST(ReadIdentification, RefusedBootLoaderAndFailedReadsEndAsSpecified) {
         on.serial().Value(u"SottoVersioneSW")->OnError = [&](QObject*, int, bool) { ++errors; };
         EXPECT_EQ(on.serial().ReadIdentification(), 0);
         EXPECT_EQ(errors, 1);
-        EXPECT_TRUE(on.serial().Identity.LinkOpened);
+        EXPECT_TRUE(on.serial().Identity.DeviceOnline);
     }
 }
 
@@ -357,7 +357,7 @@ TEST(Disconnect, KeepsTheLibraryUnlessToldAndTheDeviceType) {
     on.serial().EnableRefresh(true);
     on.serial().Disconnect(false);
     EXPECT_TRUE(on.serial().ZulConnection().libLoaded());
-    EXPECT_FALSE(on.serial().Identity.LinkOpened);
+    EXPECT_FALSE(on.serial().Identity.DeviceOnline);
     EXPECT_FALSE(on.serial().RefreshEnabled());
     EXPECT_EQ(on.serial().Identity.DeviceType, 60);
     EXPECT_FALSE(on.module().IsLinkOpen());

@@ -28,13 +28,13 @@ TEST(DeviceTypesTest, GivesEachTypeItsFamilyAndKind) {
     };
     for (const auto& [type, family, kind] : cases) {
         EXPECT_EQ(deviceType(type).ParameterFamily, family) << type;
-        EXPECT_EQ(deviceType(type).ModuleKind, kind) << type;
+        EXPECT_EQ(deviceType(type).DeviceCatalogKind, kind) << type;
     }
 }
 
 TEST(DeviceTypesTest, UnlistedTypesTakeTheResetValues) {
     const DeviceType& other = deviceType(200);
-    EXPECT_EQ(other.DeviceVariant, -1);
+    EXPECT_EQ(other.DeviceModelIndex, -1);
     EXPECT_EQ(other.ProgrammingType, 4);
     EXPECT_EQ(other.ProgrammingParameter, 2);
     EXPECT_EQ(other.LoaderResource, 0);
@@ -60,7 +60,7 @@ TEST(DeviceTypesTest, SubTypesRefineTheVariant) {
         const SubTypeRule* rule =
             subTypeRule(type, bit6 ? subTypeByte & kSubTypeMask : subTypeByte);
         const int gotVariant =
-            rule ? (bit6 ? rule->bit6DeviceVariant : rule->DeviceVariant) : row.DeviceVariant;
+            rule ? (bit6 ? rule->bit6DeviceVariant : rule->DeviceModelIndex) : row.DeviceModelIndex;
         const int gotType =
             rule && rule->ProgrammingType ? rule->ProgrammingType : row.ProgrammingType;
         EXPECT_EQ(gotVariant, variant) << type << " " << subTypeByte;

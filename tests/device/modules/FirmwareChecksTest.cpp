@@ -72,7 +72,7 @@ protected:
         id.FirmwareSubVersion = m.subVersion;
         id.FirmwarePersonalisation = m.personalisation;
         id.DeviceCustomerCode = m.customer;
-        id.BootLoaderMode = m.bootLoader;
+        id.BootloaderMode = m.bootLoader;
         id.BootLoaderType = m.bootLoaderType;
         id.SubTypeBit6 = m.bit6;
         id.MinimumProgramVersion = m.minimumProgram;
