@@ -31,7 +31,7 @@ TZulLabel::TZulLabel(QWidget* parent) : ControlBase<AutoSizeLabel>(parent), valu
     childLabel_ = new TChildLabel(this);
     childLabel_->Update();
     resizer_ = new TResizer(*this);
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::SetNumber(TZulSerialData* value) {
@@ -50,12 +50,12 @@ void TZulLabel::SetLabelStyle(TLabelStyle style) {
         childLabel_ = new TChildLabel(this);
         childLabel_->Update();
     }
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::SetDataFormat(const QString& format) {
     dataFormat_ = format;
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::SetStatusText(int index, const QString& text) {
@@ -63,7 +63,7 @@ void TZulLabel::SetStatusText(int index, const QString& text) {
         onText_ = text;
     else if (index == 2)
         offText_ = text;
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::SetStatusColor(int index, TColor colour) {
@@ -71,27 +71,27 @@ void TZulLabel::SetStatusColor(int index, TColor colour) {
         onColor_ = colour;
     else if (index == 2)
         offColor_ = colour;
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::SetState(bool state) {
     state_ = state;
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::SetMeasureUnitUser(TEnumMeasureUnit unit) {
     measureUnitUser_ = unit;
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::SetUseUnitLabel(bool use) {
     useUnitLabel_ = use;
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::SetUnitLabel(const QString& text) {
     unitLabel_ = text;
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::WMDataChanged(const TZulSerialData*) {
@@ -101,7 +101,7 @@ void TZulLabel::WMDataChanged(const TZulSerialData*) {
         takePacketValue();
     else
         takeVectorText();
-    compose();
+    UpdateLabelState();
 }
 
 void TZulLabel::takePacketValue() {
@@ -162,7 +162,7 @@ QString TZulLabel::enumText() const {
     return number + QStringLiteral(" (?)");
 }
 
-void TZulLabel::compose() {
+void TZulLabel::UpdateLabelState() {
     if (value_ && value_->DataKind() == TZulSerialData::dkVector) {
         SetCaption(vectorText_);
     } else if (isValueStyle(style_)) {

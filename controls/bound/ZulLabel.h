@@ -83,7 +83,7 @@ protected:
 private:
     void takePacketValue();
     void takeVectorText();
-    void compose();
+    void UpdateLabelState();
     QString valueText() const;
     QString enumText() const;
     void showFontColour(TColor colour);

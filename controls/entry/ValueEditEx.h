@@ -15,8 +15,8 @@ class TValueEditEx;
 // Every commit attempt: the typed number, the same in the number's unit, the number's value
 // after the attempt and whether the number took it.
 using TAfterSetDateEvt =
-    std::function<void(TValueEditEx& sender, double userValue, double convertedToBaseUMValue,
-                       double writtenValue, bool setResult)>;
+    std::function<void(TValueEditEx& Sender, double UserValue, double ConvertedToBaseUMValue,
+                       double WrittenValue, bool SetResult)>;
 
 // The numeric field bound to one TZulNumber, with its caption label, its run-time mover, an
 // optional skin and an optional unit label.

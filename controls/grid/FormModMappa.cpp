@@ -30,7 +30,7 @@ public:
         } else if (key == QChar(0x1B)) {
             key = QChar(0);
             form_.ButtonAnnulla().click();
-        } else if (!form_.acceptsKey(key)) {
+        } else if (!form_.EditValoreKeyPress(key)) {
             key = QChar(0);
         }
     }
@@ -200,7 +200,7 @@ bool TFormModMappa::Ask(double value, int mode) {
     return platform::gui::runModal(*this) == QDialog::Accepted;
 }
 
-bool TFormModMappa::acceptsKey(QChar& key) const {
+bool TFormModMappa::EditValoreKeyPress(QChar& key) const {
     if (key.isDigit() || key == QChar(0x08))
         return true;
     const QString text = editValore_->text();

@@ -61,7 +61,7 @@ protected:
 
 private:
     TFormModMappa(QWidget* owner, bool real, int mode);
-    bool acceptsKey(QChar& key) const;
+    bool EditValoreKeyPress(QChar& key) const;
 
     friend class ModValueEdit;
 

@@ -78,20 +78,26 @@ TNumericEdit& TFormRiferimenti::AddField(const QString& label) {
 }
 
 void TFormRiferimenti::done(int result) {
-    if (result == QDialog::Accepted && sortType_ != stNone) {
-        for (std::size_t i = 0; i + 1 < fields_.size(); ++i) {
-            const double first = fields_[i]->GetValue();
-            const double second = fields_[i + 1]->GetValue();
-            const bool ordered = sortType_ == stAscent ? second > first : second < first;
-            if (ordered)
-                continue;
-            platform::showMessage(errorText_, windowTitle(), platform::MessageIcon::Stop,
-                                  platform::MessageButtons::Ok);
-            fields_[i]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    if (result == QDialog::Accepted && !FormCloseQuery())
+        return;
     QDialog::done(result);
+}
+
+bool TFormRiferimenti::FormCloseQuery() {
+    if (sortType_ == stNone)
+        return true;
+    for (std::size_t i = 0; i + 1 < fields_.size(); ++i) {
+        const double first = fields_[i]->GetValue();
+        const double second = fields_[i + 1]->GetValue();
+        const bool ordered = sortType_ == stAscent ? second > first : second < first;
+        if (ordered)
+            continue;
+        platform::showMessage(errorText_, windowTitle(), platform::MessageIcon::Stop,
+                              platform::MessageButtons::Ok);
+        fields_[i]->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void TFormRiferimenti::keyPressEvent(QKeyEvent* event) {

@@ -33,8 +33,11 @@ public:
     QPushButton& ButtonOk() const { return *buttonOk_; }
     QPushButton& ButtonAnnulla() const { return *buttonAnnulla_; }
 
-    // OK closes only with the breakpoints in the required order.
+    // OK closes only when FormCloseQuery allows it.
     void done(int result) override;
+    // The breakpoints are in the required order; otherwise the error text shows and the first
+    // field out of order takes the focus.
+    bool FormCloseQuery();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

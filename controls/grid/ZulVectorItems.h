@@ -13,7 +13,17 @@ namespace controls {
 
 class TFormModMappa;
 
+class TZulVectorItems;
+
 enum TVectorItemsType { viVertVector, viHorzVector };
+
+using TWriteVectorItemEvent =
+    std::function<void(TZulVectorItems& Sender, int Index, double& Value, bool& Abort)>;
+using TGetCellColorEvent = std::function<void(TZulVectorItems& Sender, int Index, TColor& Color)>;
+using TGetItemLimitsEvent =
+    std::function<void(TZulVectorItems& Sender, int Index, double& MinValue, double& MaxValue)>;
+using TGetItemPrecisionEvent =
+    std::function<void(TZulVectorItems& Sender, double& Precision, int Index)>;
 
 // A short list of numbers it owns, each beside its label, edited through the map grid's value
 // dialog. It is bound to no device value: every write goes through a step, limits and a last
@@ -81,12 +91,11 @@ public:
     TFormModMappa* ModifyDialog() const { return modifyDialog_; }
 
     // Has the last word on every write: may change the value or set `abort` to store nothing.
-    std::function<void(TZulVectorItems& sender, int index, double& value, bool& abort)> OnWriteItem;
-    std::function<void(TZulVectorItems& sender, int index, TColor& colour)> OnGetCellColor;
-    std::function<void(TZulVectorItems& sender, int index, double& minValue, double& maxValue)>
-        OnGetLimits;
+    TWriteVectorItemEvent OnWriteItem;
+    TGetCellColorEvent OnGetCellColor;
+    TGetItemLimitsEvent OnGetLimits;
     // A step of 0 leaves values as they are.
-    std::function<void(TZulVectorItems& sender, double& precision, int index)> OnGetPrecision;
+    TGetItemPrecisionEvent OnGetPrecision;
     // Paints a cell first. With DefaultDrawing the editor's own drawing follows and fills the
     // cell unless it is selected in the focused editor; without, the handler draws it alone.
     std::function<void(TZulVectorItems& sender, int col, int row, const QRect& rect,

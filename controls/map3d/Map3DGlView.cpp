@@ -143,7 +143,7 @@ void Map3DGlView::DrawFrame() {
     OpenGLViewportDef();
     const QColor background = fromTColor(background_);
     glClearColor(background.redF(), background.greenF(), background.blueF(), 1);
-    if (model_.Cells().empty() || !quadric_) {
+    if (model_.ListaCelle().empty() || !quadric_) {
         // A framebuffer object keeps no earlier frame to show instead.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;

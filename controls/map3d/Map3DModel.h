@@ -71,7 +71,7 @@ public:
     // another walk.
     bool Rebuilding() const { return rebuilding_; }
 
-    const std::vector<Map3DCell>& Cells() const { return cells_; }
+    const std::vector<Map3DCell>& ListaCelle() const { return cells_; }
     int ColCount() const { return colCount_; }
     int RowCount() const { return rowCount_; }
     std::int32_t MaxValue() const { return max_; }

@@ -231,7 +231,7 @@ double pointHeight(const Map3DModel& model, const Map3DPoint& point) {
             c = c0;
         if (r >= rows)
             r = r0;
-        return model.Cells()[std::size_t(c * rows + r)].height;
+        return model.ListaCelle()[std::size_t(c * rows + r)].height;
     };
     const double top = height(c0, r0) * (1 - fc) + height(c0 + 1, r0) * fc;
     const double bottom = height(c0, r0 + 1) * (1 - fc) + height(c0 + 1, r0 + 1) * fc;
@@ -255,7 +255,7 @@ void drawWorkingPoint(const Map3DModel& model, const Axis& cols, const Axis& row
 }  // namespace
 
 void DrawScene(const Map3DModel& model, Map3DSink& sink) {
-    const std::vector<Map3DCell>& cells = model.Cells();
+    const std::vector<Map3DCell>& cells = model.ListaCelle();
     if (cells.empty())
         return;
     sink.clear();

@@ -308,7 +308,7 @@ void TZul3DMap::WMChangeDataDim(int cols, int rows) {
 bool TZul3DMap::placeWorkingPoint() {
     std::optional<Map3DPoint> point;
     if (data_ && colAccess_ && rowAccess_ && colRef_ && rowRef_ && horizontal_ && vertical_ &&
-        !model_.Cells().empty()) {
+        !model_.ListaCelle().empty()) {
         point = WorkingPointOf(horizontal_->GetDouble(), *colAccess_, model_.ColCount(),
                                vertical_->GetDouble(), *rowAccess_, model_.RowCount());
     }

@@ -18,6 +18,11 @@ namespace controls {
 
 class Map3DGlView;
 class Map3DValuePanel;
+class TZul3DMap;
+
+// A selection the owner raises or lowers by its own rule, instead of the view's step.
+using TCustumEditEvent =
+    std::function<void(TZul3DMap& Sender, TZulMatrix* Matrix, TCellRect Selection)>;
 
 // An advance map as a lit 3-D surface the installer turns and walks round with the keyboard,
 // with a selection of cells raised, lowered or set from the keyboard or a small value panel,
@@ -67,8 +72,8 @@ public:
     bool EnableModPanel = true;
     const TCellRect& Selection() const { return model_.Selection(); }
     void SetSelection(const TCellRect& selection);
-    std::function<void(TZul3DMap& sender, TZulMatrix* matrix, TCellRect selection)> OnCustumRise;
-    std::function<void(TZul3DMap& sender, TZulMatrix* matrix, TCellRect selection)> OnCustumUnrise;
+    TCustumEditEvent OnCustumRise;
+    TCustumEditEvent OnCustumUnrise;
 
     // --- Operations
     void Refresh();

@@ -161,7 +161,7 @@ protected:
         Map3DGlView& gl = host->gl();
         EXPECT_EQ(image.pixelColor(0, 0), QColor(192, 192, 192));
         const std::vector<std::array<double, 3>> points = cellPoints(model);
-        ASSERT_EQ(points.size(), model.Cells().size());
+        ASSERT_EQ(points.size(), model.ListaCelle().size());
         const auto at = [&](int col, int row) {
             return points[std::size_t((col - 1) * model.RowCount() + (row - 1))];
         };
@@ -169,10 +169,10 @@ protected:
             return project(gl, p[0], p[1] + above, p[2]);
         };
         std::size_t highest = 0, lowest = 0;
-        for (std::size_t i = 0; i < model.Cells().size(); ++i) {
-            if (model.Cells()[i].height > model.Cells()[highest].height)
+        for (std::size_t i = 0; i < model.ListaCelle().size(); ++i) {
+            if (model.ListaCelle()[i].height > model.ListaCelle()[highest].height)
                 highest = i;
-            if (model.Cells()[i].height < model.Cells()[lowest].height)
+            if (model.ListaCelle()[i].height < model.ListaCelle()[lowest].height)
                 lowest = i;
         }
         // The default camera cuts the right-hand columns, where the highest cells lie.

@@ -22,10 +22,10 @@ TEST(Map3DModel, CellsAreColumnMajorWithTheirNumbersAndATenthOfTheValue) {
     // 3 columns × 2 rows, row by row.
     FakeMap3DMatrix matrix(3, 2, {1, 2, 3, 4, 5, 6});
     Map3DModel model = modelOf(matrix);
-    ASSERT_EQ(model.Cells().size(), 6u);
+    ASSERT_EQ(model.ListaCelle().size(), 6u);
     for (int c = 1; c <= 3; ++c) {
         for (int r = 1; r <= 2; ++r) {
-            const Map3DCell& cell = model.Cells()[std::size_t((c - 1) * 2 + (r - 1))];
+            const Map3DCell& cell = model.ListaCelle()[std::size_t((c - 1) * 2 + (r - 1))];
             EXPECT_EQ(cell.row, r);
             EXPECT_EQ(cell.col, c);
             EXPECT_DOUBLE_EQ(cell.height, matrix.at(r - 1, c - 1) * 0.1);
@@ -88,7 +88,7 @@ TEST(Map3DModel, SelectionFlagsFollowTheRectangleAndSurviveRebuilds) {
     model.SetSelection({2, 1, 3, 2});
     matrix.values[0] = 4;
     model.RefreshCellValue(matrix);
-    for (const Map3DCell& cell : model.Cells())
+    for (const Map3DCell& cell : model.ListaCelle())
         EXPECT_EQ(cell.selected, cell.col >= 2 && cell.row <= 2) << cell.col << "," << cell.row;
 }
 
@@ -192,10 +192,10 @@ TEST(Map3DModel, RefreshTakesNewCountsAndReadsNothingOutside) {
     matrix.resize(4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
     matrix.log.clear();
     model.Refresh(&matrix);
-    ASSERT_EQ(model.Cells().size(), 8u);
+    ASSERT_EQ(model.ListaCelle().size(), 8u);
     const double columnMajor[] = {1, 5, 2, 6, 3, 7, 4, 8};
     for (std::size_t i = 0; i < 8; ++i)
-        EXPECT_DOUBLE_EQ(model.Cells()[i].height * 10, columnMajor[i]) << i;
+        EXPECT_DOUBLE_EQ(model.ListaCelle()[i].height * 10, columnMajor[i]) << i;
     EXPECT_EQ(matrix.readsOutside(), 0);
 }
 
@@ -205,6 +205,6 @@ TEST(Map3DModel, ACellTheMatrixCannotGiveReadsAsZero) {
     Map3DModel model = modelOf(matrix);
     matrix.resize(1, 1, {9});
     model.RefreshCellValue(matrix);
-    ASSERT_EQ(model.Cells().size(), 2u);
-    EXPECT_DOUBLE_EQ(model.Cells()[1].height, 0);
+    ASSERT_EQ(model.ListaCelle().size(), 2u);
+    EXPECT_DOUBLE_EQ(model.ListaCelle()[1].height, 0);
 }

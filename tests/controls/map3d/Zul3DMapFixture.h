@@ -58,8 +58,8 @@ protected:
         std::vector<double> values;
         for (int r = 0; r < model.RowCount(); ++r) {
             for (int c = 0; c < model.ColCount(); ++c)
-                values.push_back(
-                    std::round(model.Cells()[std::size_t(c * model.RowCount() + r)].height * 10));
+                values.push_back(std::round(
+                    model.ListaCelle()[std::size_t(c * model.RowCount() + r)].height * 10));
         }
         return values;
     }

@@ -20,7 +20,7 @@ TEST_F(Zul3DMapTest, ArrowsMoveAndGrowTheSelectionAndRedraw) {
     EXPECT_EQ(view->Selection(), (TCellRect{2, 2, 2, 2}));
     // The Shift key's own press is a key of the Shift branch too.
     EXPECT_EQ(view->DrawSceneCount(), before + 4);
-    EXPECT_TRUE(view->Model().Cells()[1 * 4 + 1].selected);
+    EXPECT_TRUE(view->Model().ListaCelle()[1 * 4 + 1].selected);
 }
 
 TEST_F(Zul3DMapTest, ACameraLetterKeepsABlockSelected) {

@@ -88,7 +88,7 @@ TEST_F(Zul3DMapOnModule, AStaleCacheIsReadOnceAndBuiltOnce) {
     on.log().clear();
     view->SetMatrix(map);
     EXPECT_EQ(matrixReads(on.log()), oneRead);
-    EXPECT_EQ(view->Model().Cells().size(), std::size_t(map->ColCount() * map->RowCount()));
+    EXPECT_EQ(view->Model().ListaCelle().size(), std::size_t(map->ColCount() * map->RowCount()));
     EXPECT_EQ(shownValues(), valuesOf(*map));
 }
 
@@ -127,7 +127,7 @@ TEST_F(Zul3DMapTest, ACountChangeRebuildsTheCellsInTheNewShape) {
     m->SetRowCount(2);
     EXPECT_EQ(view->Model().ColCount(), 4);
     EXPECT_EQ(view->Model().RowCount(), 2);
-    EXPECT_EQ(view->Model().Cells().size(), 8u);
+    EXPECT_EQ(view->Model().ListaCelle().size(), 8u);
     EXPECT_EQ(shownValues(), std::vector<double>(8, 0));
     EXPECT_EQ(view->DrawSceneCount(), before + 2);
 }
