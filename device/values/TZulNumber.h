@@ -82,6 +82,10 @@ protected:
 
 private:
     QString fileKey() const;
+    // What a user value that has no raw form does: refuse the write, or leave the number as it
+    // is, as a load does with a file value the module cannot take.
+    enum class WithoutRawForm { Refuse, Keep };
+    bool setData(double value, WithoutRawForm without);
     // Tells the clients to show the cached value (again).
     void redisplay();
     // A file read's write that failed leaves the display on the kept value; passes `written` on.

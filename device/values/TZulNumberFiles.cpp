@@ -2,7 +2,6 @@
 #include "device/files/IniIntegerText.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/ValueText.h"
-#include "platform/NumberText.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ bool TZulNumber::WriteToFile(TCustomIniFile& ini) {
     if (FileNames() != FilePlace::Complete)
         return FileNames() == FilePlace::None;
     if (StoreUserValue())
-        ini.WriteString(FileSection(), fileKey(), platform::fileFloatToText(ConvertToUser(FRaw)));
+        ini.WriteString(FileSection(), fileKey(), userValueFileText(ConvertToUser(FRaw)));
     else
         ini.WriteInteger(FileSection(), fileKey(), FRaw);
     return true;
@@ -53,6 +52,10 @@ bool TZulNumber::ReadFromFile(TCustomIniFile& ini) {
         return false;
 
     if (StoreUserValue()) {
+        if (holdsNoUserValue(*text)) {
+            redisplay();
+            return true;
+        }
         double value = 0;
         if (!TryParseUserFloat(*text, value))
             return false;
@@ -61,7 +64,7 @@ bool TZulNumber::ReadFromFile(TCustomIniFile& ini) {
             redisplay();
             return true;
         }
-        return redisplayUnless(SetData(value));
+        return redisplayUnless(setData(value, WithoutRawForm::Keep));
     }
 
     const std::optional<std::int32_t> raw = iniTextToInteger(*text);

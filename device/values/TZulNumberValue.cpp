@@ -22,6 +22,10 @@ int TZulNumber::GetInt() {
 }
 
 bool TZulNumber::SetData(double value) {
+    return setData(value, WithoutRawForm::Refuse);
+}
+
+bool TZulNumber::setData(double value, WithoutRawForm without) {
     if (ReadOnly()) {
         redisplay();
         return false;
@@ -30,6 +34,11 @@ bool TZulNumber::SetData(double value) {
     if (!DoBeforeSetData(value, prev, -1, -1))
         return false;
     const EcuConversion converted = ConvertToEcuChecked(value, FRaw);
+    if (without == WithoutRawForm::Keep && !converted.mergeFailed &&
+        IsConversionError(converted.raw)) {
+        redisplay();
+        return true;
+    }
     if (!converted.writable())
         return RefuseWrite();
     return SetDataInEcu(converted.raw);

@@ -313,6 +313,14 @@ protected:
     // into `cache`.
     bool WriteOwnElementBits(std::span<const std::int32_t> raw, std::span<const std::int32_t> cache,
                              const ElementWrite& write);
+    // A raw value whose formula or table gives no user value (a period of 0, a count that the
+    // formula divides by being 0) has no text a file could give back: read as a user value, the
+    // conversion's failure code would become some other raw value, or be refused. Such a value
+    // is saved as an empty text, which a load takes as "the module keeps its own value", as it
+    // does for a file value that has no raw form. Files saved before hold the failure code
+    // itself (-1e+07), which has no raw form and is kept alike.
+    static QString userValueFileText(double user);
+    static bool holdsNoUserValue(QStringView fileText) { return fileText.trimmed().isEmpty(); }
     // Configuration-file forms, one key per element.
     bool WriteElementsToFile(TCustomIniFile& ini, std::span<const std::int32_t> cache,
                              const KeyOfElement& key, bool indexed);

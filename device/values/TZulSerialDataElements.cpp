@@ -5,7 +5,6 @@
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulSerialData.h"
 #include "device/values/ValueText.h"
-#include "platform/NumberText.h"
 #include "platform/WindowMessages.h"
 
 namespace {
@@ -160,7 +159,7 @@ bool TZulSerialData::WriteElementsToFile(TCustomIniFile& ini, std::span<const st
         key(int(i), name);
         if (FStoreUserValue)
             ini.WriteString(FFileSection, name,
-                            platform::fileFloatToText(ElementToUser(cache[i], int(i), indexed)));
+                            userValueFileText(ElementToUser(cache[i], int(i), indexed)));
         else
             ini.WriteInteger(FFileSection, name, cache[i]);
     }
@@ -185,8 +184,10 @@ bool TZulSerialData::ReadElementsFromFile(TCustomIniFile& ini, std::span<std::in
             if (!TryParseUserFloat(*text, user))
                 continue;
             const EcuConversion converted = ElementToEcu(user, int(i), cache[i], indexed);
-            values[i] = converted.raw;
-            writable = writable && converted.writable();
+            // An element without raw form is skipped as an unreadable one: it keeps its value.
+            if (!IsConversionError(converted.raw))
+                values[i] = converted.raw;
+            writable = writable && !converted.mergeFailed;
             continue;
         }
         const std::optional<std::int32_t> raw = iniTextToInteger(*text);

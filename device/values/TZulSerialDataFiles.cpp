@@ -1,5 +1,9 @@
 #include "device/values/TZulSerialData.h"
 
+#include <cmath>
+
+#include "platform/NumberText.h"
+
 namespace {
 
 // Puts the value's own section back however the call ends.
@@ -26,6 +30,12 @@ TZulSerialData::FilePlace TZulSerialData::FileNames() const {
     if (FFileSection.isEmpty() || FFileKeyName.isEmpty())
         return FilePlace::Incomplete;
     return FilePlace::Complete;
+}
+
+QString TZulSerialData::userValueFileText(double user) {
+    if (!std::isfinite(user) || user == kNoConversion || user == kNoTableMatch)
+        return QString();
+    return platform::fileFloatToText(user);
 }
 
 bool TZulSerialData::WriteToFileSection(TCustomIniFile& ini, const QString& section) {

@@ -24,11 +24,17 @@
 class ModulesOnSimulator {
 public:
     explicit ModulesOnSimulator(std::uint8_t type = 60, std::uint8_t subType = 1)
-        : profile(testing_support::profileOfType(type, subType)), library(profile) {
+        : ModulesOnSimulator(testing_support::profileOfType(type, subType)) {}
+
+    // The module a scenario describes.
+    explicit ModulesOnSimulator(protozul::Profile scenario)
+        : profile(std::move(scenario)), library(profile) {
         modules.create();
         library.attachTo(modules.serial->ZulConnection());
         EXPECT_TRUE(modules.serial->ZulConnection().LoadDll());
         modules.serial->CustomerCodeSource = [this] { return customerCode; };
+        const std::uint8_t type = profile.identity.type;
+        const std::uint8_t subType = profile.identity.subType;
         DeviceIdentity& identity = modules.serial->Identity;
         identity.DeviceType = type;
         identity.DeviceSubType = subType & dictionary::kSubTypeMask;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -276,16 +277,30 @@ TEST_F(ConfigurationFile, AModuleThatStopsAnsweringEndsTheLoadAndShowsWhatItHold
     }
 }
 
-// A file whose every value is 1e308: where that has no raw form the module shows, the value is
-// refused as an unreadable key is, and the module keeps its own.
+// A file whose every value is 1e308: where that has no raw form the module shows, the key is
+// skipped as an unreadable one is, and the module and the page keep the module's own value.
 TEST_F(ConfigurationFile, AValueWithoutARawFormIsRefusedAndTheModuleKeepsItsOwn) {
     ModulesOnSimulator on(60, 1);
     const std::int32_t speeds[] = {9333, 4667, 3111, 2333, 1556, 1167, 933, 778};
     const std::int32_t relay[] = {4667};
+    const std::int32_t enable[] = {7778, 778};
     ASSERT_EQ(on.module().setEntryValues("RifGiri", speeds), std::nullopt);
     ASSERT_EQ(on.module().setEntryValues("RifGiriEccitaRele", relay), std::nullopt);
+    ASSERT_EQ(on.module().setEntryValues("GiriAbilitaAnticipo", enable), std::nullopt);
     ASSERT_TRUE(on.openLink());
     ASSERT_TRUE(on.serial().ReadAllFromDevice(nullptr));
+    auto* rifGiri = on.serial().ValueAs<TZulVector>(u"RifGiri");
+    auto* enabling = on.serial().ValueAs<TZulMatrix>(u"GiriAbilitaAnticipo");
+    auto* relayValue = on.serial().ValueAs<TZulNumber>(u"RifGiriEccitaRele");
+    const auto shown = [&] {
+        std::vector<double> values(std::size(speeds) + std::size(enable));
+        for (std::size_t i = 0; i < std::size(speeds); ++i)
+            rifGiri->GetData(values[i], int(i));
+        enabling->GetData(std::span(values).subspan(std::size(speeds)));
+        values.push_back(relayValue->GetDouble());
+        return values;
+    };
+    const std::vector<double> before = shown();
     DataBlock block = savedText(on, [](TMemIniData& ini) {
         QStringList sections;
         ini.ReadSections(sections);
@@ -305,13 +320,9 @@ TEST_F(ConfigurationFile, AValueWithoutARawFormIsRefusedAndTheModuleKeepsItsOwn)
     EXPECT_EQ(*on.module().entryValues("RifGiri"),
               std::vector<std::int32_t>(std::begin(speeds), std::end(speeds)));
     EXPECT_EQ(*on.module().entryValues("RifGiriEccitaRele"), std::vector<std::int32_t>{4667});
-    auto* rifGiri = on.serial().ValueAs<TZulVector>(u"RifGiri");
-    for (int i = 0; i < 8; ++i) {
-        double shown = 0;
-        rifGiri->GetData(shown, i);
-        EXPECT_GT(shown, 0) << i;
-    }
-    EXPECT_GT(on.serial().ValueAs<TZulNumber>(u"RifGiriEccitaRele")->GetDouble(), 0);
+    EXPECT_EQ(*on.module().entryValues("GiriAbilitaAnticipo"),
+              std::vector<std::int32_t>(std::begin(enable), std::end(enable)));
+    EXPECT_EQ(shown(), before);
 }
 
 // Whole files of every kind load on every module: a save of each module type, the built standard

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "device/files/EncryptedFile.h"
+#include "runtime/protozul/HeldEntries.h"
+#include "runtime/protozul/Scenario.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {
@@ -51,17 +55,12 @@ std::vector<std::string> linesOf(const QString& path) {
 }
 
 // The lines whose value is a conversion's failure code rather than a value: such a file cannot
-// be loaded back. MASSIMI GIRI takes its tooth count from a value that any connected module is
-// asked for, and a module of another family answers 0 for it: `teethKnown` says whether the
-// count is the module's own.
-std::vector<std::string> sentinelLines(const std::vector<std::string>& lines,
-                                       bool teethKnown = true) {
+// be loaded back.
+std::vector<std::string> sentinelLines(const std::vector<std::string>& lines) {
     std::vector<std::string> found;
     for (const std::string& line : lines) {
         const std::string value = line.substr(line.find('=') + 1);
-        const bool byTeeth = line.starts_with("MASSIMI GIRI PER RUOTE REGOLARI=");
-        if ((value == "-10000001" || value == "-10000002" || value == "-1e+07") &&
-            (teethKnown || !byTeeth))
+        if (value == "-10000001" || value == "-10000002" || value == "-1e+07")
             found.push_back(line);
     }
     return found;
@@ -100,7 +99,7 @@ TEST_P(ConfigurationRoundTrip, SavingALoadedFileGivesItBackAndLeavesTheModuleAlo
     EXPECT_EQ(memoryOf(on, row.type, row.subType), memory);
     ASSERT_TRUE(on.serial().SaveConfigurationFile(target("Setup.tap"), &mainWindow));
 
-    EXPECT_EQ(sentinelLines(first, row.type == 40), std::vector<std::string>{});
+    EXPECT_EQ(sentinelLines(first), std::vector<std::string>{});
     const std::vector<std::string> second = linesOf(target("Setup.tap"));
     EXPECT_EQ(second, first);
     EXPECT_TRUE(on.modules.dialogs.shown().empty());
@@ -138,6 +137,82 @@ TEST(ConfigurationRoundTripOffline, SavingALoadedFileGivesItBack) {
     ASSERT_TRUE(on.serial().SaveConfigurationFile(path, nullptr));
     EXPECT_EQ(linesOf(path), first);
 }
+
+// A module as a user meets it: a shipped scenario, or a module of one type that holds raw 0
+// everywhere, as one never set up does. Nothing is preset and no key is exempt.
+struct AsShipped {
+    std::string name;
+    QString scenario;
+    std::uint8_t zeroType = 0;
+};
+
+std::vector<AsShipped> shippedModules() {
+    std::vector<AsShipped> rows{{"Default", QStringLiteral(VELMOR_DEFAULT_SCENARIO_FILE)}};
+    const QDir folder(QStringLiteral(VELMOR_SCENARIO_DIR));
+    for (const QString& file : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        std::string name = file.chopped(5).toStdString();
+        std::erase(name, '-');
+        rows.push_back({name, folder.filePath(file)});
+    }
+    for (const std::uint8_t type : {34, 40, 60, 89, 95, 99})
+        rows.push_back({"AllZeroType" + std::to_string(type), {}, type});
+    return rows;
+}
+
+protozul::Profile profileOf(const AsShipped& row) {
+    if (row.zeroType != 0)
+        return testing_support::profileOfType(row.zeroType, 1);
+    QFile file(row.scenario);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << row.scenario.toStdString();
+    auto parsed = protozul::parseScenario(file.readAll().toStdString());
+    EXPECT_TRUE(std::holds_alternative<protozul::Profile>(parsed)) << row.name;
+    return std::holds_alternative<protozul::Profile>(parsed) ? std::get<protozul::Profile>(parsed)
+                                                             : protozul::Profile{};
+}
+
+class ConfigurationRoundTripAsShipped : public testing::TestWithParam<AsShipped> {
+protected:
+    QTemporaryDir folder;
+};
+
+TEST_P(ConfigurationRoundTripAsShipped, ASavedFileHoldsNoFailureCodeAndGivesTheModuleBack) {
+    const AsShipped& row = GetParam();
+    ModulesOnSimulator on(profileOf(row));
+    const std::uint8_t type = on.profile.identity.type;
+    const std::uint8_t subType = on.profile.identity.subType;
+    if (row.zeroType != 0) {
+        for (const dictionary::Entry* e : protozul::heldEntries(type, subType)) {
+            if (e->kind == dictionary::ValueKind::TZulPacketData)
+                continue;
+            std::vector<std::int32_t> zeros(on.module().entryValues(e->name)->size(), 0);
+            // Advance steps of 0 are how a load knows an older file, and it gives them their
+            // first values: a module holding 0 there cannot have them back.
+            if (e->name == "GradiTraModificaAnticipo")
+                zeros = {40, 150, 10, 1};
+            ASSERT_EQ(on.module().setEntryValues(e->name, zeros), std::nullopt) << e->name;
+        }
+    }
+    connect(on, {type, subType, {}});
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Setup.tap"));
+    // The first save names the module after the file, which the file then holds.
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(path, nullptr));
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(path, nullptr));
+    const auto memory = memoryOf(on, type, subType);
+    const std::vector<std::string> first = linesOf(path);
+    EXPECT_EQ(sentinelLines(first), std::vector<std::string>{});
+
+    EXPECT_TRUE(on.serial().LoadConfiguration(nullptr, path, false));
+    EXPECT_EQ(memoryOf(on, type, subType), memory);
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(path, nullptr));
+    EXPECT_EQ(linesOf(path), first);
+    EXPECT_TRUE(on.modules.dialogs.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScenario, ConfigurationRoundTripAsShipped,
+                         testing::ValuesIn(shippedModules()),
+                         [](const testing::TestParamInfo<AsShipped>& info) {
+                             return info.param.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryFamily, ConfigurationRoundTrip, testing::ValuesIn(kModules),
                          [](const testing::TestParamInfo<ModuleRow>& info) {

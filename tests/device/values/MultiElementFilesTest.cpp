@@ -322,8 +322,8 @@ TEST_F(MultiElementFiles, OldReadFileModeOnlyCachesAndRedisplays) {
     EXPECT_TRUE(transfers().empty());
 }
 
-// A file value that the module refuses, or that cannot be converted, leaves the clients
-// showing the kept values.
+// A file value that the module refuses leaves the clients showing the kept values; one that
+// cannot be converted is skipped, its element kept, and the others still go to the module.
 TEST_F(MultiElementFiles, AFailedWriteAfterAFileReadRedrawsTheClients) {
     TZulMatrix m(nullptr, test_module::kMatrix);
     m.setObjectName(QStringLiteral("m"));
@@ -346,7 +346,8 @@ TEST_F(MultiElementFiles, AFailedWriteAfterAFileReadRedrawsTheClients) {
     m.setConversionTable({20, 21, 22, 23, 24, 25}, {0, 1, 2, 3, 4, 5});
     put("M1_1", "9");
     EXPECT_FALSE(m.ReadFromFile(ini));
-    EXPECT_EQ(recorder.log, (Log{"OnError m 0 write", "WM_DATACHANGED m"}));
+    EXPECT_EQ(recorder.log, (Log{"OnError m 1 write", "WM_DATACHANGED m"}));
+    EXPECT_EQ(m.GetDouble(1, 1), 4);
 }
 
 // ---- One-line hex form -----------------------------------------------------------------------

@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, UserValueText,
     testing::Values(UserTextCase{"12.5", true, {125}}, UserTextCase{"12,5", true, {125}},
                     UserTextCase{" 3 ", true, {30}}, UserTextCase{"1.2,5", false, {}},
-                    UserTextCase{"12a", false, {}}, UserTextCase{"", false, {}}));
+                    // Empty is how a value that had no user value was saved: it stays as it is.
+                    UserTextCase{"12a", false, {}}, UserTextCase{"", true, {}}));
 
 TEST_F(NumberFiles, RawIntegerKeysMustHoldAWholeInteger) {
     auto n = filed(test_module::kByte, "K");
@@ -180,7 +181,8 @@ TEST_F(NumberFiles, OldReadFileModeOnlyCachesAndRedisplays) {
     EXPECT_TRUE(transfers().empty());
 }
 
-TEST_F(NumberFiles, ARefusedWriteShowsTheKeptValueAgain) {
+// A file value without raw form is skipped: the number keeps its value and shows it again.
+TEST_F(NumberFiles, AValueWithoutRawFormShowsTheKeptValueAgain) {
     auto n = filed(test_module::kByte, "K");
     n->SetTransformation(ttTabled);
     n->setConversionTable({0, 1}, {0, 1});
@@ -190,8 +192,10 @@ TEST_F(NumberFiles, ARefusedWriteShowsTheKeptValueAgain) {
     EventRecorder recorder(&connection);
     recorder.watch(*n);
     ini.WriteString(kSection, QStringLiteral("K"), QStringLiteral("5"));
-    EXPECT_FALSE(n->ReadFromFile(ini));
-    EXPECT_EQ(recorder.log.back(), "WM_DATACHANGED n");
+    const int kept = n->Raw();
+    EXPECT_TRUE(n->ReadFromFile(ini));
+    EXPECT_EQ(n->Raw(), kept);
+    EXPECT_EQ(recorder.log, Log{"WM_DATACHANGED n"});
     EXPECT_TRUE(written().empty());
 }
 
