@@ -1,5 +1,6 @@
 // Texts that device values read from configuration files and HCF lines: every text either
-// gives a value or is refused, and a value taken from a file is the one the text names.
+// gives a value or is refused, and a value taken from a file is the one the text names; an
+// empty one leaves the value as it was.
 #include <QString>
 #include <cmath>
 #include <cstddef>
@@ -46,9 +47,11 @@ void readAsNumber(const QString& text, bool storeUserValue, bool hcf) {
             std::abort();
         return;
     }
+    const auto before = number.Raw();
     if (number.ReadFromFile(ini) && storeUserValue) {
+        // An empty value keeps the number as it was; any other text taken names a number.
         double value = 0;
-        if (!TryParseUserFloat(stored, value))
+        if (stored.trimmed().isEmpty() ? number.Raw() != before : !TryParseUserFloat(stored, value))
             std::abort();
     }
 }
