@@ -23,7 +23,7 @@ QString SpreadsheetPathFor(const QString& acquisitionPath);
 
 // The converted text reaches its device this many bytes at a time at most, however long or
 // wide the acquisition: a row of every channel there can be fits several times over.
-inline constexpr qint64 kSpreadsheetChunkBytes = 64 * 1024;
+inline constexpr qint64 kSpreadsheetChunkBytes = 256 * 1024;
 
 // Writes the tab-separated text of an acquisition to `device`, one row per sample with one
 // column per channel (the first Series entry naming it) held at its last value, in Windows-1252

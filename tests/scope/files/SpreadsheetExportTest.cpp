@@ -166,14 +166,14 @@ TEST(SpreadsheetExport, AWideFileOfOneChannelStreamsOneColumnAChunkAtATime) {
 
 TEST(SpreadsheetExport, AFailingWriteStopsTheConversionWithTheDevicesReason) {
     std::string file = "<a>";
-    for (int ms = 0; ms < 20'000; ++ms)
+    for (int ms = 0; ms < 100'000; ++ms)
         file += "<time value=\"" + std::to_string(ms) + "\"><P001>" + std::to_string(ms) +
                 "</P001></time>";
     file += "<Series><P001>0</P001></Series></a>";
     const AcquisitionReadResult read = ReadAcquisition(file);
     ASSERT_TRUE(read) << read.reason;
     // The first chunk, or one after several went through.
-    for (const qint64 room : {qint64(0), 3 * kSpreadsheetChunkBytes}) {
+    for (const qint64 room : {qint64(0), 2 * kSpreadsheetChunkBytes}) {
         RecordingDevice device(room);
         QString error;
         EXPECT_FALSE(WriteSpreadsheet(device, read.model, defaultFactor, error)) << room;
