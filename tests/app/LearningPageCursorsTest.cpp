@@ -132,7 +132,7 @@ TEST(LearningPageCursors, AReleaseOutsideTheArrowOrLeavingThePageEndsTheRepeat) 
             QTest::mouseRelease(&increase, Qt::LeftButton, {}, QPoint(-40, 5));
         }
         EXPECT_FALSE(window.TimerRepeatButton().isActive());
-        EXPECT_EQ(window.Arrows().Step(), 0.001);
+        EXPECT_EQ(window.Arrows().CursorStep(), 0.001);
         EXPECT_EQ(window.TimerRepeatButton().interval(), 1000);
         EXPECT_EQ(window.CursorX1, moved) << "no click follows";
     }

@@ -196,8 +196,7 @@ TEST_F(ScopeFilesTest, TheTraceDialogsTextsCanBeReadOnTheChartBehindIt) {
     scope.resize(TFormGraficoScope::kAreaWidth, TFormGraficoScope::kAreaHeight + 30);
     scope.PanelTracce->MenuGestioneTracceClick();
     // Labels inside the frame, where only the chart is behind them.
-    QWidget* const texts[] = {scope.PanelTracce->LabelColor, scope.PanelTracce->LabelSpessore,
-                              scope.PanelTracce->LabelStyle};
+    QWidget* const texts[] = {scope.PanelTracce->Labelwidth, scope.PanelTracce->LabelStyle};
     for (QWidget* text : texts) {
         ASSERT_TRUE(text->isVisibleTo(&scope)) << qPrintable(text->objectName());
         const QImage shown =
@@ -318,7 +317,7 @@ TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
     QTest::mouseRelease(increase, Qt::LeftButton, {}, inside);
     EXPECT_NEAR(scope.CursorX1, 0.72, 1e-9);
     EXPECT_FALSE(scope.TimerRepeatButton->isActive());
-    EXPECT_DOUBLE_EQ(scope.Arrows().Step(), 0.02);
+    EXPECT_DOUBLE_EQ(scope.Arrows().CursorStep(), 0.02);
 
     // Released outside: no click, but the holding ends all the same.
     QTest::mousePress(increase, Qt::LeftButton, {}, inside);
@@ -327,7 +326,7 @@ TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
     QTest::mouseRelease(increase, Qt::LeftButton, {}, QPoint(-40, -40));
     EXPECT_DOUBLE_EQ(scope.CursorX1, 0.75) << "clamped to the traces' span";
     EXPECT_FALSE(scope.TimerRepeatButton->isActive());
-    EXPECT_DOUBLE_EQ(scope.Arrows().Step(), 0.02);
+    EXPECT_DOUBLE_EQ(scope.Arrows().CursorStep(), 0.02);
     EXPECT_EQ(scope.TimerRepeatButton->interval(), 1000);
     EXPECT_FALSE(scope.Arrows().Repeating());
 }
@@ -339,6 +338,14 @@ TEST_F(ScopeFilesTest, TheArrowsLeaveEveryCursorButtonInSightAndTheDrivenOneShow
         QTest::mouseClick(scope.component(QString::fromLatin1(buttons[pressed])), Qt::LeftButton);
         EXPECT_EQ(int(scope.ActiveCursor), pressed);
         const QRect arrows = scope.PanelArrows->geometry();
+        const QWidget& driven = *scope.component(QString::fromLatin1(buttons[pressed]));
+        EXPECT_EQ(arrows.left(), driven.x()) << "beneath " << buttons[pressed];
+        EXPECT_GT(arrows.top(), driven.geometry().bottom()) << "beneath " << buttons[pressed];
+        const QRect area(QPoint(0, 0),
+                         QSize(TFormGraficoScope::kAreaWidth, TFormGraficoScope::kAreaHeight));
+        EXPECT_TRUE(area.contains(
+            QRect(scope.PanelArrows->mapTo(scope.centralWidget(), QPoint(0, 0)), arrows.size())))
+            << "inside the window's design area";
         for (int tag = 0; tag < 3; ++tag) {
             const auto* button =
                 scope.component<controls::TButtonImage>(QString::fromLatin1(buttons[tag]));
