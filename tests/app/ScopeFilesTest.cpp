@@ -9,9 +9,12 @@
 #include <QImage>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cstdlib>
+#include <optional>
 
 #include "controls/painted/ButtonImage.h"
 #include "platform/NumberText.h"
+#include "platform/gui/ColourConversion.h"
 #include "scope/chart/ChartLegendEntry.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/CursorRules.h"
@@ -355,6 +358,72 @@ TEST_F(ScopeFilesTest, TheArrowsLeaveEveryCursorButtonInSightAndTheDrivenOneShow
                 << buttons[tag] << " after pressing " << buttons[pressed];
         }
     }
+}
+
+// How much of `colour` a pixel over the black plot holds: a pixel of a smooth line's edge holds
+// a part of it, one of a crisp line all of it or nothing; other colours give nothing.
+std::optional<double> shareOf(QColor colour, QColor pixel) {
+    const double share = double(pixel.red()) / colour.red();
+    const auto near = [share](int shown, int full) { return std::abs(shown - share * full) < 4; };
+    if (!near(pixel.green(), colour.green()) || !near(pixel.blue(), colour.blue()))
+        return std::nullopt;
+    return share;
+}
+
+int blendedPixels(const QImage& shown, QColor colour, const QRect& area) {
+    int blended = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const std::optional<double> share = shareOf(colour, shown.pixelColor(x, y));
+            blended += share && *share > 0.1 && *share < 0.9 ? 1 : 0;
+        }
+    }
+    return blended;
+}
+
+TEST_F(ScopeFilesTest, AStillChartDrawsItsTracesSmoothAndItsBarsCrisp) {
+    TFormGraficoScope& scope = openScope();
+    // The engine speed climbing from 0 to 3000 rpm in a second: a line across the plot.
+    load(scope, place(QStringLiteral("slope.mlx"),
+                      "<a><time value=\"0\"><P001>0</P001></time><time value=\"1000\">"
+                      "<P001>3000</P001></time><Series><P001>0</P001></Series></a>"));
+    ASSERT_EQ(scope.Traces().size(), 1u);
+    ScopeChart& chart = *scope.ChartDrt;
+    chart.SetRange(Axis::Bottom, 0, 1);
+    scope.CursorX1 = 0.3;
+    scope.CursorX2 = 0.7;
+    scope.CheckCursori->click();
+    layOut(scope);
+    const QColor trace = platform::gui::toQColor(scope.Traces()[0]->Series.Colour());
+    // Around the middle of the line, and across the X1 bar above the line's end.
+    const QPoint middle(int(chart.xAxis->coordToPixel(0.5)), int(chart.yAxis->coordToPixel(1.5)));
+    const QRect onTheLine(middle - QPoint(20, 20), middle + QPoint(20, 20));
+    const int bar = int(chart.xAxis->coordToPixel(0.3));
+    const int farFromTheLine = int(chart.yAxis->coordToPixel(2.0));
+    const QRect acrossTheBar(QPoint(bar - 6, farFromTheLine - 10),
+                             QPoint(bar + 6, farFromTheLine + 10));
+
+    const QImage still = chart.grab().toImage();
+    EXPECT_GT(blendedPixels(still, trace, onTheLine), 10) << "the line's edges are blended";
+    int white = 0;
+    for (int y = acrossTheBar.top(); y <= acrossTheBar.bottom(); ++y) {
+        for (int x = acrossTheBar.left(); x <= acrossTheBar.right(); ++x) {
+            // Only the bar, the plot's black and the dotted grid.
+            const QColor pixel = still.pixelColor(x, y);
+            EXPECT_TRUE(pixel == QColor(Qt::white) || pixel == QColor(Qt::black) ||
+                        pixel == QColor(Qt::gray))
+                << "at " << x << "," << y << ": " << qPrintable(pixel.name());
+            white += pixel == QColor(Qt::white) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 0) << "the bar is there";
+
+    chart.SetLive(true);
+    layOut(scope);
+    EXPECT_EQ(blendedPixels(chart.grab().toImage(), trace, onTheLine), 0) << "aliased while live";
+    chart.SetLive(false);
+    layOut(scope);
+    EXPECT_GT(blendedPixels(chart.grab().toImage(), trace, onTheLine), 10);
 }
 
 TEST_F(ScopeFilesTest, F2AndF3ZoomAboutTheCentreAndComeBack) {
