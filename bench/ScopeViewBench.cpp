@@ -145,6 +145,9 @@ void BM_QCustomPlotTwoHours(benchmark::State& state) {
         left = window->ChartDrt->yAxis->range();
     }
     QCustomPlot plot;
+    // Thick smooth lines as separate segments, as the window's chart draws them: as polylines
+    // they go through the general stroker, several seconds for this file.
+    plot.setPlottingHint(QCP::phFastPolylines, true);
     plot.resize(size);
     plot.show();
     for (auto _ : state) {
