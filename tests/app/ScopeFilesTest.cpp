@@ -9,12 +9,9 @@
 #include <QImage>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <cstdlib>
-#include <optional>
 
 #include "controls/painted/ButtonImage.h"
 #include "platform/NumberText.h"
-#include "platform/gui/ColourConversion.h"
 #include "scope/chart/ChartLegendEntry.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/CursorRules.h"
@@ -361,21 +358,19 @@ TEST_F(ScopeFilesTest, TheArrowsLeaveEveryCursorButtonInSightAndTheDrivenOneShow
 }
 
 // How much of `colour` a pixel over the black plot holds: a pixel of a smooth line's edge holds
-// a part of it, one of a crisp line all of it or nothing; other colours give nothing.
-std::optional<double> shareOf(QColor colour, QColor pixel) {
+// a part of it, one of a crisp line all of it or nothing; -1 for a pixel of another colour.
+double shareOf(QColor colour, QColor pixel) {
     const double share = double(pixel.red()) / colour.red();
-    const auto near = [share](int shown, int full) { return std::abs(shown - share * full) < 4; };
-    if (!near(pixel.green(), colour.green()) || !near(pixel.blue(), colour.blue()))
-        return std::nullopt;
-    return share;
+    const auto near = [share](int shown, int full) { return qAbs(shown - share * full) < 4; };
+    return near(pixel.green(), colour.green()) && near(pixel.blue(), colour.blue()) ? share : -1;
 }
 
 int blendedPixels(const QImage& shown, QColor colour, const QRect& area) {
     int blended = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            const std::optional<double> share = shareOf(colour, shown.pixelColor(x, y));
-            blended += share && *share > 0.1 && *share < 0.9 ? 1 : 0;
+            const double share = shareOf(colour, shown.pixelColor(x, y));
+            blended += share > 0.1 && share < 0.9 ? 1 : 0;
         }
     }
     return blended;
@@ -394,8 +389,8 @@ TEST_F(ScopeFilesTest, AStillChartDrawsItsTracesSmoothAndItsBarsCrisp) {
     scope.CursorX2 = 0.7;
     scope.CheckCursori->click();
     layOut(scope);
-    const QColor trace = platform::gui::toQColor(scope.Traces()[0]->Series.Colour());
-    // Around the middle of the line, and across the X1 bar above the line's end.
+    const QColor trace = scope.Traces()[0]->Series.plottable().pen().color();
+    // Around the middle of the line, and across the X1 bar far from the line.
     const QPoint middle(int(chart.xAxis->coordToPixel(0.5)), int(chart.yAxis->coordToPixel(1.5)));
     const QRect onTheLine(middle - QPoint(20, 20), middle + QPoint(20, 20));
     const int bar = int(chart.xAxis->coordToPixel(0.3));
