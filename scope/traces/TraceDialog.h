@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
-#include <optional>
 
 #include "controls/painted/PanelImage.h"
 #include "platform/Colour.h"
@@ -61,16 +60,20 @@ public:
     void ButtonCancelClick();
     void ApplyLanguage();
 
+    // A press with Ctrl held picked the panel up; the moves carry it from the screen point of
+    // the last one.
+    bool DraggingPanel() const { return draggingPanel_; }
+    QPoint DragPoint() const { return dragPoint_; }
+
     QLabel* LabelTitle;
     QTreeWidget* TreeView;
     ScopeChart* ChartPreview;
     ChartSeries* Series1;
     QLabel* LabelSeriesName;
     QCheckBox* CheckBoxTraceVisible;
-    QLabel* LabelColor;
     QLabel* PanelColor;
     QPushButton* ButtonColor;
-    QLabel* LabelSpessore;
+    QLabel* Labelwidth;
     QSpinBox* UpDown1;
     QLabel* LabelStyle;
     QComboBox* ComboBoxStyle;
@@ -97,7 +100,8 @@ private:
 
     Context context_;
     platform::TColor swatch_ = platform::clWhite;
-    std::optional<QPoint> dragFrom_;
+    bool draggingPanel_ = false;
+    QPoint dragPoint_;
 };
 
 }  // namespace scope
