@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "platform/Windows1252Text.h"
@@ -75,18 +76,22 @@ TCustomZipArchiver::FrameEnd TCustomZipArchiver::inFrame(Snapshot snapshot, Work
     std::unique_ptr<TZACore> orphan;
     handOver_ = &orphan;
     std::exception_ptr error;
+    bool good = true;
     try {
         if (snapshot == Snapshot::engine)
             Start();
         else if (snapshot == Snapshot::settings)
             StartNoDll();
-        worker();
+        if constexpr (std::is_same_v<std::invoke_result_t<Worker>, bool>)
+            good = worker();
+        else
+            worker();
     } catch (...) {
         error = std::current_exception();
     }
     if (!self)
         return {false, kZipIdUserCanceled};
-    const FrameEnd end = error ? DoneBad(error) : Done(true);
+    const FrameEnd end = error ? DoneBad(error) : Done(good);
     if (end.alive)
         handOver_ = nullptr;
     return end;
@@ -485,8 +490,10 @@ int TCustomZipArchiver::AddZippedFiles(TCustomZipArchiver* source, TZAMergeOpts 
     if (!source->Permitted())
         return from ? source->GetErrCode() : kZipIdUserCanceled;
     int code = 0;
+    // A merge that failed leaves the source's lists as they were before it.
     const FrameEnd end = source->inFrame(Snapshot::settings, [&] {
         code = self ? AddZippedFilesFrom(*source->opr_, options) : kZipIdUserCanceled;
+        return code == 0;
     });
     if (!end.alive)
         return code != 0 ? code : kZipIdUserCanceled;
@@ -537,7 +544,7 @@ void TCustomZipArchiver::SetZipComment(const QString& comment) {
         zipComment_ = comment;
         delays_ |= kDelayComment;
     } else if (Permitted()) {
-        zipComment_ = comment;
+        // The frame's end takes the comment the file holds, the new one only once written.
         inFrame(Snapshot::engine, [&] { opr_->WriteComment(bytes); });
     }
 }

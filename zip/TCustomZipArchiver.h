@@ -256,7 +256,8 @@ private:
         bool alive = true;  // false: the component went inside the frame
         int code = 0;       // the error code the frame ended with
     };
-    // Runs `worker` in a frame already permitted.
+    // Runs `worker` in a frame already permitted; a worker that answers whether it did its
+    // work ends the frame as it answers.
     template <class Worker>
     FrameEnd inFrame(Snapshot snapshot, Worker worker);
     // The whole frame of an operation whose result is its error code.

@@ -53,8 +53,6 @@ public:
     void ParseExtSuffixes(const QString& text);
     TZAAddStoreExts StoreSuffixes() const { return storeSuffixes_; }
 
-    void WriteComment(const QByteArray&) override {}
-
     void SetDllDirectory(const QString& folder) override { engineDirectory_ = folder; }
     const QString& EngineDirectory() const { return engineDirectory_; }
     void SetDllLoaded(bool load) override;

@@ -43,26 +43,37 @@ void TZAWAux::ChangeZipName(const QString& name, int mode) {
         LoadZip(name, mode == 2);
 }
 
+int TZAWAux::readDirectory(const QString& name) {
+    centralDir_.ReleaseArchive();
+    if (name.isEmpty())
+        return 0;
+    TZAZipFile& archive = centralDir_.Archive();
+    archive.SetFileName(name);
+    const int result = archive.OpenZip(false, false);
+    if (result >= 0) {
+        archive.Close();
+        comment_ = archive.ZipComment();
+    }
+    return result;
+}
+
 void TZAWAux::LoadZip(const QString& name, bool quiet) {
     ClearError();
-    centralDir_.ReleaseArchive();
-    if (!name.isEmpty()) {
-        TZAZipFile& archive = centralDir_.Archive();
-        archive.SetFileName(name);
-        const int result = archive.OpenZip(false, false);
-        if (result >= 0) {
-            archive.Close();
-            comment_ = archive.ZipComment();
-        } else if (result == -kZipIdInputMissing) {
-            SetErrCode(kZipIdInputMissing);
-        } else {
-            const QString text = LoadMessage(-result);
-            ReportError(text.isEmpty() ? FormatMessage(kIdUnknownErrorText, {-result}) : text,
-                        -result, true);
-        }
+    const int result = readDirectory(name);
+    if (result == -kZipIdInputMissing) {
+        SetErrCode(kZipIdInputMissing);
+    } else if (result < 0) {
+        const QString text = LoadMessage(-result);
+        ReportError(text.isEmpty() ? FormatMessage(kIdUnknownErrorText, {-result}) : text, -result,
+                    true);
     }
     if (!quiet)
         DirUpdated();
+}
+
+void TZAWAux::ReloadZip() {
+    readDirectory(archiveName_);
+    DirUpdated();
 }
 
 TZAZipFile& TZAWAux::CurrentZip(bool mustBeLoaded, bool checkCancelled) {

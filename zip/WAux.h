@@ -31,6 +31,10 @@ public:
     void ChangeZipName(const QString& name, int mode);
     void ChangeZipName(const QString& name) override { ChangeZipName(name, 1); }
     void LoadZip(const QString& name, bool quiet);
+    // After a change that was not written, the entries show again what the file holds; the
+    // failure already noted stays the operation's error, and one the reading meets is not
+    // reported over it.
+    void ReloadZip();
     // The archive object an operation works on; raises 10102 without a name and 11036 when it
     // must be loaded and is not.
     TZAZipFile& CurrentZip(bool mustBeLoaded, bool checkCancelled);
@@ -122,6 +126,9 @@ protected:
 
 private:
     void takeMessage(const QString& message);
+    // The directory of `name` read into a fresh archive object, the comment taken: the result
+    // of its opening.
+    int readDirectory(const QString& name);
 
     TZACenDir centralDir_;
     bool spanSfxMode_ = false;

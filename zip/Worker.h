@@ -81,6 +81,7 @@ protected:
 
 private:
     void mergeFrom(TZAWorker& source, TZAMergeOpts options);
+    void writeComment(const QByteArray& comment);
     bool overwrites(const TZAIRec& sourceEntry, const TZAIRec& destinationEntry,
                     TZAMergeOpts options);
 };

@@ -106,6 +106,11 @@ def info_zip_fixtures(work, out):
     run(["zip", "-q", "-X", "-P", "secret", os.path.join(out, "zip_encrypted.zip"),
          "tree/a.txt"], work)
     made["zip_encrypted"] = 1
+    # Encrypted entries beside others, with the extended time and Unix owner blocks zip adds
+    # unless told not to.
+    run(["zip", "-q", "-r", "-P", "secret", os.path.join(out, "zip_encrypted_tree.zip"), "tree"],
+        work)
+    made["zip_encrypted_tree"] = 1
     name = "caf\u00e9.txt"
     with open(os.path.join(work, name), "w") as text:
         text.write("accent")
@@ -141,6 +146,12 @@ def python_fixtures(out):
         with archive.open("big.txt", "w", force_zip64=True) as entry:
             entry.write(b"small data in a Zip64 entry")
     made["py_forced64"] = 1
+    with zipfile.ZipFile(os.path.join(out, "py_forced64_pair.zip"), "w",
+                         zipfile.ZIP_DEFLATED) as archive:
+        for name in ("big.txt", "other.txt"):
+            with archive.open(name, "w", force_zip64=True) as entry:
+                entry.write(name.encode() * 40)
+    made["py_forced64_pair"] = 1
     with zipfile.ZipFile(os.path.join(out, "py_utf8.zip"), "w") as archive:
         archive.writestr("\u00e4\u00f6\u00fc/\u65e5\u672c.txt", b"unicode")
         archive.writestr("plain.txt", b"ascii")
@@ -247,14 +258,17 @@ def write(out, name, content):
 
 
 def hand_made_fixtures(out):
-    """One stored entry whose OEM name and comment carry Unicode Path and Comment blocks."""
+    """One stored entry whose OEM name and comment carry Unicode Path and Comment blocks, alone
+    and before a plain one."""
     stored_name = "na\x8bve.txt".encode("latin-1")
     stored_comment = b"entry note?"
     local_extra = unicode_block(0x7075, stored_name, "na\u00efve.txt")
     central_extra = local_extra + unicode_block(0x6375, stored_comment, "entry note \u2713")
-    write(out, "hand_unicode.zip", stored_archive(
-        [(stored_name, b"hand made", local_extra, central_extra, stored_comment, None)]))
-    return {"hand_unicode": 1}
+    blocked = (stored_name, b"hand made", local_extra, central_extra, stored_comment, None)
+    write(out, "hand_unicode.zip", stored_archive([blocked]))
+    write(out, "hand_unicode_pair.zip",
+          stored_archive([blocked, (b"plain.txt", b"plain data", b"", b"", b"", None)]))
+    return {"hand_unicode": 1, "hand_unicode_pair": 1}
 
 
 def expected_reads(path, every=1, password=None):

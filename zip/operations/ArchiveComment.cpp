@@ -1,5 +1,7 @@
 // Writing a new archive comment: a copy of the archive up to its end record, the end record with
 // the new length and the comment, renamed over the archive.
+#include <new>
+
 #include "zip/EZipArchiver.h"
 #include "zip/Worker.h"
 #include "zip/ZipFile.h"
@@ -11,6 +13,7 @@ namespace {
 constexpr qint64 kEndSize = 22;
 constexpr quint32 kEndSignature = 0x06054B50;
 constexpr int kCommentLengthAt = 20;
+constexpr int kIdNoMemory = 10103;
 
 quint32 le32(const char* at) {
     return static_cast<quint8>(at[0]) | (static_cast<quint8>(at[1]) << 8) |
@@ -23,6 +26,21 @@ quint32 le32(const char* at) {
 void TZAWorker::SetZipComment(const QByteArray& comment) {
     if (ArchiveName().isEmpty())
         throw EZipArchiver::fromId(kZipIdNoZipFile, true);
+    // A refused comment leaves the file as it was: the failure is reported and the directory
+    // and comment are read from the file again, so that the next operation runs on it.
+    try {
+        writeComment(comment);
+        return;
+    } catch (const EZipArchiver& e) {
+        ReportException(e);
+    } catch (const std::bad_alloc&) {
+        ReportId(kIdNoMemory, true);
+    }
+    SetComment({});
+    ReloadZip();
+}
+
+void TZAWorker::writeComment(const QByteArray& comment) {
     TZAZipFile archive(*this);
     archive.SetFileName(ArchiveName());
     const int opened = archive.OpenZip(true, true);

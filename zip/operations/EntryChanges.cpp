@@ -21,6 +21,14 @@ QString foldUpper(const QString& text) {
     return folded;
 }
 
+bool anyDirty(const TZAZipFile& archive) {
+    for (int index = 0; index < archive.EntryCount(); ++index) {
+        if (archive.Entry(index)->TestStatusBit(zsbDirty))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int TZAWorker::ForEach(const TZAForEachFunction& function, void* userData) {
@@ -103,9 +111,17 @@ int TZAWorker::ChangeFileDetails(const TZAChangeFunction& function, void* userDa
     }
     if (result == 0 && changed > 0) {
         TraceMessage(QStringLiteral("saving changes"));
-        Rewrite(archive, -1, true);
+        try {
+            Rewrite(archive, -1, true);
+        } catch (...) {
+            // The records hold changes the file never took.
+            ReloadZip();
+            throw;
+        }
         SetSuccessCnt(changed);
         ListUnlessDetached();
+    } else if (result != 0 && anyDirty(archive)) {
+        ReloadZip();
     }
     TraceMessage(QStringLiteral("finished ChangeFileDetails"));
     return result;

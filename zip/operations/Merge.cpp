@@ -165,7 +165,12 @@ void TZAWorker::CopyZippedFiles(TCustomZipArchiver* destination, bool deleteFrom
                                 TZAMergeOpts options) {
     if (!destination)
         throw EZipArchiver::fromId(kZipIdNoDestination, true);
+    const auto included = IncludeSpecs();
+    const auto excludedBefore = ExcludeSpecs();
     if (destination->AddZippedFilesFrom(*this, options) != 0) {
+        // Nothing was copied: the lists still select what the caller chose.
+        IncludeSpecs() = included;
+        ExcludeSpecs() = excludedBefore;
         TakeError(destination->ErrCode(), destination->ErrMessage());
         return;
     }

@@ -68,6 +68,17 @@ TEST_F(TZipArchiverSurfaceTest, ExtractWritesWhatFSpecArgsSelectsIntoTheBaseFold
     EXPECT_TRUE(zip_.GetZipStream()->data().isEmpty());
 }
 
+TEST_F(TZipArchiverSurfaceTest, ANewCommentIsWrittenIntoTheArchive) {
+    zip_.SetHowToDelete(zip::TZADeleteOpts::htdFinal);
+    zip_.SetZipComment(QStringLiteral("noted"));
+    EXPECT_EQ(zip_.ErrCode(), 0);
+    EXPECT_EQ(zip_.ZipComment(), QStringLiteral("noted"));
+    zip::TZipArchiver fresh;
+    fresh.SetZipFileName(archive());
+    EXPECT_EQ(fresh.ZipComment(), QStringLiteral("noted"));
+    EXPECT_EQ(fresh.Count(), 3);
+}
+
 TEST_F(TZipArchiverSurfaceTest, AbortDllFromAProgressHandlerEndsTheRunAsCancelled) {
     zip_.SetPassword(kPassword);
     int aborts = 0;

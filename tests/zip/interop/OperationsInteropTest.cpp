@@ -31,14 +31,11 @@ bool ready() {
     return fixturesMade() && !QStandardPaths::findExecutable("unzip").isEmpty();
 }
 
-// What Python reads of every entry, the raw compressed bytes found through the local header,
-// and its own test of the archive. Zip64 blocks come and go by need and bit 3 of an
-// unencrypted entry is dropped by a rewrite: both are left out.
+// What Python reads of every entry (its fields numbered as in Field), the raw compressed bytes
+// found through the local header, and its own test of the archive. Zip64 blocks come and go by need
+// and bit 3 of an unencrypted entry is dropped by a rewrite: both are left out.
 const char* const kDescribe = R"(
 import sys, json, zipfile, hashlib, struct
-z = zipfile.ZipFile(sys.argv[1])
-z.setpassword(b"secret")
-raw = open(sys.argv[1], "rb")
 def extra(data):
     kept, at = b"", 0
     while at + 4 <= len(data):
@@ -47,22 +44,36 @@ def extra(data):
             kept += data[at:at + 4 + size]
         at += 4 + size
     return kept.hex()
-entries = []
-for i in z.infolist():
-    raw.seek(i.header_offset)
-    n, m = struct.unpack("<HH", raw.read(30)[26:30])
-    raw.seek(i.header_offset + 30 + n + m)
-    flag = i.flag_bits if i.flag_bits & 1 else i.flag_bits & ~8
-    entries.append([i.filename, i.CRC, i.compress_size, i.file_size, i.compress_type,
-                    list(i.date_time), i.external_attr, i.comment.hex(), extra(i.extra),
-                    hashlib.sha256(raw.read(i.compress_size)).hexdigest(), flag])
-print(json.dumps({"comment": z.comment.hex(), "entries": entries, "test": z.testzip()}))
+def described(path):
+    z = zipfile.ZipFile(path)
+    z.setpassword(b"secret")
+    raw = open(path, "rb")
+    entries = []
+    for i in z.infolist():
+        raw.seek(i.header_offset)
+        n, m = struct.unpack("<HH", raw.read(30)[26:30])
+        raw.seek(i.header_offset + 30 + n + m)
+        flag = i.flag_bits if i.flag_bits & 1 else i.flag_bits & ~8
+        entries.append([i.filename, i.CRC, i.compress_size, i.file_size, i.compress_type,
+                        list(i.date_time), i.external_attr, i.comment.hex(), extra(i.extra),
+                        hashlib.sha256(raw.read(i.compress_size)).hexdigest(), flag,
+                        i.create_system, i.internal_attr])
+    return {"comment": z.comment.hex(), "entries": entries, "test": z.testzip()}
+print(json.dumps([described(path) for path in sys.argv[1:]]))
 )";
 
-QJsonObject describe(const QString& path) {
-    const auto [status, output] = run("python3", {"-c", kDescribe, path}, true);
+// The places of an entry's fields in what kDescribe lists.
+enum Field { kName = 0, kComment = 7, kExtra = 8, kFlag = 10, kHost = 11 };
+
+// Python starts slowly on a busy machine: one run describes every archive asked for.
+QJsonArray describeAll(const QStringList& paths) {
+    const auto [status, output] = run("python3", QStringList{"-c", kDescribe} + paths, true);
     EXPECT_EQ(status, 0) << output.constData();
-    return QJsonDocument::fromJson(output).object();
+    return QJsonDocument::fromJson(output).array();
+}
+
+QJsonObject describe(const QString& path) {
+    return describeAll({path}).at(0).toObject();
 }
 
 QStringList pythonNames(const QJsonObject& described) {
@@ -110,7 +121,8 @@ TEST_F(OperationsInterop, SeventyThousandEntriesKeepEveryOtherEntryWhenOneCommen
     EXPECT_TRUE(after["test"].isNull());
     QJsonArray expected = before["entries"].toArray();
     QJsonArray last = expected.last().toArray();
-    last[7] = QString::fromLatin1(QByteArray("changed").toHex());
+    last[kComment] = QString::fromLatin1(QByteArray("changed").toHex());
+    last[kHost] = 0;
     expected.replace(expected.size() - 1, last);
     EXPECT_TRUE(after["entries"].toArray() == expected);
     expectUnzipAccepts(path);
@@ -161,10 +173,10 @@ TEST_F(OperationsInterop, ToolArchivesKeepEveryOtherEntryWhenOneCommentChanges) 
             QJsonArray expected = was[index].toArray();
             QJsonArray got = is[index].toArray();
             if (index == is.size() - 1) {
-                // The changed entry keeps its data and details; its name and extra field are
-                // written again with the comment.
+                // The changed entry keeps its data and details; its name, extra field and
+                // version made by are written again with the comment.
                 EXPECT_EQ(got[7].toString(), QString::fromLatin1(QByteArray("changed").toHex()));
-                for (int field : {10, 8, 7, 0}) {
+                for (int field : {11, 10, 8, 7, 0}) {
                     expected.removeAt(field);
                     got.removeAt(field);
                 }
@@ -215,14 +227,6 @@ TEST_F(OperationsInterop, ChangedArchivesAreReadByUnzipAndPython) {
                      kept << name;
              }
              EXPECT_EQ(pythonNames(after), kept);
-         }},
-        {"delete in 70000 entries", "py_many",
-         [](WorkerArchiver& zip) {
-             zip.SetFSpecArgs({"e00001"});
-             return zip.Delete();
-         },
-         [](const QStringList& before, const QJsonObject& after) {
-             EXPECT_EQ(pythonNames(after), without(before, {"e00001"}));
          }},
         {"rename with folders", "zip_recursive",
          [](WorkerArchiver& zip) {
@@ -356,6 +360,153 @@ TEST_F(OperationsInterop, MergesKeepTheDestinationsCommentAndEncryptedEntries) {
     ASSERT_EQ(locked.Delete(), 0);
     EXPECT_EQ(locked.Count(), 1);
     expectUnzipAccepts(encrypted, {"-P", "secret"});
+}
+
+// What a change does to the entries Python lists.
+enum class Effect { deleted, renamed, commented, archiveComment, added, copiedOut };
+
+struct Plain {
+    const char* name;
+    Effect effect;
+    // Changes `target` of `zip`; `other` is the merge's source or the copy's destination.
+    std::function<int(WorkerArchiver& zip, WorkerArchiver& other, const QString& target)> run;
+};
+
+const Plain kPlainChanges[] = {
+    {"delete", Effect::deleted,
+     [](WorkerArchiver& zip, WorkerArchiver&, const QString& target) {
+         zip.SetFSpecArgs({target});
+         return zip.Delete();
+     }},
+    {"rename", Effect::renamed,
+     [](WorkerArchiver& zip, WorkerArchiver&, const QString& target) {
+         return zip.Rename({{target, "renamed.txt", {}, 0}}, 0, TZARenameOpts::zroSpec);
+     }},
+    {"details", Effect::commented,
+     [](WorkerArchiver& zip, WorkerArchiver&, const QString& target) {
+         zip.SetFSpecArgs({target});
+         return zip.ChangeFileDetails(
+             [](TZADirRec& entry, void*) { return entry.SetFileComment("changed"); }, nullptr);
+     }},
+    {"archive comment", Effect::archiveComment,
+     [](WorkerArchiver& zip, WorkerArchiver&, const QString&) {
+         zip.SetZipComment(QStringLiteral("a new archive comment"));
+         return zip.ErrCode();
+     }},
+    {"merge", Effect::added,
+     [](WorkerArchiver& zip, WorkerArchiver& source, const QString&) {
+         source.SetFSpecArgs({"one.txt"});
+         return zip.AddZippedFiles(&source, TZAMergeOpts::zmoAlways);
+     }},
+    {"copy with delete", Effect::copiedOut,
+     [](WorkerArchiver& zip, WorkerArchiver& destination, const QString& target) {
+         zip.SetFSpecArgs({target});
+         return zip.CopyZippedFiles(&destination, true, TZAMergeOpts::zmoAlways);
+     }},
+};
+
+QJsonArray withoutFields(QJsonArray entry, std::initializer_list<Field> fields) {
+    for (const Field field : fields)
+        entry[field] = QJsonValue();
+    return entry;
+}
+
+// Every change made plainly to archives of each kind: the tools accept the result and every
+// entry the change did not touch keeps what its headers said and its data, byte for byte.
+TEST_F(OperationsInterop, PlainChangesLeaveUntouchedEntriesAsTheyWere) {
+    if (!ready() || !haveZip() || QStandardPaths::findExecutable("zipinfo").isEmpty())
+        GTEST_SKIP() << "python3, zip, unzip or zipinfo is missing";
+    const struct {
+        const char* fixture;
+        const char* target;
+        bool onlyDelete;  // 70000 entries take long: one change is enough
+    } archives[] = {
+        {"zip_recursive", "tree/a.txt", false},
+        {"zip_encrypted_tree", "tree/a.txt", false},
+        {"py_utf8", "plain.txt", false},
+        {"py_forced64_pair", "other.txt", false},
+        {"py_duplicates", "b", false},
+        {"hand_unicode_pair", "plain.txt", false},
+        {"py_many", "e00001", true},
+    };
+    const auto text = [](const QJsonValue& value) {
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).toStdString();
+    };
+    for (const auto& archive : archives) {
+        const QString target = QString::fromLatin1(archive.target);
+        const QString name = QString::fromLatin1(archive.fixture);
+        const QStringList password =
+            name.contains("encrypted") ? QStringList{"-P", "secret"} : QStringList{};
+        const QJsonArray originals =
+            describeAll({fixture(name + ".zip"), fixture("py_folders.zip")});
+        const QJsonObject before = originals.at(0).toObject();
+        const QJsonObject folders = originals.at(1).toObject();
+        const QJsonArray was = before["entries"].toArray();
+        const int at = pythonNames(before).indexOf(target);
+        ASSERT_GE(at, 0) << archive.fixture;
+        for (const Plain& change : kPlainChanges) {
+            if (archive.onlyDelete && change.effect != Effect::deleted)
+                continue;
+            SCOPED_TRACE(std::string(archive.fixture) + " " + change.name);
+            const QString path = copyOf(name);
+            const QString otherPath = copyOf("py_folders");
+            {
+                WorkerArchiver zip;
+                WorkerArchiver other;
+                zip.SetZipFileName(path);
+                other.SetZipFileName(otherPath);
+                ASSERT_EQ(change.run(zip, other, target), 0);
+                ASSERT_EQ(zip.ErrCode(), 0);
+            }
+            QJsonArray expected = was;
+            QJsonArray otherExpected = folders["entries"].toArray();
+            QString comment = before["comment"].toString();
+            const QJsonArray results = describeAll({path, otherPath});
+            const QJsonObject after = results.at(0).toObject();
+            QJsonArray is = after["entries"].toArray();
+            switch (change.effect) {
+                case Effect::deleted:
+                    expected.removeAt(at);
+                    break;
+                case Effect::copiedOut:
+                    otherExpected.append(was[at]);
+                    expected.removeAt(at);
+                    break;
+                case Effect::renamed:
+                case Effect::commented: {
+                    // The changed entry is written again by the rules for a changed one: its
+                    // name may take other bytes, its version made by the component's.
+                    const bool renamed = change.effect == Effect::renamed;
+                    ASSERT_GT(is.size(), at);
+                    EXPECT_EQ(is[at].toArray()[renamed ? kName : kComment].toString(),
+                              renamed ? QStringLiteral("renamed.txt")
+                                      : QString::fromLatin1(QByteArray("changed").toHex()));
+                    expected[at] =
+                        withoutFields(was[at].toArray(), {kName, kComment, kExtra, kFlag, kHost});
+                    is[at] =
+                        withoutFields(is[at].toArray(), {kName, kComment, kExtra, kFlag, kHost});
+                    break;
+                }
+                case Effect::archiveComment:
+                    comment = QString::fromLatin1(QByteArray("a new archive comment").toHex());
+                    break;
+                case Effect::added:
+                    expected.append(folders["entries"].toArray()[0]);
+                    break;
+            }
+            EXPECT_TRUE(after["test"].isNull()) << after["test"].toString().toStdString();
+            EXPECT_EQ(after["comment"].toString(), comment);
+            ASSERT_EQ(is.size(), expected.size());
+            for (int index = 0; index < is.size(); ++index)
+                EXPECT_EQ(text(is[index]), text(expected[index])) << index;
+            EXPECT_EQ(text(results.at(1).toObject()["entries"]), text(otherExpected));
+            for (const QString& written : {path, otherPath}) {
+                expectUnzipAccepts(written, password);
+                const auto [status, output] = run("zipinfo", {"-v", written});
+                EXPECT_EQ(status, 0) << output.constData();
+            }
+        }
+    }
 }
 
 TEST_F(OperationsInterop, RenamesUnderEachUnicodeEncoding) {

@@ -1,6 +1,10 @@
 // Writing the archive comment: the bytes that change, the comments refused, the reload.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "platform/Seam.h"
+#include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/operations/OperationFixture.h"
 #include "zip/EndOfCentral.h"
 #include "zip/FileSystem.h"
@@ -9,6 +13,7 @@
 namespace {
 
 using namespace zip;
+using testing_support::FaultInjectingFileSystem;
 using testing_support::OperationTest;
 using testing_support::readAll;
 using testing_support::SeamArchiver;
@@ -41,27 +46,42 @@ TEST_F(ArchiveComment, TheEndRecordTakesTheNewCommentAndTheRestStays) {
     }
 }
 
-TEST_F(ArchiveComment, ACommentThatWouldBreakTheEndRecordIsRefused) {
+// A refused comment is reported; the component goes on showing the file's own comment and
+// its next operation runs.
+TEST_F(ArchiveComment, ACommentThatWouldBreakTheEndRecordOrDoesNotFitIsRefused) {
     struct Row {
         const char* name;
         QByteArray comment;
         int code;
+        bool diskFull = false;
     };
     const Row rows[] = {
         {"largest", QByteArray(65535, 'x'), 0},
         {"one byte more", QByteArray(65536, 'x'), kZipIdEndWriteError},
         {"holds the signature", QByteArray("before PK\x05\x06 after"), kZipIdEndWriteError},
+        {"a full disk", QByteArray("new"), kZipIdEndWriteError, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SeamArchiver zip;
         openArchive(zip, QStringLiteral("c.zip"), storedArchive(kTwo, {}, "old"));
         const QByteArray before = readAll(path("c.zip"));
-        zip.SetZipComment(QString::fromLatin1(row.comment));
+        FaultInjectingFileSystem full;
+        full.limitBytes(row.diskFull ? before.size() - 1 : std::numeric_limits<qint64>::max());
+        {
+            platform::ScopedSeam<FileSystem> seam(full);
+            zip.SetZipComment(QString::fromLatin1(row.comment));
+        }
         EXPECT_EQ(zip.ErrCode(), row.code);
+        EXPECT_EQ(zip.reported(row.code), row.code == 0 ? 0 : 1);
         EXPECT_EQ(readAll(path("c.zip")),
                   row.code == 0 ? storedArchive(kTwo, {}, row.comment) : before);
+        EXPECT_EQ(zip.ZipComment(), QString::fromLatin1(row.code == 0 ? row.comment : "old"));
         EXPECT_EQ(folder(), QStringList({"c.zip"}));
+        zip.SetFSpecArgs({"*"});
+        EXPECT_EQ(zip.ForEach([](const TZADirEntry&, void*) { return 0; }, nullptr), 0);
+        EXPECT_EQ(zip.ErrCode(), 0);
+        EXPECT_EQ(zip.SuccessCnt(), 2);
     }
 }
 

@@ -2,9 +2,12 @@
 // puts the whole new archive in its place: a failing call at any point, a disk full at any byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
@@ -77,12 +80,22 @@ const Operation kOperations[] = {
      }},
 };
 
-// Names the operation in the test's listing instead of its bytes.
-void PrintTo(const Operation& operation, std::ostream* out) {
-    *out << operation.name;
+struct Case {
+    Operation operation;
+    TZADeleteOpts howToDelete;
+};
+
+// Names the case in the test's listing instead of its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.operation.name
+         << (c.howToDelete == TZADeleteOpts::htdFinal ? " final" : " allowing undo");
 }
 
-class AtomicRewrite : public OperationTest, public ::testing::WithParamInterface<Operation> {
+// The archives are readable by the group only: a file put in place must keep that.
+constexpr QFile::Permissions kMode =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+
+class AtomicRewrite : public OperationTest, public ::testing::WithParamInterface<Case> {
 protected:
     struct Outcome {
         int code = 0;
@@ -91,31 +104,52 @@ protected:
     };
 
     // Runs the operation on fresh archives with `files` in place while it runs.
-    Outcome attempt(const Operation& operation, FileSystem* files, bool reload = true) {
+    Outcome attempt(FileSystem* files) {
         for (const QString& stray : folder())
             QFile::remove(path(stray));
         SeamArchiver destination;
         SeamArchiver source;
         openArchive(destination, QStringLiteral("d.zip"), storedArchive(kDestination, {}, "kept"));
         openArchive(source, QStringLiteral("s.zip"), storedArchive(kSource));
+        for (const char* name : {"d.zip", "s.zip"})
+            QFile::setPermissions(path(QString::fromLatin1(name)), kMode);
+        destination.SetHowToDelete(GetParam().howToDelete);
+        source.SetHowToDelete(GetParam().howToDelete);
         Outcome outcome;
         if (files) {
             platform::ScopedSeam<FileSystem> seam(*files);
-            outcome.code = operation.run(destination, source);
+            outcome.code = GetParam().operation.run(destination, source);
         } else {
-            outcome.code = operation.run(destination, source);
+            outcome.code = GetParam().operation.run(destination, source);
         }
         outcome.destination = readAll(path("d.zip"));
         outcome.source = readAll(path("s.zip"));
-        // Whatever happened, the directory read afterwards is that of the file.
-        if (reload) {
-            destination.List();
-            EXPECT_EQ(destination.names(), namesOn(QStringLiteral("d.zip")));
+        // Whatever happened, both components show what their files hold.
+        if (outcome.code != 0 || showSuccesses) {
+            expectShown(destination, QStringLiteral("d.zip"), outcome.code);
+            expectShown(source, QStringLiteral("s.zip"), outcome.code);
         }
         return outcome;
     }
 
-    // Each archive is either the old one, with an error reported, or the whole new one.
+    // A directory that could not be read again shows nothing, and the run said it failed.
+    void expectShown(const SeamArchiver& zip, const QString& name, int code) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(QFile::permissions(path(name)) & 0x0777, kMode & 0x0777);
+        SeamArchiver fresh;
+        fresh.SetZipFileName(path(name));
+        if (zip.Count() == 0 && fresh.Count() != 0) {
+            EXPECT_NE(code, 0);
+            return;
+        }
+        EXPECT_EQ(zip.names(), fresh.names());
+        EXPECT_EQ(zip.ZipComment(), fresh.ZipComment());
+        for (int index = 0; index < std::min(zip.Count(), fresh.Count()); ++index)
+            EXPECT_EQ(zip.DirEntry(index)->FileComment(), fresh.DirEntry(index)->FileComment());
+    }
+
+    // Each archive is either the old one, with an error reported, or the whole new one: a
+    // failure once the new one is in place (reading it again) is reported too.
     void check(const Outcome& got, const Outcome& good) {
         const QByteArray oldDestination = storedArchive(kDestination, {}, "kept");
         const QByteArray oldSource = storedArchive(kSource);
@@ -126,47 +160,74 @@ protected:
             EXPECT_EQ(got.destination, good.destination);
             EXPECT_EQ(got.source, good.source);
         }
-        // A change that failed before its rename leaves both archives as they were.
         if (got.destination == oldDestination && got.source == oldSource) {
             EXPECT_NE(got.code, 0);
         }
-        EXPECT_EQ(folder(), QStringList({"d.zip", "s.zip"}));
+        // Only a removal that failed may leave the file it was to remove.
+        QStringList left = folder();
+        if (removalFailed)
+            left.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
+        EXPECT_EQ(left, QStringList({"d.zip", "s.zip"}));
     }
+
+    bool removalFailed = false;
+    // Every success of a long series ends alike: one check of what it shows is enough.
+    bool showSuccesses = true;
 };
 
 TEST_P(AtomicRewrite, EveryFailingCallLeavesAWholeArchive) {
-    const Operation& operation = GetParam();
     FaultInjectingFileSystem counting;
-    const Outcome good = attempt(operation, &counting);
+    const Outcome good = attempt(&counting);
     ASSERT_EQ(good.code, 0);
     FaultInjectingFileSystem::forEachFailingCall(
         counting,
-        [&](FaultInjectingFileSystem& failing, Call, int) {
-            check(attempt(operation, &failing), good);
+        [&](FaultInjectingFileSystem& failing, Call call, int) {
+            removalFailed = call == Call::Remove;
+            check(attempt(&failing), good);
         },
         FaultInjectingFileSystem::kEveryCall, EACCES);
 }
 
-TEST_P(AtomicRewrite, ADiskFullAtAnyByteLeavesTheOldArchive) {
-    const Operation& operation = GetParam();
-    const Outcome good = attempt(operation, nullptr);
+// A disk fills only while the new archive is written, before the old one is set aside: how it
+// is set aside makes no difference there.
+using AtomicRewriteOnAFullDisk = AtomicRewrite;
+
+TEST_P(AtomicRewriteOnAFullDisk, AtAnyByteLeavesTheOldArchive) {
+    const Outcome good = attempt(nullptr);
     ASSERT_EQ(good.code, 0);
+    showSuccesses = false;
     const qint64 output = std::max(good.destination.size(), good.source.size());
     for (qint64 budget = 0; budget <= output; ++budget) {
         SCOPED_TRACE(testing::Message() << "budget " << budget);
         FaultInjectingFileSystem full;
         full.limitBytes(budget);
-        check(attempt(operation, &full, false), good);
+        check(attempt(&full), good);
         if (HasFailure())
             return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, AtomicRewrite, ::testing::ValuesIn(kOperations),
-                         [](const ::testing::TestParamInfo<Operation>& info) {
-                             QString name = QString::fromLatin1(info.param.name);
-                             name.remove(QLatin1Char(' '));
-                             return name.toStdString();
-                         });
+std::vector<Case> cases(std::initializer_list<TZADeleteOpts> ways) {
+    std::vector<Case> all;
+    for (const TZADeleteOpts how : ways) {
+        for (const Operation& operation : kOperations)
+            all.push_back({operation, how});
+    }
+    return all;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    QString name = QString::fromLatin1(info.param.operation.name);
+    name.remove(QLatin1Char(' '));
+    if (info.param.howToDelete == TZADeleteOpts::htdFinal)
+        name += QStringLiteral("Final");
+    return name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, AtomicRewrite,
+    ::testing::ValuesIn(cases({TZADeleteOpts::htdAllowUndo, TZADeleteOpts::htdFinal})), caseName);
+INSTANTIATE_TEST_SUITE_P(Operations, AtomicRewriteOnAFullDisk,
+                         ::testing::ValuesIn(cases({TZADeleteOpts::htdAllowUndo})), caseName);
 
 }  // namespace

@@ -1,9 +1,14 @@
 // Visiting, changing and renaming the selected entries through the component.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <map>
 
+#include "platform/Seam.h"
+#include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/operations/OperationFixture.h"
+#include "zip/EndOfCentral.h"
 #include "zip/FileSystem.h"
 #include "zip/Worker.h"
 
@@ -326,6 +331,68 @@ TEST_F(EntryChanges, RenamingOntoAnotherEntrysNameFails) {
     EXPECT_NE(zip.Rename({{"a.txt", "b.txt", {}, 0}}, 0, TZARenameOpts::zroAll), 0);
     EXPECT_EQ(testing_support::readAll(path("r.zip")), before);
     EXPECT_EQ(folder(), QStringList({"r.zip"}));
+}
+
+// Changes the file never took are not shown: the entries read as the file holds them. After a
+// failure the next operation still waits for a List.
+TEST_F(EntryChanges, AChangeTheFileDidNotTakeIsNotShown) {
+    const struct {
+        const char* name;
+        bool diskFull;
+        std::function<int(SeamArchiver&)> change;
+        bool failed;  // the operation failed, not only stopped
+    } rows[] = {
+        {"a rename on a full disk", true,
+         [](SeamArchiver& zip) {
+             return zip.Rename({{"a.txt", "g.txt", {}, 0}}, 0, TZARenameOpts::zroAll);
+         },
+         true},
+        {"changed details on a full disk", true,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"*"});
+             return zip.ChangeFileDetails(
+                 [](TZADirRec& entry, void*) { return entry.SetFileComment("noted"); }, nullptr);
+         },
+         true},
+        {"a change stopped by the entry after it", false,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"*"});
+             zip.SetNoSkipping(TZASkipAborts{TZASkipTypes::stCannotDo});
+             return zip.ChangeFileDetails(
+                 [](TZADirRec& entry, void*) {
+                     return entry.FileName() == QStringLiteral("a.txt")
+                                ? entry.SetFileComment("noted")
+                                : 7;
+                 },
+                 nullptr);
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SeamArchiver zip;
+        openArchive(zip, QStringLiteral("f.zip"), storedArchive(kThree));
+        const QByteArray before = testing_support::readAll(path("f.zip"));
+        testing_support::FaultInjectingFileSystem full;
+        full.limitBytes(row.diskFull ? 0 : std::numeric_limits<qint64>::max());
+        {
+            platform::ScopedSeam<FileSystem> seam(full);
+            EXPECT_NE(row.change(zip), 0);
+        }
+        EXPECT_EQ(testing_support::readAll(path("f.zip")), before);
+        EXPECT_EQ(zip.names(), QStringList({"a.txt", "b.txt", "c.bin"}));
+        ASSERT_EQ(zip.Count(), 3);
+        EXPECT_TRUE(zip.DirEntry(0)->FileComment().isEmpty());
+        zip.SetFSpecArgs({"*"});
+        const auto visit = [](const TZADirEntry&, void*) { return 0; };
+        zip.ForEach(visit, nullptr);
+        EXPECT_EQ(zip.ErrCode(), row.failed ? kZipIdNotAnArchive : 0);
+        EXPECT_EQ(zip.List(), 0);
+        zip.SetFSpecArgs({"*"});
+        zip.ForEach(visit, nullptr);
+        EXPECT_EQ(zip.ErrCode(), 0);
+        EXPECT_EQ(zip.SuccessCnt(), 3);
+    }
 }
 
 using EncryptedEntries = OperationTest;

@@ -1,13 +1,20 @@
 // Merging the selected entries of one archive into another.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
+#include "platform/Seam.h"
+#include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/zip/operations/OperationFixture.h"
+#include "zip/FileSystem.h"
 #include "zip/Worker.h"
 
 namespace {
 
 using namespace zip;
+using testing_support::FaultInjectingFileSystem;
 using testing_support::OperationTest;
 using testing_support::readAll;
 using testing_support::ScriptedZipDialogs;
@@ -169,6 +176,51 @@ TEST_F(Merge, DuplicatesAlreadyInTheDestinationStayAndAClashIsRefused) {
     EXPECT_EQ(readAll(path("d2.zip")), destinationBefore);
     EXPECT_EQ(readAll(path("s2.zip")), sourceBefore);
     EXPECT_EQ(folder(), QStringList({"d.zip", "d2.zip", "s.zip", "s2.zip"}));
+}
+
+// Nothing was merged: both components keep the lists their caller set and show the files.
+TEST_F(Merge, AFailedMergeLeavesBothComponentsListsAsTheyWere) {
+    const struct {
+        const char* name;
+        bool diskFull;
+        bool copy;
+        int code;
+    } rows[] = {
+        {"a clash of names", false, false, kZipIdDuplicateName},
+        {"a full disk", true, false, kZipIdLocalWriteError},
+        {"a full disk while copying out", true, true, kZipIdLocalWriteError},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SeamArchiver destination;
+        SeamArchiver source;
+        openArchive(destination, QStringLiteral("d.zip"), storedArchive({{"a", "1"}, {"c", "2"}}));
+        openArchive(source, QStringLiteral("s.zip"),
+                    storedArchive({{"a", "3"}, {"a", "4"}, {"b", "5"}}));
+        source.SetFSpecArgs({"*"});
+        source.SetFSpecArgsExcl({"none*"});
+        destination.SetFSpecArgs({"c"});
+        destination.SetFSpecArgsExcl({"x"});
+        const auto sourceLists = std::make_pair(source.FSpecArgs(), source.FSpecArgsExcl());
+        const auto destinationLists =
+            std::make_pair(destination.FSpecArgs(), destination.FSpecArgsExcl());
+        FaultInjectingFileSystem full;
+        full.limitBytes(row.diskFull ? 0 : std::numeric_limits<qint64>::max());
+        {
+            platform::ScopedSeam<FileSystem> seam(full);
+            // Kept, the destination's "a" leaves "b" alone to be written.
+            const TZAMergeOpts options =
+                row.diskFull ? TZAMergeOpts::zmoNever : TZAMergeOpts::zmoAlways;
+            const int code = row.copy ? source.CopyZippedFiles(&destination, true, options)
+                                      : destination.AddZippedFiles(&source, options);
+            EXPECT_EQ(code, row.code);
+        }
+        EXPECT_EQ(std::make_pair(source.FSpecArgs(), source.FSpecArgsExcl()), sourceLists);
+        EXPECT_EQ(std::make_pair(destination.FSpecArgs(), destination.FSpecArgsExcl()),
+                  destinationLists);
+        EXPECT_EQ(source.names(), QStringList({"a", "a", "b"}));
+        EXPECT_EQ(destination.names(), QStringList({"a", "c"}));
+    }
 }
 
 TEST_F(Merge, CopyingWithDeleteRemovesExactlyTheCopiedEntries) {
