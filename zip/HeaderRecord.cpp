@@ -148,6 +148,11 @@ quint32 TZAIRec::Hash() const {
     return hash_;
 }
 
+void TZAIRec::ForgetDecodedName() {
+    cachedName_.clear();
+    status_ &= ~zsbHashed;
+}
+
 int TZAIRec::Read() {
     TZAWorkFile& file = owner_->WorkFile();
     status_ = zsbReading;

@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/InteropTools.h"
@@ -32,8 +34,8 @@ bool ready() {
 }
 
 // What Python reads of every entry, the raw compressed bytes found through the local header,
-// and its own test of the archive. Zip64 blocks come and go by need and bit 3 of an
-// unencrypted entry is dropped by a rewrite: both are left out.
+// the host of the version made by, and its own test of the archive. Zip64 blocks come and go by
+// need and bit 3 of an unencrypted entry is dropped by a rewrite: both are left out.
 const char* const kDescribe = R"(
 import sys, json, zipfile, hashlib, struct
 z = zipfile.ZipFile(sys.argv[1])
@@ -55,7 +57,8 @@ for i in z.infolist():
     flag = i.flag_bits if i.flag_bits & 1 else i.flag_bits & ~8
     entries.append([i.filename, i.CRC, i.compress_size, i.file_size, i.compress_type,
                     list(i.date_time), i.external_attr, i.comment.hex(), extra(i.extra),
-                    hashlib.sha256(raw.read(i.compress_size)).hexdigest(), flag])
+                    hashlib.sha256(raw.read(i.compress_size)).hexdigest(), flag,
+                    i.create_system])
 print(json.dumps({"comment": z.comment.hex(), "entries": entries, "test": z.testzip()}))
 )";
 
@@ -111,6 +114,8 @@ TEST_F(OperationsInterop, SeventyThousandEntriesKeepEveryOtherEntryWhenOneCommen
     QJsonArray expected = before["entries"].toArray();
     QJsonArray last = expected.last().toArray();
     last[7] = QString::fromLatin1(QByteArray("changed").toHex());
+    // Written again with its comment, the entry takes the host of the encoding it is given.
+    last[11] = after["entries"].toArray().last().toArray()[11];
     expected.replace(expected.size() - 1, last);
     EXPECT_TRUE(after["entries"].toArray() == expected);
     expectUnzipAccepts(path);
@@ -161,10 +166,10 @@ TEST_F(OperationsInterop, ToolArchivesKeepEveryOtherEntryWhenOneCommentChanges) 
             QJsonArray expected = was[index].toArray();
             QJsonArray got = is[index].toArray();
             if (index == is.size() - 1) {
-                // The changed entry keeps its data and details; its name and extra field are
-                // written again with the comment.
+                // The changed entry keeps its data and details; its name, extra field and host
+                // are written again with the comment.
                 EXPECT_EQ(got[7].toString(), QString::fromLatin1(QByteArray("changed").toHex()));
-                for (int field : {10, 8, 7, 0}) {
+                for (int field : {11, 10, 8, 7, 0}) {
                     expected.removeAt(field);
                     got.removeAt(field);
                 }
@@ -356,6 +361,83 @@ TEST_F(OperationsInterop, MergesKeepTheDestinationsCommentAndEncryptedEntries) {
     ASSERT_EQ(locked.Delete(), 0);
     EXPECT_EQ(locked.Count(), 1);
     expectUnzipAccepts(encrypted, {"-P", "secret"});
+}
+
+// Names read under another encoding or code page change nothing stored: every entry an
+// operation leaves alone keeps its bytes, name, bit 11, modes, comment, blocks and host.
+TEST_F(OperationsInterop, AnotherEncodingLeavesEveryUntouchedEntryAsItWas) {
+    if (!ready() || QStandardPaths::findExecutable("zipinfo").isEmpty())
+        GTEST_SKIP() << "python3 or unzip is missing";
+    const struct {
+        const char* name;
+        std::function<void(WorkerArchiver&)> set;
+    } settings[] = {
+        {"as stored", [](WorkerArchiver&) {}},
+        {"OEM", [](WorkerArchiver& zip) { zip.SetEncoding(TZAEncodingOpts::zeoOEM); }},
+        {"code page 437", [](WorkerArchiver& zip) { zip.SetEncoding_CP(437); }},
+    };
+    const struct {
+        const char* name;
+        std::function<int(WorkerArchiver&)> run;
+        QString touched;
+    } changes[] = {
+        {"delete",
+         [](WorkerArchiver& zip) {
+             zip.SetFSpecArgs({"other.txt"});
+             return zip.Delete();
+         },
+         "other.txt"},
+        {"rename",
+         [](WorkerArchiver& zip) {
+             return zip.Rename({{"other.txt", "renamed.txt", {}, 0}}, 0, TZARenameOpts::zroSpec);
+         },
+         "other.txt"},
+        {"details",
+         [](WorkerArchiver& zip) {
+             zip.SetFSpecArgs({"other.txt"});
+             return zip.ChangeFileDetails(
+                 [](TZADirRec& entry, void*) { return entry.SetFileComment("changed"); }, nullptr);
+         },
+         "other.txt"},
+        {"comment",
+         [](WorkerArchiver& zip) {
+             zip.SetZipComment(QStringLiteral("a new archive comment"));
+             return zip.ErrCode();
+         },
+         ""},
+    };
+    const QString cafe = QString::fromUtf8("caf\u00e9.txt");
+    for (const auto& setting : settings) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(setting.name) + ", " + change.name);
+            const QString path = copyOf("py_cafe");
+            const QJsonArray before = describe(path)["entries"].toArray();
+            WorkerArchiver zip;
+            zip.SetZipFileName(path);
+            setting.set(zip);
+            ASSERT_EQ(change.run(zip), 0);
+            ASSERT_EQ(zip.ErrCode(), 0);
+            expectUnzipAccepts(path);
+            const auto [status, listing] = run("zipinfo", {"-v", path}, true);
+            EXPECT_EQ(status, 0) << listing.constData();
+            const QJsonObject after = describe(path);
+            EXPECT_TRUE(after["test"].isNull());
+            QHash<QString, QJsonArray> kept;
+            for (const QJsonValue& entry : after["entries"].toArray())
+                kept.insert(entry.toArray()[0].toString(), entry.toArray());
+            ASSERT_TRUE(kept.contains(cafe));
+            for (const QJsonValue& value : before) {
+                const QJsonArray entry = value.toArray();
+                if (entry[0].toString() == change.touched)
+                    continue;
+                EXPECT_TRUE(kept.value(entry[0].toString()) == entry)
+                    << QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString() << "\n"
+                    << QJsonDocument(kept.value(entry[0].toString()))
+                           .toJson(QJsonDocument::Compact)
+                           .toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(OperationsInterop, RenamesUnderEachUnicodeEncoding) {
