@@ -158,6 +158,9 @@ public:
     TZAEncodingOpts IsEncoded() const;
     int SetNameAndComment(const QString& name, const QString& comment);
     void UpdateVersions(bool zip64);
+    // The block (tag, data) first in the extra field in place of its old one; empty data only
+    // removes it. False, with nothing changed, when the field would reach 65536 bytes.
+    bool SetExtraData(quint16 tag, const QByteArray& data);
     void PrepareLocalExtra();
     bool Select(int how);
     void SetSelected(bool selected);
