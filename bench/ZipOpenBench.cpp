@@ -1,6 +1,7 @@
 // Opening a 70000-entry archive through the component (end record, directory, hash and views)
 // against one pass over the directory bytes that only builds the names; and looking names up
-// through the hash against walking the directory with the name comparison.
+// through the hash against walking the directory with the name comparison; and reading the
+// loaded names under another encoding against opening the archive afresh.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -120,5 +121,36 @@ void BM_LinearCompareWalk(benchmark::State& state) {
 BENCHMARK(BM_LinearCompareWalk)->Unit(benchmark::kMillisecond);
 
 VELMOR_BENCH_RATIO("BM_FindThroughTheHash", "BM_LinearCompareWalk");
+
+// Its own component: the others keep their decoded names and hash between runs.
+void BM_FindAfterEncodingChange(benchmark::State& state) {
+    static testing_support::WorkerArchiver zip;
+    if (zip.Count() == 0)
+        zip.SetZipFileName(archive().path);
+    const QString wanted = nameAt(kLookups);
+    bool oem = false;
+    for (auto _ : state) {
+        oem = !oem;
+        zip.SetEncoding(oem ? zip::TZAEncodingOpts::zeoOEM : zip::TZAEncodingOpts::zeoAuto);
+        int index = -1;
+        if (!zip.Find(wanted, index))
+            state.SkipWithError("the name was not found again");
+    }
+}
+BENCHMARK(BM_FindAfterEncodingChange)->Unit(benchmark::kMillisecond);
+
+void BM_FindAfterFreshOpen(benchmark::State& state) {
+    const QString wanted = nameAt(kLookups);
+    for (auto _ : state) {
+        testing_support::WorkerArchiver zip;
+        zip.SetZipFileName(archive().path);
+        int index = -1;
+        if (!zip.Find(wanted, index))
+            state.SkipWithError("the name was not found");
+    }
+}
+BENCHMARK(BM_FindAfterFreshOpen)->Unit(benchmark::kMillisecond);
+
+VELMOR_BENCH_RATIO("BM_FindAfterEncodingChange", "BM_FindAfterFreshOpen");
 
 }  // namespace

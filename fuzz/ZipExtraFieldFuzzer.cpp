@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<QByteArray> block = zip::ExtraBlockData(field, tag);
     if (block && block->size() + 4 > field.size())
         std::abort();
-    if (const auto replaced = zip::SetExtraData(field, tag, QByteArray(3, 'x')))
+    if (const auto replaced = zip::WithExtraBlock(field, tag, QByteArray(3, 'x')))
         if (replaced->size() > zip::kLargestExtraField)
             std::abort();
     return 0;

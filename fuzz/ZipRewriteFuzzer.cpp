@@ -1,5 +1,6 @@
 // Any bytes as an archive the component then changes: a whole rewrite with one entry changed,
-// the first entry deleted, a new comment, or a merge into a fixed archive. Either the change
+// the first entry deleted, a new comment, a merge into a fixed archive, or the first entry
+// deleted after the names were read under another encoding or code page. Either the change
 // fails and the file is as it was, or the result loads again with exactly the entries expected,
 // each local header agreeing with its central one.
 #include <QFile>
@@ -16,6 +17,7 @@
 #include "fuzz/support/FuzzFile.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
+#include "zip/ExtraField.h"
 #include "zip/ZipFile.h"
 
 namespace {
@@ -84,6 +86,32 @@ void expectReloaded(const QString& path, const std::vector<Entry>& expected, boo
     }
 }
 
+// What a central header holds beyond its place in the file: a rewrite may change only the
+// version numbers and bit 3 of an unencrypted entry by its own rules, and the Zip64 block by need.
+QByteArray centralOf(const zip::TZAIRec& e) {
+    QByteArray fields;
+    const auto put = [&fields](quint64 value) { fields += QByteArray::number(value) + ' '; };
+    put(e.VersionMadeBy() >> 8);
+    put(e.Encrypted() ? e.Flag() : (e.Flag() & ~8u));
+    put(e.CompressionMethod());
+    put(e.DateTime());
+    put(e.CRC32());
+    put(static_cast<quint64>(e.CompressedSize()));
+    put(static_cast<quint64>(e.UncompressedSize()));
+    put(e.IntFileAttrib());
+    put(e.ExtFileAttrib());
+    return fields + e.HeaderName().toHex() + ' ' + e.StoredComment().toHex() + ' ' +
+           zip::DropExtraTags(e.ExtraField(), {zip::kTagZip64}).toHex();
+}
+
+std::vector<QByteArray> centralsOf(WorkerArchiver& zip) {
+    std::vector<QByteArray> centrals;
+    zip::TZAZipFile* archive = zip.worker().CentralDir().CurrentArchive();
+    for (int i = 0; archive && i < archive->EntryCount(); ++i)
+        centrals.push_back(centralOf(*archive->Entry(i)));
+    return centrals;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (zip.ErrCode() != 0 || entries.empty())
         return 0;
     const QByteArray before = bytesOf(path);
-    const unsigned selector = std::accumulate(data, data + size, 0u) % 4;
+    const unsigned sum = std::accumulate(data, data + size, 0u);
+    const unsigned selector = sum % 6;
     int code = 0;
     bool withComment = true;
     QString result = path;
@@ -131,6 +160,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             zip.SetZipComment(QStringLiteral("a comment from the fuzzer"));
             code = zip.ErrCode();
             break;
+        case 4:
+        case 5: {
+            const std::vector<QByteArray> centrals = centralsOf(zip);
+            if (selector == 4)
+                zip.SetEncoding((sum / 6) % 2 ? zip::TZAEncodingOpts::zeoOEM
+                                              : zip::TZAEncodingOpts::zeoUTF8);
+            else
+                zip.SetEncoding_CP((sum / 6) % 2 ? 437 : 1252);
+            const QString first = zip.worker().CentralDir().Archive().Entry(0)->FileName();
+            if (first.contains(QRegularExpression(QStringLiteral("[*?|<>]"))) || first.isEmpty())
+                return 0;
+            zip.SetFSpecArgs({first});
+            code = zip.Delete();
+            if (code != 0)
+                break;
+            WorkerArchiver again;
+            again.SetZipFileName(path);
+            const std::vector<QByteArray> kept = centralsOf(again);
+            if (kept.size() + 1 != centrals.size() && !(kept.empty() && centrals.size() == 1))
+                std::abort();
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                if (kept[i] != centrals[i + 1]) {
+                    std::fprintf(stderr, "kept entry %zu changed:\n%s\n%s\n", i,
+                                 centrals[i + 1].constData(), kept[i].constData());
+                    std::abort();
+                }
+            }
+            return 0;
+        }
         default: {
             static QTemporaryDir folder;
             result = folder.filePath("merged.zip");

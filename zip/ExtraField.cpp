@@ -74,8 +74,8 @@ QByteArray ExtraBlock(quint16 tag, const QByteArray& data) {
     return block + data;
 }
 
-std::optional<QByteArray> SetExtraData(const QByteArray& field, quint16 tag,
-                                       const QByteArray& data) {
+std::optional<QByteArray> WithExtraBlock(const QByteArray& field, quint16 tag,
+                                         const QByteArray& data) {
     QByteArray result = data.isEmpty() ? QByteArray() : ExtraBlock(tag, data);
     const ExtraTagPosition old = FindExtraTag(field, tag);
     if (old.found)

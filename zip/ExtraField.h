@@ -31,7 +31,7 @@ QByteArray DropExtraTags(const QByteArray& field, std::initializer_list<quint16>
 QByteArray ExtraBlock(quint16 tag, const QByteArray& data);
 // The block (tag, data) first, then the field without its old block of that tag; empty data
 // only removes it. Nothing when the field would reach 65536 bytes.
-std::optional<QByteArray> SetExtraData(const QByteArray& field, quint16 tag,
-                                       const QByteArray& data);
+std::optional<QByteArray> WithExtraBlock(const QByteArray& field, quint16 tag,
+                                         const QByteArray& data);
 
 }  // namespace zip

@@ -148,6 +148,19 @@ quint32 TZAIRec::Hash() const {
     return hash_;
 }
 
+bool TZAIRec::SetExtraData(quint16 tag, const QByteArray& data) {
+    const std::optional<QByteArray> extra = WithExtraBlock(extraField_, tag, data);
+    if (!extra)
+        return false;
+    extraField_ = *extra;
+    return true;
+}
+
+void TZAIRec::ForgetDecodedName() {
+    cachedName_.clear();
+    status_ &= ~zsbHashed;
+}
+
 int TZAIRec::Read() {
     TZAWorkFile& file = owner_->WorkFile();
     status_ = zsbReading;
@@ -324,11 +337,9 @@ int TZAIRec::WriteCentral() {
         part = 0xFFFF;
     }
     // Escapes without the block that resolves them would be an archive nobody can read.
-    const std::optional<QByteArray> extra = SetExtraData(extraField_, kTagZip64, zip64);
-    if (!extra)
+    if (!SetExtraData(kTagZip64, zip64))
         return -kZipIdCentralWriteError;
     loadedHeaderName_ = headerName_;
-    extraField_ = *extra;
     if (!zip64.isEmpty() && (versionNeeded_ & 0xFF) < 45)
         UpdateVersions(true);
     if (!(status_ & zsbLocalDone) || !zip64.isEmpty())

@@ -153,9 +153,14 @@ public:
     // 24 when the local header carries the Zip64 block, 16 otherwise, 0 without flag bit 3.
     int DataDescriptorSize() const;
     quint32 Hash() const;
+    // The name and its hash are decoded again on next use, as another encoding reads them.
+    void ForgetDecodedName();
     TZAEncodingOpts IsEncoded() const;
     int SetNameAndComment(const QString& name, const QString& comment);
     void UpdateVersions(bool zip64);
+    // The block (tag, data) first in the extra field in place of its old one; empty data only
+    // removes it. False, with nothing changed, when the field would reach 65536 bytes.
+    bool SetExtraData(quint16 tag, const QByteArray& data);
     void PrepareLocalExtra();
     bool Select(int how);
     void SetSelected(bool selected);

@@ -149,7 +149,7 @@ TCustomZipArchiver::FrameEnd TCustomZipArchiver::Done(bool good) {
     if (!self)
         return {false, kZipIdUserCanceled};
     if (good) {
-        settings_.fSpecArgs = opr_->IncludeSpecs();
+        settings_.fSpecArgs = opr_->IncludeSpecs().Texts();
         settings_.fSpecArgsExcl = opr_->ExcludeSpecs();
         zipComment_ = platform::decodeWindows1252(opr_->ArchiveComment());
         zipFileName_ = opr_->ArchiveName();

@@ -123,8 +123,8 @@ public:
     void SetDll_Load(bool load);
     QStringList FSpecArgs() const { return settings_.fSpecArgs; }
     void SetFSpecArgs(const QStringList& specs) { settings_.fSpecArgs = specs; }
-    QStringList FSpecArgsExcl() const { return settings_.fSpecArgsExcl; }
-    void SetFSpecArgsExcl(const QStringList& specs) { settings_.fSpecArgsExcl = specs; }
+    TZASpecList FSpecArgsExcl() const { return settings_.fSpecArgsExcl; }
+    void SetFSpecArgsExcl(const TZASpecList& specs) { settings_.fSpecArgsExcl = specs; }
     const QString& RootDir() const { return rootDir_; }
     void SetRootDir(const QString& folder) { rootDir_ = folder; }
     quintptr WindowHandle() const { return settings_.windowHandle; }

@@ -368,14 +368,14 @@ void TZADLLOpr::ExtractFileToStream(const QString& entry) {
     if (name.isEmpty())
         return;
     const QString line = QStringLiteral("0:") + name;
-    IncludeSpecs() = QStringList{line};
+    IncludeSpecs() = TZASpecList{line};
     SetSuccessCnt(0);
     currentStream_ = &ZipStream();
     EmptyZipStream();
     ExecExtract();
     currentStream_ = nullptr;
     // The caller reads back the line the extraction ran with.
-    IncludeSpecs() = QStringList{line};
+    IncludeSpecs() = TZASpecList{line};
 }
 
 void TZADLLOpr::Extract() {
@@ -558,7 +558,7 @@ std::int32_t TZADLLOpr::onArgument(abi::StatusRecord& record) {
             break;
         case abi::kArgInclude:
         case abi::kArgExclude: {
-            const QStringList& list = code == abi::kArgInclude ? IncludeSpecs() : ExcludeSpecs();
+            const TZASpecList& list = code == abi::kArgInclude ? IncludeSpecs() : ExcludeSpecs();
             if (index < list.size())
                 text = list.at(index);
             else

@@ -245,21 +245,25 @@ void TZAZipFile::TakeOperationOptions() {
     encodeAs_ = Worker().EncodeAs();
 }
 
+// The stored bytes stay as they are: only how they read changes, so each record decodes its
+// name again on next use and the hash, keyed by decoded names, is built again when needed.
+void TZAZipFile::forgetDecodedNames() {
+    for (auto& record : entryList_)
+        record->ForgetDecodedName();
+    hashList_.Clear();
+}
+
 void TZAZipFile::SetEncodingOpt(TZAEncodingOpts encoding) {
     if (encoding == encoding_)
         return;
-    for (auto& record : entryList_)
-        record->ReEncode();
-    hashList_.Clear();
+    forgetDecodedNames();
     encoding_ = encoding;
 }
 
 void TZAZipFile::SetCodePage(int codePage) {
     if (codePage == codePage_)
         return;
-    for (auto& record : entryList_)
-        record->ReEncode();
-    hashList_.Clear();
+    forgetDecodedNames();
     codePage_ = codePage;
 }
 

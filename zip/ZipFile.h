@@ -156,6 +156,7 @@ private:
     int loadDirectory(bool prefixReported);
     void loadEntries(qint64 fileSize);
     bool matches(const TZAIRec& record, const QString& spec) const;
+    void forgetDecodedNames();
     TZAIRec* walk(const QString& spec, int& index, bool hashCheck);
 
     // Records read from the directory live in one block sized for the directory (more only if

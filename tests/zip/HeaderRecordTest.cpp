@@ -277,6 +277,50 @@ TEST_F(HeaderRecord, HashIsThatOfTheDecodedNameWhateverTheEncoding) {
     }
 }
 
+TEST_F(HeaderRecord, ForgettingTheDecodedNameReadsItUnderTheEncodingNowSet) {
+    owner.encoding = TZAEncodingOpts::zeoOEM;
+    openCentral(0x0314, 0, "caf\xC3\xA9", {});
+    TZAIRec record(owner);
+    ASSERT_GE(record.Read(), 0);
+    const QString oem = record.FileName();
+    EXPECT_EQ(record.Hash(), NameHash(oem));
+    owner.encoding = TZAEncodingOpts::zeoUTF8;
+    EXPECT_EQ(record.FileName(), oem);
+    record.ForgetDecodedName();
+    EXPECT_EQ(record.FileName(), QString::fromUtf8("caf\u00e9"));
+    EXPECT_EQ(record.Hash(), NameHash(record.FileName()));
+    EXPECT_FALSE(record.TestStatusBit(zsbDirty));
+    EXPECT_EQ(record.HeaderName(), QByteArray("caf\xC3\xA9"));
+}
+
+TEST_F(HeaderRecord, SetExtraDataPutsTheBlockFirstInPlaceOfItsOldOne) {
+    const QByteArray cafe = extraBlock(0xCAFE, "abc");
+    const QByteArray beef = extraBlock(0xBEEF, "xy");
+    const struct {
+        const char* name;
+        QByteArray field;
+        quint16 tag;
+        QByteArray data;
+        bool set;
+        QByteArray expected;
+    } rows[] = {
+        {"replaced", cafe + beef, 0xBEEF, "z", true, extraBlock(0xBEEF, "z") + cafe},
+        {"added", cafe, 0xBEEF, "z", true, extraBlock(0xBEEF, "z") + cafe},
+        {"removed", cafe + beef, 0xCAFE, {}, true, beef},
+        {"absent and removed", cafe, 0xBEEF, {}, true, cafe},
+        {"too long", cafe, 0xBEEF, QByteArray(65530, 'x'), false, cafe},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        openCentral(0x0314, 0, "a.txt", row.field);
+        TZAIRec record(owner);
+        ASSERT_GE(record.Read(), 0);
+        EXPECT_EQ(record.SetExtraData(row.tag, row.data), row.set);
+        EXPECT_EQ(record.ExtraField(), row.expected);
+        owner.file.Close();
+    }
+}
+
 TEST_F(HeaderRecord, UnicodeBlocksCountOnlyWithRoomForText) {
     // Data sizes 0 to 6 of a Unicode Path block; only 6 bytes (version, CRC, one character)
     // with version 1 and the right CRC give a name.

@@ -167,6 +167,21 @@ def python_fixtures(out):
             archive.writestr("a", b"second a")
             archive.writestr("b", b"bee")
     made["py_duplicates"] = 1
+    # A UTF-8 name with bit 11, Unix modes, a deflated entry and one with a comment and a block
+    # of its own: what a reading under another encoding must leave as it is.
+    with zipfile.ZipFile(os.path.join(out, "py_cafe.zip"), "w") as archive:
+        for name, data, method, comment, extra in (
+                ("caf\u00e9.txt", b"accent", zipfile.ZIP_STORED, b"", b""),
+                ("other.txt", b"other text " * 40, zipfile.ZIP_DEFLATED, b"", b""),
+                ("keep/notes.txt", b"notes", zipfile.ZIP_STORED, b"a note",
+                 struct.pack("<HH", 0xCAFE, 3) + b"abc")):
+            info = zipfile.ZipInfo(name, date_time=(2020, 5, 17, 10, 30, 0))
+            info.external_attr = 0o100644 << 16
+            info.compress_type = method
+            info.comment = comment
+            info.extra = extra
+            archive.writestr(info, data)
+    made["py_cafe"] = 1
     return made
 
 

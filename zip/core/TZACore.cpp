@@ -135,6 +135,8 @@ bool TZACore::ReportToHandler(int code, const QString& text) {
 void TZACore::ReportError(const QString& text, int code, bool show) {
     errText_ = text;
     errCode_ = std::abs(code);
+    if (withheldReports_ > 0)
+        return;
     if (show && !unattended_ && errCode_ != kIdUserAbort && errCode_ != kZipIdUserCanceled)
         ShowErrorDialog(text, kZipErrorContext);
     Report(errCode_, text);
@@ -167,6 +169,13 @@ void TZACore::ReportInfo(int id, std::initializer_list<ZipArg> args) {
     else if (text.startsWith(u'#'))
         text = LoadMessage(kIdTrace) + text.mid(1);
     Report(0, text);
+}
+
+EZipArchiver TZACore::Failure(int id) const {
+    const int code = std::abs(id);
+    if (errCode_ == code && !errText_.isEmpty())
+        return EZipArchiver::withMessage(code, errText_, true);
+    return EZipArchiver::fromId(code, true);
 }
 
 void TZACore::TraceMessage(const QString& text) {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "zip/EZipArchiver.h"
 #include "zip/ZipDialog.h"
 #include "zip/ZipFormat.h"
+#include "zip/core/SpecList.h"
 #include "zip/core/TProgDetails.h"
 #include "zip/core/ZipCoreOwner.h"
 #include "zip/core/ZipEnums.h"
@@ -101,6 +103,21 @@ public:
     void ReportException(const std::exception& e);
     void ReportInfo(int id, std::initializer_list<ZipArg> args);
     void TraceMessage(const QString& text);
+    // The error to raise for `id`: with the text an error report withheld for it, placeholders
+    // filled, else the id's own text.
+    EZipArchiver Failure(int id) const;
+    // While it lives, an error report only records its code and text: the failure is raised
+    // afterwards, and the frame's one report of it is the only one callers see.
+    class WithheldReports {
+    public:
+        explicit WithheldReports(TZACore& core) : core_(core) { ++core_.withheldReports_; }
+        ~WithheldReports() { --core_.withheldReports_; }
+        WithheldReports(const WithheldReports&) = delete;
+        WithheldReports& operator=(const WithheldReports&) = delete;
+
+    private:
+        TZACore& core_;
+    };
     bool ReportSkipped(const QString& name, int errorCode, int skipType);
     void Progress(int kind, int id, qint64 size, const QString& text);
 
@@ -207,8 +224,8 @@ public:
     void SetShuttingDown(bool shuttingDown) { shuttingDown_ = shuttingDown; }
     quintptr WindowHandle() const { return windowHandle_; }
     const QString& TempDir() const { return tempDir_; }
-    QStringList& IncludeSpecs() { return includeSpecs_; }
-    QStringList& ExcludeSpecs() { return excludeSpecs_; }
+    TZASpecList& IncludeSpecs() { return includeSpecs_; }
+    TZASpecList& ExcludeSpecs() { return excludeSpecs_; }
     bool NewerSystem() const { return true; }
 
 protected:
@@ -244,8 +261,8 @@ private:
     TZASkipAborts noSkipping_;
     TZASpanOpts spanOptions_;
     TZAAddOpts addOptions_;
-    QStringList includeSpecs_;
-    QStringList excludeSpecs_;
+    TZASpecList includeSpecs_;
+    TZASpecList excludeSpecs_;
     bool unattended_ = true;
     TZAWriteOpts writeOptions_;
     bool active_ = false;
@@ -256,6 +273,7 @@ private:
     quintptr windowHandle_ = 0;
     bool shuttingDown_ = false;
     bool yesToAll_ = false;
+    int withheldReports_ = 0;
     bool noPumping_ = false;
     TProgDetails details_;
     QString tempDir_;

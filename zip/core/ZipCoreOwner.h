@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "zip/ZipDialog.h"
+#include "zip/core/SpecList.h"
 #include "zip/core/TProgDetails.h"
 #include "zip/core/ZipEnums.h"
 
@@ -111,7 +112,7 @@ struct ZipCoreSettings {
     bool trace = false;
     QString tempDir;
     QStringList fSpecArgs;
-    QStringList fSpecArgsExcl;
+    TZASpecList fSpecArgsExcl;
     bool useDirOnlyEntries = false;
     bool offMainThread = false;
 };

@@ -8,6 +8,7 @@
 #include "zip/FileSystem.h"
 #include "zip/ZipFile.h"
 #include "zip/core/TZACore.h"
+#include "zip/multipart/Conversions.h"
 #include "zip/multipart/PartNames.h"
 
 namespace zip {
@@ -96,6 +97,13 @@ int TZAZipFile::OpenMultiPart(bool quick, int result) {
             return finish(-kZipIdInputMissing);
         SetPartsName(name);
         Close();
+        // A part of a set numbered by extensions beside it: the numbered search's end record
+        // stands, and the file is not opened again for it.
+        if (!ExistingName(WithExtension(FileName(), QStringLiteral(".z01"))).isEmpty()) {
+            const int checked = CheckEOC(quick);
+            Close();
+            return finish(checked);
+        }
     }
 
     QStringList tried;
@@ -146,7 +154,9 @@ void TZAZipFile::DetectNumberingStyle() {
     bool number = false;
     if (base.right(3).toInt(&number) == DiskNumber() + 1 && number) {
         const QString plain = StripPartNumber(FileName());
-        if (!ExistingName(NumberedName(plain, 1, false)).isEmpty()) {
+        // Only a real first part, with the spanning marker, says the parts are numbered names.
+        const QString first = ExistingName(NumberedName(plain, 1, false));
+        if (!first.isEmpty() && IsFirstPart(first)) {
             SetNumberingStyle(2);
             SetPartsName(plain);
         } else {

@@ -91,7 +91,7 @@ int TZAWorker::ChangeFileDetails(const TZAChangeFunction& function, void* userDa
             const int answer = function(record, userData);
             if (answer != 0) {
                 TraceMessage(QString::asprintf("error [%d] for : %s", answer, qPrintable(name)));
-                ExcludeSpecs().append(name);
+                ExcludeSpecs().append(name, answer);
                 if (ReportSkipped(name, answer, kSkipCannotDo)) {
                     result = -kZipIdSkippingNotAllowed;
                     break;
@@ -152,19 +152,22 @@ int TZAWorker::RenameEntry(TZADirRec& record, const std::vector<TZARenameRec>& i
     int result = 0;
     for (const TZARenameRec& item : items) {
         const bool wantsName = item.newName != QStringLiteral("|") && item.newName != name;
-        qsizetype at = -1;
+        // Counted from 1, 0 for no match: an empty old name, found everywhere by a plain search,
+        // matches nothing.
+        qsizetype position = 0;
         if (bySpec) {
             if (!SpecMatch(item.oldName, name))
                 continue;
         } else {
-            at = foldUpper(name).indexOf(foldUpper(item.oldName));
-            if (at < 0)
+            if (!item.oldName.isEmpty())
+                position = foldUpper(name).indexOf(foldUpper(item.oldName)) + 1;
+            if (position == 0)
                 continue;
         }
         if (wantsName) {
-            const QString renamed =
-                bySpec ? item.newName
-                       : name.left(at) + item.newName + name.mid(at + item.oldName.size());
+            const QString renamed = bySpec ? item.newName
+                                           : name.left(position - 1) + item.newName +
+                                                 name.mid(position - 1 + item.oldName.size());
             result = record.SetFileName(renamed);
             if (result == 0)
                 name = record.FileName();

@@ -75,13 +75,15 @@ void TZAWorker::AddZippedFiles(TZACore& sourceCore, TZAMergeOpts options) {
         throw EZipArchiver::fromId(kZipIdNotAnArchive, true);
 
     QStringList skipped;
-    sourceArchive->SelectFiles(source->IncludeSpecs(), source->ExcludeSpecs(), &skipped);
+    sourceArchive->SelectFiles(source->IncludeSpecs().Texts(), source->ExcludeSpecs().Texts(),
+                               &skipped);
     if (CountSelected(*sourceArchive) == 0)
         throw EZipArchiver::fromId(kZipIdNothingToDo, true);
     source->IncludeSpecs().clear();
-    source->ExcludeSpecs() = skipped;
+    source->ExcludeSpecs().clear();
     for (const QString& spec : skipped) {
-        ExcludeSpecs().append(spec);
+        source->ExcludeSpecs().append(spec, kSkipNotFound);
+        ExcludeSpecs().append(spec, kSkipNotFound);
         if (ReportSkipped(spec, 0, kSkipNotFound))
             throw EZipArchiver::fromId(kZipIdSkippingNotAllowed, true);
     }
@@ -132,6 +134,7 @@ void TZAWorker::AddZippedFiles(TZACore& sourceCore, TZAMergeOpts options) {
         copied += std::max(result, 0);
     }
     if (error == 0) {
+        const WithheldReports held(*this);
         const int result = copy.CopyEntries(*sourceArchive, false, DuplicateNames::refuse);
         error = std::min(result, 0);
         copied += std::max(result, 0);
@@ -157,7 +160,7 @@ void TZAWorker::AddZippedFiles(TZACore& sourceCore, TZAMergeOpts options) {
         error = std::min(WriteBack(copy), 0);
     }
     if (error != 0)
-        throw EZipArchiver::fromId(-error, true);
+        throw Failure(error);
     ListUnlessDetached();
 }
 
@@ -175,7 +178,7 @@ void TZAWorker::CopyZippedFiles(TCustomZipArchiver* destination, bool deleteFrom
         return;
     }
     const int count = static_cast<int>(IncludeSpecs().size());
-    const QStringList excluded = std::exchange(ExcludeSpecs(), {});
+    const TZASpecList excluded = std::exchange(ExcludeSpecs(), {});
     // The merge left selected exactly the entries it copied: the names are not taken again as
     // specs, which could match entries never copied.
     if (deleteFromSource && count > 0) {

@@ -16,15 +16,13 @@ TZAZipFile& TZAWorker::PrepareZip(bool mustBeLoaded, bool checkCancelled) {
         // Written without its program, a self-extracting archive would stop being one under a
         // name that still says it is.
         QByteArray stub;
-        const int taken = TakePreparedStub(stub);
-        if (stub.isEmpty()) {
-            const int id = taken < 0 ? -taken : kZipIdStubNotFound;
-            // The preparation reported quietly with its placeholders filled; a text loaded again
-            // from the id would show them bare.
-            if (ErrCode() == id && !ErrText().isEmpty())
-                throw EZipArchiver::withMessage(id, ErrText(), true);
-            throw EZipArchiver::fromId(id, true);
+        int taken = 0;
+        {
+            const WithheldReports held(*this);
+            taken = TakePreparedStub(stub);
         }
+        if (stub.isEmpty())
+            throw Failure(taken < 0 ? taken : kZipIdStubNotFound);
         archive.SetStub(stub);
         archive.WriteStub = true;
     }

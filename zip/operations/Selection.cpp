@@ -12,11 +12,11 @@ constexpr int kSkipNotFound = 11;
 
 int TZAWorker::SelectFromLists(TZAZipFile& archive) {
     QStringList skipped;
-    archive.SelectFiles(IncludeSpecs(), ExcludeSpecs(), &skipped);
+    archive.SelectFiles(IncludeSpecs().Texts(), ExcludeSpecs().Texts(), &skipped);
     IncludeSpecs().clear();
     ExcludeSpecs().clear();
     for (const QString& spec : skipped) {
-        ExcludeSpecs().append(spec);
+        ExcludeSpecs().append(spec, kSkipNotFound);
         if (ReportSkipped(spec, 0, kSkipNotFound))
             return -1;
     }

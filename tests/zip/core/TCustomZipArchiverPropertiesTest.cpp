@@ -142,7 +142,7 @@ TEST(TCustomZipArchiverProperties, AnOperationTakesTheSettingsAtItsStart) {
         zip.SetAddOptions({TZAAddOptsEnum::AddMove, TZAAddOptsEnum::AddNTFS});
         zip.SetFSpecArgsExcl({QStringLiteral("*.tmp")});
         auto& operation = zip.operation();
-        QStringList seenExcludes;
+        TZASpecList seenExcludes;
         operation.onExtract = [&](const QString&) {
             EXPECT_EQ(operation.MaxVolumeSize(), row.volume);
             EXPECT_EQ(operation.WindowHandle(), 0x1234u);

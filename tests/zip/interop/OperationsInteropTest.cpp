@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/InteropTools.h"
@@ -504,6 +506,83 @@ TEST_F(OperationsInterop, PlainChangesLeaveUntouchedEntriesAsTheyWere) {
                 expectUnzipAccepts(written, password);
                 const auto [status, output] = run("zipinfo", {"-v", written});
                 EXPECT_EQ(status, 0) << output.constData();
+            }
+        }
+    }
+}
+
+// Names read under another encoding or code page change nothing stored: every entry an
+// operation leaves alone keeps its bytes, name, bit 11, modes, comment, blocks and host.
+TEST_F(OperationsInterop, AnotherEncodingLeavesEveryUntouchedEntryAsItWas) {
+    if (!ready() || QStandardPaths::findExecutable("zipinfo").isEmpty())
+        GTEST_SKIP() << "python3 or unzip is missing";
+    const struct {
+        const char* name;
+        std::function<void(WorkerArchiver&)> set;
+    } settings[] = {
+        {"as stored", [](WorkerArchiver&) {}},
+        {"OEM", [](WorkerArchiver& zip) { zip.SetEncoding(TZAEncodingOpts::zeoOEM); }},
+        {"code page 437", [](WorkerArchiver& zip) { zip.SetEncoding_CP(437); }},
+    };
+    const struct {
+        const char* name;
+        std::function<int(WorkerArchiver&)> run;
+        QString touched;
+    } changes[] = {
+        {"delete",
+         [](WorkerArchiver& zip) {
+             zip.SetFSpecArgs({"other.txt"});
+             return zip.Delete();
+         },
+         "other.txt"},
+        {"rename",
+         [](WorkerArchiver& zip) {
+             return zip.Rename({{"other.txt", "renamed.txt", {}, 0}}, 0, TZARenameOpts::zroSpec);
+         },
+         "other.txt"},
+        {"details",
+         [](WorkerArchiver& zip) {
+             zip.SetFSpecArgs({"other.txt"});
+             return zip.ChangeFileDetails(
+                 [](TZADirRec& entry, void*) { return entry.SetFileComment("changed"); }, nullptr);
+         },
+         "other.txt"},
+        {"comment",
+         [](WorkerArchiver& zip) {
+             zip.SetZipComment(QStringLiteral("a new archive comment"));
+             return zip.ErrCode();
+         },
+         ""},
+    };
+    const QString cafe = QString::fromUtf8("caf\u00e9.txt");
+    for (const auto& setting : settings) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(setting.name) + ", " + change.name);
+            const QString path = copyOf("py_cafe");
+            const QJsonArray before = describe(path)["entries"].toArray();
+            WorkerArchiver zip;
+            zip.SetZipFileName(path);
+            setting.set(zip);
+            ASSERT_EQ(change.run(zip), 0);
+            ASSERT_EQ(zip.ErrCode(), 0);
+            expectUnzipAccepts(path);
+            const auto [status, listing] = run("zipinfo", {"-v", path}, true);
+            EXPECT_EQ(status, 0) << listing.constData();
+            const QJsonObject after = describe(path);
+            EXPECT_TRUE(after["test"].isNull());
+            QHash<QString, QJsonArray> kept;
+            for (const QJsonValue& entry : after["entries"].toArray())
+                kept.insert(entry.toArray()[0].toString(), entry.toArray());
+            ASSERT_TRUE(kept.contains(cafe));
+            for (const QJsonValue& value : before) {
+                const QJsonArray entry = value.toArray();
+                if (entry[0].toString() == change.touched)
+                    continue;
+                EXPECT_TRUE(kept.value(entry[0].toString()) == entry)
+                    << QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString() << "\n"
+                    << QJsonDocument(kept.value(entry[0].toString()))
+                           .toJson(QJsonDocument::Compact)
+                           .toStdString();
             }
         }
     }

@@ -100,6 +100,47 @@ TEST_F(SpanRead, ANumberedPartOfAnotherTimeEndsTheSearch) {
     EXPECT_EQ(open("backup.zip"), std::make_pair(0, 2));
 }
 
+// Only a first part that starts as one, with the spanning marker, makes the numbering style of
+// names; anything else under that name leaves the set numbered by extensions.
+TEST_F(SpanRead, TheNumberingOfNamesNeedsARealFirstPart) {
+    const int parts = copyToNumberedNames(QDir(dir.path()), "backup");
+    const QString last = QString::asprintf("backup%03d.zip", parts);
+    TZAZipFile archive(zip.worker());
+    archive.SetFileName(path(last));
+    ASSERT_GE(archive.OpenZip(true, true), 0);
+    EXPECT_EQ(archive.NumberingStyle(), 2);
+
+    QFile first(path("backup001.zip"));
+    ASSERT_TRUE(first.open(QIODevice::ReadWrite));
+    first.write("not a first part");
+    first.close();
+    TZAZipFile other(zip.worker());
+    other.SetFileName(path(last));
+    ASSERT_GE(other.OpenZip(true, true), 0);
+    EXPECT_EQ(other.NumberingStyle(), 3);
+}
+
+// A numbered search that finds its last part beside a part numbered by extension takes the
+// search's own reading of the end record and leaves the file closed.
+TEST_F(SpanRead, ANumberedSetWithAnExtensionPartBesideItStopsAfterTheSearch) {
+    const int parts = copyToNumberedNames(QDir(dir.path()), "backup");
+    removeAllBut(QDir(dir.path()).entryList({"backup0*.zip"}));
+    const QString last = QString::asprintf("backup%03d", parts);
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside);
+        if (beside) {
+            ASSERT_TRUE(QFile::copy(path(last + ".zip"), path(last + ".z01")));
+        }
+        TZAZipFile archive(zip.worker());
+        archive.SetFileName(path("backup.zip"));
+        EXPECT_EQ(archive.OpenZip(true, true), 0);
+        EXPECT_EQ(archive.FileName(), path(last + ".zip"));
+        EXPECT_EQ(archive.NumberingStyle(), 2);
+        EXPECT_EQ(archive.IsOpen(), !beside);
+        EXPECT_EQ(archive.NumberOfParts(), parts);
+    }
+}
+
 TEST_F(SpanRead, ASetWithoutItsLastPartEndsWithoutLooping) {
     copyToNumberedNames(QDir(dir.path()), "backup");
     struct Row {

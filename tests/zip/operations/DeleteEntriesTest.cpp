@@ -102,6 +102,8 @@ TEST_F(DeleteEntries, AProgramArchiveWithoutAStubToWriteIsLeftAsItWas) {
         // The box names the missing stub rather than showing the message's bare placeholder.
         EXPECT_FALSE(dialogs.shown()[0].text.contains(QStringLiteral("%s")))
             << dialogs.shown()[0].text.toStdString();
+        EXPECT_EQ(zip.reported(kZipIdStubNotFound), 1);
+        EXPECT_FALSE(zip.ErrMessage().contains(QStringLiteral("%s")));
         EXPECT_EQ(zip.worker().stubRequests, 1);
         EXPECT_EQ(readAll(path("s.exe")), before);
         EXPECT_EQ(folder(), QStringList({"s.exe"}));

@@ -36,7 +36,7 @@ struct ForEachRow {
     int code;
     QStringList visited;
     QStringList included;
-    QStringList excluded;
+    TZASpecList excluded;
 };
 
 TEST_F(EntryChanges, ForEachVisitsTheSelectedEntriesAndStopsAtTheFirstNonZeroAnswer) {
@@ -67,8 +67,8 @@ TEST_F(EntryChanges, ForEachVisitsTheSelectedEntriesAndStopsAtTheFirstNonZeroAns
          0,
          {"a.txt", "b.txt"},
          {"a.txt", "b.txt"},
-         {"*.doc"}},
-        {"nothing selected", {"*.doc"}, {}, false, 0, kZipIdNothingToDo, {}, {}, {"*.doc"}},
+         {{"*.doc", 11}}},
+        {"nothing selected", {"*.doc"}, {}, false, 0, kZipIdNothingToDo, {}, {}, {{"*.doc", 11}}},
         {"skip not allowed",
          {"*.txt", "*.doc"},
          {},
@@ -77,7 +77,7 @@ TEST_F(EntryChanges, ForEachVisitsTheSelectedEntriesAndStopsAtTheFirstNonZeroAns
          kZipIdSkippingNotAllowed,
          {},
          {},
-         {"*.doc"}},
+         {{"*.doc", 11}}},
     };
     for (const ForEachRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -215,6 +215,22 @@ TEST_F(EntryChanges, ANonZeroAnswerIsReportedAndTheEntryStillCounts) {
     EXPECT_EQ(zip.DirEntry(1)->ExtFileAttrib(), 0x20u);
 }
 
+TEST_F(EntryChanges, TheExcludeListCarriesWhySpecsAndEntriesWereLeftOut) {
+    SeamArchiver zip;
+    openArchive(zip, QStringLiteral("a.zip"), storedArchive(kThree));
+    zip.SetFSpecArgs({"*.txt", "nothing*"});
+    zip.SetFSpecArgsExcl({"*.bin"});
+    // The answer is the last error; the entries after b.txt are still visited.
+    EXPECT_EQ(zip.ChangeFileDetails(
+                  [](TZADirRec& entry, void*) {
+                      return entry.FileName() == QStringLiteral("b.txt") ? 7 : 0;
+                  },
+                  nullptr),
+              7);
+    EXPECT_EQ(zip.FSpecArgsExcl(), TZASpecList({{"nothing*", 11}, {"b.txt", 7}}));
+    EXPECT_EQ(zip.FSpecArgs(), QStringList({"a.txt", "b.txt"}));
+}
+
 TEST_F(EntryChanges, ChangeFileDetailsWithNothingSelectedAnswersNothingToDo) {
     SeamArchiver zip;
     openArchive(zip, QStringLiteral("a.zip"), storedArchive(kThree));
@@ -278,6 +294,18 @@ TEST_F(EntryChanges, RenameFollowsItsOptions) {
          TZARenameOpts::zroAll,
          true,
          {"dir\\b.txt"}},
+        {"an empty old name matches nothing",
+         {{"a.txt", "1"}, {"dir\\b.txt", "2"}},
+         {{"", "p_", {}, 0}},
+         TZARenameOpts::zroAll,
+         false,
+         {"a.txt", "dir\\b.txt"}},
+        {"an empty old name before a real one",
+         {{"a.txt", "1"}},
+         {{"", "p_", {}, 0}, {"a", "b", {}, 0}},
+         TZARenameOpts::zroFirst,
+         false,
+         {"b.txt"}},
         {"slashes turned",
          {{"dir\\a.txt", "1"}},
          {{"dir/a.txt", "new/a.txt", {}, 0}},

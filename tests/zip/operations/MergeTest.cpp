@@ -223,6 +223,18 @@ TEST_F(Merge, AFailedMergeLeavesBothComponentsListsAsTheyWere) {
     }
 }
 
+TEST_F(Merge, ARefusedDuplicateIsReportedOnceWithItsName) {
+    SeamArchiver destination;
+    SeamArchiver source;
+    openArchive(destination, QStringLiteral("d.zip"), storedArchive({{"a", "1"}, {"c", "2"}}));
+    openArchive(source, QStringLiteral("s.zip"),
+                storedArchive({{"a", "3"}, {"a", "4"}, {"b", "5"}}));
+    source.SetFSpecArgs({"*"});
+    EXPECT_EQ(destination.AddZippedFiles(&source, TZAMergeOpts::zmoAlways), kZipIdDuplicateName);
+    EXPECT_EQ(destination.reported(kZipIdDuplicateName), 1);
+    EXPECT_EQ(destination.ErrMessage(), QStringLiteral("Duplicate Filename: a"));
+}
+
 TEST_F(Merge, CopyingWithDeleteRemovesExactlyTheCopiedEntries) {
     SeamArchiver destination;
     SeamArchiver source;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "tests/zip/StoredArchive.h"
 #include "zip/NoEngineArchiver.h"
@@ -84,6 +85,19 @@ protected:
 private:
     SeamWorker* worker_ = nullptr;
 };
+
+}  // namespace testing_support
+
+namespace zip {
+
+inline void PrintTo(const TZASpecList& list, std::ostream* out) {
+    for (const TZASpecList::Line& line : list)
+        *out << '"' << line.text.toStdString() << "\" " << line.value << "; ";
+}
+
+}  // namespace zip
+
+namespace testing_support {
 
 inline QByteArray readAll(const QString& path) {
     QFile file(path);
