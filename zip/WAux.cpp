@@ -43,12 +43,13 @@ void TZAWAux::ChangeZipName(const QString& name, int mode) {
         LoadZip(name, mode == 2);
 }
 
-void TZAWAux::LoadZip(const QString& name, bool quiet) {
+void TZAWAux::LoadZip(const QString& name, bool quiet, bool findParts) {
     ClearError();
     centralDir_.ReleaseArchive();
     if (!name.isEmpty()) {
         TZAZipFile& archive = centralDir_.Archive();
         archive.SetFileName(name);
+        archive.FindParts = findParts;
         const int result = archive.OpenZip(false, false);
         if (result >= 0) {
             archive.Close();

@@ -105,7 +105,7 @@ int TZAWorker::ChangeFileDetails(const TZAChangeFunction& function, void* userDa
         TraceMessage(QStringLiteral("saving changes"));
         Rewrite(archive, -1, true);
         SetSuccessCnt(changed);
-        ListUnlessDetached();
+        List();
     }
     TraceMessage(QStringLiteral("finished ChangeFileDetails"));
     return result;

@@ -158,7 +158,7 @@ void TZAWorker::AddZippedFiles(TZACore& sourceCore, TZAMergeOpts options) {
     }
     if (error != 0)
         throw EZipArchiver::fromId(-error, true);
-    ListUnlessDetached();
+    List();
 }
 
 void TZAWorker::CopyZippedFiles(TCustomZipArchiver* destination, bool deleteFromSource,

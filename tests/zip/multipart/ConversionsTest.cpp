@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
@@ -190,6 +191,102 @@ TEST_F(Conversions, ASetWithItsProgramBesideItOpensThroughTheProgram) {
         expected << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
                         QString::fromLatin1(member.data.toHex());
     EXPECT_EQ(storedEntriesOf(joined), expected);
+}
+
+TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
+    const Member big = {"big.bin", noise(70 * 1024, 3)};
+    const Member other = {"other.bin", noise(50 * 1024, 4)};
+    const Member small = {"dir/small.txt", "small"};
+    const auto entriesOf = [](const std::vector<Member>& members) {
+        QStringList entries;
+        for (const Member& member : members)
+            entries << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
+                           QString::fromLatin1(member.data.toHex());
+        return entries;
+    };
+    struct Row {
+        const char* name;
+        qint64 largest;
+        std::function<int(SeamArchiver&)> change;
+        QStringList names;
+        std::vector<Member> members;
+        QStringList files;
+    };
+    const QStringList sets = {"ZASFX.BIN", "a.zip", "prog.exe", "prog001.zip", "prog002.zip"};
+    const Row rows[] = {
+        {"delete",
+         64 * 1024,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"other.bin"});
+             return zip.Delete();
+         },
+         {"big.bin", "dir\\small.txt"},
+         {big, small},
+         sets},
+        {"rename",
+         64 * 1024,
+         [](SeamArchiver& zip) {
+             return zip.Rename({{"other.bin", "renamed.bin", {}, 0}}, 0, TZARenameOpts::zroSpec);
+         },
+         {"big.bin", "renamed.bin", "dir\\small.txt"},
+         {big, {"renamed.bin", other.data}, small},
+         sets + QStringList{"prog003.zip"}},
+        {"change details",
+         64 * 1024,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"big.bin"});
+             return zip.ChangeFileDetails(
+                 [](TZADirRec& entry, void*) { return entry.SetFileComment("noted"); }, nullptr);
+         },
+         {"big.bin", "other.bin", "dir\\small.txt"},
+         {big, other, small},
+         sets + QStringList{"prog003.zip"}},
+        {"delete into one program",
+         0,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"other.bin"});
+             return zip.Delete();
+         },
+         {"big.bin", "dir\\small.txt"},
+         {big, small},
+         {"ZASFX.BIN", "a.zip", "prog.exe"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        write("a.zip", storedArchive({big, other, small}));
+        write("ZASFX.BIN", stubFile());
+        SeamArchiver zip;
+        zip.SetSFXPath(path("ZASFX.BIN"));
+        zip.SetZipFileName(path("a.zip"));
+        zip.SetMaxVolumeSize(64 * 1024);
+        zip.SetMinFreeVolumeSize(1024);
+        ASSERT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
+        ASSERT_TRUE(QFile::exists(path("prog003.zip")));
+        zip.SetMaxVolumeSize(row.largest);
+
+        ASSERT_EQ(row.change(zip), 0);
+
+        EXPECT_EQ(folder(), row.files);
+        EXPECT_EQ(zip.names(), row.names);
+        QString joined = path("joined.zip");
+        ASSERT_EQ(zip.ReadSpan(path("prog.exe"), joined), 0);
+        EXPECT_EQ(storedEntriesOf(joined), entriesOf(row.members));
+        QFile::remove(joined);
+        if (row.largest == 0) {
+            EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 20);
+            continue;
+        }
+        EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 2068);
+        EXPECT_LE(QFileInfo(path("prog001.zip")).size() + QFileInfo(path("prog.exe")).size(),
+                  row.largest);
+        // The program's own directory, read as it is, holds the new entries.
+        SeamArchiver program;
+        program.SetSpanOptions({TZASpanOptsEnum::spExactName});
+        program.SetZipFileName(path("prog.exe"));
+        EXPECT_EQ(program.names(), row.names);
+    }
 }
 
 TEST_F(Conversions, AnArchiveThatFitsOnePartBecomesAPlainProgram) {

@@ -149,7 +149,7 @@ TEST_F(DeleteEntries, AMultiPartSetIsRewrittenAsASetAndAMissingCopyChangesNothin
 
 using ProgramNames = OperationTest;
 
-TEST_F(ProgramNames, AnyCaseOfExeTakesAStubAndAsksWhetherItIsDetached) {
+TEST_F(ProgramNames, AnyCaseOfExeTakesAStub) {
     const struct {
         const char* name;
         bool program;
@@ -163,22 +163,18 @@ TEST_F(ProgramNames, AnyCaseOfExeTakesAStubAndAsksWhetherItIsDetached) {
         zip.SetFSpecArgs({"b"});
         ASSERT_EQ(zip.Delete(), 0);
         EXPECT_EQ(zip.worker().stubRequests, row.program ? 1 : 0);
-        EXPECT_EQ(zip.worker().detachedQuestions, row.program ? 1 : 0);
         EXPECT_EQ(testing_support::readAll(path(row.name)).startsWith("MZ stub"), row.program);
         QFile::remove(path(row.name));
     }
 }
 
-TEST_F(ProgramNames, ADetachedProgramIsNotReadAgain) {
+TEST_F(ProgramNames, AProgramIsReadAgainAfterARewriteWhateverItHolds) {
     SeamArchiver zip;
     zip.worker().stubAnswer = QByteArray("MZ stub");
     zip.worker().detachedAnswer = true;
     openArchive(zip, QStringLiteral("s.exe"), storedArchive({{"a", "1"}, {"b", "2"}}));
     zip.SetFSpecArgs({"b"});
     ASSERT_EQ(zip.Delete(), 0);
-    EXPECT_EQ(zip.Count(), 0);
-    zip.worker().detachedAnswer = false;
-    ASSERT_EQ(zip.List(), 0);
     EXPECT_EQ(zip.names(), QStringList({"a"}));
 }
 
