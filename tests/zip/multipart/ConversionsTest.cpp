@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
+#include <span>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
@@ -338,9 +339,12 @@ protected:
             write(name, bytes);
     }
     // The outcome of one run with `files` in place: the code and the folder's files.
-    int attempt(FileSystem& files) {
+    int attempt(FaultInjectingFileSystem& files) {
         restore();
+        if (!links)
+            files.failAlways(Call::Link, EPERM);
         SeamArchiver converter;
+        converter.SetHowToDelete(how);
         // Small, as every byte budget is tried.
         converter.worker().stubAnswer = preparedStub(1536);
         converter.SetZipFileName(path(GetParam().archive));
@@ -369,17 +373,37 @@ protected:
         }
         EXPECT_TRUE(now == original() || now == good) << folder().join(' ').toStdString();
     }
+
+    // Where hard links are refused, old files step aside by a rename instead.
+    bool links = true;
+    TZADeleteOpts how = TZADeleteOpts::htdAllowUndo;
 };
 
 TEST_P(ConversionFaults, EveryFailingCallLeavesEveryOldFileAndNoTemporaryOne) {
-    FaultInjectingFileSystem counting;
-    ASSERT_EQ(attempt(counting), 0);
-    const std::map<QString, QByteArray> good = snapshot();
-    ASSERT_NE(good, original());
-    FaultInjectingFileSystem::forEachFailingCall(
-        counting,
-        [&](FaultInjectingFileSystem& failing, Call, int) { check(attempt(failing), good); },
-        FaultInjectingFileSystem::kEveryCall, EACCES);
+    for (const bool withLinks : {true, false}) {
+        for (const TZADeleteOpts deletion :
+             {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+            SCOPED_TRACE(testing::Message() << "links " << withLinks << " undo "
+                                            << (deletion == TZADeleteOpts::htdAllowUndo));
+            links = withLinks;
+            how = deletion;
+            FaultInjectingFileSystem counting;
+            ASSERT_EQ(attempt(counting), 0);
+            const std::map<QString, QByteArray> good = snapshot();
+            ASSERT_NE(good, original());
+            // Once the new files are in place, the old ones kept aside are removed: a removal
+            // that fails there leaves that copy, as any failed deletion leaves its file.
+            const bool kept = withLinks && deletion == TZADeleteOpts::htdAllowUndo;
+            FaultInjectingFileSystem::forEachFailingCall(
+                counting,
+                [&](FaultInjectingFileSystem& failing, Call, int) {
+                    check(attempt(failing), good);
+                },
+                kept ? std::span<const Call>(FaultInjectingFileSystem::kEveryCall)
+                     : std::span<const Call>(FaultInjectingFileSystem::kFileWritingCalls),
+                EACCES);
+        }
+    }
 }
 
 TEST_P(ConversionFaults, ADiskFullAtAnyByteLeavesEveryOldFile) {

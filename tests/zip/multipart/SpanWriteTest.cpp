@@ -297,7 +297,7 @@ TEST_F(SpanWrite, AJoinWithoutAFileNameGoesToANewTemporaryFile) {
     EXPECT_EQ(missing, QString());
 }
 
-TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
+TEST_F(SpanWrite, AChangeInASetThatFailsAnywhereLeavesEveryOldPartWithItsMode) {
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
     const QStringList oldNames = folder();
     ASSERT_EQ(oldNames.join(' '), "set001.zip set002.zip set003.zip source.zip");
@@ -319,58 +319,98 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
             file.write(oldBytes[at]);
             file.flush();
             file.setFileTime(oldTime, QFileDevice::FileModificationTime);
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         }
     };
-    // The component's code and what it reported, the delete run under `faults`.
-    const auto deleteThird = [&](FaultInjectingFileSystem& faults) {
-        WorkerArchiver deleting;
-        deleting.SetMinFreeVolumeSize(512);
-        deleting.SetMaxVolumeSize(2048);
-        deleting.SetZipFileName(path("set.zip"));
-        EXPECT_EQ(deleting.Count(), 3);
-        deleting.SetFSpecArgs({"third"});
-        int code = 0;
-        {
-            platform::ScopedSeam<FileSystem> seam(faults);
-            code = deleting.Delete();
-        }
-        return std::make_pair(code, deleting.codes);
+    QStringList renamed = sourceEntries();
+    renamed[2].replace(0, 5, QStringLiteral("fourth"));
+    const struct {
+        const char* name;
+        std::function<int(WorkerArchiver&)> change;
+        QStringList entries;
+    } changes[] = {
+        {"delete",
+         [](WorkerArchiver& set) {
+             set.SetFSpecArgs({"third"});
+             return set.Delete();
+         },
+         sourceEntries().mid(0, 2)},
+        {"rename",
+         [](WorkerArchiver& set) {
+             return set.Rename({{"third", "fourth", {}, 0}}, 0, TZARenameOpts::zroSpec);
+         },
+         renamed},
     };
+    for (const auto& change : changes) {
+        for (const bool links : {true, false}) {
+            for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+                SCOPED_TRACE(testing::Message() << change.name << " links " << links << " undo "
+                                                << (how == TZADeleteOpts::htdAllowUndo));
+                // The component's code and what it reported, the change run under `faults`.
+                const auto changeSet = [&](FaultInjectingFileSystem& faults) {
+                    if (!links)
+                        faults.failAlways(Call::Link, EPERM);
+                    WorkerArchiver changing;
+                    changing.SetMinFreeVolumeSize(512);
+                    changing.SetMaxVolumeSize(2048);
+                    changing.SetHowToDelete(how);
+                    changing.SetZipFileName(path("set.zip"));
+                    EXPECT_EQ(changing.Count(), 3);
+                    int code = 0;
+                    {
+                        platform::ScopedSeam<FileSystem> seam(faults);
+                        code = change.change(changing);
+                    }
+                    return std::make_pair(code, changing.codes);
+                };
 
-    FaultInjectingFileSystem counting;
-    ASSERT_EQ(deleteThird(counting).first, 0);
-    const QStringList newNames = folder();
-    const QList<QByteArray> newBytes = bytesOf(newNames);
-    EXPECT_EQ(joinedEntries(path("set.zip")), sourceEntries().mid(0, 2));
-    // A failure after the new set is in place (reading its directory again) may leave it; any
-    // other leaves the old set whole and says so.
-    const auto expectOneWholeSet = [&](int code, const QList<int>& reported) {
-        if (folder() == newNames && bytesOf(newNames) == newBytes)
-            return;
-        EXPECT_NE(code, 0);
-        EXPECT_FALSE(reported.isEmpty());
-        ASSERT_EQ(folder(), oldNames);
-        EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
-    };
-    FaultInjectingFileSystem::forEachFailingCall(
-        counting,
-        [&](FaultInjectingFileSystem& failing, Call, int) {
-            restore();
-            const auto [code, reported] = deleteThird(failing);
-            expectOneWholeSet(code, reported);
-        },
-        FaultInjectingFileSystem::kFileWritingCalls);
-    bool succeeded = false;
-    for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
-        SCOPED_TRACE(budget);
-        restore();
-        FaultInjectingFileSystem full;
-        full.limitBytes(budget);
-        const auto [code, reported] = deleteThird(full);
-        succeeded = code == 0;
-        expectOneWholeSet(code, reported);
+                restore();
+                FaultInjectingFileSystem counting;
+                ASSERT_EQ(changeSet(counting).first, 0);
+                const QStringList newNames = folder();
+                const QList<QByteArray> newBytes = bytesOf(newNames);
+                EXPECT_EQ(joinedEntries(path("set.zip")), change.entries);
+                for (const QString& name : newNames)
+                    EXPECT_EQ(FileSystem::headless().status(path(name)).mode & 07777, 0640u)
+                        << name.toStdString();
+                // A failure after the new set is in place (reading its directory again) may
+                // leave it; any other leaves the old set whole with its modes and says so.
+                const auto expectOneWholeSet = [&](int code, const QList<int>& reported) {
+                    if (folder() == newNames && bytesOf(newNames) == newBytes)
+                        return;
+                    EXPECT_NE(code, 0);
+                    EXPECT_FALSE(reported.isEmpty());
+                    ASSERT_EQ(folder(), oldNames);
+                    EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
+                    for (const QString& name : oldNames)
+                        EXPECT_EQ(FileSystem::headless().status(path(name)).mode & 07777, 0640u)
+                            << name.toStdString();
+                };
+                FaultInjectingFileSystem::forEachFailingCall(
+                    counting,
+                    [&](FaultInjectingFileSystem& failing, Call, int) {
+                        restore();
+                        const auto [code, reported] = changeSet(failing);
+                        expectOneWholeSet(code, reported);
+                    },
+                    FaultInjectingFileSystem::kFileWritingCalls);
+                // A full disk fails alike whatever the links and the deletion: tried once.
+                if (!links || how != TZADeleteOpts::htdAllowUndo)
+                    continue;
+                bool succeeded = false;
+                for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
+                    SCOPED_TRACE(budget);
+                    restore();
+                    FaultInjectingFileSystem full;
+                    full.limitBytes(budget);
+                    const auto [code, reported] = changeSet(full);
+                    succeeded = code == 0;
+                    expectOneWholeSet(code, reported);
+                }
+                EXPECT_TRUE(succeeded);
+            }
+        }
     }
-    EXPECT_TRUE(succeeded);
 }
 
 TEST_F(SpanWrite, EachKindOfFailureAnswersItsOwnResult) {
