@@ -175,9 +175,10 @@ int TZAWAux::WriteBackDetached(TZAZipCopy& copy) {
         if (opened < 0)
             return opened;
         result = WriteConverted(rebuilt, program, stub);
-        for (const QString& part : old)
-            if (result == 0 && part != PlacedName(program))
+        if (result == 0) {
+            for (const QString& part : old)
                 rebuilt.EraseOld(part, DeleteToTrash());
+        }
     } else {
         const int style = archive.NumberingStyle() == 3 ? 2 : archive.NumberingStyle();
         const qint64 header = stub.size() + DetachedDirectorySize(copy);
