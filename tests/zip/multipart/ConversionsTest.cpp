@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
+#include <iterator>
 #include <span>
 
 #include "platform/Seam.h"
@@ -287,6 +288,75 @@ TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
         program.SetSpanOptions({TZASpanOptsEnum::spExactName});
         program.SetZipFileName(path("prog.exe"));
         EXPECT_EQ(program.names(), row.names);
+    }
+}
+
+TEST_F(Conversions, ARewriteThroughAProgramThatFailsAnywhereLeavesTheProgramAndItsParts) {
+    write("a.zip", storedArchive({{"big.bin", noise(70 * 1024, 3)},
+                                  {"other.bin", noise(50 * 1024, 4)},
+                                  {"small.txt", "small"}}));
+    write("ZASFX.BIN", stubFile());
+    const auto filesNow = [this] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : folder())
+            files[name] = readAll(path(name));
+        return files;
+    };
+    {
+        SeamArchiver converter;
+        converter.SetSFXPath(path("ZASFX.BIN"));
+        converter.SetZipFileName(path("a.zip"));
+        converter.SetMaxVolumeSize(64 * 1024);
+        converter.SetMinFreeVolumeSize(1024);
+        ASSERT_EQ(converter.ConvertToSpanSFX(path("prog.exe")), 0);
+    }
+    const std::map<QString, QByteArray> before = filesNow();
+    const auto restore = [&] {
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        for (const auto& [name, bytes] : before)
+            write(name, bytes);
+    };
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links);
+        const auto deleteOther = [&](FaultInjectingFileSystem& files) {
+            restore();
+            if (!links)
+                files.failAlways(Call::Link, EPERM);
+            SeamArchiver program;
+            program.SetSFXPath(path("ZASFX.BIN"));
+            program.SetMaxVolumeSize(64 * 1024);
+            program.SetMinFreeVolumeSize(1024);
+            program.SetHowToDelete(links ? TZADeleteOpts::htdAllowUndo : TZADeleteOpts::htdFinal);
+            program.SetZipFileName(path("prog.exe"));
+            program.SetFSpecArgs({"other.bin"});
+            platform::ScopedSeam<FileSystem> seam(files);
+            return program.Delete();
+        };
+        FaultInjectingFileSystem counting;
+        ASSERT_EQ(deleteOther(counting), 0);
+        const std::map<QString, QByteArray> good = filesNow();
+        ASSERT_NE(good, before);
+        FaultInjectingFileSystem::forEachFailingCall(
+            counting,
+            [&](FaultInjectingFileSystem& failing, Call, int) {
+                const int code = deleteOther(failing);
+                std::map<QString, QByteArray> now = filesNow();
+                if (code == 0) {
+                    // When the old set cannot be read before the write, its later parts are
+                    // not known as its own and stay, untouched, outside the new set.
+                    for (auto file = now.begin(); file != now.end();) {
+                        const auto old = before.find(file->first);
+                        const bool leftOver = good.count(file->first) == 0 && old != before.end() &&
+                                              old->second == file->second;
+                        file = leftOver ? now.erase(file) : std::next(file);
+                    }
+                    EXPECT_EQ(now, good);
+                    return;
+                }
+                EXPECT_TRUE(now == before || now == good) << folder().join(' ').toStdString();
+            },
+            FaultInjectingFileSystem::kFileWritingCalls, EACCES);
     }
 }
 
