@@ -420,7 +420,7 @@ int TCustomZipArchiver::ReadSpan(const QString& input, QString& output) {
 int TCustomZipArchiver::WriteSpan(const QString& input, const QString& output) {
     int result = 0;
     const int code =
-        codeOfFrame(Snapshot::settings, [&] { result = opr_->WriteSpan(input, output); });
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->DoWriteSpan(input, output, false); });
     return code != 0 ? code : result;
 }
 
@@ -433,26 +433,27 @@ int TCustomZipArchiver::Copy_File(const QString& source, const QString& destinat
 
 int TCustomZipArchiver::ConvertToZIP() {
     int result = 0;
-    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToZIP(); });
+    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->DoConvertToZIP(); });
     return code != 0 ? code : result;
 }
 
 int TCustomZipArchiver::ConvertToSFX() {
     int result = 0;
-    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToSFX(); });
+    const int code =
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->DoConvertToSFX(QString()); });
     return code != 0 ? code : result;
 }
 
 int TCustomZipArchiver::ConvertToSpanSFX(const QString& destination) {
     int result = 0;
     const int code =
-        codeOfFrame(Snapshot::settings, [&] { result = opr_->ConvertToSpanSFX(destination); });
+        codeOfFrame(Snapshot::settings, [&] { result = opr_->DoConvertToSpanSFX(destination); });
     return code != 0 ? code : result;
 }
 
 int TCustomZipArchiver::IsZipSFX(const QString& name) {
     int result = 0;
-    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->IsZipSFX(name); });
+    const int code = codeOfFrame(Snapshot::settings, [&] { result = opr_->IsSFXArchive(name); });
     return code != 0 ? code : result;
 }
 

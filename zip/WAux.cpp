@@ -43,12 +43,13 @@ void TZAWAux::ChangeZipName(const QString& name, int mode) {
         LoadZip(name, mode == 2);
 }
 
-int TZAWAux::readDirectory(const QString& name) {
+int TZAWAux::readDirectory(const QString& name, bool findParts) {
     centralDir_.ReleaseArchive();
     if (name.isEmpty())
         return 0;
     TZAZipFile& archive = centralDir_.Archive();
     archive.SetFileName(name);
+    archive.FindParts = findParts;
     const int result = archive.OpenZip(false, false);
     if (result >= 0) {
         archive.Close();
@@ -57,9 +58,9 @@ int TZAWAux::readDirectory(const QString& name) {
     return result;
 }
 
-void TZAWAux::LoadZip(const QString& name, bool quiet) {
+void TZAWAux::LoadZip(const QString& name, bool quiet, bool findParts) {
     ClearError();
-    const int result = readDirectory(name);
+    const int result = readDirectory(name, findParts);
     if (result == -kZipIdInputMissing) {
         SetErrCode(kZipIdInputMissing);
     } else if (result < 0) {

@@ -13,6 +13,7 @@
 
 namespace zip {
 
+class TZAWorkFile;
 class TZAZipCopy;
 class TZAZipFile;
 
@@ -30,7 +31,9 @@ public:
     // Mode 0 only records the name, 1 loads and announces, 2 loads quietly.
     void ChangeZipName(const QString& name, int mode);
     void ChangeZipName(const QString& name) override { ChangeZipName(name, 1); }
-    void LoadZip(const QString& name, bool quiet);
+    // `findParts`: the name is one the component built for a set, whose parts are looked for
+    // whatever spExactName says.
+    void LoadZip(const QString& name, bool quiet, bool findParts = false);
     // After a change that was not written, the entries show again what the file holds; the
     // failure already noted stays the operation's error, and one the reading meets is not
     // reported over it.
@@ -84,8 +87,12 @@ public:
     int ReadSpan(const QString& input, QString& output) override {
         return DoReadSpan(input, output, false);
     }
-    int WriteSpan(const QString& input, const QString& output) override;
+    int DoWriteSpan(const QString& input, const QString& output, bool detached) override;
     int DoCopyFile(const QString& source, const QString& destination);
+    // Copies `count` bytes (-1 all) from where `source` stands: 0, or -2 when a read fails or a
+    // write falls short. Each piece is reported by the copy-progress mode: 1 as kind 2, 2 as
+    // kind 7, any other only keeps the operation alive.
+    int CopyFileData(TZAWorkFile& source, TZAWorkFile& destination, qint64 count);
     int CopyFile(const QString& source, const QString& destination) override {
         return DoCopyFile(source, destination);
     }
@@ -94,27 +101,34 @@ public:
 
     // The archive written again as a plain one under its ".zip" name, which becomes the
     // component's archive: 0 or a negative message id.
-    int ConvertToZIP() override;
+    int DoConvertToZIP() override;
     // The archive behind the prepared stub, written to `destination` (else its ".exe" name),
     // which becomes the component's archive: 0 or a negative message id.
-    int ConvertToSFX(const QString& destination);
-    int ConvertToSFX() override { return ConvertToSFX(QString()); }
+    int DoConvertToSFX(const QString& destination) override;
     // The archive as a set of parts named after `destination` with the program in
     // `destination`, all put in place together; one that fits a part is a plain program.
-    int ConvertToSpanSFX(const QString& destination) override;
+    int DoConvertToSpanSFX(const QString& destination) override;
     // The prepared stub and the directory a detached program holds for `archive`; negative
     // when no stub can be prepared.
     qint64 DetachedHeaderSize(TZAZipFile& archive);
     // Writes the program of the set `set` just wrote to a temporary file, which the set puts
     // in place as `name` after its parts: 0 or a negative message id.
     int WriteDetachedStub(TZAZipCopy& set, const QString& name);
+    // The rebuilt copy of a set whose program sits beside it written over both, the program
+    // last, or as one program when it fits a part; the program is then the loaded archive.
+    int WriteBackDetached(TZAZipCopy& copy);
     // The kind of self-extracting program `name` is (see CheckSFXStub), 0 for any other file.
-    int IsZipSFX(const QString& name) override;
+    int IsSFXArchive(const QString& name) override;
 
 protected:
     // Every entry of `archive`, behind `stub` when one is given, written to `destination` and
     // taken as the component's archive: 0 or a negative message id.
     int WriteConverted(TZAZipFile& archive, const QString& destination, const QByteArray& stub);
+    // Every entry of `source` as a set of parts named after `program` with the program in
+    // `program` behind them, `stub` leading it, all put in place together; the first part keeps
+    // the program's room, `header` bytes. 0 or a negative message id.
+    int WriteSetAndProgram(TZAZipFile& source, const QString& program, const QByteArray& stub,
+                           qint64 header, int numberingStyle);
 
     // Takes the settings stored in a self-extractor's stub: 0 when it holds none, negative
     // when they cannot be read.
@@ -128,10 +142,11 @@ private:
     void takeMessage(const QString& message);
     // The directory of `name` read into a fresh archive object, the comment taken: the result
     // of its opening.
-    int readDirectory(const QString& name);
+    int readDirectory(const QString& name, bool findParts = false);
 
     TZACenDir centralDir_;
     bool spanSfxMode_ = false;
+    int copyProgressMode_ = 0;
     bool auxChanged_ = false;
     bool noReadAux_ = false;
     QString sfxRegFailPath_;

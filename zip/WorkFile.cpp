@@ -54,26 +54,25 @@ qint64 wholePieces(qint64 count) {
     return count > 0 ? count / kCopyChunk * kCopyChunk : 0;
 }
 
-bool copyBytes(const QString& from, const QString& to) {
-    FileSystem& files = fileSystem();
-    auto source = files.open(from, 0);
-    auto target = source ? files.create(to) : nullptr;
-    if (!target)
-        return false;
-    QByteArray chunk(kReadBufferSize, '\0');
-    for (;;) {
-        const qint64 got = source->read(chunk.data(), chunk.size());
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        if (target->write(chunk.constData(), got) != got)
-            return false;
+}  // namespace
+
+QString PlacedName(const QString& name) {
+    // A chain of links ends within this many steps unless it is a loop.
+    constexpr int kMostLinks = 40;
+    QString current = name;
+    for (int step = 0; step < kMostLinks; ++step) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        current = info.symLinkTarget();
     }
-    return target->sync() && target->close();
+    return name;
 }
 
-}  // namespace
+quint32 PlacedMode(const QString& target) {
+    const FileStatus status = fileSystem().status(target);
+    return status.exists ? status.mode & 07777 : defaultMode();
+}
 
 TZAWorkFile::TZAWorkFile(TZACore& worker) : worker_(&worker) {}
 
@@ -124,7 +123,8 @@ bool TZAWorkFile::CreateNew(const QString& name) {
 
 bool TZAWorkFile::CreateTemp(const QString& prefix, const QString& target) {
     QString name;
-    auto handle = fileSystem().createUnique(QFileInfo(target).absolutePath(), prefix, name);
+    auto handle =
+        fileSystem().createUnique(QFileInfo(PlacedName(target)).absolutePath(), prefix, name);
     if (!handle)
         return false;
     SetFileName(name);
@@ -161,36 +161,47 @@ bool TZAWorkFile::closeHandle() {
     return good;
 }
 
-bool TZAWorkFile::keepBackupOf(const QString& target, bool allowUndo, QString& backup) {
+bool TZAWorkFile::keepBackupOf(const QString& target, Backup& backup) {
     FileSystem& files = fileSystem();
     const QString base = QFileInfo(target).absolutePath() + QLatin1Char('/') + QLatin1Char('.') +
                          QFileInfo(target).fileName() + QStringLiteral(".");
     for (int attempt = 0; attempt < 16; ++attempt) {
-        backup = base + randomSuffix();
-        if (files.link(target, backup))
+        backup.name = base + randomSuffix();
+        backup.moved = false;
+        if (files.link(target, backup.name))
             return true;
         if (errno == EEXIST)
             continue;
         if (!linksUnsupported(errno))
             break;
-        // Without hard links only a kept copy can go to the trash; a plain replacement needs
-        // no backup.
-        if (!allowUndo) {
-            backup.clear();
+        // Without hard links the old file itself steps aside under the private name; every
+        // failure from here on brings it back.
+        if (files.status(backup.name).exists)
+            continue;
+        if (files.rename(target, backup.name)) {
+            backup.moved = true;
             return true;
         }
-        if (copyBytes(target, backup))
-            return true;
-        files.remove(backup);
         break;
     }
-    backup.clear();
+    backup = {};
     return false;
 }
 
-void TZAWorkFile::finishBackup(const QString& backup, bool allowUndo) {
-    if (!backup.isEmpty())
-        EraseOld(backup, allowUndo);
+bool TZAWorkFile::restoreBackup(const Backup& backup, const QString& target, bool replaced) {
+    FileSystem& files = fileSystem();
+    if (backup.name.isEmpty())
+        return !replaced || files.remove(target);
+    // The old file goes back over the new one in one step: the name never stands empty, and a
+    // failed return leaves the new file rather than nothing.
+    if (replaced || backup.moved)
+        return files.rename(backup.name, target);
+    return files.remove(backup.name);
+}
+
+void TZAWorkFile::finishBackup(const Backup& backup, bool allowUndo) {
+    if (!backup.name.isEmpty())
+        EraseOld(backup.name, allowUndo);
 }
 
 int TZAWorkFile::EraseOld(const QString& name, bool allowUndo) {
@@ -204,44 +215,44 @@ int TZAWorkFile::EraseOld(const QString& name, bool allowUndo) {
     return EraseFile(name, true);
 }
 
-bool TZAWorkFile::Rename(const QString& newName, bool allowUndo) {
-    TraceLine(QStringLiteral("Trace: Rename ") + openedName_ + QStringLiteral(" to ") + newName);
+bool TZAWorkFile::settle(const QString& target) {
+    if (!IsOpen() && !Open(2))
+        return false;
+    if (!dropReadBuffer() || !handle_->setMode(PlacedMode(target)) || !handle_->sync()) {
+        closeHandle();
+        return false;
+    }
+    return closeHandle();
+}
+
+bool TZAWorkFile::Rename(const QString& name, bool allowUndo) {
+    TraceLine(QStringLiteral("Trace: Rename ") + openedName_ + QStringLiteral(" to ") + name);
     FileSystem& files = fileSystem();
+    const QString newName = PlacedName(name);
     const FileStatus target = files.status(newName);
     // A file nobody may write is one the user protected: it is not replaced.
     if (target.exists && (target.mode & 0222) == 0)
         return false;
-    if (!IsOpen() && !Open(2))
+    if (!settle(newName))
         return false;
-    if (!dropReadBuffer() ||
-        !handle_->setMode(target.exists ? target.mode & 07777 : defaultMode()) ||
-        !handle_->sync()) {
-        closeHandle();
-        return false;
-    }
-    if (!closeHandle())
-        return false;
-    QString backup;
-    if (target.exists && !keepBackupOf(newName, allowUndo, backup))
+    Backup backup;
+    if (target.exists && !keepBackupOf(newName, backup))
         return false;
     if (!files.rename(fileName_, newName)) {
-        if (!backup.isEmpty())
-            files.remove(backup);
+        restoreBackup(backup, newName, false);
         return false;
     }
+    // The temporary name is gone: whatever follows, the file under the new one stays the
+    // caller's.
+    temporary_ = false;
     if (!files.syncFolder(QFileInfo(newName).absolutePath())) {
         // The replacement may not survive a crash: put the original back rather than report a
         // failure over a file that changed.
-        if (!backup.isEmpty())
-            files.rename(backup, newName);
-        else
-            files.remove(newName);
-        temporary_ = false;
+        restoreBackup(backup, newName, true);
         return false;
     }
-    temporary_ = false;
-    fileName_ = newName;
-    openedName_ = newName;
+    fileName_ = name;
+    openedName_ = name;
     finishBackup(backup, allowUndo);
     return true;
 }

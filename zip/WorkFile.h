@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 #include <optional>
@@ -56,6 +57,16 @@ struct FileSnapshot {
 // The kind a copy reports under a progress style (0 quiet, 1 all, 2 copies as whole files);
 // -1 drops the report.
 int ProgressKindFor(int style, int kind);
+
+// The file a name stands for: a symbolic link followed to the file it names, so that a file put
+// in its place goes beside that file and the link stays.
+QString PlacedName(const QString& name);
+// The mode a file put in `target`'s place gets: the old file's, else 0666 less the umask.
+quint32 PlacedMode(const QString& target);
+
+// The files of the archive now under `name`, opened as the set written there would be: they are
+// what a new set at that name replaces.
+QStringList ReplacedSetParts(TZACore& worker, const QString& name);
 
 // The component's handle on one file: the archive read, the copy written in its place, a
 // temporary file. Reads go through a buffer, so that loading a directory is not two system
@@ -150,6 +161,9 @@ public:
     // Makes part `part` the open input; a missing part raises 11001.
     void SetDisk(int part);
     void GetDisk(int part, bool wantEmpty);
+    // Waits for the part's disk; parts are files side by side, so it is always there and only a
+    // pending cancel stops the wait.
+    void AskForDisk(bool forWriting, bool acceptUnformatted);
     // Puts the current part's name in place; false when it cannot be reached.
     bool FindVolume();
     // 0 not determined, 2 numbered names, 3 numbered extensions.
@@ -161,6 +175,8 @@ public:
     void SetPartsName(const QString& name) { partsName_ = name; }
     // The current part's name in the set's style.
     QString CurrentPartName();
+    // Every file of the opened archive: its parts in order, or the one file.
+    QStringList PartNames() const;
 
     // Writing a set: every part is a temporary file beside its final name until the whole set
     // is written; FixLastPartName then renames them all into place, or none.
@@ -177,7 +193,7 @@ public:
     // with it: `follower`'s temporary file is then renamed to `final` after the parts, in the
     // same all-or-nothing step, and removed with the parts when they are not placed.
     void HoldRenames() { holdRenames_ = true; }
-    void AddFollower(TZAWorkFile& follower, const QString& final);
+    bool AddFollower(TZAWorkFile& follower, const QString& final);
     int PlaceParts();
     // The message id a multi-part write stopped on; the layers above report a write error.
     int PartFailure() const { return partFailure_; }
@@ -193,10 +209,22 @@ private:
     void closePart();
     QString writtenPartName(int disk, bool last) const;
     int renameParts();
-    void eraseOlderParts();
+    // Erases what is left of the set the new one replaced.
+    void eraseReplacedParts();
     void discardParts();
-    bool keepBackupOf(const QString& target, bool allowUndo, QString& backup);
-    void finishBackup(const QString& backup, bool allowUndo);
+    // The old file kept under a private name while a new one takes its place: a hard link, or,
+    // where there are none, the old file itself moved aside.
+    struct Backup {
+        QString name;
+        bool moved = false;
+    };
+    bool keepBackupOf(const QString& target, Backup& backup);
+    // Puts the old file back: over the new one when `replaced`, else where it was. False when
+    // it cannot, the backup then staying where it is.
+    static bool restoreBackup(const Backup& backup, const QString& target, bool replaced);
+    void finishBackup(const Backup& backup, bool allowUndo);
+    // Gives the file the mode of the file it replaces, writes it to the medium and closes it.
+    bool settle(const QString& target);
 
     TZACore* worker_;
     TZAWorkDrive drive_;
@@ -210,6 +238,7 @@ private:
     };
     std::vector<WrittenPart> written_;
     std::vector<WrittenPart> followers_;
+    QStringList replaced_;
     qint64 roomOnVolume_ = 0;
     qint64 volumeBytes_ = 0;
     int partFailure_ = 0;

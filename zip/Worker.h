@@ -75,9 +75,6 @@ protected:
     int SelectFromLists(TZAZipFile& archive);
     // Entries whose selected bit is set: a spec matching an entry twice counts it once.
     static int CountSelected(const TZAZipFile& archive);
-    // Reloads the directory; a detached program's is let go instead, to be read by the next
-    // List.
-    void ListUnlessDetached();
 
 private:
     void mergeFrom(TZAWorker& source, TZAMergeOpts options);

@@ -99,7 +99,7 @@ int TZAZipFile::TryOpen(bool quick) {
                 stub_ = stub;
         }
     }
-    if (!Worker().SpanOptions().contains(TZASpanOptsEnum::spExactName)) {
+    if (FindParts || !Worker().SpanOptions().contains(TZASpanOptsEnum::spExactName)) {
         if (result >= 0 && stubKind > kStubForSeparateSet) {
             Close();
             SetFileName(QFileInfo(firstPartName_).path() + QLatin1Char('/') + stubArchive);

@@ -125,6 +125,9 @@ public:
     void SetStub(const QByteArray& stub) { stub_ = stub; }
     void AdoptStub(TZAZipFile& other) { stub_ = std::exchange(other.stub_, {}); }
     bool WriteStub = false;
+    // Looks for the parts of a set whatever spExactName says: the name is one the component
+    // built itself, never one a caller chose to have taken exactly.
+    bool FindParts = false;
     bool SkipDirOnly() const { return skipDirOnly_; }
     const FileSnapshot& OpenTime() const { return openTime_; }
     const QString& FirstPartName() const { return firstPartName_; }

@@ -195,7 +195,7 @@ void AddRun::askArguments() {
 
 std::int32_t AddRun::execute() {
     conversation_.argument(abi::kArgArchive, 0, archive_);
-    archivePath_ = zip::engine::encodeUtf8(archive_);
+    archivePath_ = placedPath(zip::engine::encodeUtf8(archive_));
     askArguments();
     struct stat info {};
     if (archivePath_.empty())
@@ -216,7 +216,7 @@ std::int32_t AddRun::execute() {
 
 std::int32_t AddRun::executeOn(const ArchiveSource& old) {
     conversation_.argument(abi::kArgArchive, 0, archive_);
-    archivePath_ = zip::engine::encodeUtf8(archive_);
+    archivePath_ = placedPath(zip::engine::encodeUtf8(archive_));
     askArguments();
     return run(&old);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,6 +94,22 @@ EngineFiles& engineFiles() {
 
 void installEngineFiles(EngineFiles* files) {
     installed.store(files);
+}
+
+std::string placedPath(const std::string& path) {
+    // A chain of links ends within this many steps unless it is a loop.
+    constexpr int kMostLinks = 40;
+    std::filesystem::path current(path);
+    for (int step = 0; step < kMostLinks; ++step) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(current, error))
+            return current.string();
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error)
+            return current.string();
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return path;
 }
 
 bool writeAll(int fd, const void* buffer, std::size_t count) {

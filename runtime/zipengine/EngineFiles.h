@@ -37,6 +37,10 @@ EngineFiles& engineFiles();
 // Installs `files` (nullptr: the plain one again); the caller keeps it alive meanwhile.
 void installEngineFiles(EngineFiles* files);
 
+// The file `path` stands for: a symbolic link followed to the file it names, so that an archive
+// written in its place goes beside that file, gets that file's mode, and the link stays.
+std::string placedPath(const std::string& path);
+
 // Writes all `count` bytes or fails.
 bool writeAll(int fd, const void* buffer, std::size_t count);
 

@@ -41,11 +41,16 @@ std::string leafOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The trash and the folders above it, made as needed (the data folder may not exist yet).
-bool ensureFolder(const std::string& path) {
+// The trash's own folders are the user's alone, as other programs make them; the folders above
+// are made as any (the data folder may not exist yet). One already there is taken as it is.
+bool ensurePrivateFolder(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return !error && std::filesystem::is_directory(path, error);
+    const std::filesystem::path folder(path);
+    if (folder.has_parent_path())
+        std::filesystem::create_directories(folder.parent_path(), error);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -62,9 +67,9 @@ bool moveToTrash(const std::string& path, const std::string& trash, long long de
     EngineFiles& files = engineFiles();
     struct stat source {};
     struct stat target {};
-    if (!ensureFolder(trash) || !ensureFolder(trash + "/files") || !ensureFolder(trash + "/info") ||
-        files.stat(path, source) != 0 || files.stat(trash + "/files", target) != 0 ||
-        source.st_dev != target.st_dev)
+    if (!ensurePrivateFolder(trash) || !ensurePrivateFolder(trash + "/files") ||
+        !ensurePrivateFolder(trash + "/info") || files.stat(path, source) != 0 ||
+        files.stat(trash + "/files", target) != 0 || source.st_dev != target.st_dev)
         return false;
     const std::time_t when = static_cast<std::time_t>(deletedAt);
     std::tm local{};

@@ -111,6 +111,10 @@ bool FaultInjectingFileSystem::enter(Call call) {
     log << nameOf(call);
     const int nth = ++counts_[call];
     missing_ = call == Call::Write && nth == shortWrite_ ? shortBy_ : 0;
+    if (const auto always = always_.find(call); always != always_.end()) {
+        errno = always->second;
+        return true;
+    }
     const auto failure = failures_.find(call);
     if (failure == failures_.end() || failure->second.first != nth)
         return false;

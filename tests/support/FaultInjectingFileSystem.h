@@ -54,6 +54,8 @@ public:
 
     // Counting from 1; a call that fails does nothing.
     void failCall(Call call, int nth, int error);
+    // Every call of the kind fails, as on a file system without it (links on FAT, for one).
+    void failAlways(Call call, int error) { always_[call] = error; }
     // The n-th write puts `missing` bytes fewer than asked and reports the shorter count, or,
     // `unreported`, the whole count, as a medium that loses bytes unnoticed.
     void shortenWrite(int nth, qint64 missing, bool unreported = false);
@@ -88,6 +90,7 @@ private:
 
     std::map<Call, int> counts_;
     std::map<Call, std::pair<int, int>> failures_;
+    std::map<Call, int> always_;
     int shortWrite_ = 0;
     qint64 shortBy_ = 0;
     bool unreported_ = false;

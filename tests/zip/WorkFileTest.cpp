@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <optional>
@@ -139,6 +140,64 @@ TEST(TZAWorkFile, AReplacementKeepsTheModeAndLeavesNoBackup) {
         EXPECT_EQ(traced.messages.filter(QStringLiteral("Trace: Erase failed ")).size(),
                   allowUndo ? 1 : 0);
     }
+}
+
+TEST(TZAWorkFile, WithoutHardLinksTheOldFileStepsAsideAndComesBackOnAnyFailure) {
+    struct Row {
+        const char* name;
+        std::optional<Call> call;
+        int nth;
+        bool replaced;
+    };
+    // Rename #1 moves the old file aside, #2 puts the new one in place.
+    const Row rows[] = {
+        {"nothing fails", std::nullopt, 0, true},
+        {"moving aside", Call::Rename, 1, false},
+        {"putting in place", Call::Rename, 2, false},
+        {"folder fsync", Call::SyncFolder, 1, false},
+    };
+    for (const Row& row : rows) {
+        for (const bool allowUndo : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.name << " undo " << allowUndo);
+            QTemporaryDir folder;
+            const QString target = folder.filePath(QStringLiteral("archive.zip"));
+            ASSERT_TRUE(writeFile(target, "original"));
+            ASSERT_TRUE(QFile::setPermissions(
+                target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+            FaultInjectingFileSystem files;
+            files.failAlways(Call::Link, EPERM);
+            if (row.call)
+                files.failCall(*row.call, row.nth, EIO);
+            platform::ScopedSeam<FileSystem> seam(files);
+            TracedCore traced(false);
+
+            EXPECT_EQ(replaceArchive(traced.core, target, allowUndo), row.replaced ? 1 : 0);
+
+            EXPECT_EQ(contents(target), row.replaced ? "new archive" : "original");
+            EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("archive.zip")});
+            EXPECT_EQ(FileSystem::headless().status(target).mode & 07777, 0640u);
+        }
+    }
+}
+
+TEST(TZAWorkFile, AReplacementThroughALinkChangesTheFileItNamesAndKeepsTheLink) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("real")));
+    const QString real = folder.filePath(QStringLiteral("real/archive.zip"));
+    const QString link = folder.filePath(QStringLiteral("link.zip"));
+    ASSERT_TRUE(writeFile(real, "original"));
+    ASSERT_TRUE(
+        QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/archive.zip"), link));
+    TracedCore traced(false);
+
+    EXPECT_EQ(replaceArchive(traced.core, link, false), 1);
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(real), "new archive");
+    EXPECT_EQ(FileSystem::headless().status(real).mode & 07777, 0640u);
+    EXPECT_EQ(entries(folder.filePath(QStringLiteral("real"))),
+              QStringList{QStringLiteral("archive.zip")});
 }
 
 TEST(TZAWorkFile, AWriteProtectedTargetIsNotReplaced) {

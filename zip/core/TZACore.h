@@ -73,19 +73,19 @@ public:
     // or -7 (an error reported), -8 (no memory), -9 (another failure). `output` without a file
     // name receives the name of a new temporary file.
     virtual int ReadSpan(const QString& input, QString& output) = 0;
-    virtual int WriteSpan(const QString& input, const QString& output) = 0;
+    virtual int DoWriteSpan(const QString& input, const QString& output, bool detached) = 0;
     // A plain file copy that keeps the source's date: 0, -1 the destination cannot be written,
     // -2 the copy failed, -3 the source cannot be read, -4 the date was not set (the copy
     // stays), -9 the sizes differ.
     virtual int CopyFile(const QString& source, const QString& destination) = 0;
     // The archive as a plain one without a program in front: 0 or a negative message id.
-    virtual int ConvertToZIP() = 0;
-    // The archive as a self-extracting program beside it.
-    virtual int ConvertToSFX() = 0;
+    virtual int DoConvertToZIP() = 0;
+    // The archive as a self-extracting program: `destination`, else its ".exe" name.
+    virtual int DoConvertToSFX(const QString& destination) = 0;
     // The archive as a multi-part set with its program in a file of its own, `destination`.
-    virtual int ConvertToSpanSFX(const QString& destination) = 0;
+    virtual int DoConvertToSpanSFX(const QString& destination) = 0;
     // The kind of self-extracting program the file is, 0 for none.
-    virtual int IsZipSFX(const QString& name) = 0;
+    virtual int IsSFXArchive(const QString& name) = 0;
 
     // What a single-entry extraction writes; callers read it, never free it.
     QBuffer& ZipStream() { return zipStream_; }

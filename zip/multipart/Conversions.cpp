@@ -73,7 +73,7 @@ int TZAWAux::WriteConverted(TZAZipFile& archive, const QString& destination,
     return 0;
 }
 
-int TZAWAux::ConvertToSFX(const QString& destination) {
+int TZAWAux::DoConvertToSFX(const QString& destination) {
     TraceMessage(QStringLiteral("ConvertToSFX"));
     TZAZipFile& archive = CurrentZip(true, false);
     spanSfxMode_ = false;
@@ -104,54 +104,91 @@ int TZAWAux::WriteDetachedStub(TZAZipCopy& set, const QString& name) {
     const int committed = loader.Commit(false);
     if (committed < 0)
         return committed;
-    set.AddFollower(loader, name);
-    return 0;
+    return set.AddFollower(loader, name) ? 0 : -kZipIdWriteError;
 }
 
-int TZAWAux::ConvertToSpanSFX(const QString& destination) {
-    spanSfxMode_ = true;
-    const quint32 keepFree = KeepFreeOnDisk1();
-    const OnExit restore([this, keepFree] {
-        spanSfxMode_ = false;
-        SetKeepFreeOnDisk1(keepFree);
-    });
-    const int prepared = PrepareStub();
-    if (prepared < 0)
-        return prepared;
-    TZAZipFile& archive = CurrentZip(true, false);
-    const qint64 header = DetachedHeaderSize(archive);
-    if (header < 0)
-        return static_cast<int>(header);
+int TZAWAux::WriteSetAndProgram(TZAZipFile& source, const QString& program, const QByteArray& stub,
+                                qint64 header, int numberingStyle) {
     TZAWorkDrive drive;
-    drive.SetDrive(destination);
+    drive.SetDrive(program);
     drive.RefreshDiskSpace();
-    if (MaxVolumeSize() <= 0 || preparedStub_.size() + archive.FileSize() < MaxVolumeSize()) {
-        TraceMessage(QStringLiteral("Too small for span sfx"));
-        spanSfxMode_ = false;
-        return ConvertToSFX(destination);
-    }
     const qint64 room = std::min({drive.TotalBytes(), kLargestPart, MaxVolumeSize()});
     if (room < header + kProgramSlack)
         throw EZipArchiver::fromId(kIdHeaderTooLarge, true);
     // The first part leaves the program's room, as when the program shared its disk.
+    const quint32 keepFree = KeepFreeOnDisk1();
+    const OnExit restore([this, keepFree] { SetKeepFreeOnDisk1(keepFree); });
     const qint64 sector = drive.BytesPerSector();
     const qint64 reserved = sector > 0 ? (header + sector - 1) / sector * sector : header;
     SetKeepFreeOnDisk1(static_cast<quint32>(keepFree + reserved));
 
     TZAZipCopy set(*this);
-    set.SetFileName(WithExtension(destination, QStringLiteral(".zip")));
+    set.SetFileName(WithExtension(program, QStringLiteral(".zip")));
+    set.SetNumberingStyle(numberingStyle);
+    set.SetStub(stub);
     set.HoldRenames();
-    int result = WriteSpanCore(archive, set, true);
+    int result = WriteSpanCore(source, set, true);
     if (result == 0)
-        result = WriteDetachedStub(set, destination);
+        result = WriteDetachedStub(set, program);
     if (result == 0 && set.PlaceParts() < 0)
-        throw EZipArchiver::formatted(kIdCopyFailed, {destination, set.FileName()});
+        throw EZipArchiver::formatted(kIdCopyFailed, {program, set.FileName()});
+    return result;
+}
+
+int TZAWAux::DoConvertToSpanSFX(const QString& destination) {
+    spanSfxMode_ = true;
+    const OnExit restore([this] { spanSfxMode_ = false; });
+    const int prepared = PrepareStub();
+    if (prepared < 0)
+        return prepared;
+    TZAZipFile& archive = CurrentZip(true, false);
+    if (MaxVolumeSize() <= 0 || preparedStub_.size() + archive.FileSize() < MaxVolumeSize()) {
+        TraceMessage(QStringLiteral("Too small for span sfx"));
+        spanSfxMode_ = false;
+        return DoConvertToSFX(destination);
+    }
+    const qint64 header = DetachedHeaderSize(archive);
+    if (header < 0)
+        return static_cast<int>(header);
+    const int result = WriteSetAndProgram(archive, destination, TakeStub(), header, 0);
     if (result == 0)
         ChangeZipName(destination, 1);
     return result;
 }
 
-int TZAWAux::ConvertToZIP() {
+int TZAWAux::WriteBackDetached(TZAZipCopy& copy) {
+    TraceMessage(QStringLiteral("Recreate detached SFX"));
+    TZAZipFile& archive = CentralDir().Archive();
+    const QString program = ArchiveName();
+    const QByteArray stub = archive.Stub();
+    TZAZipFile rebuilt(*this);
+    rebuilt.SetFileName(copy.FileName());
+    // The rebuilt copy may already carry the program in front of its entries.
+    const qint64 entries =
+        fileSystem().status(copy.FileName()).size - (copy.WriteStub ? copy.Stub().size() : 0);
+    int result = 0;
+    if (MaxVolumeSize() <= 0 || stub.size() + entries < MaxVolumeSize()) {
+        // One program holds it all; the old parts go once it is in place.
+        const QStringList old =
+            ReplacedSetParts(*this, WithExtension(program, QStringLiteral(".zip")));
+        const int opened = rebuilt.OpenZip(false, false);
+        if (opened < 0)
+            return opened;
+        result = WriteConverted(rebuilt, program, stub);
+        if (result == 0) {
+            for (const QString& part : old)
+                rebuilt.EraseOld(part, DeleteToTrash());
+        }
+    } else {
+        const int style = archive.NumberingStyle() == 3 ? 2 : archive.NumberingStyle();
+        const qint64 header = stub.size() + DetachedDirectorySize(copy);
+        result = WriteSetAndProgram(rebuilt, program, stub, header, style);
+    }
+    CentralDir().Attach(nullptr);
+    return result;
+}
+
+int TZAWAux::DoConvertToZIP() {
     TraceMessage(QStringLiteral("ConvertToZIP"));
     TZAZipFile& archive = CurrentZip(true, false);
     return WriteConverted(archive, WithExtension(ArchiveName(), QStringLiteral(".zip")), {});
@@ -180,7 +217,7 @@ int TZADLLOpr::WriteEmptySfx(const QString& name) {
     return 0;
 }
 
-int TZAWAux::IsZipSFX(const QString& name) {
+int TZAWAux::IsSFXArchive(const QString& name) {
     // Only a program with a readable archive behind it is worth reading its stub's records.
     constexpr int kProgramWithArchive = kQzProgram | kQzCentralFound | kQzEndRecord;
     const int probed = QueryZip(name);

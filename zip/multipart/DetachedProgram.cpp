@@ -79,6 +79,9 @@ int TZALoader::PrepareCommit() {
         return inherited;
     if (source_ != nullptr)
         SetFileDateStamp(source_->FileDateStamp());
+    // The set's own program, when it brought one, stays the program in front of its directory.
+    if (Stub().isEmpty() && source_ != nullptr)
+        SetStub(source_->Stub());
     if (Stub().isEmpty()) {
         QByteArray stub;
         const int taken = worker_.TakePreparedStub(stub);

@@ -37,13 +37,19 @@ void TZAWorkFile::GetDisk(int part, bool) {
     diskNumber_ = part;
     if (partsName_.isEmpty())
         partsName_ = fileName_;
-    newDiskPending_ = false;
-    worker_->CheckCancel();
+    AskForDisk(false, false);
     FindVolume();
     if (worker_->Verbosity() >= 1)
         worker_->TraceMessage(TZACore::FormatMessage(kIdTraceOpeningPart, {fileName_}));
     if (!Open(0x20))
         throw EZipArchiver::fromId(kZipIdNoInput, true);
+}
+
+void TZAWorkFile::AskForDisk(bool, bool) {
+    if (numberOfParts_ != 1)
+        multiPart_ = true;
+    newDiskPending_ = false;
+    worker_->CheckCancel();
 }
 
 QString TZAWorkFile::CurrentPartName() {

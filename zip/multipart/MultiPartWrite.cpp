@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "zip/DosDates.h"
 #include "zip/EZipArchiver.h"
@@ -119,9 +120,10 @@ void TZAWorkFile::GetNewDisk() {
         numberingStyle_ = worker_->SpanOptions().contains(TZASpanOptsEnum::spCompatName) ? 3 : 2;
     if (partsName_.isEmpty())
         partsName_ = fileName_;
-    const QString final = writtenPartName(diskNumber_, false);
-    newDiskPending_ = false;
-    worker_->CheckCancel();
+    const QString final = PlacedName(writtenPartName(diskNumber_, false));
+    AskForDisk(true, false);
+    if (written_.empty())
+        replaced_ = ReplacedSetParts(*worker_, partsName_);
 
     const int previousDisk = diskNumber_ + 1;
     int answer = CheckDisk(final, previousDisk);
@@ -165,7 +167,8 @@ void TZAWorkFile::GetNewDisk() {
 void TZAWorkFile::closePart() {
     if (fileDate_ == 0)
         fileDate_ = LastWriteDosDate();
-    const bool synced = handle_ && handle_->sync();
+    const bool synced =
+        handle_ && handle_->setMode(PlacedMode(written_.back().final)) && handle_->sync();
     const bool closed = closeHandle();
     if (!synced || !closed)
         throw EZipArchiver::fromId(kIdWriteFailed, true);
@@ -225,11 +228,14 @@ WriteResult TZAWorkFile::WriteMultiPart(const char* buffer, qint64 count, WriteF
 }
 
 int TZAWorkFile::FixLastPartName() {
+    const int lastDisk = static_cast<int>(written_.size()) - 1;
+    const QString target = lastDisk >= 0 ? PlacedName(writtenPartName(lastDisk, true)) : QString();
     if (IsOpen()) {
         try {
             if (fileDate_ == 0)
                 fileDate_ = LastWriteDosDate();
-            if (!handle_->sync() || !closeHandle())
+            if (!handle_->setMode(PlacedMode(target.isEmpty() ? openedName_ : target)) ||
+                !handle_->sync() || !closeHandle())
                 return -kZipIdWriteError;
         } catch (const EZipArchiver& e) {
             return -e.id();
@@ -238,8 +244,6 @@ int TZAWorkFile::FixLastPartName() {
     if (!multiPart_ || written_.empty())
         return 0;
     WrittenPart& last = written_.back();
-    const int lastDisk = static_cast<int>(written_.size()) - 1;
-    const QString target = writtenPartName(lastDisk, true);
     if (target != last.final && !ExistingName(target).isEmpty() && !worker_->YesToAll() &&
         !worker_->Unattended()) {
         QString text = TZACore::FormatMessage(kIdAlreadyThere, {target});
@@ -274,18 +278,21 @@ int TZAWorkFile::FixLastPartName() {
     return PlaceParts();
 }
 
-void TZAWorkFile::AddFollower(TZAWorkFile& follower, const QString& final) {
-    follower.Close();
-    followers_.push_back({follower.openedName_, final});
+bool TZAWorkFile::AddFollower(TZAWorkFile& follower, const QString& final) {
+    const QString placed = PlacedName(final);
+    if (!follower.settle(placed))
+        return false;
+    followers_.push_back({follower.openedName_, placed});
     // The set removes it now when it is not placed.
     follower.temporary_ = false;
+    return true;
 }
 
 int TZAWorkFile::PlaceParts() {
     const int renamed = renameParts();
     if (renamed == 0) {
         fileName_ = openedName_ = written_.back().final;
-        eraseOlderParts();
+        eraseReplacedParts();
         written_.clear();
         followers_.clear();
     }
@@ -297,16 +304,15 @@ int TZAWorkFile::renameParts() {
     const bool allowUndo = worker_->DeleteToTrash();
     std::vector<WrittenPart> placed = written_;
     placed.insert(placed.end(), followers_.begin(), followers_.end());
-    std::vector<QString> backups(placed.size());
-    const auto dropBackups = [&] {
-        for (const QString& backup : backups)
-            if (!backup.isEmpty())
-                files.remove(backup);
+    std::vector<Backup> backups(placed.size());
+    // Each old file back where it was, over the new one where that was renamed already.
+    const auto restoreAll = [&](std::size_t renamed) {
+        for (std::size_t at = 0; at < placed.size(); ++at)
+            restoreBackup(backups[at], placed[at].final, at < renamed);
     };
     for (std::size_t at = 0; at < placed.size(); ++at) {
-        if (files.status(placed[at].final).exists &&
-            !keepBackupOf(placed[at].final, allowUndo, backups[at])) {
-            dropBackups();
+        if (files.status(placed[at].final).exists && !keepBackupOf(placed[at].final, backups[at])) {
+            restoreAll(0);
             return -kZipIdWriteError;
         }
     }
@@ -323,34 +329,23 @@ int TZAWorkFile::renameParts() {
     if (good)
         good = files.syncFolder(QFileInfo(placed.back().final).absolutePath());
     if (!good) {
-        for (std::size_t at = 0; at < renamed; ++at) {
-            if (!backups[at].isEmpty())
-                files.rename(backups[at], placed[at].final);
-            else
-                files.remove(placed[at].final);
-        }
-        dropBackups();
+        restoreAll(renamed);
         return -kZipIdWriteError;
     }
-    for (const QString& backup : backups)
+    for (const Backup& backup : backups)
         finishBackup(backup, allowUndo);
     return 0;
 }
 
-void TZAWorkFile::eraseOlderParts() {
+void TZAWorkFile::eraseReplacedParts() {
     const bool allowUndo = worker_->DeleteToTrash();
-    const int count = static_cast<int>(written_.size());
-    for (int disk = count - 1; disk < kMostParts; ++disk) {
-        const QString name = ExistingName(writtenPartName(disk, false));
+    for (const QString& name : std::exchange(replaced_, {})) {
         bool ours = false;
         for (const WrittenPart& part : written_)
             ours = ours || part.final == name;
-        if (name.isEmpty()) {
-            if (disk >= count)
-                break;
-            continue;
-        }
-        if (!ours)
+        for (const WrittenPart& file : followers_)
+            ours = ours || file.final == name;
+        if (!ours && fileSystem().status(name).exists)
             EraseOld(name, allowUndo);
     }
 }

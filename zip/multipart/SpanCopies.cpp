@@ -51,6 +51,7 @@ int ReportCopyException(TZACore& worker, std::exception_ptr error, bool splittin
 
 int TZAWAux::DoReadSpan(const QString& input, QString& output, bool engine) {
     ClearError();
+    copyProgressMode_ = 0;
     const bool scratch = QFileInfo(output).fileName().isEmpty();
     if (scratch) {
         output = TempFileName(QString(), QStringLiteral(".ZIP"));
@@ -134,13 +135,13 @@ int TZAWAux::WriteSpanCore(TZAZipFile& source, TZAZipCopy& copy, bool detached) 
     }
 }
 
-int TZAWAux::WriteSpan(const QString& input, const QString& output) {
+int TZAWAux::DoWriteSpan(const QString& input, const QString& output, bool detached) {
     ClearError();
     TZAZipFile source(*this);
     source.SetFileName(input);
     TZAZipCopy copy(*this);
     copy.SetFileName(output);
-    return WriteSpanCore(source, copy, false);
+    return WriteSpanCore(source, copy, detached);
 }
 
 int TZAWAux::WriteBackMultiPart(TZAZipCopy& copy) {
@@ -148,6 +149,8 @@ int TZAWAux::WriteBackMultiPart(TZAZipCopy& copy) {
     if (archive.WriteStub && archive.Stub().isEmpty())
         return -kIdNoSfxData;
     archive.Close();
+    if (archive.WriteStub)
+        return WriteBackDetached(copy);
     TZAZipFile rebuilt(*this);
     rebuilt.SetFileName(copy.FileName());
     const int opened = rebuilt.OpenZip(false, false);

@@ -64,7 +64,7 @@ int TZADLLOpr::PrepareSpannedAdd(QString& target) {
     // A program beside its set holds only a copy of the set's directory: the entries are read
     // from the parts, through the name they are counted from.
     if (IsDetachedSFXArchive(ArchiveName())) {
-        LoadZip(WithExtension(ArchiveName(), QStringLiteral(".zip")), true);
+        LoadZip(WithExtension(ArchiveName(), QStringLiteral(".zip")), true, true);
         // An empty scratch archive would write the set again without its entries.
         if (CentralDir().Count() == 0) {
             SetErrCode(kZipIdFileError);
@@ -110,7 +110,7 @@ int TZADLLOpr::WriteSpannedFromTemp(const QString& temp, bool hadEntries) {
         // The set goes beside its program again, both written from the scratch archive and put
         // in place together.
         const ScratchAsArchive scratch(*this, temp);
-        const int converted = ConvertToSpanSFX(scratch.program());
+        const int converted = DoConvertToSpanSFX(scratch.program());
         if (converted < 0) {
             ReportError(LoadMessage(kZipIdCreateOutput) + QStringLiteral(" Error ") +
                             QString::number(converted),

@@ -52,7 +52,7 @@ void TZAWorker::DeleteSelected(TZAZipFile& archive) {
     archive.SelectSpec(QStringLiteral("*"), kToggle);
     const int written = Rewrite(archive, remaining, false);
     SetSuccessCnt(before - written);
-    ListUnlessDetached();
+    List();
 }
 
 }  // namespace zip

@@ -119,7 +119,7 @@ int TZAWorker::ChangeFileDetails(const TZAChangeFunction& function, void* userDa
             throw;
         }
         SetSuccessCnt(changed);
-        ListUnlessDetached();
+        List();
     } else if (result != 0 && anyDirty(archive)) {
         ReloadZip();
     }

@@ -1,5 +1,8 @@
 // A plain file copy. The copy is written as a temporary file beside the destination and renamed
 // over it only when complete, so a failure at any byte leaves the file that was there.
+#include <QByteArray>
+#include <algorithm>
+
 #include "zip/FileSystem.h"
 #include "zip/WAux.h"
 #include "zip/WorkFile.h"
@@ -13,6 +16,7 @@ constexpr int kCopyFailed = -2;
 constexpr int kSourceFailed = -3;
 constexpr int kDateFailed = -4;
 constexpr int kSizeDiffers = -9;
+constexpr qint64 kCopyPiece = 10240;
 
 }  // namespace
 
@@ -30,7 +34,7 @@ int TZAWAux::DoCopyFile(const QString& source, const QString& destination) {
     TZAWorkFile output(*this);
     if (!output.CreateTemp(QStringLiteral("ZI$"), destination))
         return kDestinationFailed;
-    if (output.CopyFrom(input, from.size) != from.size)
+    if (CopyFileData(input, output, -1) != 0)
         return kCopyFailed;
     input.Close();
     if (files.status(source).size != from.size || files.status(output.FileName()).size != from.size)
@@ -39,6 +43,26 @@ int TZAWAux::DoCopyFile(const QString& source, const QString& destination) {
     if (!output.Rename(destination, DeleteToTrash()))
         return kDestinationFailed;
     return result;
+}
+
+int TZAWAux::CopyFileData(TZAWorkFile& source, TZAWorkFile& destination, qint64 count) {
+    QByteArray piece(kCopyPiece, '\0');
+    qint64 left = count;
+    for (;;) {
+        const qint64 want = count < 0 ? kCopyPiece : std::min(kCopyPiece, left);
+        if (want == 0)
+            return 0;
+        const qint64 got = source.ReadRaw(piece.data(), want);
+        if (got < 0 || (got > 0 && destination.WriteRaw(piece.constData(), got) != got))
+            return kCopyFailed;
+        if (copyProgressMode_ == 1 || copyProgressMode_ == 2)
+            Progress(copyProgressMode_ == 1 ? 2 : 7, kZipIdCopying, got, source.FileName());
+        else
+            KeepAlive();
+        left -= got;
+        if (got < want)
+            return 0;
+    }
 }
 
 }  // namespace zip

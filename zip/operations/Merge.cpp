@@ -161,7 +161,7 @@ void TZAWorker::AddZippedFiles(TZACore& sourceCore, TZAMergeOpts options) {
     }
     if (error != 0)
         throw Failure(error);
-    ListUnlessDetached();
+    List();
 }
 
 void TZAWorker::CopyZippedFiles(TCustomZipArchiver* destination, bool deleteFromSource,

@@ -81,11 +81,4 @@ bool TZAWorker::IsDetachedSFXArchive(const QString& name) {
     return read && IsDetachedStub(archive);
 }
 
-void TZAWorker::ListUnlessDetached() {
-    if (!IsDetachedSFXArchive(ArchiveName()))
-        List();
-    else
-        CentralDir().Attach(nullptr);
-}
-
 }  // namespace zip

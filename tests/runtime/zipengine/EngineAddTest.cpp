@@ -487,6 +487,12 @@ TEST_F(EngineAddTest, MovedSourcesGoOnlyAfterTheArchiveIsInPlaceToTheTrashOrForG
         EXPECT_TRUE(std::filesystem::exists(path("root/sub/deep")));
         EXPECT_EQ(std::filesystem::exists(data + "/Trash/files/a.txt"), undo);
         if (undo) {
+            // The trash made for the user is the user's alone, whatever the umask.
+            for (const char* folder : {"/Trash", "/Trash/files", "/Trash/info"}) {
+                struct stat info {};
+                ASSERT_EQ(::stat((data + folder).c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+            }
             EXPECT_EQ(readFile(data + "/Trash/files/c.txt"), "me too");
             const std::string info = readFile(data + "/Trash/info/a.txt.trashinfo");
             EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + a + "\nDeletionDate=", 0), 0u) << info;
@@ -524,6 +530,23 @@ TEST_F(EngineAddTest, ASourceThatCannotBeRemovedStaysAndIsReported) {
     EXPECT_EQ(skipped[0].text, u16(path("root/a.txt")));
     EXPECT_EQ(skipped[0].argument1, zabi::kDeleteFailed);
     EXPECT_EQ(skipped[0].argument2, zabi::kSkipCannotDo + 1);
+}
+
+TEST_F(EngineAddTest, AnAddThroughALinkChangesTheFileItNamesWithItsModeAndKeepsTheLink) {
+    const std::string real = put(buildArchive({entry("old", "o", 0)}), "real.zip");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    const std::string link = path("link.zip");
+    ASSERT_EQ(::symlink("real.zip", link.c_str()), 0);
+    EngineHarness h = adding(link);
+    h.inputs[0] = MemoryStream{"n", 0, 0x50210000, 0, false};
+    h.includes = {u"0:n"};
+    ASSERT_EQ(h.run(), 1);
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(directoryOf(real).entries.size(), 2u);
 }
 
 TEST_F(EngineAddTest, TheNewArchiveKeepsTheOldOnesModeAndTakesTheNewestEntryDateWhenAsked) {

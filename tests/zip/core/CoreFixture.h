@@ -81,7 +81,7 @@ public:
         calls << QStringLiteral("join ") + input;
         return 0;
     }
-    int WriteSpan(const QString& input, const QString&) override {
+    int DoWriteSpan(const QString& input, const QString&, bool) override {
         calls << QStringLiteral("split ") + input;
         return 0;
     }
@@ -89,19 +89,19 @@ public:
         calls << QStringLiteral("copy file ") + source;
         return 0;
     }
-    int IsZipSFX(const QString& name) override {
+    int IsSFXArchive(const QString& name) override {
         calls << QStringLiteral("sfx kind ") + name;
         return 0;
     }
-    int ConvertToSpanSFX(const QString& destination) override {
+    int DoConvertToSpanSFX(const QString& destination) override {
         calls << QStringLiteral("span sfx ") + destination;
         return 0;
     }
-    int ConvertToSFX() override {
+    int DoConvertToSFX(const QString&) override {
         calls << QStringLiteral("sfx");
         return 0;
     }
-    int ConvertToZIP() override {
+    int DoConvertToZIP() override {
         calls << QStringLiteral("unsfx");
         return 0;
     }

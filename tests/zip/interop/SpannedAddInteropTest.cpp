@@ -188,34 +188,42 @@ TEST_F(SpannedAddInterop, TheEnginesAddToASetHoldsTheOldEntriesAndTheNewOne) {
 }
 
 TEST_F(SpannedAddInterop, AnAddToASetWithItsProgramKeepsTheProgramBesideTheNewSet) {
-    ProgramSetAdd set;
-    ASSERT_TRUE(set.made);
-    OperatorArchiver& zip = set.zip;
-    QJsonObject& expected = set.expected;
-    const QString program = set.folder.filePath("prog.exe");
-    EXPECT_EQ(zip.Add(), 0);
-    EXPECT_EQ(zip.SuccessCnt(), 1);
+    // Taking names exactly concerns the name the caller gives, not the set's own ".zip" name
+    // the add reads the entries through.
+    for (const bool exact : {false, true}) {
+        SCOPED_TRACE(exact);
+        ProgramSetAdd set;
+        ASSERT_TRUE(set.made);
+        OperatorArchiver& zip = set.zip;
+        if (exact)
+            zip.SetSpanOptions({TZASpanOptsEnum::spExactName});
+        QJsonObject& expected = set.expected;
+        const QString program = set.folder.filePath("prog.exe");
+        EXPECT_EQ(zip.Add(), 0);
+        EXPECT_EQ(zip.SuccessCnt(), 1);
+        EXPECT_EQ(zip.Count(), 4);
 
-    EXPECT_TRUE(zip.worker().IsDetachedSFXArchive(program));
-    EXPECT_EQ(zip.IsZipSFX(program), 2068);
-    expected.insert(
-        "added.txt",
-        QString::fromLatin1(QCryptographicHash::hash(kAdded, QCryptographicHash::Sha256).toHex()));
-    TZipArchiver reader;
-    reader.SetZipFileName(program);
-    QStringList listed;
-    for (int index = 0; index < reader.Count(); ++index)
-        listed << reader.DirEntry(index)->FileName().replace('\\', '/');
-    listed.sort();
-    QStringList names = expected.keys();
-    names.sort();
-    EXPECT_EQ(listed, names);
-    QString joined = set.folder.filePath("after.zip");
-    ASSERT_EQ(reader.ReadSpan(program, joined), 0);
-    const auto [status, output] = run("unzip", {"-t", "-qq", joined});
-    EXPECT_EQ(status, 0) << output.constData();
-    EXPECT_EQ(contentsOf(joined), expected);
-    EXPECT_EQ(QDir(set.scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_TRUE(zip.worker().IsDetachedSFXArchive(program));
+        EXPECT_EQ(zip.IsZipSFX(program), 2068);
+        expected.insert("added.txt",
+                        QString::fromLatin1(
+                            QCryptographicHash::hash(kAdded, QCryptographicHash::Sha256).toHex()));
+        TZipArchiver reader;
+        reader.SetZipFileName(program);
+        QStringList listed;
+        for (int index = 0; index < reader.Count(); ++index)
+            listed << reader.DirEntry(index)->FileName().replace('\\', '/');
+        listed.sort();
+        QStringList names = expected.keys();
+        names.sort();
+        EXPECT_EQ(listed, names);
+        QString joined = set.folder.filePath("after.zip");
+        ASSERT_EQ(reader.ReadSpan(program, joined), 0);
+        const auto [status, output] = run("unzip", {"-t", "-qq", joined});
+        EXPECT_EQ(status, 0) << output.constData();
+        EXPECT_EQ(contentsOf(joined), expected);
+        EXPECT_EQ(QDir(set.scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere) {
@@ -224,10 +232,13 @@ TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere)
         const char* name;
         Call call;
         int error;
+        bool links;
     } rows[] = {
-        {"the scratch copy cannot be written", Call::Write, EIO},
-        {"the first new part cannot be put in place", Call::Rename, EXDEV},
-        {"the new set cannot be made durable once in place", Call::SyncFolder, EIO},
+        {"the scratch copy cannot be written", Call::Write, EIO, true},
+        {"the first new part cannot be put in place", Call::Rename, EXDEV, true},
+        {"the new set cannot be made durable once in place", Call::SyncFolder, EIO, true},
+        {"without hard links, an old part cannot step aside", Call::Rename, EIO, false},
+        {"without hard links, the new set cannot be made durable", Call::SyncFolder, EIO, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -238,6 +249,10 @@ TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere)
 
         FaultInjectingFileSystem failing;
         failing.failCall(row.call, 1, row.error);
+        if (!row.links) {
+            failing.failAlways(Call::Link, EPERM);
+            zip.SetHowToDelete(TZADeleteOpts::htdFinal);
+        }
         int code = 0;
         {
             platform::ScopedSeam<FileSystem> seam(failing);

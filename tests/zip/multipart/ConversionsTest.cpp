@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
+#include <iterator>
+#include <span>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
@@ -192,6 +195,171 @@ TEST_F(Conversions, ASetWithItsProgramBesideItOpensThroughTheProgram) {
     EXPECT_EQ(storedEntriesOf(joined), expected);
 }
 
+TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
+    const Member big = {"big.bin", noise(70 * 1024, 3)};
+    const Member other = {"other.bin", noise(50 * 1024, 4)};
+    const Member small = {"dir/small.txt", "small"};
+    const auto entriesOf = [](const std::vector<Member>& members) {
+        QStringList entries;
+        for (const Member& member : members)
+            entries << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
+                           QString::fromLatin1(member.data.toHex());
+        return entries;
+    };
+    struct Row {
+        const char* name;
+        qint64 largest;
+        std::function<int(SeamArchiver&)> change;
+        QStringList names;
+        std::vector<Member> members;
+        QStringList files;
+    };
+    const QStringList sets = {"ZASFX.BIN", "a.zip", "prog.exe", "prog001.zip", "prog002.zip"};
+    const Row rows[] = {
+        {"delete",
+         64 * 1024,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"other.bin"});
+             return zip.Delete();
+         },
+         {"big.bin", "dir\\small.txt"},
+         {big, small},
+         sets},
+        {"rename",
+         64 * 1024,
+         [](SeamArchiver& zip) {
+             return zip.Rename({{"other.bin", "renamed.bin", {}, 0}}, 0, TZARenameOpts::zroSpec);
+         },
+         {"big.bin", "renamed.bin", "dir\\small.txt"},
+         {big, {"renamed.bin", other.data}, small},
+         sets + QStringList{"prog003.zip"}},
+        {"change details",
+         64 * 1024,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"big.bin"});
+             return zip.ChangeFileDetails(
+                 [](TZADirRec& entry, void*) { return entry.SetFileComment("noted"); }, nullptr);
+         },
+         {"big.bin", "other.bin", "dir\\small.txt"},
+         {big, other, small},
+         sets + QStringList{"prog003.zip"}},
+        {"delete into one program",
+         0,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"other.bin"});
+             return zip.Delete();
+         },
+         {"big.bin", "dir\\small.txt"},
+         {big, small},
+         {"ZASFX.BIN", "a.zip", "prog.exe"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        write("a.zip", storedArchive({big, other, small}));
+        write("ZASFX.BIN", stubFile());
+        SeamArchiver zip;
+        zip.SetSFXPath(path("ZASFX.BIN"));
+        zip.SetZipFileName(path("a.zip"));
+        zip.SetMaxVolumeSize(64 * 1024);
+        zip.SetMinFreeVolumeSize(1024);
+        ASSERT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
+        ASSERT_TRUE(QFile::exists(path("prog003.zip")));
+        zip.SetMaxVolumeSize(row.largest);
+
+        ASSERT_EQ(row.change(zip), 0);
+
+        EXPECT_EQ(folder(), row.files);
+        EXPECT_EQ(zip.names(), row.names);
+        QString joined = path("joined.zip");
+        ASSERT_EQ(zip.ReadSpan(path("prog.exe"), joined), 0);
+        EXPECT_EQ(storedEntriesOf(joined), entriesOf(row.members));
+        QFile::remove(joined);
+        if (row.largest == 0) {
+            EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 20);
+            continue;
+        }
+        EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 2068);
+        EXPECT_LE(QFileInfo(path("prog001.zip")).size() + QFileInfo(path("prog.exe")).size(),
+                  row.largest);
+        // The program's own directory, read as it is, holds the new entries.
+        SeamArchiver program;
+        program.SetSpanOptions({TZASpanOptsEnum::spExactName});
+        program.SetZipFileName(path("prog.exe"));
+        EXPECT_EQ(program.names(), row.names);
+    }
+}
+
+TEST_F(Conversions, ARewriteThroughAProgramThatFailsAnywhereLeavesTheProgramAndItsParts) {
+    write("a.zip", storedArchive({{"big.bin", noise(70 * 1024, 3)},
+                                  {"other.bin", noise(50 * 1024, 4)},
+                                  {"small.txt", "small"}}));
+    write("ZASFX.BIN", stubFile());
+    const auto filesNow = [this] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : folder())
+            files[name] = readAll(path(name));
+        return files;
+    };
+    {
+        SeamArchiver converter;
+        converter.SetSFXPath(path("ZASFX.BIN"));
+        converter.SetZipFileName(path("a.zip"));
+        converter.SetMaxVolumeSize(64 * 1024);
+        converter.SetMinFreeVolumeSize(1024);
+        ASSERT_EQ(converter.ConvertToSpanSFX(path("prog.exe")), 0);
+    }
+    const std::map<QString, QByteArray> before = filesNow();
+    const auto restore = [&] {
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        for (const auto& [name, bytes] : before)
+            write(name, bytes);
+    };
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links);
+        const auto deleteOther = [&](FaultInjectingFileSystem& files) {
+            restore();
+            if (!links)
+                files.failAlways(Call::Link, EPERM);
+            SeamArchiver program;
+            program.SetSFXPath(path("ZASFX.BIN"));
+            program.SetMaxVolumeSize(64 * 1024);
+            program.SetMinFreeVolumeSize(1024);
+            program.SetHowToDelete(links ? TZADeleteOpts::htdAllowUndo : TZADeleteOpts::htdFinal);
+            program.SetZipFileName(path("prog.exe"));
+            program.SetFSpecArgs({"other.bin"});
+            platform::ScopedSeam<FileSystem> seam(files);
+            return program.Delete();
+        };
+        FaultInjectingFileSystem counting;
+        ASSERT_EQ(deleteOther(counting), 0);
+        const std::map<QString, QByteArray> good = filesNow();
+        ASSERT_NE(good, before);
+        FaultInjectingFileSystem::forEachFailingCall(
+            counting,
+            [&](FaultInjectingFileSystem& failing, Call, int) {
+                const int code = deleteOther(failing);
+                std::map<QString, QByteArray> now = filesNow();
+                if (code == 0) {
+                    // When the old set cannot be read before the write, its later parts are
+                    // not known as its own and stay, untouched, outside the new set.
+                    for (auto file = now.begin(); file != now.end();) {
+                        const auto old = before.find(file->first);
+                        const bool leftOver = good.count(file->first) == 0 && old != before.end() &&
+                                              old->second == file->second;
+                        file = leftOver ? now.erase(file) : std::next(file);
+                    }
+                    EXPECT_EQ(now, good);
+                    return;
+                }
+                EXPECT_TRUE(now == before || now == good) << folder().join(' ').toStdString();
+            },
+            FaultInjectingFileSystem::kFileWritingCalls, EACCES);
+    }
+}
+
 TEST_F(Conversions, AnArchiveThatFitsOnePartBecomesAPlainProgram) {
     write("a.zip", storedArchive(kMembers));
     write("ZASFX.BIN", stubFile());
@@ -241,9 +409,12 @@ protected:
             write(name, bytes);
     }
     // The outcome of one run with `files` in place: the code and the folder's files.
-    int attempt(FileSystem& files) {
+    int attempt(FaultInjectingFileSystem& files) {
         restore();
+        if (!links)
+            files.failAlways(Call::Link, EPERM);
         SeamArchiver converter;
+        converter.SetHowToDelete(how);
         // Small, as every byte budget is tried.
         converter.worker().stubAnswer = preparedStub(1536);
         converter.SetZipFileName(path(GetParam().archive));
@@ -272,17 +443,37 @@ protected:
         }
         EXPECT_TRUE(now == original() || now == good) << folder().join(' ').toStdString();
     }
+
+    // Where hard links are refused, old files step aside by a rename instead.
+    bool links = true;
+    TZADeleteOpts how = TZADeleteOpts::htdAllowUndo;
 };
 
 TEST_P(ConversionFaults, EveryFailingCallLeavesEveryOldFileAndNoTemporaryOne) {
-    FaultInjectingFileSystem counting;
-    ASSERT_EQ(attempt(counting), 0);
-    const std::map<QString, QByteArray> good = snapshot();
-    ASSERT_NE(good, original());
-    FaultInjectingFileSystem::forEachFailingCall(
-        counting,
-        [&](FaultInjectingFileSystem& failing, Call, int) { check(attempt(failing), good); },
-        FaultInjectingFileSystem::kEveryCall, EACCES);
+    for (const bool withLinks : {true, false}) {
+        for (const TZADeleteOpts deletion :
+             {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+            SCOPED_TRACE(testing::Message() << "links " << withLinks << " undo "
+                                            << (deletion == TZADeleteOpts::htdAllowUndo));
+            links = withLinks;
+            how = deletion;
+            FaultInjectingFileSystem counting;
+            ASSERT_EQ(attempt(counting), 0);
+            const std::map<QString, QByteArray> good = snapshot();
+            ASSERT_NE(good, original());
+            // Once the new files are in place, the old ones kept aside are removed: a removal
+            // that fails there leaves that copy, as any failed deletion leaves its file.
+            const bool kept = withLinks && deletion == TZADeleteOpts::htdAllowUndo;
+            FaultInjectingFileSystem::forEachFailingCall(
+                counting,
+                [&](FaultInjectingFileSystem& failing, Call, int) {
+                    check(attempt(failing), good);
+                },
+                kept ? std::span<const Call>(FaultInjectingFileSystem::kEveryCall)
+                     : std::span<const Call>(FaultInjectingFileSystem::kFileWritingCalls),
+                EACCES);
+        }
+    }
 }
 
 TEST_P(ConversionFaults, ADiskFullAtAnyByteLeavesEveryOldFile) {

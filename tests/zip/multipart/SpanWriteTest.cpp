@@ -1,6 +1,7 @@
 // Writing an archive as a multi-part set and joining it again, with the limits that keep a set
 // from growing without end, and failures that must leave every old file as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -148,30 +149,13 @@ TEST_F(SpanWrite, ASetThatCannotEndFailsFastAndLeavesNothing) {
     }
 }
 
-TEST_F(SpanWrite, EveryFailingCallLeavesTheOldSetAndNoTemporaryFile) {
+TEST_F(SpanWrite, EveryFailingCallLeavesTheOldSetWithItsModesAndNoTemporaryFile) {
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
     const QStringList oldNames = folder();
     QList<QByteArray> oldBytes;
     for (const QString& name : oldNames)
         oldBytes << fileContent(path(name));
-    // Another set to write over it: one entry fewer, so that the old set's last part is left
-    // over when it succeeds.
-    QFile other(path("other.zip"));
-    other.open(QIODevice::WriteOnly);
-    other.write(storedArchive({kMembers[0], kMembers[2]}));
-    other.close();
-
-    FaultInjectingFileSystem counting;
-    {
-        platform::ScopedSeam<FileSystem> seam(counting);
-        ASSERT_EQ(zip.WriteSpan(path("other.zip"), path("set.zip")), 0);
-    }
-    const QStringList newNames = folder();
-    QList<QByteArray> newBytes;
-    for (const QString& name : newNames)
-        newBytes << fileContent(path(name));
-    EXPECT_EQ(newNames.join(' '), "other.zip set001.zip set002.zip source.zip");
-
+    constexpr auto kShared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     const auto restore = [&](const QStringList& names, const QList<QByteArray>& bytes) {
         for (const QString& name : folder())
             QFile::remove(path(name));
@@ -179,36 +163,99 @@ TEST_F(SpanWrite, EveryFailingCallLeavesTheOldSetAndNoTemporaryFile) {
             QFile file(path(names[at]));
             file.open(QIODevice::WriteOnly);
             file.write(bytes[at]);
+            file.setPermissions(kShared);
         }
+        // Another set to write over it: one entry fewer, so that the old set's last part is
+        // left over when it succeeds.
         QFile file(path("other.zip"));
         file.open(QIODevice::WriteOnly);
         file.write(storedArchive({kMembers[0], kMembers[2]}));
     };
     constexpr Call kCalls[] = {Call::Create,      Call::Write, Call::Sync,   Call::Close,
                                Call::SetModified, Call::Link,  Call::Rename, Call::SyncFolder};
-    FaultInjectingFileSystem::forEachFailingCall(
-        counting,
-        [&](FaultInjectingFileSystem& failing, Call, int) {
+    for (const bool links : {true, false}) {
+        for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+            SCOPED_TRACE(testing::Message()
+                         << "links " << links << " undo " << (how == TZADeleteOpts::htdAllowUndo));
+            zip.SetHowToDelete(how);
+            const auto linking = [links](FaultInjectingFileSystem& files) {
+                if (!links)
+                    files.failAlways(Call::Link, EPERM);
+            };
             restore(oldNames, oldBytes);
-            int code = 0;
+            FaultInjectingFileSystem counting;
+            linking(counting);
             {
-                platform::ScopedSeam<FileSystem> seam(failing);
-                code = zip.WriteSpan(path("other.zip"), path("set.zip"));
+                platform::ScopedSeam<FileSystem> seam(counting);
+                ASSERT_EQ(zip.WriteSpan(path("other.zip"), path("set.zip")), 0);
             }
-            QStringList names = folder();
-            names.removeAll("other.zip");
-            if (code == 0) {
-                names << "other.zip";
-                names.sort();
-                EXPECT_EQ(names, newNames);
-                return;
-            }
-            ASSERT_EQ(names, oldNames);
-            for (int at = 0; at < oldNames.size(); ++at)
-                EXPECT_EQ(fileContent(path(oldNames[at])), oldBytes[at])
-                    << oldNames[at].toStdString();
-        },
-        kCalls);
+            const QStringList newNames = folder();
+            QList<QByteArray> newBytes;
+            for (const QString& name : newNames)
+                newBytes << fileContent(path(name));
+            EXPECT_EQ(newNames.join(' '), "other.zip set001.zip set002.zip source.zip");
+            for (const QString part : {"set001.zip", "set002.zip"})
+                EXPECT_EQ(FileSystem::headless().status(path(part)).mode & 07777, 0640u);
+
+            FaultInjectingFileSystem::forEachFailingCall(
+                counting,
+                [&](FaultInjectingFileSystem& failing, Call, int) {
+                    restore(oldNames, oldBytes);
+                    linking(failing);
+                    int code = 0;
+                    {
+                        platform::ScopedSeam<FileSystem> seam(failing);
+                        code = zip.WriteSpan(path("other.zip"), path("set.zip"));
+                    }
+                    QStringList names = folder();
+                    names.removeAll("other.zip");
+                    if (code == 0) {
+                        names << "other.zip";
+                        names.sort();
+                        EXPECT_EQ(names, newNames);
+                        return;
+                    }
+                    ASSERT_EQ(names, oldNames);
+                    for (int at = 0; at < oldNames.size(); ++at) {
+                        EXPECT_EQ(fileContent(path(oldNames[at])), oldBytes[at])
+                            << oldNames[at].toStdString();
+                        if (oldNames[at] != "source.zip") {
+                            EXPECT_EQ(
+                                FileSystem::headless().status(path(oldNames[at])).mode & 07777,
+                                0640u)
+                                << oldNames[at].toStdString();
+                        }
+                    }
+                },
+                kCalls);
+        }
+    }
+}
+
+TEST_F(SpanWrite, NewPartsTakeTheUmaskAndFilesThatOnlyLookLikePartsStay) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto expected = static_cast<quint32>(0666 & ~mask);
+    QFile unrelated(path("data001.zip"));
+    ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
+    unrelated.write(storedArchive({{"kept", "not a part of any set"}}));
+    unrelated.close();
+    ASSERT_TRUE(QFile::copy(path("data001.zip"), path("data002.zip")));
+    const QByteArray before = fileContent(path("data001.zip"));
+    zip.SetHowToDelete(TZADeleteOpts::htdFinal);
+    zip.SetMaxVolumeSize(0);
+
+    ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("data.zip")), 0);
+
+    EXPECT_EQ(folder().join(' '), "data.zip data001.zip data002.zip source.zip");
+    EXPECT_EQ(fileContent(path("data001.zip")), before);
+    EXPECT_EQ(fileContent(path("data002.zip")), before);
+    EXPECT_EQ(FileSystem::headless().status(path("data.zip")).mode & 07777, expected);
+    zip.SetMaxVolumeSize(2048);
+    ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
+    for (const QString part : {"set001.zip", "set002.zip", "set003.zip"})
+        EXPECT_EQ(FileSystem::headless().status(path(part)).mode & 07777, expected)
+            << part.toStdString();
 }
 
 TEST_F(SpanWrite, ADiskFullAtAnyByteLeavesTheOldJoinedFile) {
@@ -250,7 +297,7 @@ TEST_F(SpanWrite, AJoinWithoutAFileNameGoesToANewTemporaryFile) {
     EXPECT_EQ(missing, QString());
 }
 
-TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
+TEST_F(SpanWrite, AChangeInASetThatFailsAnywhereLeavesEveryOldPartWithItsMode) {
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
     const QStringList oldNames = folder();
     ASSERT_EQ(oldNames.join(' '), "set001.zip set002.zip set003.zip source.zip");
@@ -272,58 +319,98 @@ TEST_F(SpanWrite, ADeleteInASetThatFailsAnywhereLeavesEveryOldPart) {
             file.write(oldBytes[at]);
             file.flush();
             file.setFileTime(oldTime, QFileDevice::FileModificationTime);
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         }
     };
-    // The component's code and what it reported, the delete run under `faults`.
-    const auto deleteThird = [&](FaultInjectingFileSystem& faults) {
-        WorkerArchiver deleting;
-        deleting.SetMinFreeVolumeSize(512);
-        deleting.SetMaxVolumeSize(2048);
-        deleting.SetZipFileName(path("set.zip"));
-        EXPECT_EQ(deleting.Count(), 3);
-        deleting.SetFSpecArgs({"third"});
-        int code = 0;
-        {
-            platform::ScopedSeam<FileSystem> seam(faults);
-            code = deleting.Delete();
-        }
-        return std::make_pair(code, deleting.codes);
+    QStringList renamed = sourceEntries();
+    renamed[2].replace(0, 5, QStringLiteral("fourth"));
+    const struct {
+        const char* name;
+        std::function<int(WorkerArchiver&)> change;
+        QStringList entries;
+    } changes[] = {
+        {"delete",
+         [](WorkerArchiver& set) {
+             set.SetFSpecArgs({"third"});
+             return set.Delete();
+         },
+         sourceEntries().mid(0, 2)},
+        {"rename",
+         [](WorkerArchiver& set) {
+             return set.Rename({{"third", "fourth", {}, 0}}, 0, TZARenameOpts::zroSpec);
+         },
+         renamed},
     };
+    for (const auto& change : changes) {
+        for (const bool links : {true, false}) {
+            for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+                SCOPED_TRACE(testing::Message() << change.name << " links " << links << " undo "
+                                                << (how == TZADeleteOpts::htdAllowUndo));
+                // The component's code and what it reported, the change run under `faults`.
+                const auto changeSet = [&](FaultInjectingFileSystem& faults) {
+                    if (!links)
+                        faults.failAlways(Call::Link, EPERM);
+                    WorkerArchiver changing;
+                    changing.SetMinFreeVolumeSize(512);
+                    changing.SetMaxVolumeSize(2048);
+                    changing.SetHowToDelete(how);
+                    changing.SetZipFileName(path("set.zip"));
+                    EXPECT_EQ(changing.Count(), 3);
+                    int code = 0;
+                    {
+                        platform::ScopedSeam<FileSystem> seam(faults);
+                        code = change.change(changing);
+                    }
+                    return std::make_pair(code, changing.codes);
+                };
 
-    FaultInjectingFileSystem counting;
-    ASSERT_EQ(deleteThird(counting).first, 0);
-    const QStringList newNames = folder();
-    const QList<QByteArray> newBytes = bytesOf(newNames);
-    EXPECT_EQ(joinedEntries(path("set.zip")), sourceEntries().mid(0, 2));
-    // A failure after the new set is in place (reading its directory again) may leave it; any
-    // other leaves the old set whole and says so.
-    const auto expectOneWholeSet = [&](int code, const QList<int>& reported) {
-        if (folder() == newNames && bytesOf(newNames) == newBytes)
-            return;
-        EXPECT_NE(code, 0);
-        EXPECT_FALSE(reported.isEmpty());
-        ASSERT_EQ(folder(), oldNames);
-        EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
-    };
-    FaultInjectingFileSystem::forEachFailingCall(
-        counting,
-        [&](FaultInjectingFileSystem& failing, Call, int) {
-            restore();
-            const auto [code, reported] = deleteThird(failing);
-            expectOneWholeSet(code, reported);
-        },
-        FaultInjectingFileSystem::kFileWritingCalls);
-    bool succeeded = false;
-    for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
-        SCOPED_TRACE(budget);
-        restore();
-        FaultInjectingFileSystem full;
-        full.limitBytes(budget);
-        const auto [code, reported] = deleteThird(full);
-        succeeded = code == 0;
-        expectOneWholeSet(code, reported);
+                restore();
+                FaultInjectingFileSystem counting;
+                ASSERT_EQ(changeSet(counting).first, 0);
+                const QStringList newNames = folder();
+                const QList<QByteArray> newBytes = bytesOf(newNames);
+                EXPECT_EQ(joinedEntries(path("set.zip")), change.entries);
+                for (const QString& name : newNames)
+                    EXPECT_EQ(FileSystem::headless().status(path(name)).mode & 07777, 0640u)
+                        << name.toStdString();
+                // A failure after the new set is in place (reading its directory again) may
+                // leave it; any other leaves the old set whole with its modes and says so.
+                const auto expectOneWholeSet = [&](int code, const QList<int>& reported) {
+                    if (folder() == newNames && bytesOf(newNames) == newBytes)
+                        return;
+                    EXPECT_NE(code, 0);
+                    EXPECT_FALSE(reported.isEmpty());
+                    ASSERT_EQ(folder(), oldNames);
+                    EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
+                    for (const QString& name : oldNames)
+                        EXPECT_EQ(FileSystem::headless().status(path(name)).mode & 07777, 0640u)
+                            << name.toStdString();
+                };
+                FaultInjectingFileSystem::forEachFailingCall(
+                    counting,
+                    [&](FaultInjectingFileSystem& failing, Call, int) {
+                        restore();
+                        const auto [code, reported] = changeSet(failing);
+                        expectOneWholeSet(code, reported);
+                    },
+                    FaultInjectingFileSystem::kFileWritingCalls);
+                // A full disk fails alike whatever the links and the deletion: tried once.
+                if (!links || how != TZADeleteOpts::htdAllowUndo)
+                    continue;
+                bool succeeded = false;
+                for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
+                    SCOPED_TRACE(budget);
+                    restore();
+                    FaultInjectingFileSystem full;
+                    full.limitBytes(budget);
+                    const auto [code, reported] = changeSet(full);
+                    succeeded = code == 0;
+                    expectOneWholeSet(code, reported);
+                }
+                EXPECT_TRUE(succeeded);
+            }
+        }
     }
-    EXPECT_TRUE(succeeded);
 }
 
 TEST_F(SpanWrite, EachKindOfFailureAnswersItsOwnResult) {
@@ -366,8 +453,9 @@ TEST_F(SpanWrite, EachKindOfFailureAnswersItsOwnResult) {
         zip.codes.clear();
         QString joined = path("joined.zip");
         // The worker's own result: the component answers the code reported instead.
-        const int result = row.join ? zip.worker().ReadSpan(path("set.zip"), joined)
-                                    : zip.worker().WriteSpan(path("source.zip"), path("other.zip"));
+        const int result =
+            row.join ? zip.worker().ReadSpan(path("set.zip"), joined)
+                     : zip.worker().DoWriteSpan(path("source.zip"), path("other.zip"), false);
         seam.reset();
         EXPECT_EQ(result, row.result);
         EXPECT_TRUE(zip.codes.contains(row.reported)) << zip.codes.size();

@@ -1,10 +1,13 @@
 // Deleting entries: what stays, what is counted, and the archives that refuse.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/zip/operations/OperationFixture.h"
+#include "zip/FileSystem.h"
 #include "zip/Worker.h"
 
 namespace {
@@ -53,6 +56,22 @@ TEST_F(DeleteEntries, ExactlyTheSelectedEntriesGo) {
         EXPECT_EQ(zip.ForEach([](const TZADirEntry&, void*) { return 0; }, nullptr), 0);
         EXPECT_EQ(zip.ErrCode(), 0);
     }
+}
+
+TEST_F(DeleteEntries, ADeleteThroughALinkChangesTheFileItNamesAndKeepsTheLink) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    ASSERT_TRUE(testing_support::zipbytes::writeFile(path("real/d.zip"), storedArchive(kThree)));
+    ASSERT_TRUE(QFile::setPermissions(path("real/d.zip"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/d.zip"), path("link.zip")));
+    SeamArchiver zip;
+    zip.SetZipFileName(path("link.zip"));
+    zip.SetFSpecArgs({"b.txt"});
+    ASSERT_EQ(zip.Delete(), 0);
+    EXPECT_TRUE(QFileInfo(path("link.zip")).isSymLink());
+    EXPECT_EQ(namesOn(QStringLiteral("real/d.zip")), QStringList({"a.txt", "c.bin"}));
+    EXPECT_EQ(FileSystem::headless().status(path("real/d.zip")).mode & 07777, 0640u);
+    EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden), QStringList({"d.zip"}));
 }
 
 TEST_F(DeleteEntries, DeletingEveryEntryDeletesTheFile) {
@@ -151,7 +170,7 @@ TEST_F(DeleteEntries, AMultiPartSetIsRewrittenAsASetAndAMissingCopyChangesNothin
 
 using ProgramNames = OperationTest;
 
-TEST_F(ProgramNames, AnyCaseOfExeTakesAStubAndAsksWhetherItIsDetached) {
+TEST_F(ProgramNames, AnyCaseOfExeTakesAStub) {
     const struct {
         const char* name;
         bool program;
@@ -165,22 +184,18 @@ TEST_F(ProgramNames, AnyCaseOfExeTakesAStubAndAsksWhetherItIsDetached) {
         zip.SetFSpecArgs({"b"});
         ASSERT_EQ(zip.Delete(), 0);
         EXPECT_EQ(zip.worker().stubRequests, row.program ? 1 : 0);
-        EXPECT_EQ(zip.worker().detachedQuestions, row.program ? 1 : 0);
         EXPECT_EQ(testing_support::readAll(path(row.name)).startsWith("MZ stub"), row.program);
         QFile::remove(path(row.name));
     }
 }
 
-TEST_F(ProgramNames, ADetachedProgramIsNotReadAgain) {
+TEST_F(ProgramNames, AProgramIsReadAgainAfterARewriteWhateverItHolds) {
     SeamArchiver zip;
     zip.worker().stubAnswer = QByteArray("MZ stub");
     zip.worker().detachedAnswer = true;
     openArchive(zip, QStringLiteral("s.exe"), storedArchive({{"a", "1"}, {"b", "2"}}));
     zip.SetFSpecArgs({"b"});
     ASSERT_EQ(zip.Delete(), 0);
-    EXPECT_EQ(zip.Count(), 0);
-    zip.worker().detachedAnswer = false;
-    ASSERT_EQ(zip.List(), 0);
     EXPECT_EQ(zip.names(), QStringList({"a"}));
 }
 
