@@ -284,6 +284,8 @@ public:
     // The end of a learning: the tables are read and drawn.
     void TimerAcqTimer();
     void PlotLearnedTeeth();
+    // "Full Vawe": the learned wheel drawn again whole.
+    void ButtonImageFullVaweClick();
     void DrawCursors();
     void EditResolutionKeyPress();
     void ButtonPrintClick();

@@ -127,6 +127,10 @@ void TFormMain::offerLearning() {
     play->SetSelected(offered);
 }
 
+void TFormMain::ButtonImageFullVaweClick() {
+    PlotLearnedTeeth();
+}
+
 void TFormMain::PlotLearnedTeeth() {
     for (const auto& series : chartDrt_->Series())
         series->Clear();

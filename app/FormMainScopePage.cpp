@@ -65,7 +65,7 @@ void TFormMain::connectScopePage() {
         QObject::connect(action(QString::fromLatin1(menu)), &QAction::triggered, this, handler);
     };
     commands("ButtonImagePlay", "MenuAcquisisci", [this] { ButtonImagePlayClick(nullptr); });
-    commands("ButtonImageFullVawe", "MenuFullVawe", [this] { PlotLearnedTeeth(); });
+    commands("ButtonImageFullVawe", "MenuFullVawe", [this] { ButtonImageFullVaweClick(); });
     commands("ButtonPrint", "MenuPrint", [this] { ButtonPrintClick(); });
     commands("ButtonEsporta", "MenuEsporta", [this] { ButtonEsportaClick(); });
     component<controls::TNumericEdit>(QStringLiteral("EditResolution"))->OnKeyPress =

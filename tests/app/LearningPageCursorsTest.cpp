@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QMouseEvent>
@@ -7,10 +8,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "controls/entry/NumericEdit.h"
 #include "controls/painted/ButtonImage.h"
 #include "platform/FormatSettings.h"
+#include "platform/NumberText.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/traces/TZulLineSeries.h"
 #include "tests/app/PageOnModule.h"
@@ -96,6 +99,27 @@ TEST(LearningPageCursors, ASnappingClickTakesTheNearestSampleAndTheArrowsStepEdg
     EXPECT_EQ(window.CursorX2, 244);
     EXPECT_EQ(page.control("PanelArrows").x(),
               page.control("PanelCursor").x() + page.control("ButtonCursorDeltaX").x());
+}
+
+TEST(LearningPageCursors, FullWaveFromTheButtonOrTheMenuShowsTheWholeWheelAgain) {
+    PageOnModule page(wheelModule(), "TabSheet313", "PageControlZul313N", "TabOscilloscopio");
+    app::TFormMain& window = page.on.window();
+    const double whole = window.ChartDrt().Maximum(Axis::Bottom);
+    ASSERT_GT(whole, 50);
+    auto& resolution = page.control<controls::TNumericEdit>("EditResolution");
+    const std::function<void()> fullWave[] = {
+        [&] { page.control<controls::TButtonImage>("ButtonImageFullVawe").OnClick(); },
+        [&] { window.findChild<QAction*>(QStringLiteral("MenuFullVawe"))->trigger(); },
+    };
+    for (const auto& click : fullWave) {
+        resolution.setText(QStringLiteral("50"));
+        window.EditResolutionKeyPress();
+        ASSERT_DOUBLE_EQ(window.ChartDrt().Maximum(Axis::Bottom), 50);
+        click();
+        EXPECT_DOUBLE_EQ(window.ChartDrt().Maximum(Axis::Bottom), whole);
+        EXPECT_EQ(resolution.text(), platform::floatToText(whole));
+        EXPECT_EQ(window.LineSeriesList.front()->Series.Count(), 481);
+    }
 }
 
 TEST(LearningPageCursors, WithoutSnappingTheArrowsStepByTheStepInForce) {
