@@ -88,7 +88,7 @@ void BM_ScopeOpenTwoHours(benchmark::State& state) {
         window->LoadAcquisitionFile();
         viewer.drawWholeSpan();
     }
-    if (window->Traces().empty())
+    if (window->TraceList().empty())
         state.SkipWithError("the file drew no trace");
 }
 BENCHMARK(BM_ScopeOpenTwoHours)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -128,7 +128,7 @@ void BM_QCustomPlotTwoHours(benchmark::State& state) {
             return;
         window->ShowAcquisition(twoHourModel());
         viewer.drawWholeSpan();
-        for (const auto& trace : window->Traces()) {
+        for (const auto& trace : window->TraceList()) {
             const scope::ChartSeries& series = trace->Series;
             TracePoints points;
             for (int i = 0; i < series.Count(); ++i) {

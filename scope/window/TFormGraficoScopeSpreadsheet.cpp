@@ -32,12 +32,12 @@ void TFormGraficoScope::MenuXlmToExcelClick() {
     if (!chosen)
         return;
     // The conversion reads the settings file as it stands, apart from what the window holds.
-    TraceSettings settings(traceSettings_->Path());
+    TraceSettings settings(TraceSettingsPath());
     if (!QFileInfo(settings.Path()).isFile()) {
         showStop(QString::fromLatin1(kNoSettingsToConvert));
         return;
     }
-    settings.Load();
+    settings.LoadEncryptedIni();
     platform::FileWriteResult written;
     {
         const platform::CursorOverride busy;
@@ -68,6 +68,7 @@ void TFormGraficoScope::ImportTextFile(const QString& fileName) {
                               platform::MessageIcon::Stop);
         return;
     }
+    const ScopeChart::LegendBatch legend(*ChartDrt);
     clearChart();
     // Traces of hidden sections are created for exactly as long as one import runs.
     const platform::ScopedFlag importing(Importing);
@@ -78,9 +79,9 @@ void TFormGraficoScope::ImportTextFile(const QString& fileName) {
         return;
     }
     for (const ImportedColumn& column : columns) {
-        std::unique_ptr<TZulLineSeries> trace = createTrace(column.channel, Importing);
-        if (!trace)
+        if (!CreateTrace(column.channel, false))
             continue;
+        TZulLineSeries* trace = traceList_.back().get();
         const double factor = EffectiveFactor(trace->GraphFactor);
         QVector<double> xs;
         QVector<double> ys;
@@ -91,7 +92,6 @@ void TFormGraficoScope::ImportTextFile(const QString& fileName) {
             ys.push_back(point.value / factor);
         }
         trace->Series.SetPoints(xs, ys);
-        traceList_.push_back(std::move(trace));
         TraceNames.push_back(column.name);
     }
     ChartDrt->Replot();

@@ -227,7 +227,7 @@ TEST_F(DemoFileCommands, TheOscilloscopeRecordsMarksAndSavesAnAcquisition) {
     scope->findChild<QAction*>(QStringLiteral("ActionAddMarker"))->trigger();
     pollTick();
     scope->ButtonRunStop->click();
-    EXPECT_EQ(scope->Traces().front()->Series.Count(), 51);
+    EXPECT_EQ(scope->TraceList().front()->Series.Count(), 51);
 
     const QString path = data_.filePath(QStringLiteral("Acquisitions/demo.mlx"));
     dialogs_.answerSaveFile(path);
