@@ -126,11 +126,17 @@ ScopeChart::LegendBatch::~LegendBatch() {
 }
 
 void ScopeChart::legendChanged() {
-    if (legendBatches_ > 0) {
-        legendChanged_ = true;
+    if (legendBatches_ == 0) {
+        rebuildLegend();
         return;
     }
-    rebuildLegend();
+    // Until the batch ends the legend holds no entry at all: an entry kept meanwhile could
+    // outlive its series, and a paint inside the batch (under a message box, say) would draw it.
+    if (!legendChanged_) {
+        legend->clearItems();
+        placeLegend();
+    }
+    legendChanged_ = true;
 }
 
 QCPAxis& ScopeChart::axis(Axis which) const {
