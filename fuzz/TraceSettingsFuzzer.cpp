@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!settings.SaveEncryptedIni())
         std::abort();
     scope::TraceSettings reread(path);
-    if (!reread.Load())
+    if (!reread.LoadEncryptedIni())
         std::abort();
     for (int channel = scope::kFirstChannel; channel <= scope::kLastChannel; ++channel) {
         if (!same(settings.Read(channel), reread.Read(channel)))
