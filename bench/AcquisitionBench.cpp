@@ -4,6 +4,7 @@
 // at least half as fast as writing the same bytes to disk in one write.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <pugixml.hpp>
 
@@ -78,13 +79,20 @@ const scope::AcquisitionModel& twoHourModel() {
     return read.model;
 }
 
+// The conversion as the window writes it, streamed into the file.
+bool exportTo(const QString& path, const scope::AcquisitionModel& model) {
+    return bool(platform::writeFileAtomically(path, [&model](QIODevice& device, QString& error) {
+        return scope::WriteSpreadsheet(device, model, defaultFileFactor, error);
+    }));
+}
+
 // From the read model to the ".xls" on disk.
 void BM_ExportTwoHours(benchmark::State& state) {
     const scope::AcquisitionModel& model = twoHourModel();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("two-hours.xls"));
     for (auto _ : state) {
-        if (!platform::writeFileAtomically(path, scope::SpreadsheetText(model, defaultFileFactor)))
+        if (!exportTo(path, model))
             state.SkipWithError("the export could not be written");
     }
 }
@@ -92,7 +100,14 @@ BENCHMARK(BM_ExportTwoHours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Writing the export's bytes alone, in one write.
 void BM_WriteExportBytes(benchmark::State& state) {
-    const QByteArray text = scope::SpreadsheetText(twoHourModel(), defaultFileFactor);
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!scope::WriteSpreadsheet(buffer, twoHourModel(), defaultFileFactor, error)) {
+        state.SkipWithError("the export could not be made");
+        return;
+    }
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("two-hours.xls"));
     for (auto _ : state) {
@@ -113,9 +128,7 @@ void BM_ConvertTwoHoursFile(benchmark::State& state) {
     }
     for (auto _ : state) {
         const scope::AcquisitionReadResult read = scope::ReadAcquisitionFile(source);
-        if (!read ||
-            !platform::writeFileAtomically(scope::SpreadsheetPathFor(source),
-                                           scope::SpreadsheetText(read.model, defaultFileFactor)))
+        if (!read || !exportTo(scope::SpreadsheetPathFor(source), read.model))
             state.SkipWithError("the conversion failed");
     }
 }

@@ -7,7 +7,6 @@
 #include "device/files/CatalogValue.h"
 #include "device/files/EncryptedFile.h"
 #include "device/files/MemIniData.h"
-#include "platform/BoundedFile.h"
 
 namespace {
 
@@ -153,13 +152,11 @@ std::unique_ptr<TMemIniData> decryptCatalog(QIODevice& file) {
 }
 
 std::unique_ptr<TMemIniData> readCatalogFile(const QString& path) {
-    const platform::BoundedFileRead image = platform::readBoundedFile(path, kMaxCatalogFileSize);
-    if (!image.bytes)
+    QBuffer plain;
+    plain.open(QIODevice::ReadWrite);
+    if (DecryptBoundedFile(path, kMaxCatalogFileSize, &plain) != kCryptOk)
         return nullptr;
-    QBuffer file;
-    file.setData(*image.bytes);
-    file.open(QIODevice::ReadOnly);
-    return decryptCatalog(file);
+    return std::make_unique<TMemIniData>(plain);
 }
 
 CatalogTree buildCatalogTree(const TMemIniData& ini, const CatalogTreeOptions& options) {

@@ -3,6 +3,7 @@
 #include <nettle/arcfour.h>
 #include <nettle/md5.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cstring>
@@ -158,6 +159,16 @@ bool DecryptFileToMemory(const QString& fileName, DataBlock& block, qint64 cap) 
     if (!image.bytes)
         return false;
     return DecryptBuffer(*image.bytes, block);
+}
+
+int DecryptBoundedFile(const QString& fileName, qint64 cap, QIODevice* target) {
+    const platform::BoundedFileRead image = platform::readBoundedFile(fileName, cap);
+    if (!image.bytes)
+        return kCryptMissingStream;
+    QBuffer source;
+    source.setData(*image.bytes);
+    source.open(QIODevice::ReadOnly);
+    return DecryptStream(&source, target);
 }
 
 bool EncryptFileToFile(const QString& plainFile, const QString& targetFile) {

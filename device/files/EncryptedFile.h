@@ -67,6 +67,10 @@ bool FileHasEncryptedFileMagic(const QString& fileName);
 // without regard to letter case; a wrong or truncated header leaves the target untouched. After a
 // failure while decrypting, what was written so far stays in the target.
 int DecryptStream(QIODevice* source, QIODevice* target);
+// DecryptStream over the file `fileName`, read whole first so that a file above `cap` bytes (a
+// damaged one, or no file at all) is refused before any of it is decrypted; such a file and one
+// that cannot be read give kCryptMissingStream.
+int DecryptBoundedFile(const QString& fileName, qint64 cap, QIODevice* target);
 // Writes magic, a fresh header and the source (from its current position to its end) encrypted
 // at the target's current position.
 int EncryptStream(QIODevice* source, QIODevice* target);

@@ -4,13 +4,6 @@
 
 namespace scope {
 
-namespace {
-
-// The reader accepts "P000" to "P999" and the alias of channel 11.
-constexpr std::size_t kChannelNames = 1000;
-
-}  // namespace
-
 std::vector<AcquisitionSeriesEntry> FirstEntryOfEachChannel(
     const std::vector<AcquisitionSeriesEntry>& series) {
     std::vector<AcquisitionSeriesEntry> distinct;

@@ -5,19 +5,18 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Windows1252Text.h"
+#include "scope/files/SeriesChannels.h"
 
 namespace scope {
 
 namespace {
-
-// "P" and three digits name the channels.
-constexpr std::size_t kChannelNames = 1000;
 
 struct FixedFormat {
     std::int32_t factor;
@@ -139,6 +138,51 @@ char* writeValueText(char* out, std::int32_t value, const FixedFormat* format) {
     return std::to_chars(out, out + kValueTextRoom, value).ptr;
 }
 
+// The time, a tab, one value and a tab per channel, CR LF.
+constexpr std::size_t kRowRoom =
+    std::numeric_limits<std::uint32_t>::digits10 + 2 + kChannelNames * (kValueTextRoom + 1) + 2;
+static_assert(kRowRoom * 2 <= std::size_t(kSpreadsheetChunkBytes));
+
+// Gathers the text in one chunk and hands the device a whole chunk at a time: a write per row
+// would cost a call into the device each, and the whole text at once would take memory in
+// proportion to the acquisition.
+class ChunkedWriter {
+public:
+    explicit ChunkedWriter(QIODevice& device)
+        : device_(device), chunk_(std::size_t(kSpreadsheetChunkBytes)) {}
+
+    // Where `bytes` (at most a chunk) may be written in place; null once a write failed.
+    char* room(std::size_t bytes) {
+        if (chunk_.size() - used_ < bytes && !flush())
+            return nullptr;
+        return chunk_.data() + used_;
+    }
+    void commit(const char* end) { used_ = std::size_t(end - chunk_.data()); }
+
+    bool append(QByteArrayView bytes) {
+        while (!bytes.isEmpty()) {
+            if (used_ == chunk_.size() && !flush())
+                return false;
+            const std::size_t piece = std::min(chunk_.size() - used_, std::size_t(bytes.size()));
+            std::memcpy(chunk_.data() + used_, bytes.data(), piece);
+            used_ += piece;
+            bytes = bytes.sliced(qsizetype(piece));
+        }
+        return true;
+    }
+
+    bool flush() {
+        const qint64 size = qint64(used_);
+        used_ = 0;
+        return size == 0 || device_.write(chunk_.data(), size) == size;
+    }
+
+private:
+    QIODevice& device_;
+    std::vector<char> chunk_;
+    std::size_t used_ = 0;
+};
+
 QString configText(const std::optional<std::string>& text) {
     return text ? QString::fromStdString(*text) : QStringLiteral("xxx");
 }
@@ -169,7 +213,9 @@ QString SpreadsheetPathFor(const QString& acquisitionPath) {
     return acquisitionPath.left(folderLength) + stem + QStringLiteral(".xls");
 }
 
-QByteArray SpreadsheetText(const AcquisitionModel& model, const FileFactorLookup& fileFactorOf) {
+bool WriteSpreadsheet(QIODevice& device, const AcquisitionModel& model,
+                      const FileFactorLookup& fileFactorOf, QString& error) {
+    const std::vector<AcquisitionSeriesEntry> columns = FirstEntryOfEachChannel(model.series);
     const AcquisitionConfigTexts& config = model.config;
     QString head = QStringLiteral(
                        "RealTime data acquisition using Zedudi Vuradud Udevuvuze "
@@ -181,59 +227,40 @@ QByteArray SpreadsheetText(const AcquisitionModel& model, const FileFactorLookup
             configText(config.C009) + QStringLiteral("\r\n\r\n");
     head += QStringLiteral("Time\t");
     std::vector<const FixedFormat*> formats;
-    formats.reserve(model.series.size());
-    for (const AcquisitionSeriesEntry& column : model.series) {
+    formats.reserve(columns.size());
+    for (const AcquisitionSeriesEntry& column : columns) {
         head += SpreadsheetHeader(column.channel, QString::fromStdString(column.name)) + u'\t';
         formats.push_back(fixedFormatOf(fileFactorOf(column.channel)));
     }
     head += QStringLiteral("\r\n");
-    QByteArray text = platform::encodeWindows1252(head);
 
-    // The columns of each channel, chained: a channel listed twice fills both of its columns.
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    std::array<std::size_t, kChannelNames> firstColumn;
-    firstColumn.fill(kNone);
-    std::vector<std::size_t> nextColumn(model.series.size(), kNone);
-    for (std::size_t k = model.series.size(); k-- > 0;) {
-        const auto channel = std::size_t(model.series[k].channel);
-        if (channel < firstColumn.size()) {
-            nextColumn[k] = firstColumn[channel];
-            firstColumn[channel] = k;
-        }
-    }
-
-    // Rows are written straight into the text, which grows only when a row might not fit.
-    const qsizetype rowRoom = qsizetype(std::numeric_limits<std::uint32_t>::digits10 + 2 +
-                                        model.series.size() * (kValueTextRoom + 1) + 2);
-    // Most values take a few characters: room for eight per cell and the time's ten most often
-    // holds the whole text at once.
-    qsizetype used = text.size();
-    text.resize(used + rowRoom +
-                qsizetype(model.sampleCount()) * qsizetype(12 + 8 * model.series.size()));
-    std::vector<std::int32_t> current(model.series.size(), 0);
+    const auto failed = [&] {
+        error = device.errorString();
+        return false;
+    };
+    ChunkedWriter out(device);
+    if (!out.append(platform::encodeWindows1252(head)))
+        return failed();
+    std::array<std::int32_t, kChannelNames> current{};
     for (std::size_t sample = 0; sample < model.sampleCount(); ++sample) {
         for (const AcquisitionEntry& entry : model.entriesOf(sample)) {
-            const auto channel = std::size_t(entry.channel);
-            if (channel >= firstColumn.size())
-                continue;
-            for (std::size_t k = firstColumn[channel]; k != kNone; k = nextColumn[k])
-                current[k] = entry.value;
+            if (entry.channel >= 0 && std::size_t(entry.channel) < current.size())
+                current[std::size_t(entry.channel)] = entry.value;
         }
-        if (text.size() - used < rowRoom)
-            text.resize(std::max(used + rowRoom, 2 * text.size()));
-        char* const begin = text.data() + used;
-        char* out = writeDecimal(begin, model.timeOf(sample));
-        *out++ = '\t';
-        for (std::size_t k = 0; k < current.size(); ++k) {
-            out = writeValueText(out, current[k], formats[k]);
-            *out++ = '\t';
+        char* row = out.room(kRowRoom);
+        if (!row)
+            return failed();
+        row = writeDecimal(row, model.timeOf(sample));
+        *row++ = '\t';
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            row = writeValueText(row, current[std::size_t(columns[k].channel)], formats[k]);
+            *row++ = '\t';
         }
-        *out++ = '\r';
-        *out++ = '\n';
-        used += out - begin;
+        *row++ = '\r';
+        *row++ = '\n';
+        out.commit(row);
     }
-    text.resize(used);
-    return text;
+    return out.flush() || failed();
 }
 
 }  // namespace scope

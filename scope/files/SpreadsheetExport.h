@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -21,9 +21,17 @@ QString SpreadsheetHeader(int channel, const QString& elementName);
 // or other suffix replaced by ".xls", ".xls" appended when it has none.
 QString SpreadsheetPathFor(const QString& acquisitionPath);
 
-// The tab-separated text of an acquisition, one row per sample with every channel held at its
-// last value, in Windows-1252 with CR LF line ends. `fileFactorOf` gives a channel's file factor.
+// The converted text reaches its device this many bytes at a time at most, however long or
+// wide the acquisition: a row of every channel there can be fits several times over.
+inline constexpr qint64 kSpreadsheetChunkBytes = 256 * 1024;
+
+// Writes the tab-separated text of an acquisition to `device`, one row per sample with one
+// column per channel (the first Series entry naming it) held at its last value, in Windows-1252
+// with CR LF line ends. `fileFactorOf` gives a channel's file factor. Memory use does not grow
+// with the samples. False, with the device's reason in `error`, when a write fails; an
+// allocation failure is thrown.
 using FileFactorLookup = std::function<std::int32_t(int channel)>;
-QByteArray SpreadsheetText(const AcquisitionModel& model, const FileFactorLookup& fileFactorOf);
+bool WriteSpreadsheet(QIODevice& device, const AcquisitionModel& model,
+                      const FileFactorLookup& fileFactorOf, QString& error);
 
 }  // namespace scope

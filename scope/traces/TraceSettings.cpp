@@ -10,7 +10,6 @@
 #include "device/files/EncryptedFileWriter.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
-#include "platform/BoundedFile.h"
 #include "platform/NumberText.h"
 #include "scope/files/AcquisitionFormat.h"
 
@@ -94,16 +93,10 @@ TraceSettings::Opened TraceSettings::Open(TextSource& texts) {
 bool TraceSettings::LoadEncryptedIni() {
     ini_.Clear();
     // A file above the cap is a damaged one: it loads as empty and the defaults replace it.
-    const platform::BoundedFileRead image = platform::readBoundedFile(path_, kMaxFileSize);
-    if (!image.bytes)
-        return false;
-    QBuffer file;
-    file.setData(*image.bytes);
-    file.open(QIODevice::ReadOnly);
     QByteArray plain;
     QBuffer target(&plain);
     target.open(QIODevice::WriteOnly);
-    if (DecryptStream(&file, &target) != kCryptOk)
+    if (DecryptBoundedFile(path_, kMaxFileSize, &target) != kCryptOk)
         return false;
     block_ = DataBlock::fromPlain(plain);
     ini_.LoadValues();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "scope/chart/ArrowAutoRepeat.h"
 #include "scope/chart/CursorRules.h"
 #include "scope/recording/LiveView.h"
@@ -71,6 +72,7 @@ public:
         "Bad acquisition File! \nIt's impossible to continue!";
     static constexpr char kNoSettingsToConvert[] =
         "Error: It's impossible to read the parameters ini file!";
+    static constexpr char kNotEnoughMemory[] = "not enough memory";
     static constexpr char kNoImportFile[] = "Error: the file doesn't exist!";
     static constexpr char kBadImportFormat[] = "Error: bad file format!";
     static constexpr double kCursorStep = 0.02;
@@ -175,6 +177,12 @@ public:
     void ShowAcquisition(const AcquisitionModel& model);
     void ImportTextFile(const QString& fileName);
     void MenuXlmToExcelClick();
+    // Puts a converted spreadsheet on the disk; a test puts a failing write in its place.
+    std::function<platform::FileWriteResult(const QString& path,
+                                            const platform::FileWriter& writer)>
+        WriteSpreadsheetFile = [](const QString& path, const platform::FileWriter& writer) {
+            return platform::writeFileAtomically(path, writer);
+        };
 
     // --- State
     const OwnedTraces& TraceList() const { return traceList_; }

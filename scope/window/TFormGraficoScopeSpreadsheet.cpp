@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <new>
 
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
@@ -38,8 +39,13 @@ void TFormGraficoScope::MenuXlmToExcelClick() {
         return;
     }
     settings.LoadEncryptedIni();
+    const auto fileFactorOf = [&settings](int channel) {
+        return settings.Read(QStringLiteral("P%1").arg(channel, 3, 10, QChar(u'0'))).fileFactor;
+    };
     platform::FileWriteResult written;
-    {
+    // A file that outgrows the memory stops the conversion like any file that cannot be
+    // converted; the half-written spreadsheet is never put in place.
+    try {
         const platform::CursorOverride busy;
         const AcquisitionReadResult read = ReadAcquisitionFile(*chosen);
         if (!read) {
@@ -47,10 +53,14 @@ void TFormGraficoScope::MenuXlmToExcelClick() {
                      QString::fromStdString(read.reason));
             return;
         }
-        const QByteArray text = SpreadsheetText(read.model, [&settings](int channel) {
-            return settings.Read(QStringLiteral("P%1").arg(channel, 3, 10, QChar(u'0'))).fileFactor;
-        });
-        written = platform::writeFileAtomically(SpreadsheetPathFor(*chosen), text);
+        written = WriteSpreadsheetFile(
+            SpreadsheetPathFor(*chosen), [&](QIODevice& device, QString& error) {
+                return WriteSpreadsheet(device, read.model, fileFactorOf, error);
+            });
+    } catch (const std::bad_alloc&) {
+        showStop(QString::fromLatin1(kBadAcquisition) + u'\n' +
+                 QString::fromLatin1(kNotEnoughMemory));
+        return;
     }
     if (!written) {
         showStop(written.error);

@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <new>
 
 #include "controls/painted/ButtonImage.h"
+#include "platform/AtomicFile.h"
 #include "platform/NumberText.h"
 #include "scope/chart/ChartLegendEntry.h"
 #include "scope/chart/ChartSeries.h"
@@ -476,6 +478,33 @@ TEST_F(ScopeFilesTest, AConversionThatCannotReadSaysWhyAndWritesNothing) {
     EXPECT_EQ(dialogs().shown().back().text,
               QStringLiteral("Error: It's impossible to read the parameters ini file!"));
     EXPECT_FALSE(QFileInfo::exists(on.under.dataFolder() + QStringLiteral("recording.xls")));
+}
+
+TEST_F(ScopeFilesTest, AConversionThatRunsOutOfMemorySaysSoAndWritesNothing) {
+    TFormGraficoScope& scope = openScope();
+    testing_support::CursorRecorder cursor;
+    // The text is half written when the memory runs out.
+    scope.WriteSpreadsheetFile = [](const QString& path, const platform::FileWriter& writer) {
+        return platform::writeFileAtomically(path, [&writer](QIODevice& device, QString& error) {
+            if (writer(device, error))
+                throw std::bad_alloc();
+            return false;
+        });
+    };
+    dialogs().answerOpenFile(placeFixture(QStringLiteral("recording.mlx")));
+    dialogs().answerMessage(platform::MessageAnswer::Ok);
+    scope.MenuXlmToExcelClick();
+    const auto& shown = dialogs().shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Bad acquisition File! \nIt's impossible to "
+                                            "continue!\nnot enough memory"));
+    EXPECT_EQ(shown[1].caption, scope.windowTitle());
+    EXPECT_EQ(shown[1].icon, platform::MessageIcon::Stop);
+    EXPECT_EQ(cursor.shape(), platform::CursorShape::Default);
+    EXPECT_EQ(QDir(on.under.dataFolder())
+                  .entryList({QStringLiteral("recording*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("recording.mlx")})
+        << "neither the spreadsheet nor its temporary file";
 }
 
 // The window as the constructor imports a file of another program.

@@ -278,6 +278,52 @@ TEST(DecryptFileToMemory, SpecialAndOversizedFilesAreRefusedBeforeTheyAreRead) {
     }
 }
 
+TEST(DecryptBoundedFile, ReadsUpToTheCapChecksTheMagicAndRefusesSpecialFiles) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("traces"));
+    const qint64 cap = 4096;
+    struct Row {
+        const char* what;
+        QByteArray file;
+        int result;
+    };
+    const QByteArray atCap = [&] {
+        EXPECT_TRUE(testing_support::writeEncryptedFile(path, "[A]\r\nB=1\r\n", cap));
+        QFile written(path);
+        EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+        return written.readAll();
+    }();
+    const Row rows[] = {
+        {"a file at the cap", atCap, kCryptOk},
+        {"one byte past the cap", atCap + 'x', kCryptMissingStream},
+        {"a wrong magic", QByteArray(22, 'X') + atCap.sliced(kEncryptedFileMagicSize),
+         kCryptBadMagic},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.file);
+        file.close();
+        QByteArray plain;
+        QBuffer target(&plain);
+        target.open(QIODevice::WriteOnly);
+        EXPECT_EQ(DecryptBoundedFile(path, cap, &target), row.result);
+        if (row.result == kCryptOk)
+            EXPECT_TRUE(plain.startsWith("[A]\r\nB=1\r\n"));
+        else
+            EXPECT_TRUE(plain.isEmpty());
+    }
+    for (const auto& file :
+         testing_support::makeHostileFiles(folder.path(), QStringLiteral("traces.ini"), cap)) {
+        QByteArray plain;
+        QBuffer target(&plain);
+        target.open(QIODevice::WriteOnly);
+        EXPECT_EQ(DecryptBoundedFile(file.path, cap, &target), kCryptMissingStream) << file.kind;
+        EXPECT_TRUE(plain.isEmpty()) << file.kind;
+    }
+}
+
 struct CappedKind {
     const char* name;
     qint64 cap;
