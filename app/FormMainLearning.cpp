@@ -157,14 +157,18 @@ void TFormMain::PlotLearnedTeeth() {
     wave.Series.SetPoints(builder.Times(), builder.Levels());
 
     using Axis = scope::ScopeChart::Axis;
-    const double window = scope::RoundToTen(builder.Total());
+    chartDrt_->SetAutomatic(Axis::Bottom, false);
+    const double minimum = chartDrt_->Minimum(Axis::Bottom);
+    // A wheel that was never learned gives no window: the axis keeps the one it has, and the
+    // edit shows that width rather than one below its own minimum.
+    double window = scope::RoundToTen(builder.Total());
+    if (window > 0)
+        chartDrt_->SetRange(Axis::Bottom, minimum, minimum + window);
+    else
+        window = chartDrt_->Maximum(Axis::Bottom) - minimum;
     auto* resolution = component<controls::TNumericEdit>(QStringLiteral("EditResolution"));
     resolution->setText(platform::floatToText(window));
     resolution->SetValue(window);
-    chartDrt_->SetAutomatic(Axis::Bottom, false);
-    // Empty tables give no window: the axis keeps the one it has.
-    const double minimum = chartDrt_->Minimum(Axis::Bottom);
-    chartDrt_->SetRange(Axis::Bottom, minimum, minimum + window);
     const scope::CursorPair cursors = scope::StartingCursors(chartDrt_->Maximum(Axis::Bottom));
     CursorX1 = SavedX1 = cursors.x1;
     CursorX2 = SavedX2 = cursors.x2;

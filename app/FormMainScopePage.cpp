@@ -218,7 +218,7 @@ void TFormMain::ButtonEsportaClick() {
     EsportDialogDrt.fileName = QStringLiteral("Aquisition");
     EsportDialogDrt.defaultExtension = QStringLiteral("bmp");
     EsportDialogDrt.filter = QStringLiteral("File bitmap |*.bmp");
-    EsportDialogDrt.confirmOverwrite = false;
+    EsportDialogDrt.confirmOverwrite = true;
     EsportDialogDrt.initialFolder =
         exportFolder_.isEmpty() ? serial_.AcquisitionsFolder() : exportFolder_;
     const auto chosen = platform::Seam<platform::Dialogs>::get().saveFile(EsportDialogDrt);

@@ -5,7 +5,8 @@
 // - Opening the file from disk and drawing its whole span (0..7200 s) once: under 150 ms, and at
 //   most 4.4 times pugixml's bare parse of the same bytes.
 // - Filling and drawing from the model already read: at most 1.5 times QCustomPlot alone handed
-//   the same points (one graph per trace, already sorted, one replot at the same size and range).
+//   the same points (one graph per trace with the trace's pen, smooth, already sorted, one replot
+//   at the same size and range).
 // - With the cursors on over the whole span, a click that moves X1 with its captions, legend
 //   values and the paint that follows: under 16 ms. A whole replot of that chart is beside it.
 // - Opening a file whose Series names the engine speed 2,000 times: at most 1.5 times the same
@@ -117,9 +118,11 @@ BENCHMARK(BM_ScopeShowTwoHours)->Unit(benchmark::kMillisecond)->MeasureProcessCP
 struct TracePoints {
     QVector<double> xs;
     QVector<double> ys;
+    QPen pen;
 };
 
-// QCustomPlot alone at the chart's size, handed the points the window draws for the file.
+// QCustomPlot alone at the chart's size, handed the points the window draws for the file and
+// drawing them with the window's pens, smooth as a still chart draws them.
 void BM_QCustomPlotTwoHours(benchmark::State& state) {
     std::vector<TracePoints> traces;
     QSize size;
@@ -138,18 +141,26 @@ void BM_QCustomPlotTwoHours(benchmark::State& state) {
                 points.xs.push_back(series.X(i));
                 points.ys.push_back(series.Y(i));
             }
+            points.pen = series.plottable().pen();
             traces.push_back(std::move(points));
         }
         size = window->ChartDrt->size();
         left = window->ChartDrt->yAxis->range();
     }
     QCustomPlot plot;
+    // Thick smooth lines as separate segments, as the window's chart draws them: as polylines
+    // they go through the general stroker, several seconds for this file.
+    plot.setPlottingHint(QCP::phFastPolylines, true);
     plot.resize(size);
     plot.show();
     for (auto _ : state) {
         plot.clearGraphs();
-        for (const TracePoints& points : traces)
-            plot.addGraph()->setData(points.xs, points.ys, true);
+        for (const TracePoints& points : traces) {
+            QCPGraph* graph = plot.addGraph();
+            graph->setPen(points.pen);
+            graph->setAntialiased(true);
+            graph->setData(points.xs, points.ys, true);
+        }
         plot.xAxis->setRange(0, kWholeSpanSeconds);
         plot.yAxis->setRange(left);
         plot.replot();

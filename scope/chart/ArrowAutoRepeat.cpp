@@ -5,7 +5,7 @@
 namespace scope {
 
 ArrowAutoRepeat::ArrowAutoRepeat(QTimer& timer, Steps steps, Stepper stepper)
-    : timer_(timer), steps_(steps), stepper_(std::move(stepper)), step_(steps.first) {
+    : timer_(timer), steps_(steps), stepper_(std::move(stepper)), cursorStep_(steps.first) {
     timer_.setInterval(kStartInterval);
     shots_ = QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Repeat(); });
 }
@@ -17,32 +17,32 @@ ArrowAutoRepeat::~ArrowAutoRepeat() {
 void ArrowAutoRepeat::Press(bool up) {
     released_.reset();
     timer_.start();
-    up_ = up;
+    repeatUp_ = up;
 }
 
 void ArrowAutoRepeat::Release() {
     if (timer_.isActive() || repeating_)
-        released_ = step_;
+        released_ = cursorStep_;
     endHold();
 }
 
 void ArrowAutoRepeat::Click(bool up) {
-    up_ = up;
-    stepper_(up, released_.value_or(step_));
+    repeatUp_ = up;
+    stepper_(up, released_.value_or(cursorStep_));
     released_.reset();
     endHold();
 }
 
 void ArrowAutoRepeat::StepOnce(bool up) {
-    up_ = up;
-    stepper_(up, step_);
+    repeatUp_ = up;
+    stepper_(up, cursorStep_);
 }
 
 void ArrowAutoRepeat::Repeat() {
     timer_.setInterval(kRepeatInterval);
     repeating_ = true;
-    step_ = steps_.repeat;
-    stepper_(up_, step_);
+    cursorStep_ = steps_.repeat;
+    stepper_(repeatUp_, cursorStep_);
 }
 
 void ArrowAutoRepeat::Stop() {
@@ -54,7 +54,7 @@ void ArrowAutoRepeat::endHold() {
     timer_.stop();
     timer_.setInterval(kStartInterval);
     repeating_ = false;
-    step_ = steps_.click;
+    cursorStep_ = steps_.click;
 }
 
 }  // namespace scope

@@ -48,10 +48,11 @@ public:
     // Ends a hold without a step: the arrows went away.
     void Stop();
 
-    double Step() const { return step_; }
+    // The step the next click or repeat moves by.
+    double CursorStep() const { return cursorStep_; }
     bool Repeating() const { return repeating_; }
     // The direction of the last press or step.
-    bool Up() const { return up_; }
+    bool RepeatUp() const { return repeatUp_; }
 
 private:
     void endHold();
@@ -60,9 +61,9 @@ private:
     Steps steps_;
     Stepper stepper_;
     QMetaObject::Connection shots_;
-    double step_;
+    double cursorStep_;
     bool repeating_ = false;
-    bool up_ = false;
+    bool repeatUp_ = false;
     // The step a release inside the arrow leaves to its click.
     std::optional<double> released_;
 };

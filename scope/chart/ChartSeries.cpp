@@ -28,10 +28,9 @@ ChartSeries::ChartSeries(ScopeChart& chart, Kind kind) : chart_(chart), kind_(ki
     } else {
         graph_ = new QCPGraph(chart.xAxis, chart.yAxis);
         graph_->setLayer(ScopeChart::kSeriesLayer);
-        // Traces are two or three pixels wide and redrawn ten times a second while live:
-        // antialiasing them costs more than twice the rest of a tick. Drawn aliased they look as
-        // the program's lines always have, like the bars.
-        graph_->setAntialiased(false);
+        // Traces are drawn smooth; a chart scrolling live draws them aliased for as long as it
+        // scrolls (ScopeChart::SetLive).
+        graph_->setAntialiased(true);
         if (kind == Kind::Point) {
             graph_->setLineStyle(QCPGraph::lsNone);
             graph_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, kPointSize));

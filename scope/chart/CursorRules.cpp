@@ -73,28 +73,28 @@ void StepCursorsUp(ActiveCursor active, double step, double bottomMaximum, doubl
 
 ZoomSteps::Step ZoomSteps::ZoomIn() {
     if (zoomedOut_)
-        in_ = 100;
-    in_ += 2;
-    out_ += 2;
+        zoomInPercent_ = 100;
+    zoomInPercent_ += 2;
+    zoomOutPercent_ += 2;
     zoomedIn_ = true;
     zoomedOut_ = false;
-    if (out_ == 100)
+    if (zoomOutPercent_ == 100)
         return std::nullopt;
-    return in_;
+    return zoomInPercent_;
 }
 
 ZoomSteps::Step ZoomSteps::ZoomOut() {
     if (zoomedIn_)
-        in_ = 100;
-    if (out_ > 2) {
-        in_ = std::max(in_ - 2, 2);
-        out_ -= 2;
+        zoomInPercent_ = 100;
+    if (zoomOutPercent_ > 2) {
+        zoomInPercent_ = std::max(zoomInPercent_ - 2, 2);
+        zoomOutPercent_ -= 2;
     }
     zoomedOut_ = true;
     zoomedIn_ = false;
-    if (out_ == 100)
+    if (zoomOutPercent_ == 100)
         return std::nullopt;
-    return in_;
+    return zoomInPercent_;
 }
 
 std::optional<int> NextMarker(int current, int count, bool running) {

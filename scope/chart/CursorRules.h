@@ -72,12 +72,16 @@ public:
     Step ZoomOut();
     void Reset() { *this = ZoomSteps(); }
 
-    int InPercent() const { return in_; }
-    int OutPercent() const { return out_; }
+    // The percentage handed to the chart, and the net zoom level (100 = unzoomed).
+    int ZoomInPercent() const { return zoomInPercent_; }
+    int ZoomOutPercent() const { return zoomOutPercent_; }
+    // The direction of the last step: a change of direction restarts from 100 %.
+    bool ZoomedIn() const { return zoomedIn_; }
+    bool ZoomedOut() const { return zoomedOut_; }
 
 private:
-    int in_ = 100;
-    int out_ = 100;
+    int zoomInPercent_ = 100;
+    int zoomOutPercent_ = 100;
     bool zoomedIn_ = false;
     bool zoomedOut_ = false;
 };

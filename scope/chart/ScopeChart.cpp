@@ -139,6 +139,15 @@ void ScopeChart::legendChanged() {
     legendChanged_ = true;
 }
 
+void ScopeChart::SetLive(bool live) {
+    if (live_ == live)
+        return;
+    live_ = live;
+    // Bars are aliased anyway, so the override only ever reaches the traces.
+    setNotAntialiasedElement(QCP::aePlottables, live);
+    Replot();
+}
+
 QCPAxis& ScopeChart::axis(Axis which) const {
     return which == Axis::Bottom ? *xAxis : *yAxis;
 }

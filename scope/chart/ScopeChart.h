@@ -73,6 +73,12 @@ public:
     // Restores both axes as they were before the first zoom since the last undo.
     void UndoZoom();
 
+    // A live chart draws a new sample ten times a second: its traces are drawn aliased then,
+    // at less than half the cost of smooth ones, and smooth again from the replot that leaving
+    // the live view queues.
+    bool Live() const { return live_; }
+    void SetLive(bool live);
+
     // Queues one replot; the chart is never painted from inside a caller.
     void Replot();
     // Queues a repaint of the bars and the legend alone, for a cursor or marker move that changes
@@ -132,6 +138,7 @@ private:
     bool barsAndLegendQueued_ = false;
     int legendBatches_ = 0;
     bool legendChanged_ = false;
+    bool live_ = false;
     // The legend's size at the last whole replot: the plot area was laid out around it.
     QSize laidOutLegend_;
 };

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <optional>
 
 #include "controls/painted/ProgramPictures.h"
 #include "device/modules/TextNumbers.h"
@@ -94,15 +95,13 @@ TraceDialog::TraceDialog(QWidget& window, Context context)
     CheckBoxTraceVisible =
         place<QCheckBox>(*this, QStringLiteral("CheckBoxTraceVisible"), QRect(222, 122, 236, 20));
     CheckBoxTraceVisible->setText(QStringLiteral("Visibile"));
-    LabelColor = place<QLabel>(*this, QStringLiteral("LabelColor"), QRect(222, 150, 80, 20));
-    PanelColor = place<QLabel>(*this, QStringLiteral("PanelColor"), QRect(306, 148, 40, 24));
+    PanelColor = place<QLabel>(*this, QStringLiteral("PanelColor"), QRect(222, 148, 78, 24));
     PanelColor->setAutoFillBackground(true);
     PanelColor->setFrameShape(QFrame::Box);
     PanelColor->installEventFilter(this);
     ButtonColor =
-        place<QPushButton>(*this, QStringLiteral("ButtonColor"), QRect(352, 148, 106, 24));
-    ButtonColor->setText(QStringLiteral("..."));
-    LabelSpessore = place<QLabel>(*this, QStringLiteral("LabelSpessore"), QRect(222, 182, 80, 20));
+        place<QPushButton>(*this, QStringLiteral("ButtonColor"), QRect(306, 148, 152, 24));
+    Labelwidth = place<QLabel>(*this, QStringLiteral("Labelwidth"), QRect(222, 182, 80, 20));
     UpDown1 = place<QSpinBox>(*this, QStringLiteral("UpDown1"), QRect(306, 180, 60, 24));
     UpDown1->setRange(kMinTraceWidth, kMaxTraceWidth);
     // Only the arrows change the width; typing is not offered.
@@ -159,8 +158,8 @@ TraceDialog::TraceDialog(QWidget& window, Context context)
 void TraceDialog::ApplyLanguage() {
     TextSource& texts = context_.texts;
     LabelTitle->setText(texts.GetString(scopeTexts::kTraceSettings, 0));
-    LabelColor->setText(texts.GetString(scopeTexts::kColour, 0));
-    LabelSpessore->setText(texts.GetString(scopeTexts::kWidth, 0));
+    ButtonColor->setText(texts.GetString(scopeTexts::kColour, 0));
+    Labelwidth->setText(texts.GetString(scopeTexts::kWidth, 0));
     LabelStyle->setText(texts.GetString(scopeTexts::kStyle, 0));
     LabelGraphFactor->setText(texts.GetString(scopeTexts::kScaleFactor, 0));
     ButtonOK->setText(texts.GetString(scopeTexts::kSave, 0));
@@ -332,7 +331,8 @@ bool TraceDialog::eventFilter(QObject* watched, QEvent* event) {
 void TraceDialog::mousePressEvent(QMouseEvent* event) {
     // Only a press with Ctrl held picks the panel up, so a stray click never moves it.
     if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier)) {
-        dragFrom_ = event->globalPosition().toPoint();
+        draggingPanel_ = true;
+        dragPoint_ = event->globalPosition().toPoint();
         grabMouse();
         return;
     }
@@ -340,24 +340,24 @@ void TraceDialog::mousePressEvent(QMouseEvent* event) {
 }
 
 void TraceDialog::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragFrom_) {
+    if (!draggingPanel_) {
         TPanelImage::mouseMoveEvent(event);
         return;
     }
     setCursor(Qt::SizeAllCursor);
     const QPoint now = event->globalPosition().toPoint();
-    move(pos() + now - *dragFrom_);
-    dragFrom_ = now;
+    move(pos() + now - dragPoint_);
+    dragPoint_ = now;
 }
 
 void TraceDialog::mouseReleaseEvent(QMouseEvent* event) {
-    if (!dragFrom_) {
+    if (!draggingPanel_) {
         TPanelImage::mouseReleaseEvent(event);
         return;
     }
     releaseMouse();
     unsetCursor();
-    dragFrom_.reset();
+    draggingPanel_ = false;
 }
 
 }  // namespace scope

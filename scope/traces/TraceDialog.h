@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 #include "controls/painted/PanelImage.h"
 #include "platform/Colour.h"
@@ -64,16 +63,20 @@ public:
     void ButtonCancelClick();
     void ApplyLanguage();
 
+    // A press with Ctrl held picked the panel up; the moves carry it from the screen point of
+    // the last one.
+    bool DraggingPanel() const { return draggingPanel_; }
+    QPoint DragPoint() const { return dragPoint_; }
+
     QLabel* LabelTitle;
     QTreeWidget* TreeView;
     ScopeChart* ChartPreview;
     ChartSeries* Series1;
     QLabel* LabelSeriesName;
     QCheckBox* CheckBoxTraceVisible;
-    QLabel* LabelColor;
     QLabel* PanelColor;
     QPushButton* ButtonColor;
-    QLabel* LabelSpessore;
+    QLabel* Labelwidth;
     QSpinBox* UpDown1;
     QLabel* LabelStyle;
     QComboBox* ComboBoxStyle;
@@ -100,7 +103,8 @@ private:
 
     Context context_;
     platform::TColor swatch_ = platform::clWhite;
-    std::optional<QPoint> dragFrom_;
+    bool draggingPanel_ = false;
+    QPoint dragPoint_;
 };
 
 }  // namespace scope

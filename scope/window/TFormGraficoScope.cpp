@@ -34,7 +34,11 @@ namespace {
 namespace scopeTexts = ::texts::scopeWindow;
 
 constexpr int kChartMargin = 6;
-constexpr int kBottomHeight = 129;
+// Three rows: the commands, the cursor and marker buttons, and beneath them the free row in
+// which the arrows stand under the cursor they drive.
+constexpr int kBottomHeight = 180;
+constexpr int kCursorRowTop = 66;
+constexpr int kArrowRowTop = 121;
 constexpr QSize kButtonSize(91, 51);
 constexpr QSize kArrowSize(45, 51);
 
@@ -191,16 +195,18 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
     for (const auto& [name, cursor] :
          {std::pair{"ButtonCursorX1", u"X1"}, std::pair{"ButtonCursorX2", u"X2"},
           std::pair{"ButtonCursorDeltaX", u"\u0394X"}}) {
-        placeButton(bottom, name, QPoint(left, 66)).SetCaption(QString::fromUtf16(cursor));
+        placeButton(bottom, name, QPoint(left, kCursorRowTop))
+            .SetCaption(QString::fromUtf16(cursor));
         left += kButtonSize.width() + 4;
     }
     // The marker and arrow buttons have no caption: their faces carry the symbol.
     for (const auto& [name, faces] : {std::pair{"ButtonPrevMarker", "marker-previous"},
                                       std::pair{"ButtonNextMarker", "marker-next"}}) {
-        placeButton(bottom, name, QPoint(left, 66), kButtonSize, faces);
+        placeButton(bottom, name, QPoint(left, kCursorRowTop), kButtonSize, faces);
         left += kButtonSize.width() + 4;
     }
-    PanelArrows = &place<QFrame>(bottom, QStringLiteral("PanelArrows"), QRect(left, 66, 98, 55));
+    PanelArrows = &place<QFrame>(bottom, QStringLiteral("PanelArrows"),
+                                 QRect(4, kArrowRowTop, 98, kArrowSize.height() + 4));
     placeButton(*PanelArrows, "ButtonImageDecrease", QPoint(4, 2), kArrowSize, "arrow-left");
     placeButton(*PanelArrows, "ButtonImageIncrease", QPoint(51, 2), kArrowSize, "arrow-right");
 
@@ -291,7 +297,8 @@ void TFormGraficoScope::buildMenus() {
     item(markers, "MenuMarkerSuccessivo", [this] { ActionNextMarkerExecute(); });
     QMenu& utility = *menu("MenuUtility");
     item(utility, "MenuXlmToExcel", [this] { MenuXlmToExcelClick(); });
-    QAction* traces = bar.addAction(QStringLiteral("MenuGestioneTracce"));
+    // The trace dialog's item has no translated text: it reads the same in every language.
+    QAction* traces = bar.addAction(QStringLiteral("Opzioni"));
     traces->setObjectName(QStringLiteral("MenuGestioneTracce"));
     connect(traces, &QAction::triggered, PanelTracce, &TraceDialog::MenuGestioneTracceClick);
     for (QAction* hidden : {removeMarker, removeCursor, markers.menuAction()}) {
@@ -393,7 +400,6 @@ void TFormGraficoScope::ApplyLanguage() {
                  {"MenuUtility", scopeTexts::kUtilities}};
     for (const auto& item : items)
         menuItem(QString::fromLatin1(item.name)).setText(text(item.number));
-    menuItem(QStringLiteral("MenuGestioneTracce")).setText(text(scopeTexts::kTraceSettings));
     PanelTracce->ApplyLanguage();
 }
 

@@ -63,7 +63,7 @@ public:
 
     static constexpr int kAreaWidth = 968;
     static constexpr int kAreaHeight = 687;
-    static constexpr int kChartPanelHeight = 540;
+    static constexpr int kChartPanelHeight = 489;
     static constexpr qint64 kToggleRecordingCode = 3;
     static constexpr qint64 kClosedCode = 6;
     static constexpr char kSettingsNotCreated[] =

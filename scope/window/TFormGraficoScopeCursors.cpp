@@ -81,12 +81,16 @@ void TFormGraficoScope::ButtonCursorX1Click(int tag) {
 }
 
 void TFormGraficoScope::showActiveCursor() {
-    // The arrows share the cursor buttons' row, so moving them to the pressed button would hide
-    // it and its time: they stay beside the row and the button they drive shows selected.
+    // The arrows stand in their own row beneath the cursor buttons, under the one they drive,
+    // so every button keeps its time in sight.
     const char* const buttons[] = {"ButtonCursorX1", "ButtonCursorX2", "ButtonCursorDeltaX"};
-    for (int tag = 0; tag < 3; ++tag)
-        component<controls::TButtonImage>(QString::fromLatin1(buttons[tag]))
-            ->SetSelected(tag == static_cast<int>(ActiveCursor));
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* button = component<controls::TButtonImage>(QString::fromLatin1(buttons[tag]));
+        const bool pressed = tag == static_cast<int>(ActiveCursor);
+        button->SetSelected(pressed);
+        if (pressed)
+            PanelArrows->move(button->x(), PanelArrows->y());
+    }
 }
 
 void TFormGraficoScope::ChartDrtClick(double x) {

@@ -39,6 +39,7 @@ void TFormGraficoScope::StopLiveView() {
 
 void TFormGraficoScope::stopLiveView() {
     running_ = false;
+    ChartDrt->SetLive(false);
     ButtonRunStop->SetSelected(false);
     ButtonRunStop->SetCaption(runCaption_);
     menuItem(QStringLiteral("MenuAvviaFerma")).setText(runCaption_);
@@ -71,6 +72,7 @@ void TFormGraficoScope::startLiveView() {
     RunStartTick = std::uint32_t(platform::currentClock().tickCount());
     enableFileCommands(false);
     running_ = true;
+    ChartDrt->SetLive(true);
     MarkersMarker->SetActive(false);
     ChartDrt->Replot();
     if (!context_.recorder.IsRecording())

@@ -229,8 +229,7 @@ TEST_F(ScopeFilesTest, TheTraceDialogsTextsCanBeReadOnTheChartBehindIt) {
     scope.resize(TFormGraficoScope::kAreaWidth, TFormGraficoScope::kAreaHeight + 30);
     scope.PanelTracce->MenuGestioneTracceClick();
     // Labels inside the frame, where only the chart is behind them.
-    QWidget* const texts[] = {scope.PanelTracce->LabelColor, scope.PanelTracce->LabelSpessore,
-                              scope.PanelTracce->LabelStyle};
+    QWidget* const texts[] = {scope.PanelTracce->Labelwidth, scope.PanelTracce->LabelStyle};
     for (QWidget* text : texts) {
         ASSERT_TRUE(text->isVisibleTo(&scope)) << qPrintable(text->objectName());
         const QImage shown =
@@ -365,7 +364,7 @@ TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
     QTest::mouseRelease(increase, Qt::LeftButton, {}, inside);
     EXPECT_NEAR(scope.CursorX1, 0.72, 1e-9);
     EXPECT_FALSE(scope.TimerRepeatButton->isActive());
-    EXPECT_DOUBLE_EQ(scope.Arrows().Step(), 0.02);
+    EXPECT_DOUBLE_EQ(scope.Arrows().CursorStep(), 0.02);
 
     // Released outside: no click, but the holding ends all the same.
     QTest::mousePress(increase, Qt::LeftButton, {}, inside);
@@ -374,7 +373,7 @@ TEST_F(ScopeFilesTest, HoldingAnArrowRepeatsUntilItIsReleasedAnywhere) {
     QTest::mouseRelease(increase, Qt::LeftButton, {}, QPoint(-40, -40));
     EXPECT_DOUBLE_EQ(scope.CursorX1, 0.75) << "clamped to the traces' span";
     EXPECT_FALSE(scope.TimerRepeatButton->isActive());
-    EXPECT_DOUBLE_EQ(scope.Arrows().Step(), 0.02);
+    EXPECT_DOUBLE_EQ(scope.Arrows().CursorStep(), 0.02);
     EXPECT_EQ(scope.TimerRepeatButton->interval(), 1000);
     EXPECT_FALSE(scope.Arrows().Repeating());
 }
@@ -386,6 +385,14 @@ TEST_F(ScopeFilesTest, TheArrowsLeaveEveryCursorButtonInSightAndTheDrivenOneShow
         QTest::mouseClick(scope.component(QString::fromLatin1(buttons[pressed])), Qt::LeftButton);
         EXPECT_EQ(int(scope.ActiveCursor), pressed);
         const QRect arrows = scope.PanelArrows->geometry();
+        const QWidget& driven = *scope.component(QString::fromLatin1(buttons[pressed]));
+        EXPECT_EQ(arrows.left(), driven.x()) << "beneath " << buttons[pressed];
+        EXPECT_GT(arrows.top(), driven.geometry().bottom()) << "beneath " << buttons[pressed];
+        const QRect area(QPoint(0, 0),
+                         QSize(TFormGraficoScope::kAreaWidth, TFormGraficoScope::kAreaHeight));
+        EXPECT_TRUE(area.contains(
+            QRect(scope.PanelArrows->mapTo(scope.centralWidget(), QPoint(0, 0)), arrows.size())))
+            << "inside the window's design area";
         for (int tag = 0; tag < 3; ++tag) {
             const auto* button =
                 scope.component<controls::TButtonImage>(QString::fromLatin1(buttons[tag]));
@@ -395,6 +402,70 @@ TEST_F(ScopeFilesTest, TheArrowsLeaveEveryCursorButtonInSightAndTheDrivenOneShow
                 << buttons[tag] << " after pressing " << buttons[pressed];
         }
     }
+}
+
+// How much of `colour` a pixel over the black plot holds: a pixel of a smooth line's edge holds
+// a part of it, one of a crisp line all of it or nothing; -1 for a pixel of another colour.
+double shareOf(QColor colour, QColor pixel) {
+    const double share = double(pixel.red()) / colour.red();
+    const auto near = [share](int shown, int full) { return qAbs(shown - share * full) < 4; };
+    return near(pixel.green(), colour.green()) && near(pixel.blue(), colour.blue()) ? share : -1;
+}
+
+int blendedPixels(const QImage& shown, QColor colour, const QRect& area) {
+    int blended = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double share = shareOf(colour, shown.pixelColor(x, y));
+            blended += share > 0.1 && share < 0.9 ? 1 : 0;
+        }
+    }
+    return blended;
+}
+
+TEST_F(ScopeFilesTest, AStillChartDrawsItsTracesSmoothAndItsBarsCrisp) {
+    TFormGraficoScope& scope = openScope();
+    // The engine speed climbing from 0 to 3000 rpm in a second: a line across the plot.
+    load(scope, place(QStringLiteral("slope.mlx"),
+                      "<a><time value=\"0\"><P001>0</P001></time><time value=\"1000\">"
+                      "<P001>3000</P001></time><Series><P001>0</P001></Series></a>"));
+    ASSERT_EQ(scope.TraceList().size(), 1u);
+    ScopeChart& chart = *scope.ChartDrt;
+    chart.SetRange(Axis::Bottom, 0, 1);
+    scope.CursorX1 = 0.3;
+    scope.CursorX2 = 0.7;
+    scope.CheckCursori->click();
+    layOut(scope);
+    const QColor trace = scope.TraceList()[0]->Series.plottable().pen().color();
+    // Around the middle of the line, and across the X1 bar far from the line.
+    const QPoint middle(int(chart.xAxis->coordToPixel(0.5)), int(chart.yAxis->coordToPixel(1.5)));
+    const QRect onTheLine(middle - QPoint(20, 20), middle + QPoint(20, 20));
+    const int bar = int(chart.xAxis->coordToPixel(0.3));
+    const int farFromTheLine = int(chart.yAxis->coordToPixel(2.0));
+    const QRect acrossTheBar(QPoint(bar - 6, farFromTheLine - 10),
+                             QPoint(bar + 6, farFromTheLine + 10));
+
+    const QImage still = chart.grab().toImage();
+    EXPECT_GT(blendedPixels(still, trace, onTheLine), 10) << "the line's edges are blended";
+    int white = 0;
+    for (int y = acrossTheBar.top(); y <= acrossTheBar.bottom(); ++y) {
+        for (int x = acrossTheBar.left(); x <= acrossTheBar.right(); ++x) {
+            // Only the bar, the plot's black and the dotted grid.
+            const QColor pixel = still.pixelColor(x, y);
+            EXPECT_TRUE(pixel == QColor(Qt::white) || pixel == QColor(Qt::black) ||
+                        pixel == QColor(Qt::gray))
+                << "at " << x << "," << y << ": " << qPrintable(pixel.name());
+            white += pixel == QColor(Qt::white) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 0) << "the bar is there";
+
+    chart.SetLive(true);
+    layOut(scope);
+    EXPECT_EQ(blendedPixels(chart.grab().toImage(), trace, onTheLine), 0) << "aliased while live";
+    chart.SetLive(false);
+    layOut(scope);
+    EXPECT_GT(blendedPixels(chart.grab().toImage(), trace, onTheLine), 10);
 }
 
 TEST_F(ScopeFilesTest, F2AndF3ZoomAboutTheCentreAndComeBack) {

@@ -77,6 +77,7 @@ TEST_F(ScopeLiveView, RunRecordsAndEachPollAddsOnePointPerTraceAsTheChannelReads
     runStop();
     EXPECT_TRUE(recorder().IsRecording()) << "recording when the click returns";
     EXPECT_TRUE(scope->Running());
+    EXPECT_TRUE(scope->ChartDrt->Live()) << "the traces are drawn aliased while they scroll";
     EXPECT_EQ(scope->ButtonRunStop->Caption(), QStringLiteral("T139"));
     for (const char* locked : {"ButtonSaveFile", "ButtonPrint", "ButtonEsporta", "ButtonEsci"})
         EXPECT_FALSE(scope->component(QString::fromLatin1(locked))->isEnabled()) << locked;
@@ -113,6 +114,8 @@ TEST_F(ScopeLiveView, RunRecordsAndEachPollAddsOnePointPerTraceAsTheChannelReads
     tick(31200ms - 2000ms);
     EXPECT_DOUBLE_EQ(scope->ChartDrt->Minimum(ScopeChart::Axis::Bottom), 1.2);
     EXPECT_DOUBLE_EQ(scope->ChartDrt->Maximum(ScopeChart::Axis::Bottom), 31.2);
+    runStop();
+    EXPECT_FALSE(scope->ChartDrt->Live()) << "a stopped chart draws its traces smooth";
 }
 
 TEST_F(ScopeLiveView, TheAutomaticRangeTakesTheNearestIntegerAboveAndStaysWithoutNewExtremes) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <chrono>
 #include <cstdlib>
@@ -18,8 +19,10 @@
 #include "scope/chart/ScopeChart.h"
 #include "scope/files/AcquisitionReader.h"
 #include "scope/recording/AcquisitionRecorder.h"
+#include "scope/traces/TraceDialog.h"
 #include "scope/traces/TraceSettings.h"
 #include "scope/window/TFormGraficoScope.h"
+#include "tests/app/PageFinish.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {
@@ -205,7 +208,7 @@ TEST_F(ScopeWindowTest, TheChartFollowsTheWindowsSize) {
         QSize area;
         QSize panel;
         QSize chart;
-    } rows[] = {{{968, 687}, {950, 540}, {938, 528}}, {{700, 400}, {682, 346}, {670, 334}}};
+    } rows[] = {{{968, 687}, {950, 489}, {938, 477}}, {{700, 400}, {682, 346}, {670, 334}}};
     scope.setMinimumSize(0, 0);
     scope.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     for (const auto& row : rows) {
@@ -216,6 +219,33 @@ TEST_F(ScopeWindowTest, TheChartFollowsTheWindowsSize) {
         EXPECT_EQ(scope.ChartDrt->size(), row.chart) << row.area.width();
         EXPECT_EQ(scope.ChartDrt->pos(), QPoint(6, 6));
         EXPECT_EQ(scope.PanelBottom->y(), scope.PanelChart->geometry().bottom() + 7);
+    }
+    scope.resize(968, 687 + menu);
+    WindowOnModule::deliver();
+    EXPECT_LE(scope.PanelBottom->geometry().bottom(), 686) << "the design area holds every row";
+}
+
+// The trace dialog's colour button and width label follow the language; its menu item reads
+// the same in every one.
+TEST(ScopeWindowLanguages, TheTraceDialogFollowsTheLanguageAndItsMenuItemDoesNot) {
+    WindowOnModule on(protozul::defaultProfile(), page_finish::shippedLanguages());
+    const struct {
+        int language;
+        const char16_t* colour;
+        const char16_t* width;
+    } rows[] = {{0, u"Colore\u2026", u"Spessore"}, {1, u"Colour\u2026", u"Width"}};
+    for (const auto& row : rows) {
+        page_finish::chooseLanguage(on.window(), row.language);
+        on.window().action(QStringLiteral("ActionScope"))->trigger();
+        WindowOnModule::deliver();
+        TFormGraficoScope& scope = *on.window().ScopeForm;
+        EXPECT_EQ(scope.PanelTracce->ButtonColor->text(), QString::fromUtf16(row.colour));
+        EXPECT_EQ(scope.PanelTracce->Labelwidth->text(), QString::fromUtf16(row.width));
+        EXPECT_EQ(scope.component<QAction>(QStringLiteral("MenuGestioneTracce"))->text(),
+                  QStringLiteral("Opzioni"));
+        EXPECT_EQ(scope.PanelTracce->findChild<QLabel*>(QStringLiteral("LabelColor")), nullptr);
+        scope.close();
+        WindowOnModule::deliver();
     }
 }
 

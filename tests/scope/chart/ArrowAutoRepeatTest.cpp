@@ -46,7 +46,7 @@ struct ArrowsRun {
                     arrows.Repeat();
                     break;
                 case 's':
-                    arrows.StepOnce(arrows.Up());
+                    arrows.StepOnce(arrows.RepeatUp());
                     break;
                 case 'h':
                     arrows.Stop();
@@ -95,7 +95,7 @@ TEST(ArrowAutoRepeat, StepsByTheStepInForceAndEndsEveryHold) {
             EXPECT_EQ(run.taken[i].up, row.taken[i].up) << i;
             EXPECT_DOUBLE_EQ(run.taken[i].step, row.taken[i].step) << i;
         }
-        EXPECT_DOUBLE_EQ(run.arrows.Step(), row.stepAfter);
+        EXPECT_DOUBLE_EQ(run.arrows.CursorStep(), row.stepAfter);
         EXPECT_EQ(run.timer.isActive(), row.timerRuns);
         EXPECT_EQ(run.arrows.Repeating(), row.timerRuns);
         EXPECT_EQ(run.timer.interval(), row.timerRuns ? ArrowAutoRepeat::kRepeatInterval

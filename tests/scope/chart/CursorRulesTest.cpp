@@ -150,15 +150,17 @@ TEST(CursorRules, FiveZoomsInAndFiveOutComeBackToTheUnzoomedView) {
     const std::vector<ZoomSteps::Step> expected{102, 104, 106, 108, 110,
                                                 98,  96,  94,  92,  std::nullopt};
     EXPECT_EQ(steps, expected);
-    EXPECT_EQ(zoom.OutPercent(), 100);
+    EXPECT_EQ(zoom.ZoomOutPercent(), 100);
+    EXPECT_TRUE(zoom.ZoomedOut());
+    EXPECT_FALSE(zoom.ZoomedIn());
 
     ZoomSteps far;
     for (int i = 0; i < 60; ++i)
         far.ZoomOut();
-    EXPECT_EQ(far.InPercent(), 2) << "never below 2";
-    EXPECT_EQ(far.OutPercent(), 2);
+    EXPECT_EQ(far.ZoomInPercent(), 2) << "never below 2";
+    EXPECT_EQ(far.ZoomOutPercent(), 2);
     EXPECT_EQ(far.ZoomOut(), 2) << "changes only while above 2";
-    EXPECT_EQ(far.OutPercent(), 2);
+    EXPECT_EQ(far.ZoomOutPercent(), 2);
 }
 
 TEST(CursorRules, MarkerNavigation) {
