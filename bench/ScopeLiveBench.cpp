@@ -58,13 +58,13 @@ void BM_ScopeLiveTick(benchmark::State& state) {
     serial.TimerRefresh().stop();
     scopeWindow->ButtonRunStop->click();
     QCoreApplication::processEvents();
-    if (!scopeWindow->Running() || scopeWindow->Traces().empty()) {
+    if (!scopeWindow->Running() || scopeWindow->TraceList().empty()) {
         state.SkipWithError("the oscilloscope does not run");
         return;
     }
     // The demo settings hide one trace; the tick is measured on nine.
     std::vector<scope::ChartSeries*> series;
-    for (const auto& trace : scopeWindow->Traces())
+    for (const auto& trace : scopeWindow->TraceList())
         series.push_back(&trace->Series);
     while (series.size() < kTraces)
         series.push_back(&scopeWindow->ChartDrt->AddSeries(scope::ChartSeries::Kind::Line));

@@ -9,6 +9,8 @@
 //   at the same size and range).
 // - With the cursors on over the whole span, a click that moves X1 with its captions, legend
 //   values and the paint that follows: under 16 ms. A whole replot of that chart is beside it.
+// - Opening a file whose Series names the engine speed 2,000 times: at most 1.5 times the same
+//   samples named once, since every repeat is the same channel.
 #include <benchmark/benchmark.h>
 
 #include <qcustomplot.h>
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QMouseEvent>
 
 #include "app/Startup.h"
@@ -89,7 +92,7 @@ void BM_ScopeOpenTwoHours(benchmark::State& state) {
         window->LoadAcquisitionFile();
         viewer.drawWholeSpan();
     }
-    if (window->Traces().empty())
+    if (window->TraceList().empty())
         state.SkipWithError("the file drew no trace");
 }
 BENCHMARK(BM_ScopeOpenTwoHours)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -131,7 +134,7 @@ void BM_QCustomPlotTwoHours(benchmark::State& state) {
             return;
         window->ShowAcquisition(twoHourModel());
         viewer.drawWholeSpan();
-        for (const auto& trace : window->Traces()) {
+        for (const auto& trace : window->TraceList()) {
             const scope::ChartSeries& series = trace->Series;
             TracePoints points;
             for (int i = 0; i < series.Count(); ++i) {
@@ -217,8 +220,60 @@ void BM_ScopeWholeReplot(benchmark::State& state) {
 }
 BENCHMARK(BM_ScopeWholeReplot)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The samples of the test recording with a Series naming the engine speed `names` times.
+QByteArray recordingNamingP001(int names) {
+    QFile file(QStringLiteral(VELMOR_SCOPE_FIXTURES "/recording.mlx"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray text = file.readAll();
+    const qsizetype series = text.indexOf("<Series>");
+    if (series < 0)
+        return {};
+    text.truncate(series);
+    text += "<Series>";
+    for (int i = 0; i < names; ++i)
+        text += "<P001>" + QByteArray::number(i) + "</P001>";
+    text += "</Series></acquisitionData>";
+    return text;
+}
+
+void openRecordingNamingP001(benchmark::State& state, int names) {
+    OpenViewer viewer(state);
+    scope::TFormGraficoScope* window = viewer.window();
+    if (!window)
+        return;
+    const QByteArray text = recordingNamingP001(names);
+    window->CurrentFileName = viewer.path() + QStringLiteral(".named.mlx");
+    QFile file(window->CurrentFileName);
+    if (text.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        state.SkipWithError("the recording could not be written");
+        return;
+    }
+    file.close();
+    for (auto _ : state) {
+        window->LoadAcquisitionFile();
+        QCoreApplication::processEvents();
+    }
+    if (window->TraceList().size() != 1)
+        state.SkipWithError("the file should draw one trace");
+}
+
+void BM_ScopeOpenSeriesNamingP001Often(benchmark::State& state) {
+    openRecordingNamingP001(state, 2000);
+}
+BENCHMARK(BM_ScopeOpenSeriesNamingP001Often)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+void BM_ScopeOpenSeriesNamingP001Once(benchmark::State& state) {
+    openRecordingNamingP001(state, 1);
+}
+BENCHMARK(BM_ScopeOpenSeriesNamingP001Once)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 VELMOR_BENCH_CPU_RATIO("BM_ScopeOpenTwoHours/process_time", "BM_PugixmlParseTwoHours");
 VELMOR_BENCH_CPU_RATIO("BM_ScopeShowTwoHours/process_time", "BM_QCustomPlotTwoHours/process_time");
 VELMOR_BENCH_CPU_RATIO("BM_ScopeCursorClick/process_time", "BM_ScopeWholeReplot/process_time");
+VELMOR_BENCH_CPU_RATIO("BM_ScopeOpenSeriesNamingP001Often/process_time",
+                       "BM_ScopeOpenSeriesNamingP001Once/process_time");
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Acquisition files from anywhere: the reader must answer every buffer with a model or a reason,
 // a model it gives must hold together, and reading the samples in slices must never answer
-// otherwise than reading the document whole.
+// otherwise than reading the document whole. Of its Series, each channel gives one trace and
+// one column: the first entry naming it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "scope/files/AcquisitionReader.h"
 #include "scope/files/AcquisitionSlices.h"
+#include "scope/files/SeriesChannels.h"
 
 namespace {
 
@@ -28,6 +31,29 @@ void checkSlicedRead(std::span<const char> bytes) {
         std::abort();
 }
 
+void checkFirstEntries(const std::vector<scope::AcquisitionSeriesEntry>& series) {
+    const std::vector<scope::AcquisitionSeriesEntry> first = scope::FirstEntryOfEachChannel(series);
+    auto from = series.begin();
+    for (const scope::AcquisitionSeriesEntry& entry : first) {
+        // In the file's order, and the first of the whole list naming its channel.
+        const auto at = std::find(from, series.end(), entry);
+        if (at == series.end())
+            std::abort();
+        const auto sameChannel = [&entry](const scope::AcquisitionSeriesEntry& other) {
+            return other.channel == entry.channel;
+        };
+        if (std::find_if(series.begin(), series.end(), sameChannel) != at)
+            std::abort();
+        from = at + 1;
+    }
+    // Every channel named has its entry.
+    for (const scope::AcquisitionSeriesEntry& entry : series) {
+        if (std::none_of(first.begin(), first.end(),
+                         [&entry](const auto& kept) { return kept.channel == entry.channel; }))
+            std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.channel < 0 || entry.channel > 999)
             std::abort();
     }
+    checkFirstEntries(model.series);
     std::size_t entries = 0;
     for (std::size_t sample = 0; sample < model.sampleCount(); ++sample) {
         for (const scope::AcquisitionEntry& entry : model.entriesOf(sample)) {

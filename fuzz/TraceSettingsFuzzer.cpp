@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     NumberedTexts texts;
     scope::TraceSettings settings(path);
-    settings.Load();
-    settings.EnsureDefaults(texts);
+    settings.LoadEncryptedIni();
+    settings.EnsureTraceDefaults(texts);
     for (int channel = scope::kFirstChannel; channel <= scope::kLastChannel; ++channel) {
         const QString section = QString::fromLatin1(scope::ChannelName(channel));
         if (!settings.Ini().SectionExists(section))
@@ -59,10 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)settings.DialogName(channel);
         (void)settings.ListedVisible(channel);
     }
-    if (!settings.Save())
+    if (!settings.SaveEncryptedIni())
         std::abort();
     scope::TraceSettings reread(path);
-    if (!reread.Load())
+    if (!reread.LoadEncryptedIni())
         std::abort();
     for (int channel = scope::kFirstChannel; channel <= scope::kLastChannel; ++channel) {
         if (!same(settings.Read(channel), reread.Read(channel)))

@@ -100,15 +100,43 @@ ChartSeries& ScopeChart::AddSeries(ChartSeries::Kind kind) {
 }
 
 void ScopeChart::RemoveSeries(ChartSeries& series) {
-    const auto found = std::find_if(series_.begin(), series_.end(),
+    const auto found = std::find_if(series_.rbegin(), series_.rend(),
                                     [&](const auto& held) { return held.get() == &series; });
-    if (found == series_.end())
+    if (found == series_.rend())
         return;
     const bool listed = series.InLegend();
-    series_.erase(found);
+    // The legend's entries point at the series: they go before it does.
     if (listed)
-        rebuildLegend();
+        legend->clearItems();
+    series_.erase(std::next(found).base());
+    if (listed)
+        legendChanged();
     Replot();
+}
+
+ScopeChart::LegendBatch::LegendBatch(ScopeChart& chart) : chart_(chart) {
+    ++chart_.legendBatches_;
+}
+
+ScopeChart::LegendBatch::~LegendBatch() {
+    if (--chart_.legendBatches_ > 0 || !chart_.legendChanged_)
+        return;
+    chart_.legendChanged_ = false;
+    chart_.rebuildLegend();
+}
+
+void ScopeChart::legendChanged() {
+    if (legendBatches_ == 0) {
+        rebuildLegend();
+        return;
+    }
+    // Until the batch ends the legend holds no entry at all: an entry kept meanwhile could
+    // outlive its series, and a paint inside the batch (under a message box, say) would draw it.
+    if (!legendChanged_) {
+        legend->clearItems();
+        placeLegend();
+    }
+    legendChanged_ = true;
 }
 
 void ScopeChart::SetLive(bool live) {
@@ -189,7 +217,7 @@ bool ScopeChart::legendPlaced() const {
 }
 
 void ScopeChart::legendMembershipChanged(ChartSeries&) {
-    rebuildLegend();
+    legendChanged();
     Replot();
 }
 

@@ -36,10 +36,24 @@ public:
     ~ScopeChart() override;
 
     ChartSeries& AddSeries(ChartSeries::Kind kind);
-    // Removes the series from the chart and its legend; `series` is gone afterwards.
+    // Removes the series from the chart and its legend; `series` is gone afterwards. The last
+    // series added is found first, so removing series from the newest back costs each one step.
     void RemoveSeries(ChartSeries& series);
     const std::vector<std::unique_ptr<ChartSeries>>& Series() const { return series_; }
 
+    // Holds the legend as it is while series join, leave or are removed, and builds it once when
+    // the outermost holder ends: each rebuild makes every entry anew, so rebuilding at every
+    // change would cost the square of the series.
+    class LegendBatch {
+    public:
+        explicit LegendBatch(ScopeChart& chart);
+        ~LegendBatch();
+        LegendBatch(const LegendBatch&) = delete;
+        LegendBatch& operator=(const LegendBatch&) = delete;
+
+    private:
+        ScopeChart& chart_;
+    };
     bool Automatic(Axis axis) const;
     // An automatic axis spans the points of the active series, bars included, at every replot.
     void SetAutomatic(Axis axis, bool automatic);
@@ -100,6 +114,8 @@ private:
 
     QCPAxis& axis(Axis which) const;
     void legendMembershipChanged(ChartSeries& series);
+    // Rebuilds the legend now, or once the open batch ends.
+    void legendChanged();
     void rebuildLegend();
     void placeLegend();
     bool legendPlaced() const;
@@ -120,6 +136,8 @@ private:
     bool dragging_ = false;
     QRubberBand* rubberBand_ = nullptr;
     bool barsAndLegendQueued_ = false;
+    int legendBatches_ = 0;
+    bool legendChanged_ = false;
     bool live_ = false;
     // The legend's size at the last whole replot: the plot area was laid out around it.
     QSize laidOutLegend_;

@@ -21,8 +21,6 @@
 #include "platform/NumberText.h"
 #include "platform/gui/ColourConversion.h"
 #include "scope/chart/ScopeChart.h"
-#include "scope/files/AcquisitionFormat.h"
-#include "scope/traces/TraceList.h"
 #include "scope/traces/TraceSettings.h"
 
 namespace scope {
@@ -179,18 +177,14 @@ void TraceDialog::MenuGestioneTracceClick() {
     const QSignalBlocker quiet(TreeView);
     TreeView->clear();
     const QIcon icons[] = {visibilityIcon(false), visibilityIcon(true)};
-    int names = 0;
-    for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
-        if (!ChannelTraceOf(channel))
-            continue;
-        const QString section = QString::fromLatin1(ChannelName(channel));
+    const QStringList sections = context_.traceNames();
+    for (const QString& section : sections) {
         auto* node = new QTreeWidgetItem(TreeView);
-        node->setText(0, context_.settings.Read(channel).name);
-        node->setIcon(0, icons[context_.settings.ListedVisible(channel) ? 1 : 0]);
+        node->setText(0, context_.settings.Read(section).name);
+        node->setIcon(0, icons[context_.settings.ListedVisible(section) ? 1 : 0]);
         node->setData(0, kSectionRole, section);
-        ++names;
     }
-    LabelTraceNumber->setText(QStringLiteral("(%1)").arg(names));
+    LabelTraceNumber->setText(QStringLiteral("(%1)").arg(sections.size()));
     TreeView->setCurrentItem(TreeView->topLevelItem(0));
     TreeViewChange();
 }
@@ -298,7 +292,7 @@ void TraceDialog::EditGraphFactorKeyUp() {
 }
 
 void TraceDialog::ButtonOKClick() {
-    if (context_.settings.Save().ok) {
+    if (context_.settings.SaveEncryptedIni().ok) {
         const Applied applied =
             context_.applyTraceSettings ? context_.applyTraceSettings() : Applied::InPlace;
         if (applied == Applied::InPlace)

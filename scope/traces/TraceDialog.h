@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "controls/painted/PanelImage.h"
@@ -43,6 +44,8 @@ public:
         // Runs after OK has saved: the traces take the new settings, either in place or by
         // loading the file on show again.
         std::function<Applied()> applyTraceSettings;
+        // The sections the dialog lists, in order.
+        std::function<QStringList()> traceNames;
     };
 
     TraceDialog(QWidget& window, Context context);

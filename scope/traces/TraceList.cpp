@@ -50,7 +50,7 @@ std::unique_ptr<TZulLineSeries> CreateTrace(int channel, const TraceSettings& se
         parameters.graphFactor, parameters.width, parameters.fileFactor, trace->bitMask);
 }
 
-void SaveTraceChecks(const TraceList& traces, TraceSettings& settings) {
+void SaveTraceChecks(const OwnedTraces& traces, TraceSettings& settings) {
     if (traces.empty())
         return;
     settings.Reload();
@@ -60,10 +60,10 @@ void SaveTraceChecks(const TraceList& traces, TraceSettings& settings) {
         settings.Ini().WriteBool(trace->KeyName, QStringLiteral("Checked"), trace->Series.Active());
     }
     // A failure here is not worth a message: the check states are written again at every Run.
-    (void)settings.Save();
+    (void)settings.SaveEncryptedIni();
 }
 
-void ApplyTraceSettings(TraceList& traces, TraceSettings& settings) {
+void ApplyTraceSettings(OwnedTraces& traces, TraceSettings& settings) {
     if (traces.empty())
         return;
     settings.Reload();
@@ -74,7 +74,7 @@ void ApplyTraceSettings(TraceList& traces, TraceSettings& settings) {
         trace->Series.SetColour(parameters.colour);
         trace->Series.SetPen(PenStyleOf(parameters.style), parameters.width);
     }
-    (void)settings.Save();
+    (void)settings.SaveEncryptedIni();
 }
 
 }  // namespace scope

@@ -16,7 +16,8 @@ namespace scope {
 class ScopeChart;
 class TraceSettings;
 
-using TraceList = std::vector<std::unique_ptr<TZulLineSeries>>;
+// The traces of a chart, in the order they were made; each takes its series away with it.
+using OwnedTraces = std::vector<std::unique_ptr<TZulLineSeries>>;
 // The data module's packet datum of a parameter name; null when there is none.
 using PacketSourceLookup = std::function<TZulPacketData*(QStringView name)>;
 
@@ -36,9 +37,9 @@ std::unique_ptr<TZulLineSeries> CreateTrace(int channel, const TraceSettings& se
                                             bool importing);
 
 // Stores whether each trace is drawn. Stops without saving at a trace without a key.
-void SaveTraceChecks(const TraceList& traces, TraceSettings& settings);
+void SaveTraceChecks(const OwnedTraces& traces, TraceSettings& settings);
 // Gives the traces the colour, pen and width of their sections. Stops without saving at a trace
 // without a key.
-void ApplyTraceSettings(TraceList& traces, TraceSettings& settings);
+void ApplyTraceSettings(OwnedTraces& traces, TraceSettings& settings);
 
 }  // namespace scope

@@ -84,13 +84,13 @@ TraceSettings::TraceSettings(QString path) : path_(std::move(path)), ini_(block_
 TraceSettings::Opened TraceSettings::Open(TextSource& texts) {
     const bool existed = QFileInfo(path_).isFile();
     if (existed)
-        Load();
-    EnsureDefaults(texts);
-    const bool saved = Save().ok;
+        LoadEncryptedIni();
+    EnsureTraceDefaults(texts);
+    const bool saved = SaveEncryptedIni().ok;
     return existed || saved ? Opened::Ready : Opened::NotCreated;
 }
 
-bool TraceSettings::Load() {
+bool TraceSettings::LoadEncryptedIni() {
     ini_.Clear();
     // A file above the cap is a damaged one: it loads as empty and the defaults replace it.
     QByteArray plain;
@@ -105,23 +105,23 @@ bool TraceSettings::Load() {
 
 void TraceSettings::Reload() {
     if (QFileInfo(path_).isFile())
-        Load();
+        LoadEncryptedIni();
 }
 
-platform::FileWriteResult TraceSettings::Save() {
+platform::FileWriteResult TraceSettings::SaveEncryptedIni() {
     ini_.UpdateFile();
     return saveEncryptedFile(block_.plain(), path_);
 }
 
-void TraceSettings::EnsureDefaults(TextSource& texts) {
+void TraceSettings::EnsureTraceDefaults(TextSource& texts) {
     for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
         if (!ini_.SectionExists(sectionOf(channel)))
-            WriteDefaults(channel, Write::Defaults, texts);
-        WriteDefaults(channel, Write::Name, texts);
+            WriteTraceDefaults(channel, Write::Defaults, texts);
+        WriteTraceDefaults(channel, Write::Name, texts);
     }
 }
 
-bool TraceSettings::WriteDefaults(int channel, Write what, TextSource& texts) {
+bool TraceSettings::WriteTraceDefaults(int channel, Write what, TextSource& texts) {
     if (!validChannel(channel))
         return false;
     const ChannelDefaults& defaults = kDefaults[std::size_t(channel - 1)];
@@ -166,7 +166,11 @@ QString TraceSettings::DialogName(int channel) const {
 }
 
 bool TraceSettings::ListedVisible(int channel) const {
-    return ini_.ReadBool(sectionOf(channel), kVisible, false);
+    return ListedVisible(sectionOf(channel));
+}
+
+bool TraceSettings::ListedVisible(const QString& section) const {
+    return ini_.ReadBool(section, kVisible, false);
 }
 
 void TraceSettings::WriteGraphFactor(const QString& section, float factor) {

@@ -36,7 +36,7 @@ double EffectiveFactor(double factor);
 
 // The oscilloscope's trace settings file "OscConfig.osc": one ini section per channel ("P001" to
 // "P011") inside the encrypted data-file format. Changes are made in memory and reach the file
-// only through Save.
+// only through SaveEncryptedIni.
 class TraceSettings {
 public:
     static constexpr const char* kFileName = "OscConfig.osc";
@@ -62,19 +62,19 @@ public:
     Opened Open(TextSource& texts);
 
     // Replaces the data with the file's; false, with no data at all, when it does not decrypt.
-    bool Load();
-    // Load, unless there is no file to load from: then the data in memory (the defaults that
-    // could not be saved) go on serving.
+    bool LoadEncryptedIni();
+    // LoadEncryptedIni, unless there is no file to load from: then the data in memory (the defaults
+    // that could not be saved) go on serving.
     void Reload();
     // Writes the data encrypted; on failure the previous file stays as it was.
-    platform::FileWriteResult Save();
+    platform::FileWriteResult SaveEncryptedIni();
 
     // Writes the defaults of every missing section, then every section's name in the language of
     // `texts`.
-    void EnsureDefaults(TextSource& texts);
+    void EnsureTraceDefaults(TextSource& texts);
     enum class Write { Defaults, Name };
     // False for channels outside 1..11.
-    bool WriteDefaults(int channel, Write what, TextSource& texts);
+    bool WriteTraceDefaults(int channel, Write what, TextSource& texts);
 
     // What trace creation reads ("IniError!!" for a missing name).
     TraceParameters Read(int channel) const;
@@ -83,6 +83,7 @@ public:
     QString DialogName(int channel) const;
     // The dialog's tree shows a section as hidden unless it says otherwise.
     bool ListedVisible(int channel) const;
+    bool ListedVisible(const QString& section) const;
 
     // Written with "." whatever the user's separator.
     void WriteGraphFactor(const QString& section, float factor);

@@ -100,7 +100,7 @@ TFormGraficoScope::TFormGraficoScope(Context context)
 
 TFormGraficoScope::~TFormGraficoScope() {
     // The traces' series belong to the chart, which the widget tree frees after this body.
-    traceList_.clear();
+    FreeTraces();
 }
 
 void TFormGraficoScope::build() {
@@ -155,9 +155,15 @@ void TFormGraficoScope::buildChart(QWidget& area) {
         LoadAcquisitionFile();
         return TraceDialog::Applied::ByReloadingTheFile;
     };
-    PanelTracce = new TraceDialog(
-        area, {*traceSettings_, context_.texts, [this] { return windowTitle(); },
-               [this] { SaveTraceChecks(traceList_, *traceSettings_); }, applySettings});
+    const auto traceNames = [this] {
+        DialogTraceNames.clear();
+        CreateTraces(true);
+        return DialogTraceNames;
+    };
+    PanelTracce =
+        new TraceDialog(area, {*traceSettings_, context_.texts, [this] { return windowTitle(); },
+                               [this] { SaveTraceChecks(traceList_, *traceSettings_); },
+                               applySettings, traceNames});
 }
 
 void TFormGraficoScope::buildBottomPanel(QWidget& area) {
@@ -248,8 +254,7 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
     CheckAutoMarker->hide();
     connect(CheckLegend, &QCheckBox::clicked, this, [this] { CheckLegendClick(); });
     connect(CheckAutoRange, &QCheckBox::clicked, this, [this] { CheckAutoRangeClick(); });
-    connect(CheckAutoMarker, &QCheckBox::clicked, this,
-            [this] { SetAutoMarker(CheckAutoMarker->isChecked()); });
+    connect(CheckAutoMarker, &QCheckBox::clicked, this, [this] { CheckAutoMarkerClick(); });
 }
 
 void TFormGraficoScope::buildMenus() {
@@ -400,6 +405,10 @@ void TFormGraficoScope::ApplyLanguage() {
 
 void TFormGraficoScope::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TFormGraficoScope::FormShow() {
     MarkersMarker->SetActive(false);
     // The chart has its final size only now; what was queued before drew at another one.
     ChartDrt->Replot();
@@ -427,6 +436,13 @@ void TFormGraficoScope::FormResize() {
 }
 
 void TFormGraficoScope::SetAutoRange(bool on) {
+    // The cursor and marker bars take their heights from the range: while it is set they must
+    // not count in it, or bars of an earlier range would keep it from shrinking.
+    const bool cursorsShown = SeriesCursorePos->Active();
+    const bool markersShown = SeriesMarkersPos->Active();
+    for (ChartSeries* bars :
+         {SeriesCursorePos, SeriesCursoreNeg, SeriesMarkersPos, SeriesMarkersNeg})
+        bars->SetActive(false);
     AutoRange = on;
     CheckAutoRange->setChecked(on);
     menuItem(QStringLiteral("MenuAutorange")).setChecked(on);
@@ -434,11 +450,23 @@ void TFormGraficoScope::SetAutoRange(bool on) {
     if (!on)
         applyEditRange();
     DrawCursors();
+    SeriesCursorePos->SetActive(cursorsShown);
+    SeriesCursoreNeg->SetActive(cursorsShown);
+    SeriesMarkersPos->SetActive(markersShown);
+    SeriesMarkersNeg->SetActive(markersShown);
 }
 
 void TFormGraficoScope::SetAutoMarker(bool on) {
     AutoMarker = on;
     CheckAutoMarker->setChecked(on);
+}
+
+void TFormGraficoScope::CheckAutoMarkerClick() {
+    SetAutoMarker(CheckAutoMarker->isChecked());
+}
+
+const QString& TFormGraficoScope::TraceSettingsPath() const {
+    return traceSettings_->Path();
 }
 
 void TFormGraficoScope::applyEditRange() {

@@ -89,6 +89,8 @@ public:
     void ApplyLanguage();
     void SetAutoRange(bool on);
     void SetAutoMarker(bool on);
+    // The hidden automatic-markers box: its state is all it holds.
+    void CheckAutoMarkerClick();
     void SetTimeWindow(double seconds);
     void SetTimeUnit(int index);
 
@@ -112,6 +114,23 @@ public:
     void EditMinRangeKeyPress();
     void EditResolutionKeyPress();
     void FormResize();
+    void FormShow();
+    // The window hides: the recording it runs ends, the check states are stored, the traces go.
+    void FormClose();
+
+    // --- Traces
+    // Without `namesOnly`: the traces of channels 1 to 11 that their sections show, replacing
+    // any before. With it: only the sections the trace dialog lists, into DialogTraceNames.
+    void CreateTraces(bool namesOnly);
+    // False for a channel without a trace, and for a hidden one unless an import runs.
+    bool CreateTrace(int channel, bool namesOnly);
+    // Appends a trace made on ChartDrt to the traces.
+    void AddTrace(std::unique_ptr<TZulLineSeries> trace);
+    // Every series of the chart, bars and the marker triangle included, loses its points and its
+    // legend entry: nothing of the last chart is left to draw or to stretch a range.
+    void ClearTraces();
+    void FreeTraces();
+    QStringList DialogTraceNames;
 
     // --- Markers and cursors
     void ResetMarkers();
@@ -122,6 +141,10 @@ public:
     void ActionAddMarkerExecute();
     void ActionRimuoviCursoreExecute();
     void UpdateCursorLegend();
+    // The value the legend shows at sample `index` of a trace, in the user's units, and the
+    // difference from `index1` to `index2`; nothing where the trace has no such sample.
+    std::optional<double> ValueAtCursor(const TZulLineSeries& trace, int index) const;
+    std::optional<double> DeltaAtCursors(const TZulLineSeries& trace, int index1, int index2) const;
     void ShowMarker();
     void ActionNextMarkerExecute();
     void ActionPreviousMarkerExecute();
@@ -162,9 +185,14 @@ public:
         };
 
     // --- State
-    const TraceList& Traces() const { return traceList_; }
+    const OwnedTraces& TraceList() const { return traceList_; }
     TraceSettings& Settings() const { return *traceSettings_; }
+    const QString& TraceSettingsPath() const;
     const std::vector<double>& MarkerTimes() const { return markerTimes_; }
+    // Parallel to MarkerTimes: 0 manual, 1 automatic, 2 module marker.
+    const std::vector<int>& MarkerKinds() const { return markerKinds_; }
+    const QString& RunCaption() const { return runCaption_; }
+    const QString& StopCaption() const { return stopCaption_; }
     QString FileFolder;
     QString CurrentFileName;
     int TimeUnit = 0;
@@ -241,8 +269,6 @@ private:
     void startLiveView();
     void sendScopeEvent(qint64 code);
     void showStop(const QString& text);
-    void createTraces();
-    std::unique_ptr<TZulLineSeries> createTrace(int channel, bool importing);
     // Replaces the traces and markers by an empty chart, as loading and importing start.
     void clearChart();
     // The traces of an acquisition's Series with their points, and its markers' times.
@@ -255,17 +281,18 @@ private:
     void enableMarkerNavigation(bool enabled);
     void connectCursorControls();
     void showActiveCursor();
-    // The value shown at sample `index` of a trace, in the user's units; nothing for no sample.
-    std::optional<double> valueAt(const TZulLineSeries& trace, int index) const;
+    // Sample `index` of a trace times its graph factor; nothing for no sample.
+    std::optional<double> userValueAt(const TZulLineSeries& trace, int index) const;
+    // Cut to hundredths for a trace whose file values carry decimals.
+    double legendValue(const TZulLineSeries& trace, double value) const;
     void stepCursors(bool up, double step);
     void applyZoomStep(ZoomSteps::Step step);
     void applyEditRange();
     std::vector<ChartSeries*> markerBarsOfKind(int kind) const;
-    void FormClose();
 
     Context context_;
     std::unique_ptr<TraceSettings> traceSettings_;
-    TraceList traceList_;
+    OwnedTraces traceList_;
     std::vector<double> markerTimes_;
     std::vector<int> markerKinds_;
     QString runCaption_;

@@ -17,6 +17,8 @@
 #include "scope/chart/ScopeChart.h"
 #include "scope/files/AcquisitionFormat.h"
 #include "scope/files/AcquisitionReader.h"
+#include "scope/files/SeriesChannels.h"
+#include "scope/files/TXmlServer.h"
 #include "scope/traces/TraceSettings.h"
 #include "scope/window/TFormGraficoScope.h"
 
@@ -105,16 +107,18 @@ void TFormGraficoScope::ButtonLoadFileClick() {
 void TFormGraficoScope::clearChart() {
     ClearMarkers();
     ResetMarkers();
-    traceList_.clear();
-    TraceNames.clear();
+    ClearTraces();
+    FreeTraces();
 }
 
 void TFormGraficoScope::LoadAcquisitionFile() {
+    const ScopeChart::LegendBatch legend(*ChartDrt);
     clearChart();
     traceSettings_->Reload();
     LoadingPanel panel(*PanelLoad,
                        context_.texts.GetString(::texts::scopeWindow::kLoadingAcquisition, 0));
-    const AcquisitionReadResult read = ReadAcquisitionFile(CurrentFileName);
+    const TXmlServer server(CurrentFileName);
+    const AcquisitionReadResult& read = server.Document();
     if (!read) {
         QString message = QString::fromLatin1(kBadAcquisition);
         if (read.error != AcquisitionReadError::NoSeries)
@@ -123,13 +127,14 @@ void TFormGraficoScope::LoadAcquisitionFile() {
         showStop(message);
         return;
     }
-    fillChart(read.model,
+    fillChart(server.Root(),
               [&panel](std::size_t done, std::size_t total) { panel.progress(done, total); });
     panel.hide();
     finishLoad();
 }
 
 void TFormGraficoScope::ShowAcquisition(const AcquisitionModel& model) {
+    const ScopeChart::LegendBatch legend(*ChartDrt);
     clearChart();
     traceSettings_->Reload();
     fillChart(model, [](std::size_t, std::size_t) {});
@@ -138,16 +143,13 @@ void TFormGraficoScope::ShowAcquisition(const AcquisitionModel& model) {
 
 void TFormGraficoScope::fillChart(const AcquisitionModel& model,
                                   const std::function<void(std::size_t, std::size_t)>& progress) {
-    // The trace of each channel a trace is drawn for; a channel listed twice feeds its first.
+    // The trace of each channel a trace is drawn for.
     std::array<int, kLastChannel + 1> traceOfChannel;
     traceOfChannel.fill(-1);
-    for (const AcquisitionSeriesEntry& entry : model.series) {
-        std::unique_ptr<TZulLineSeries> trace = createTrace(entry.channel, false);
-        if (!trace)
+    for (const AcquisitionSeriesEntry& entry : FirstEntryOfEachChannel(model.series)) {
+        if (!CreateTrace(entry.channel, false))
             continue;
-        if (traceOfChannel[std::size_t(entry.channel)] < 0)
-            traceOfChannel[std::size_t(entry.channel)] = int(traceList_.size());
-        traceList_.push_back(std::move(trace));
+        traceOfChannel[std::size_t(entry.channel)] = int(traceList_.size()) - 1;
         TraceNames.push_back(QString::fromStdString(entry.name));
     }
 
@@ -207,13 +209,6 @@ void TFormGraficoScope::finishLoad() {
             series->SetActive(false);
     }
     ChartDrt->Replot();
-}
-
-std::unique_ptr<TZulLineSeries> TFormGraficoScope::createTrace(int channel, bool importing) {
-    const PacketSourceLookup sources = [this](QStringView name) {
-        return context_.serial.ValueAs<TZulPacketData>(name);
-    };
-    return CreateTrace(channel, *traceSettings_, *ChartDrt, sources, importing);
 }
 
 void TFormGraficoScope::enableMarkerNavigation(bool enabled) {

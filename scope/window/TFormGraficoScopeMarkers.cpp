@@ -152,10 +152,31 @@ void TFormGraficoScope::DrawCursors() {
     ChartDrt->ReplotBarsAndLegend();
 }
 
-std::optional<double> TFormGraficoScope::valueAt(const TZulLineSeries& trace, int index) const {
+std::optional<double> TFormGraficoScope::userValueAt(const TZulLineSeries& trace, int index) const {
     if (index < 0 || index >= trace.Series.Count())
         return std::nullopt;
     return trace.Series.Y(index) * EffectiveFactor(trace.GraphFactor);
+}
+
+double TFormGraficoScope::legendValue(const TZulLineSeries& trace, double value) const {
+    return LegendValue(value, traceSettings_->Read(trace.KeyName).fileFactor);
+}
+
+std::optional<double> TFormGraficoScope::ValueAtCursor(const TZulLineSeries& trace,
+                                                       int index) const {
+    const std::optional<double> value = userValueAt(trace, index);
+    if (!value)
+        return std::nullopt;
+    return legendValue(trace, *value);
+}
+
+std::optional<double> TFormGraficoScope::DeltaAtCursors(const TZulLineSeries& trace, int index1,
+                                                        int index2) const {
+    const std::optional<double> first = userValueAt(trace, index1);
+    const std::optional<double> second = userValueAt(trace, index2);
+    if (!first || !second)
+        return std::nullopt;
+    return legendValue(trace, *second - *first);
 }
 
 void TFormGraficoScope::UpdateCursorLegend() {
@@ -167,23 +188,17 @@ void TFormGraficoScope::UpdateCursorLegend() {
             return NearestSampleIndex(
                 series.Count(), [&series](int i) { return series.X(i); }, x);
         };
-        std::optional<double> value;
-        if (ActiveCursor == scope::ActiveCursor::Both) {
-            const std::optional<double> first = valueAt(*trace, nearest(CursorX1));
-            const std::optional<double> second = valueAt(*trace, nearest(CursorX2));
-            if (first && second)
-                value = *second - *first;
-        } else {
-            value = valueAt(*trace,
-                            nearest(ActiveCursor == scope::ActiveCursor::X1 ? CursorX1 : CursorX2));
-        }
+        const std::optional<double> value =
+            ActiveCursor == scope::ActiveCursor::Both
+                ? DeltaAtCursors(*trace, nearest(CursorX1), nearest(CursorX2))
+                : ValueAtCursor(
+                      *trace,
+                      nearest(ActiveCursor == scope::ActiveCursor::X1 ? CursorX1 : CursorX2));
         if (!value) {
             series.SetTitle(trace->Title);
             continue;
         }
-        const double fileFactor = traceSettings_->Read(trace->KeyName).fileFactor;
-        series.SetTitle(
-            trace->TitleWithValue(platform::floatToText(LegendValue(*value, fileFactor))));
+        series.SetTitle(trace->TitleWithValue(platform::floatToText(*value)));
     }
 }
 

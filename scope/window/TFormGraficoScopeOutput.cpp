@@ -52,7 +52,7 @@ void TFormGraficoScope::FormClose() {
     running_ = false;
     SaveTraceChecks(traceList_, *traceSettings_);
     ClearMarkers();
-    traceList_.clear();
+    FreeTraces();
     sendScopeEvent(kClosedCode);
 }
 

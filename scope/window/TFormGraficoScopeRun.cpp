@@ -52,8 +52,11 @@ void TFormGraficoScope::stopLiveView() {
 void TFormGraficoScope::startLiveView() {
     traceSettings_->Reload();
     menuItem(QStringLiteral("MenuGestioneTracce")).setEnabled(false);
-    traceList_.clear();
-    createTraces();
+    {
+        const ScopeChart::LegendBatch legend(*ChartDrt);
+        ClearTraces();
+        CreateTraces(false);
+    }
     ClearMarkers();
     ResetMarkers();
     ButtonRunStop->SetSelected(true);
@@ -74,13 +77,6 @@ void TFormGraficoScope::startLiveView() {
     ChartDrt->Replot();
     if (!context_.recorder.IsRecording())
         sendScopeEvent(kToggleRecordingCode);
-}
-
-void TFormGraficoScope::createTraces() {
-    for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
-        if (auto trace = createTrace(channel, false))
-            traceList_.push_back(std::move(trace));
-    }
 }
 
 void TFormGraficoScope::enableFileCommands(bool enabled) {

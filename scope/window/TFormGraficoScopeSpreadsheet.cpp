@@ -33,12 +33,12 @@ void TFormGraficoScope::MenuXlmToExcelClick() {
     if (!chosen)
         return;
     // The conversion reads the settings file as it stands, apart from what the window holds.
-    TraceSettings settings(traceSettings_->Path());
+    TraceSettings settings(TraceSettingsPath());
     if (!QFileInfo(settings.Path()).isFile()) {
         showStop(QString::fromLatin1(kNoSettingsToConvert));
         return;
     }
-    settings.Load();
+    settings.LoadEncryptedIni();
     const auto fileFactorOf = [&settings](int channel) {
         return settings.Read(QStringLiteral("P%1").arg(channel, 3, 10, QChar(u'0'))).fileFactor;
     };
@@ -78,6 +78,7 @@ void TFormGraficoScope::ImportTextFile(const QString& fileName) {
                               platform::MessageIcon::Stop);
         return;
     }
+    const ScopeChart::LegendBatch legend(*ChartDrt);
     clearChart();
     // Traces of hidden sections are created for exactly as long as one import runs.
     const platform::ScopedFlag importing(Importing);
@@ -88,9 +89,9 @@ void TFormGraficoScope::ImportTextFile(const QString& fileName) {
         return;
     }
     for (const ImportedColumn& column : columns) {
-        std::unique_ptr<TZulLineSeries> trace = createTrace(column.channel, Importing);
-        if (!trace)
+        if (!CreateTrace(column.channel, false))
             continue;
+        TZulLineSeries* trace = traceList_.back().get();
         const double factor = EffectiveFactor(trace->GraphFactor);
         QVector<double> xs;
         QVector<double> ys;
@@ -101,7 +102,6 @@ void TFormGraficoScope::ImportTextFile(const QString& fileName) {
             ys.push_back(point.value / factor);
         }
         trace->Series.SetPoints(xs, ys);
-        traceList_.push_back(std::move(trace));
         TraceNames.push_back(column.name);
     }
     ChartDrt->Replot();

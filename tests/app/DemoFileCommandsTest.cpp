@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QtTest/QTest>
 #include <chrono>
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulPacketData.h"
 #include "scope/chart/ChartSeries.h"
+#include "scope/chart/ScopeChart.h"
 #include "scope/files/AcquisitionReader.h"
 #include "scope/window/TFormGraficoScope.h"
 #include "tests/app/DemoDataFolder.h"
@@ -227,7 +230,7 @@ TEST_F(DemoFileCommands, TheOscilloscopeRecordsMarksAndSavesAnAcquisition) {
     scope->findChild<QAction*>(QStringLiteral("ActionAddMarker"))->trigger();
     pollTick();
     scope->ButtonRunStop->click();
-    EXPECT_EQ(scope->Traces().front()->Series.Count(), 51);
+    EXPECT_EQ(scope->TraceList().front()->Series.Count(), 51);
 
     const QString path = data_.filePath(QStringLiteral("Acquisitions/demo.mlx"));
     dialogs_.answerSaveFile(path);
@@ -243,6 +246,112 @@ TEST_F(DemoFileCommands, TheOscilloscopeRecordsMarksAndSavesAnAcquisition) {
             markers += entry.isMarker() ? 1 : 0;
     }
     EXPECT_EQ(markers, 1);
+}
+
+// A new user's whole road through the oscilloscope on the demo module: record with a marker,
+// save, load it back, read a value at a cursor, convert it for a spreadsheet and run again.
+TEST_F(DemoFileCommands, TheOscilloscopeFromRecordingToSpreadsheetAndBackToACleanRun) {
+    QAction& open = *window().action(QStringLiteral("ActionScope"));
+    ASSERT_EQ(open.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    open.trigger();
+    QCoreApplication::processEvents();
+    scope::TFormGraficoScope* scope = window().ScopeForm.get();
+    ASSERT_NE(scope, nullptr);
+    TSerialDataModule& serial = *program_->serialDataModule;
+    const auto pollTick = [&] {
+        clock_.advance(std::chrono::milliseconds(100));
+        serial.TimerRefreshTimer();
+        serial.TimerRefresh().stop();
+        QCoreApplication::processEvents();
+    };
+    serial.TimerRefresh().stop();
+
+    // 1. Record 50 polls, mark the next one, stop and save.
+    scope->ButtonRunStop->click();
+    for (int tick = 0; tick < 50; ++tick)
+        pollTick();
+    scope->findChild<QAction*>(QStringLiteral("ActionAddMarker"))->trigger();
+    pollTick();
+    scope->ButtonRunStop->click();
+    ASSERT_FALSE(scope->Running());
+    const QString path = data_.filePath(QStringLiteral("Acquisitions/e2e.mlx"));
+    dialogs_.answerSaveFile(path);
+    scope->ButtonSaveFile->click();
+    const scope::AcquisitionReadResult read = scope::ReadAcquisitionFile(path);
+    ASSERT_TRUE(read) << read.reason;
+    const scope::AcquisitionModel& recorded = read.model;
+
+    // 2. Load it: the engine speed in thousands at its times, one marker bar, navigation on.
+    dialogs_.answerOpenFile(path);
+    scope->ButtonLoadFile->click();
+    const qsizetype rpmIndex = scope->TraceNames.indexOf(QStringLiteral("P001"));
+    ASSERT_GE(rpmIndex, 0);
+    const scope::TZulLineSeries& rpm = *scope->TraceList()[std::size_t(rpmIndex)];
+    struct Point {
+        double seconds;
+        std::int32_t value;
+    };
+    std::vector<Point> recordedRpm;
+    for (std::size_t sample = 0; sample < recorded.sampleCount(); ++sample) {
+        for (const scope::AcquisitionEntry& entry : recorded.entriesOf(sample)) {
+            if (entry.channel == 1)
+                recordedRpm.push_back({recorded.timeOf(sample) * 0.001, entry.value});
+        }
+    }
+    ASSERT_GE(recordedRpm.size(), 2u);
+    ASSERT_EQ(rpm.Series.Count(), int(recordedRpm.size()));
+    for (std::size_t i = 0; i < recordedRpm.size(); ++i) {
+        EXPECT_DOUBLE_EQ(rpm.Series.X(int(i)), recordedRpm[i].seconds) << i;
+        EXPECT_DOUBLE_EQ(rpm.Series.Y(int(i)), recordedRpm[i].value / 1000.0) << i;
+    }
+    EXPECT_EQ(scope->SeriesMarkersPos->Count(), 1);
+    EXPECT_EQ(scope->SeriesMarkersNeg->Count(), 1);
+    EXPECT_TRUE(scope->component(QStringLiteral("ButtonNextMarker"))->isEnabled());
+    EXPECT_TRUE(scope->component(QStringLiteral("ButtonPrevMarker"))->isEnabled());
+
+    // 3. The cursors on, a click at a recorded sample: the legend tells its engine speed.
+    scope->CheckCursori->click();
+    scope::ScopeChart& chart = *scope->ChartDrt;
+    chart.SetRange(scope::ScopeChart::Axis::Bottom, 0, 6);
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    const Point& clicked = recordedRpm[recordedRpm.size() / 2];
+    QTest::mouseClick(&chart, Qt::LeftButton, {},
+                      QPoint(int(std::lround(chart.xAxis->coordToPixel(clicked.seconds))),
+                             chart.axisRect()->center().y()));
+    EXPECT_EQ(rpm.Series.Title(), rpm.Title + QStringLiteral(" (") +
+                                      QString::number(clicked.value) + QStringLiteral(" rpm)"));
+
+    // 4. Utilities, convert: the text beside the file, a row per sample.
+    dialogs_.answerOpenFile(path).answerMessage(MessageAnswer::Ok);
+    scope->findChild<QAction*>(QStringLiteral("MenuXlmToExcel"))->trigger();
+    EXPECT_EQ(scope->findChild<QAction*>(QStringLiteral("MenuXlmToExcel"))->text(),
+              program_->translator->GetString(texts::scopeWindow::kConvertToSpreadsheet, 0));
+    EXPECT_EQ(dialogs_.shown().back().text,
+              program_->translator->GetString(texts::scopeWindow::kConversionCompleted, 0));
+    QFile converted(data_.filePath(QStringLiteral("Acquisitions/e2e.xls")));
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    const QByteArray text = converted.readAll();
+    ASSERT_TRUE(text.endsWith("\r\n"));
+    EXPECT_EQ(text.count("\r\n"), text.count('\n')) << "every line ends with CR LF";
+    const QList<QByteArray> lines = QByteArray(text).replace("\r\n", "\n").chopped(1).split('\n');
+    ASSERT_EQ(lines.size(), 5 + qsizetype(recorded.sampleCount()))
+        << "5 head lines and every sample, the closing one too";
+    EXPECT_TRUE(lines[2].endsWith("Veichle Type --> xxx"));
+    EXPECT_TRUE(lines[4].startsWith("Time\tRPM\t"));
+    EXPECT_TRUE(lines.back().startsWith(
+        QByteArray::number(recorded.timeOf(recorded.sampleCount() - 1)) + '\t'));
+
+    // 5. Step to the marker, then run again: nothing of the loaded chart remains.
+    scope->component<controls::TButtonImage>(QStringLiteral("ButtonNextMarker"))->click();
+    ASSERT_TRUE(scope->MarkersMarker->Active());
+    scope->ButtonRunStop->click();
+    ASSERT_TRUE(scope->Running());
+    pollTick();
+    EXPECT_EQ(scope->SeriesMarkersPos->Count(), 0);
+    EXPECT_EQ(scope->SeriesMarkersNeg->Count(), 0);
+    EXPECT_FALSE(scope->MarkersMarker->Active());
+    EXPECT_EQ(scope->MarkersMarker->Count(), 0);
+    scope->ButtonRunStop->click();
 }
 
 // An OBD emulator of type 11 as the folder's module, and the catalogue entry of its model

@@ -70,7 +70,7 @@ protected:
     static const scope::TZulLineSeries* traceOf(const TFormGraficoScope& scope,
                                                 const QString& name) {
         const qsizetype index = scope.TraceNames.indexOf(name);
-        return index < 0 ? nullptr : scope.Traces()[std::size_t(index)].get();
+        return index < 0 ? nullptr : scope.TraceList()[std::size_t(index)].get();
     }
     static QPoint plotPointAt(const TFormGraficoScope& scope, double x) {
         ScopeChart& chart = *scope.ChartDrt;
@@ -115,6 +115,11 @@ TEST_F(ScopeFilesTest, LoadingDrawsTheRecordedChannelsAndMarkers) {
     EXPECT_EQ(scope.MarkerTimes(), std::vector<double>{0.6});
     EXPECT_EQ(scope.SeriesMarkersPos->Count(), 1);
     EXPECT_EQ(scope.SeriesMarkersNeg->Count(), 1);
+    for (const scope::ChartSeries* unused :
+         {scope.SeriesCursorePos, scope.SeriesCursoreNeg, scope.SeriesAutoMarkersPos,
+          scope.SeriesAutoMarkersNeg, scope.SeriesEcuMarkersPos, scope.SeriesEcuMarkersNeg,
+          scope.MarkersMarker})
+        EXPECT_EQ(unused->Count(), 0);
     EXPECT_TRUE(scope.component(QStringLiteral("ButtonNextMarker"))->isEnabled());
     EXPECT_EQ(scope.CurrentMarker, -1);
     EXPECT_FALSE(scope.PanelLoad->isVisible());
@@ -128,13 +133,39 @@ TEST_F(ScopeFilesTest, LoadingDrawsTheRecordedChannelsAndMarkers) {
     EXPECT_EQ(flag->Series.Count(), 2);
     EXPECT_FALSE(scope.component(QStringLiteral("ButtonNextMarker"))->isEnabled())
         << "no marker in this file";
+    EXPECT_EQ(scope.SeriesMarkersPos->Count(), 0) << "the first file's bars are gone";
+    EXPECT_EQ(scope.SeriesMarkersNeg->Count(), 0);
     EXPECT_TRUE(dialogs().shown().size() == 2u) << "no message";
+}
+
+TEST_F(ScopeFilesTest, ALoadLeavesNothingOfTheMarkersOfTheFileBefore) {
+    TFormGraficoScope& scope = openScope();
+    ASSERT_TRUE(scope.CheckAutoRange->isChecked());
+    load(scope, placeFixture(QStringLiteral("recording.mlx")));
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Left), 12) << "the advance reaches 12";
+    scope.component<controls::TButtonImage>(QStringLiteral("ButtonNextMarker"))->click();
+    ASSERT_EQ(scope.CurrentMarker, 0);
+    ASSERT_TRUE(scope.MarkersMarker->Active());
+    ASSERT_EQ(scope.MarkersMarker->Count(), 1);
+
+    load(scope, placeFixture(QStringLiteral("reader/alias-pm011.mlx")));
+    for (const scope::ChartSeries* emptied :
+         {scope.SeriesMarkersPos, scope.SeriesMarkersNeg, scope.MarkersMarker}) {
+        EXPECT_EQ(emptied->Count(), 0);
+        EXPECT_FALSE(emptied->Active());
+    }
+    for (const char* navigation : {"ButtonPrevMarker", "ButtonNextMarker"})
+        EXPECT_FALSE(scope.component(QString::fromLatin1(navigation))->isEnabled()) << navigation;
+    EXPECT_FALSE(scope.findChild<QAction*>(QStringLiteral("MenuMarker"))->isEnabled());
+    EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Left), 2) << "the flag's 1 fits, not 12";
+    layOut(scope);
+    EXPECT_LE(scope.ChartDrt->Maximum(Axis::Left), 2) << "and stays so when drawn";
 }
 
 TEST_F(ScopeFilesTest, ABitChannelIsDrawnAsOneOverItsGraphFactor) {
     TFormGraficoScope& scope = openScope();
     scope.Settings().WriteGraphFactor(QStringLiteral("P007"), 2.0f);
-    ASSERT_TRUE(scope.Settings().Save().ok);
+    ASSERT_TRUE(scope.Settings().SaveEncryptedIni().ok);
     load(scope, placeFixture(QStringLiteral("recording.mlx")));
     const scope::TZulLineSeries& flag = *traceOf(scope, QStringLiteral("P007"));
     ASSERT_GT(flag.Series.Count(), 0);
@@ -152,7 +183,7 @@ TEST_F(ScopeFilesTest, FilesThatDoNotLoadSayWhyAndLeaveAnEmptyChart) {
                 {"reader/non-integer-value.mlx", true}};
     for (const auto& row : rows) {
         load(scope, placeFixture(QStringLiteral("recording.mlx")));
-        ASSERT_FALSE(scope.Traces().empty());
+        ASSERT_FALSE(scope.TraceList().empty());
         dialogs().answerOpenFile(placeFixture(QString::fromLatin1(row.file)));
         dialogs().answerMessage(platform::MessageAnswer::Ok);
         scope.ButtonLoadFile->click();
@@ -166,7 +197,7 @@ TEST_F(ScopeFilesTest, FilesThatDoNotLoadSayWhyAndLeaveAnEmptyChart) {
         }
         EXPECT_EQ(shown.icon, platform::MessageIcon::Stop);
         EXPECT_FALSE(scope.PanelLoad->isVisible()) << row.file;
-        EXPECT_TRUE(scope.Traces().empty()) << row.file;
+        EXPECT_TRUE(scope.TraceList().empty()) << row.file;
         EXPECT_TRUE(scope.MarkerTimes().empty()) << row.file;
     }
 }
@@ -174,7 +205,7 @@ TEST_F(ScopeFilesTest, FilesThatDoNotLoadSayWhyAndLeaveAnEmptyChart) {
 TEST_F(ScopeFilesTest, AnAcquisitionStoppedRightAfterItsStartLeavesEverySeriesInactive) {
     TFormGraficoScope& scope = openScope();
     load(scope, placeFixture(QStringLiteral("stop-right-after-start.mlx")));
-    EXPECT_TRUE(scope.Traces().empty());
+    EXPECT_TRUE(scope.TraceList().empty());
     for (const auto& series : scope.ChartDrt->Series())
         EXPECT_FALSE(series->Active());
     EXPECT_FALSE(scope.component(QStringLiteral("ButtonPrevMarker"))->isEnabled());
@@ -212,25 +243,39 @@ TEST_F(ScopeFilesTest, TheTraceDialogsTextsCanBeReadOnTheChartBehindIt) {
     }
 }
 
-// A Series that lists the engine speed twice: the second trace gets no point.
+// A Series that lists the engine speed twice.
 const QByteArray kRepeatedChannel =
     "<a><time value=\"100\"><P001>800</P001></time><time value=\"300\"><M000>1</M000>"
     "<P001>900</P001></time><time value=\"400\"/><Series><P001>0</P001><P001>1</P001></Series></a>";
+// A Series that lists the advance, which no sample holds.
+const QByteArray kChannelWithoutValues =
+    "<a><time value=\"100\"><P001>800</P001></time><time value=\"300\"><M000>1</M000>"
+    "<P001>900</P001></time><time value=\"400\"/><Series><P001>0</P001><P002>1</P002></Series></a>";
+
+TEST_F(ScopeFilesTest, AChannelListedTwiceIsOneTraceWithOneLegendEntry) {
+    TFormGraficoScope& scope = openScope();
+    load(scope, place(QStringLiteral("twice.mlx"), kRepeatedChannel));
+    ASSERT_EQ(scope.TraceList().size(), 1u);
+    EXPECT_EQ(scope.TraceNames, QStringList{QStringLiteral("P001")});
+    EXPECT_EQ(scope.TraceList()[0]->Series.Count(), 2);
+    EXPECT_EQ(scope.ChartDrt->legend->itemCount(), 1);
+}
 
 TEST_F(ScopeFilesTest, AnEmptyTraceTickedWithTheCursorsOnShowsItsPlainTitle) {
     TFormGraficoScope& scope = openScope();
-    load(scope, place(QStringLiteral("twice.mlx"), kRepeatedChannel));
-    ASSERT_EQ(scope.Traces().size(), 2u);
+    load(scope, place(QStringLiteral("unsampled.mlx"), kChannelWithoutValues));
+    ASSERT_EQ(scope.TraceList().size(), 2u);
     scope.CheckCursori->click();
     layOut(scope);
-    const scope::TZulLineSeries& empty = *scope.Traces()[1];
+    const scope::TZulLineSeries& empty = *scope.TraceList()[1];
     ASSERT_FALSE(empty.Series.Active());
     ScopeChart& chart = *scope.ChartDrt;
     ASSERT_EQ(chart.legend->itemCount(), 2);
     QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.legend->item(1)->outerRect().center());
     EXPECT_TRUE(empty.Series.Active());
     EXPECT_EQ(empty.Series.Title(), empty.Title);
-    EXPECT_TRUE(scope.Traces()[0]->Series.Title().startsWith(empty.Title + QStringLiteral(" (")));
+    const scope::TZulLineSeries& sampled = *scope.TraceList()[0];
+    EXPECT_TRUE(sampled.Series.Title().startsWith(sampled.Title + QStringLiteral(" (")));
 }
 
 TEST_F(ScopeFilesTest, ALegendClickMovesNoCursorAndTheNextPlotClickDoes) {
@@ -239,7 +284,7 @@ TEST_F(ScopeFilesTest, ALegendClickMovesNoCursorAndTheNextPlotClickDoes) {
     const double before = scope.CursorX1;
     QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.legend->item(0)->outerRect().center());
     EXPECT_DOUBLE_EQ(scope.CursorX1, before);
-    EXPECT_TRUE(scope.Traces()[0]->Series.Active() == false);
+    EXPECT_TRUE(scope.TraceList()[0]->Series.Active() == false);
     QTest::mouseClick(&chart, Qt::LeftButton, {}, plotPointAt(scope, 0.3));
     EXPECT_NEAR(scope.CursorX1, 0.3, 0.01);
     EXPECT_EQ(scope.component<controls::TButtonImage>(QStringLiteral("ButtonCursorX1"))->Caption(),
@@ -250,8 +295,8 @@ TEST_F(ScopeFilesTest, ALegendClickMovesNoCursorAndTheNextPlotClickDoes) {
     QTest::mouseClick(&chart, Qt::LeftButton, {}, plotPointAt(scope, 0.5));
     EXPECT_NEAR(scope.CursorX1, 0.5, 0.01);
     // The legend tells the engine speed at the cursor: 850 rpm there.
-    EXPECT_EQ(scope.Traces()[0]->Series.Title(),
-              scope.Traces()[0]->Title + QStringLiteral(" (850 rpm)"));
+    EXPECT_EQ(scope.TraceList()[0]->Series.Title(),
+              scope.TraceList()[0]->Title + QStringLiteral(" (850 rpm)"));
 }
 
 // A cursor move draws the cursor bars and the legend again, never the traces, and the legend
@@ -384,14 +429,14 @@ TEST_F(ScopeFilesTest, AStillChartDrawsItsTracesSmoothAndItsBarsCrisp) {
     load(scope, place(QStringLiteral("slope.mlx"),
                       "<a><time value=\"0\"><P001>0</P001></time><time value=\"1000\">"
                       "<P001>3000</P001></time><Series><P001>0</P001></Series></a>"));
-    ASSERT_EQ(scope.Traces().size(), 1u);
+    ASSERT_EQ(scope.TraceList().size(), 1u);
     ScopeChart& chart = *scope.ChartDrt;
     chart.SetRange(Axis::Bottom, 0, 1);
     scope.CursorX1 = 0.3;
     scope.CursorX2 = 0.7;
     scope.CheckCursori->click();
     layOut(scope);
-    const QColor trace = scope.Traces()[0]->Series.plottable().pen().color();
+    const QColor trace = scope.TraceList()[0]->Series.plottable().pen().color();
     // Around the middle of the line, and across the X1 bar far from the line.
     const QPoint middle(int(chart.xAxis->coordToPixel(0.5)), int(chart.yAxis->coordToPixel(1.5)));
     const QRect onTheLine(middle - QPoint(20, 20), middle + QPoint(20, 20));
@@ -552,12 +597,12 @@ TEST_F(ScopeImportTest, ImportsEveryNamedColumnSortedEvenHiddenOnes) {
     const std::unique_ptr<TFormGraficoScope> scope = importing(path);
     EXPECT_FALSE(scope->Importing);
     EXPECT_EQ(scope->TraceNames.join(u','), QStringLiteral("RPM,TRIMMER"));
-    const scope::ChartSeries& rpm = scope->Traces()[0]->Series;
+    const scope::ChartSeries& rpm = scope->TraceList()[0]->Series;
     ASSERT_EQ(rpm.Count(), 3);
     EXPECT_DOUBLE_EQ(rpm.X(0), 0.1);
     EXPECT_DOUBLE_EQ(rpm.Y(0), 1.0) << "1000 rpm over the factor 1000";
     EXPECT_DOUBLE_EQ(rpm.X(2), 0.3);
-    const scope::ChartSeries& trimmer = scope->Traces()[1]->Series;
+    const scope::ChartSeries& trimmer = scope->TraceList()[1]->Series;
     ASSERT_EQ(trimmer.Count(), 2) << "the bad value is skipped";
     EXPECT_DOUBLE_EQ(trimmer.Y(0), 2.0);
     EXPECT_DOUBLE_EQ(trimmer.Y(1), 1.5);
@@ -581,7 +626,7 @@ TEST_F(ScopeImportTest, FilesThatDoNotImportSayWhyAndLeaveTheFlagDown) {
         EXPECT_EQ(dialogs().shown().back().text, QString::fromLatin1(row.message)) << row.name;
         EXPECT_EQ(dialogs().shown().back().caption, QCoreApplication::applicationName());
         EXPECT_FALSE(scope->Importing) << row.name;
-        EXPECT_TRUE(scope->Traces().empty()) << row.name;
+        EXPECT_TRUE(scope->TraceList().empty()) << row.name;
     }
 }
 
@@ -593,7 +638,7 @@ TEST_F(ScopeImportTest, ARunAfterAnImportWithABadValueCreatesNoHiddenTrace) {
         place(QStringLiteral("bad.txt"), "x\nTIME\tTRIMMER\tFOO\t\n100\tnot a number\tx\t\n");
     const std::unique_ptr<TFormGraficoScope> scope = importing(path);
     scope->ButtonRunStopClick();
-    for (const auto& trace : scope->Traces())
+    for (const auto& trace : scope->TraceList())
         EXPECT_NE(trace->KeyName, QStringLiteral("P004"));
     scope->ButtonRunStopClick();
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -51,12 +52,12 @@ protected:
         return *on.serial().ValueAs<TZulPacketData>(name);
     }
     const scope::TZulLineSeries& trace(const char* key) {
-        for (const auto& trace : scope->Traces()) {
+        for (const auto& trace : scope->TraceList()) {
             if (trace->KeyName == QLatin1String(key))
                 return *trace;
         }
         ADD_FAILURE() << "no trace " << key;
-        return *scope->Traces().front();
+        return *scope->TraceList().front();
     }
     static double lastY(const scope::TZulLineSeries& trace) {
         return trace.Series.Y(trace.Series.Count() - 1);
@@ -71,7 +72,7 @@ TEST_F(ScopeLiveView, RunRecordsAndEachPollAddsOnePointPerTraceAsTheChannelReads
     ASSERT_NE(scope, nullptr);
     // A flag's factor must not scale it: it is drawn as 0 or 1 whatever it says.
     scope->Settings().WriteGraphFactor(QStringLiteral("P008"), 5.0f);
-    ASSERT_TRUE(scope->Settings().Save());
+    ASSERT_TRUE(scope->Settings().SaveEncryptedIni());
 
     runStop();
     EXPECT_TRUE(recorder().IsRecording()) << "recording when the click returns";
@@ -81,7 +82,7 @@ TEST_F(ScopeLiveView, RunRecordsAndEachPollAddsOnePointPerTraceAsTheChannelReads
     for (const char* locked : {"ButtonSaveFile", "ButtonPrint", "ButtonEsporta", "ButtonEsci"})
         EXPECT_FALSE(scope->component(QString::fromLatin1(locked))->isEnabled()) << locked;
     // P004 is hidden by default; the phase shifts have no trace.
-    ASSERT_EQ(scope->Traces().size(), 8u);
+    ASSERT_EQ(scope->TraceList().size(), 8u);
 
     const struct {
         const char* key;
@@ -94,7 +95,7 @@ TEST_F(ScopeLiveView, RunRecordsAndEachPollAddsOnePointPerTraceAsTheChannelReads
     for (int poll = 1; poll <= 20; ++poll) {
         tick();
         SCOPED_TRACE(poll);
-        for (const auto& trace : scope->Traces())
+        for (const auto& trace : scope->TraceList())
             EXPECT_EQ(trace->Series.Count(), poll) << trace->KeyName.toStdString();
         for (const auto& row : channels) {
             TZulPacketData& source = packet(row.source);
@@ -129,7 +130,7 @@ TEST_F(ScopeLiveView, TheAutomaticRangeTakesTheNearestIntegerAboveAndStaysWithou
         SCOPED_TRACE(poll);
         double highest = -1e9;
         double lowest = 1e9;
-        for (const auto& trace : scope->Traces()) {
+        for (const auto& trace : scope->TraceList()) {
             highest = std::max(highest, trace->Series.MaxY());
             lowest = std::min(lowest, trace->Series.MinY());
         }
@@ -193,6 +194,36 @@ TEST_F(ScopeLiveView, F12MarksTheNextSampleAndDrawsABarAtItsTime) {
     }
     EXPECT_EQ(markers, 1);
     EXPECT_EQ(markedSample, 2u) << "the sample of the poll after the press";
+}
+
+// The marker bars' light green, in the column where a bar at `seconds` is drawn.
+int greenPixelsAt(ScopeChart& chart, double seconds) {
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    const QImage shown = chart.grab().toImage();
+    const QRect plot = chart.axisRect()->rect();
+    const int centre = int(chart.xAxis->coordToPixel(seconds));
+    int green = 0;
+    for (int x = centre - 3; x <= centre + 3; ++x) {
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            green += shown.pixelColor(x, y) == QColor(0x90, 0xEE, 0x90) ? 1 : 0;
+    }
+    return green;
+}
+
+TEST_F(ScopeLiveView, ANewRunLeavesNoBarOfTheMarkersBefore) {
+    runStop();
+    scope->findChild<QAction*>(QStringLiteral("ActionAddMarker"))->trigger();
+    tick();
+    ASSERT_EQ(scope->SeriesMarkersPos->Count(), 1);
+    const double marked = scope->MarkerTimes().at(0);
+    ASSERT_GT(greenPixelsAt(*scope->ChartDrt, marked), 0) << "the probe sees a bar";
+    runStop();
+    runStop();
+    ASSERT_TRUE(scope->Running());
+    EXPECT_EQ(scope->SeriesMarkersPos->Count(), 0);
+    EXPECT_EQ(scope->SeriesMarkersNeg->Count(), 0);
+    EXPECT_FALSE(scope->MarkersMarker->Active());
+    EXPECT_EQ(greenPixelsAt(*scope->ChartDrt, marked), 0);
 }
 
 TEST_F(ScopeLiveView, RunWhileRecordingKeepsTheRecordingAndStopWhileIdleSendsNoToggle) {

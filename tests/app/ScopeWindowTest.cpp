@@ -284,12 +284,12 @@ TEST_F(ScopeWindowTest, WithoutASettingsFileOneMessageAndTheDefaultsStillDraw) {
     EXPECT_FALSE(scope.PanelLoad->isVisible());
 
     scope.ButtonRunStop->click();
-    ASSERT_EQ(scope.Traces().size(), 8u);
-    EXPECT_EQ(scope.Traces().front()->Title, QStringLiteral("T266"));
+    ASSERT_EQ(scope.TraceList().size(), 8u);
+    EXPECT_EQ(scope.TraceList().front()->Title, QStringLiteral("T266"));
     on.under.clock.advance(100ms);
     on.under.serialTimer->fire();
     WindowOnModule::deliver();
-    EXPECT_EQ(scope.Traces().front()->Series.Count(), 1);
+    EXPECT_EQ(scope.TraceList().front()->Series.Count(), 1);
     scope.ButtonRunStop->click();
     scope.close();
     WindowOnModule::deliver();

@@ -15,6 +15,7 @@
 
 #include "platform/FormatSettings.h"
 #include "scope/chart/ChartAxisTicker.h"
+#include "scope/chart/ChartLegendEntry.h"
 #include "scope/chart/ScopeChart.h"
 
 namespace {
@@ -130,6 +131,32 @@ TEST_F(ChartFixture, AnEmptyLegendLeavesThePlotItsHeightUntilItsFirstEntry) {
     render();
     EXPECT_GT(chart.axisRect()->height(), chart.height() * 3 / 4);
     EXPECT_LT(chart.axisRect()->width(), fullWidth) << "the legend takes its column";
+}
+
+// Series that join and leave inside a batch change the legend once, when the batch ends; until
+// then it holds no entry that could outlive its series.
+TEST_F(ChartFixture, ALegendBatchBuildsTheLegendOnceWhenItEnds) {
+    std::vector<ChartSeries*> lines;
+    for (int i = 0; i < 3; ++i)
+        lines.push_back(&line(kRed, {{1, 1}}, QStringLiteral("trace %1").arg(i)));
+    ASSERT_EQ(chart.legend->itemCount(), 3);
+    {
+        const ScopeChart::LegendBatch outer(chart);
+        {
+            const ScopeChart::LegendBatch inner(chart);
+            lines[0]->SetInLegend(false);
+            EXPECT_EQ(chart.legend->itemCount(), 0);
+        }
+        EXPECT_EQ(chart.legend->itemCount(), 0) << "held until the outer batch ends";
+        chart.RemoveSeries(*lines[1]);
+        lines.push_back(&line(kGreen, {{2, 1}}, QStringLiteral("joined")));
+        EXPECT_EQ(chart.legend->itemCount(), 0);
+    }
+    ASSERT_EQ(chart.legend->itemCount(), 2);
+    EXPECT_EQ(&static_cast<scope::ChartLegendEntry*>(chart.legend->item(0))->series(), lines[2]);
+    EXPECT_EQ(&static_cast<scope::ChartLegendEntry*>(chart.legend->item(1))->series(), lines[3]);
+    chart.RemoveSeries(*lines[2]);
+    EXPECT_EQ(chart.legend->itemCount(), 1) << "outside a batch at once";
 }
 
 TEST_F(ChartFixture, BarsAreOnePercentOfThePlotWideFromZeroToTheirHeight) {

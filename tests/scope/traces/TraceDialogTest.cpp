@@ -26,6 +26,11 @@
 
 namespace {
 
+// As the window lists them: the channels with a trace.
+const QStringList kListed{QStringLiteral("P001"), QStringLiteral("P002"), QStringLiteral("P003"),
+                          QStringLiteral("P004"), QStringLiteral("P007"), QStringLiteral("P008"),
+                          QStringLiteral("P009"), QStringLiteral("P010"), QStringLiteral("P011")};
+
 using platform::MessageAnswer;
 using platform::MessageIcon;
 using scope::TraceDialog;
@@ -59,7 +64,8 @@ public:
                                           [this] {
                                               ++applied;
                                               return howApplied;
-                                          }});
+                                          },
+                                          [] { return kListed; }});
     }
 
     void open(int row) {
@@ -182,7 +188,7 @@ TEST_F(TraceDialogTest, OkSavesAppliesAndSaysSo) {
     EXPECT_EQ(applied, 1);
     EXPECT_TRUE(dialog->isHidden());
     TraceSettings reread(settings.Path());
-    ASSERT_TRUE(reread.Load());
+    ASSERT_TRUE(reread.LoadEncryptedIni());
     EXPECT_EQ(reread.Read(2).style, 4);
 }
 
@@ -195,7 +201,7 @@ TEST_F(TraceDialogTest, OkThatReloadsTheShownFileSavesWithoutSayingSo) {
     EXPECT_EQ(applied, 1);
     EXPECT_TRUE(dialog->isHidden());
     TraceSettings reread(settings.Path());
-    ASSERT_TRUE(reread.Load());
+    ASSERT_TRUE(reread.LoadEncryptedIni());
     EXPECT_EQ(reread.Read(2).style, 4);
 }
 

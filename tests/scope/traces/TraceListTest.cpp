@@ -15,8 +15,8 @@
 
 namespace {
 
+using scope::OwnedTraces;
 using scope::ScopeChart;
-using scope::TraceList;
 using scope::TraceSettings;
 using scope::TZulLineSeries;
 
@@ -105,7 +105,7 @@ TEST_F(TraceListTest, EachChannelGetsItsTraceFromItsSection) {
 }
 
 TEST_F(TraceListTest, CheckStatesAreSavedUnlessATraceHasNoKey) {
-    TraceList traces;
+    OwnedTraces traces;
     traces.push_back(trace(QStringLiteral("P001"), false));
     traces.push_back(trace(QStringLiteral("  "), false));
     traces.push_back(trace(QStringLiteral("P003"), false));
@@ -116,17 +116,17 @@ TEST_F(TraceListTest, CheckStatesAreSavedUnlessATraceHasNoKey) {
     traces.erase(traces.begin() + 1);
     scope::SaveTraceChecks(traces, settings);
     TraceSettings reread(settings.Path());
-    ASSERT_TRUE(reread.Load());
+    ASSERT_TRUE(reread.LoadEncryptedIni());
     EXPECT_FALSE(reread.Read(1).checked);
     EXPECT_FALSE(reread.Read(3).checked);
     EXPECT_TRUE(reread.Read(2).checked);
 }
 
 TEST_F(TraceListTest, AppliedSettingsComeFromTheFileNotFromUnsavedEdits) {
-    TraceList traces;
+    OwnedTraces traces;
     traces.push_back(trace(QStringLiteral("P002"), true));
     settings.Ini().WriteInteger(QStringLiteral("P002"), QStringLiteral("Style"), 4);
-    ASSERT_TRUE(settings.Save().ok);
+    ASSERT_TRUE(settings.SaveEncryptedIni().ok);
     settings.Ini().WriteInteger(QStringLiteral("P002"), QStringLiteral("Width"), 5);
     scope::ApplyTraceSettings(traces, settings);
     EXPECT_EQ(traces[0]->Series.PenStyle(), Qt::DotLine);

@@ -65,13 +65,13 @@ TEST_F(TraceSettingsTest, EveryOpenRenamesTheTracesInTheCurrentLanguageAndKeepsT
         TraceSettings first(path);
         first.Open(texts);
         first.Ini().WriteInteger(QStringLiteral("P002"), QStringLiteral("Color"), 0x123456);
-        ASSERT_TRUE(first.Save().ok);
+        ASSERT_TRUE(first.SaveEncryptedIni().ok);
     }
     EnglishTexts english;
     TraceSettings second(path);
     second.Open(english);
     TraceSettings reread(path);
-    ASSERT_TRUE(reread.Load());
+    ASSERT_TRUE(reread.LoadEncryptedIni());
     for (const auto& [channel, name] : {std::pair{1, "E266"}, {4, "E269"}, {7, "E273"}})
         EXPECT_EQ(reread.Read(channel).name, QString::fromLatin1(name)) << channel;
     EXPECT_EQ(reread.Read(2).colour, 0x123456u);
@@ -97,11 +97,11 @@ TEST_F(TraceSettingsTest, AFileLargerThanItsCapIsRefusedUnreadAndReplacedByTheDe
             TraceSettings saved(path);
             saved.Open(texts);
             saved.Ini().WriteInteger(QStringLiteral("P002"), QStringLiteral("Color"), 0x123456);
-            ASSERT_TRUE(saved.Save().ok);
+            ASSERT_TRUE(saved.SaveEncryptedIni().ok);
         }
         ASSERT_TRUE(QFile::resize(path, size));
         TraceSettings settings(path);
-        EXPECT_EQ(settings.Load(), size == TraceSettings::kMaxFileSize);
+        EXPECT_EQ(settings.LoadEncryptedIni(), size == TraceSettings::kMaxFileSize);
         EXPECT_EQ(settings.Read(2).colour == 0x123456u, size == TraceSettings::kMaxFileSize);
         EXPECT_EQ(settings.Open(texts), TraceSettings::Opened::Ready);
         EXPECT_LT(QFileInfo(path).size(), TraceSettings::kMaxFileSize);
@@ -130,7 +130,7 @@ TEST_F(TraceSettingsTest, AFailedSaveLeavesTheOldFileAsItWas) {
     const QByteArray old = testing_support::fileContent(path);
     settings.Ini().WriteInteger(QStringLiteral("P001"), QStringLiteral("Width"), 4);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    const bool saved = settings.Save().ok;
+    const bool saved = settings.SaveEncryptedIni().ok;
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(saved);
     EXPECT_EQ(testing_support::fileContent(path), old);

@@ -1,0 +1,7 @@
+#include "scope/files/TXmlServer.h"
+
+namespace scope {
+
+TXmlServer::TXmlServer(const QString& fileName) : document_(ReadAcquisitionFile(fileName)) {}
+
+}  // namespace scope
