@@ -313,10 +313,10 @@ void TraceDialog::ButtonCancelClick() {
 
 bool TraceDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PanelColor) {
-        if (event->type() == QEvent::Enter)
-            PanelColor->setCursor(Qt::PointingHandCursor);
+        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
+            PanelColorMouseMove();
         else if (event->type() == QEvent::Leave)
-            PanelColor->unsetCursor();
+            PanelColorMouseLeave();
         else if (event->type() == QEvent::MouseButtonRelease)
             PanelColorClick();
     } else if ((watched == EditGraphFactor || watched == EditFileFactor) &&
@@ -328,36 +328,56 @@ bool TraceDialog::eventFilter(QObject* watched, QEvent* event) {
     return TPanelImage::eventFilter(watched, event);
 }
 
-void TraceDialog::mousePressEvent(QMouseEvent* event) {
+bool TraceDialog::PanelTracceMouseDown(const QMouseEvent& event) {
     // Only a press with Ctrl held picks the panel up, so a stray click never moves it.
-    if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier)) {
-        draggingPanel_ = true;
-        dragPoint_ = event->globalPosition().toPoint();
-        grabMouse();
-        return;
-    }
-    TPanelImage::mousePressEvent(event);
+    if (event.button() != Qt::LeftButton || !event.modifiers().testFlag(Qt::ControlModifier))
+        return false;
+    draggingPanel_ = true;
+    dragPoint_ = event.globalPosition().toPoint();
+    grabMouse();
+    return true;
 }
 
-void TraceDialog::mouseMoveEvent(QMouseEvent* event) {
-    if (!draggingPanel_) {
-        TPanelImage::mouseMoveEvent(event);
-        return;
-    }
+bool TraceDialog::PanelTracceMouseMove(const QMouseEvent& event) {
+    if (!draggingPanel_)
+        return false;
     setCursor(Qt::SizeAllCursor);
-    const QPoint now = event->globalPosition().toPoint();
+    const QPoint now = event.globalPosition().toPoint();
     move(pos() + now - dragPoint_);
     dragPoint_ = now;
+    return true;
 }
 
-void TraceDialog::mouseReleaseEvent(QMouseEvent* event) {
-    if (!draggingPanel_) {
-        TPanelImage::mouseReleaseEvent(event);
-        return;
-    }
+bool TraceDialog::PanelTracceMouseUp() {
+    if (!draggingPanel_)
+        return false;
     releaseMouse();
     unsetCursor();
     draggingPanel_ = false;
+    return true;
+}
+
+void TraceDialog::PanelColorMouseMove() {
+    PanelColor->setCursor(Qt::PointingHandCursor);
+}
+
+void TraceDialog::PanelColorMouseLeave() {
+    PanelColor->unsetCursor();
+}
+
+void TraceDialog::mousePressEvent(QMouseEvent* event) {
+    if (!PanelTracceMouseDown(*event))
+        TPanelImage::mousePressEvent(event);
+}
+
+void TraceDialog::mouseMoveEvent(QMouseEvent* event) {
+    if (!PanelTracceMouseMove(*event))
+        TPanelImage::mouseMoveEvent(event);
+}
+
+void TraceDialog::mouseReleaseEvent(QMouseEvent* event) {
+    if (!PanelTracceMouseUp())
+        TPanelImage::mouseReleaseEvent(event);
 }
 
 }  // namespace scope

@@ -62,6 +62,14 @@ public:
     void ButtonOKClick();
     void ButtonCancelClick();
     void ApplyLanguage();
+    // Ctrl and a press pick the panel up, moves carry it, the release puts it down: each answers
+    // whether the panel took the event, so that other presses reach the controls beneath.
+    bool PanelTracceMouseDown(const QMouseEvent& event);
+    bool PanelTracceMouseMove(const QMouseEvent& event);
+    bool PanelTracceMouseUp();
+    // The swatch is clickable: the hand-point cursor while the mouse is over it.
+    void PanelColorMouseMove();
+    void PanelColorMouseLeave();
 
     // A press with Ctrl held picked the panel up; the moves carry it from the screen point of
     // the last one.

@@ -246,4 +246,14 @@ TEST_F(TraceDialogTest, OnlyADragWithCtrlMovesThePanel) {
     }
 }
 
+TEST_F(TraceDialogTest, TheSwatchShowsTheHandWhileTheMouseIsOverIt) {
+    dialog->MenuGestioneTracceClick();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(dialog->PanelColor, &enter);
+    EXPECT_EQ(dialog->PanelColor->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(dialog->PanelColor, &leave);
+    EXPECT_EQ(dialog->PanelColor->cursor().shape(), Qt::ArrowCursor);
+}
+
 }  // namespace
