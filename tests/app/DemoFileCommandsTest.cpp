@@ -61,6 +61,26 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // One status poll at the test's clock. The poll re-arms its real timer on every tick;
+    // stopping it leaves the test's ticks the only ones, however slowly the machine runs them.
+    void pollTick() {
+        TSerialDataModule& serial = *program_->serialDataModule;
+        clock_.advance(std::chrono::milliseconds(100));
+        serial.TimerRefreshTimer();
+        serial.TimerRefresh().stop();
+        QCoreApplication::processEvents();
+    }
+    // Runs the oscilloscope for 50 polls, marks the next one and stops.
+    void recordWithMarker(scope::TFormGraficoScope& scope) {
+        program_->serialDataModule->TimerRefresh().stop();
+        scope.ButtonRunStop->click();
+        for (int tick = 0; tick < 50; ++tick)
+            pollTick();
+        scope.findChild<QAction*>(QStringLiteral("ActionAddMarker"))->trigger();
+        pollTick();
+        scope.ButtonRunStop->click();
+    }
+
     DemoDataFolder data_;
     testing_support::FakeClock clock_;
     testing_support::ScriptedDialogs dialogs_;
@@ -214,22 +234,7 @@ TEST_F(DemoFileCommands, TheOscilloscopeRecordsMarksAndSavesAnAcquisition) {
     scope::TFormGraficoScope* scope = window().ScopeForm.get();
     ASSERT_NE(scope, nullptr);
     ASSERT_TRUE(scope->isVisible());
-    TSerialDataModule& serial = *program_->serialDataModule;
-    // The poll re-arms its real timer on every tick; stopping it leaves the test's ticks the
-    // only ones, however slowly the machine runs them.
-    const auto pollTick = [&] {
-        clock_.advance(std::chrono::milliseconds(100));
-        serial.TimerRefreshTimer();
-        serial.TimerRefresh().stop();
-        QCoreApplication::processEvents();
-    };
-    serial.TimerRefresh().stop();
-    scope->ButtonRunStop->click();
-    for (int tick = 0; tick < 50; ++tick)
-        pollTick();
-    scope->findChild<QAction*>(QStringLiteral("ActionAddMarker"))->trigger();
-    pollTick();
-    scope->ButtonRunStop->click();
+    recordWithMarker(*scope);
     EXPECT_EQ(scope->TraceList().front()->Series.Count(), 51);
 
     const QString path = data_.filePath(QStringLiteral("Acquisitions/demo.mlx"));
@@ -257,22 +262,9 @@ TEST_F(DemoFileCommands, TheOscilloscopeFromRecordingToSpreadsheetAndBackToAClea
     QCoreApplication::processEvents();
     scope::TFormGraficoScope* scope = window().ScopeForm.get();
     ASSERT_NE(scope, nullptr);
-    TSerialDataModule& serial = *program_->serialDataModule;
-    const auto pollTick = [&] {
-        clock_.advance(std::chrono::milliseconds(100));
-        serial.TimerRefreshTimer();
-        serial.TimerRefresh().stop();
-        QCoreApplication::processEvents();
-    };
-    serial.TimerRefresh().stop();
 
     // 1. Record 50 polls, mark the next one, stop and save.
-    scope->ButtonRunStop->click();
-    for (int tick = 0; tick < 50; ++tick)
-        pollTick();
-    scope->findChild<QAction*>(QStringLiteral("ActionAddMarker"))->trigger();
-    pollTick();
-    scope->ButtonRunStop->click();
+    recordWithMarker(*scope);
     ASSERT_FALSE(scope->Running());
     const QString path = data_.filePath(QStringLiteral("Acquisitions/e2e.mlx"));
     dialogs_.answerSaveFile(path);
