@@ -528,6 +528,13 @@ const Conversion kConversions[] = {
          return zip.ConvertToSpanSFX(dir.filePath("prog.exe"));
      },
      600},
+    {"a copy over an older file",
+     {{"a.zip", storedArchive(kSmall, {}, "c")},
+      {"b.zip", storedArchive({{"old", "older archive"}})}},
+     "a.zip",
+     [](SeamArchiver& zip, const QDir& dir) {
+         return zip.Copy_File(dir.filePath("a.zip"), dir.filePath("b.zip"));
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ConversionFaults, ::testing::ValuesIn(kConversions));

@@ -542,42 +542,62 @@ TEST_F(SpanWrite, ADiskFullAtAnyByteLeavesTheOldSet) {
               QStringList({sourceEntries()[0], sourceEntries()[2]}));
 }
 
-TEST_F(SpanWrite, EveryFailingCallOfAJoinLeavesTheOldJoinedFile) {
+TEST_F(SpanWrite, EveryFailingCallOfAJoinLeavesTheOldJoinedFileWithItsMode) {
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
     const auto oldJoined = [&] {
         QFile target(path("joined.zip"));
         target.open(QIODevice::WriteOnly | QIODevice::Truncate);
         target.write("the old joined file");
+        target.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     };
-    oldJoined();
-    const QStringList names = folder();
-    FaultInjectingFileSystem counting;
-    QString output = path("joined.zip");
-    {
-        platform::ScopedSeam<FileSystem> seam(counting);
-        ASSERT_EQ(zip.ReadSpan(path("set.zip"), output), 0);
-    }
-    const QByteArray good = fileContent(path("joined.zip"));
-    FaultInjectingFileSystem::forEachFailingCall(
-        counting,
-        [&](FaultInjectingFileSystem& failing, Call, int) {
+    const auto mode = [&] {
+        return FileSystem::headless().status(path("joined.zip")).mode & 07777;
+    };
+    for (const bool links : {true, false}) {
+        for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+            SCOPED_TRACE(testing::Message()
+                         << "links " << links << " undo " << (how == TZADeleteOpts::htdAllowUndo));
+            zip.SetHowToDelete(how);
+            const auto linking = [links](FaultInjectingFileSystem& files) {
+                if (!links)
+                    files.failAlways(Call::Link, EPERM);
+            };
             oldJoined();
-            output = path("joined.zip");
-            zip.codes.clear();
-            int code = 0;
+            const QStringList names = folder();
+            FaultInjectingFileSystem counting;
+            linking(counting);
+            QString output = path("joined.zip");
             {
-                platform::ScopedSeam<FileSystem> seam(failing);
-                code = zip.ReadSpan(path("set.zip"), output);
+                platform::ScopedSeam<FileSystem> seam(counting);
+                ASSERT_EQ(zip.ReadSpan(path("set.zip"), output), 0);
             }
             EXPECT_EQ(folder(), names);
-            if (code == 0 && fileContent(path("joined.zip")) == good)
-                return;
-            EXPECT_NE(code, 0);
-            EXPECT_FALSE(zip.codes.isEmpty());
-            EXPECT_EQ(output, QString());
-            EXPECT_EQ(fileContent(path("joined.zip")), "the old joined file");
-        },
-        FaultInjectingFileSystem::kFileWritingCalls);
+            EXPECT_EQ(mode(), 0640u);
+            const QByteArray good = fileContent(path("joined.zip"));
+            FaultInjectingFileSystem::forEachFailingCall(
+                counting,
+                [&](FaultInjectingFileSystem& failing, Call, int) {
+                    oldJoined();
+                    linking(failing);
+                    output = path("joined.zip");
+                    zip.codes.clear();
+                    int code = 0;
+                    {
+                        platform::ScopedSeam<FileSystem> seam(failing);
+                        code = zip.ReadSpan(path("set.zip"), output);
+                    }
+                    EXPECT_EQ(folder(), names);
+                    EXPECT_EQ(mode(), 0640u);
+                    if (code == 0 && fileContent(path("joined.zip")) == good)
+                        return;
+                    EXPECT_NE(code, 0);
+                    EXPECT_FALSE(zip.codes.isEmpty());
+                    EXPECT_EQ(output, QString());
+                    EXPECT_EQ(fileContent(path("joined.zip")), "the old joined file");
+                },
+                FaultInjectingFileSystem::kFileWritingCalls);
+        }
+    }
 }
 
 }  // namespace
