@@ -241,30 +241,33 @@ TEST_F(SpannedAddInterop, AFailingFileCallLeavesTheProgramAndItsPartsAsTheyWere)
         {"without hard links, the new set cannot be made durable", Call::SyncFolder, EIO, false},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        ProgramSetAdd set;
-        ASSERT_TRUE(set.made);
-        TZipArchiver& zip = set.zip;
-        const std::map<QString, QByteArray> before = filesIn(set.folder);
+        for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+            SCOPED_TRACE(testing::Message()
+                         << row.name << ", undo " << (how == TZADeleteOpts::htdAllowUndo));
+            ProgramSetAdd set;
+            ASSERT_TRUE(set.made);
+            TZipArchiver& zip = set.zip;
+            zip.SetHowToDelete(how);
+            const std::map<QString, QByteArray> before = filesIn(set.folder);
 
-        FaultInjectingFileSystem failing;
-        failing.failCall(row.call, 1, row.error);
-        if (!row.links) {
-            failing.failAlways(Call::Link, EPERM);
-            zip.SetHowToDelete(TZADeleteOpts::htdFinal);
+            FaultInjectingFileSystem failing;
+            failing.failCall(row.call, 1, row.error);
+            if (!row.links)
+                failing.failAlways(Call::Link, EPERM);
+            int code = 0;
+            {
+                platform::ScopedSeam<FileSystem> seam(failing);
+                code = zip.Add();
+            }
+            EXPECT_GE(failing.count(row.call), 1);
+            EXPECT_NE(code, 0);
+            EXPECT_EQ(zip.SuccessCnt(), 0);
+            EXPECT_TRUE(filesIn(set.folder) == before);
+            EXPECT_EQ(QDir(set.scratch.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList());
+            EXPECT_EQ(zip.ZipFileName(), set.folder.filePath("prog.exe"));
+            EXPECT_EQ(zip.Count(), 3);
         }
-        int code = 0;
-        {
-            platform::ScopedSeam<FileSystem> seam(failing);
-            code = zip.Add();
-        }
-        EXPECT_GE(failing.count(row.call), 1);
-        EXPECT_NE(code, 0);
-        EXPECT_EQ(zip.SuccessCnt(), 0);
-        EXPECT_TRUE(filesIn(set.folder) == before);
-        EXPECT_EQ(QDir(set.scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-        EXPECT_EQ(zip.ZipFileName(), set.folder.filePath("prog.exe"));
-        EXPECT_EQ(zip.Count(), 3);
     }
 }
 
