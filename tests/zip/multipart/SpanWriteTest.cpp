@@ -297,7 +297,22 @@ TEST_F(SpanWrite, AJoinWithoutAFileNameGoesToANewTemporaryFile) {
     EXPECT_EQ(missing, QString());
 }
 
-TEST_F(SpanWrite, AChangeInASetThatFailsAnywhereLeavesEveryOldPartWithItsMode) {
+// A change of a set, its ways of placing files, and the failures it meets: one case each, as
+// every case runs the change once per failing call.
+struct SetChange {
+    const char* name;
+    bool rename;
+    bool links;
+    TZADeleteOpts how;
+};
+
+void PrintTo(const SetChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class SetChangeFaults : public SpanWrite, public ::testing::WithParamInterface<SetChange> {};
+
+TEST_P(SetChangeFaults, AChangeInASetThatFailsAnywhereLeavesEveryOldPartWithItsMode) {
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
     const QStringList oldNames = folder();
     ASSERT_EQ(oldNames.join(' '), "set001.zip set002.zip set003.zip source.zip");
@@ -322,96 +337,94 @@ TEST_F(SpanWrite, AChangeInASetThatFailsAnywhereLeavesEveryOldPartWithItsMode) {
             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         }
     };
+    const SetChange& change = GetParam();
     QStringList renamed = sourceEntries();
     renamed[2].replace(0, 5, QStringLiteral("fourth"));
-    const struct {
-        const char* name;
-        std::function<int(WorkerArchiver&)> change;
-        QStringList entries;
-    } changes[] = {
-        {"delete",
-         [](WorkerArchiver& set) {
-             set.SetFSpecArgs({"third"});
-             return set.Delete();
-         },
-         sourceEntries().mid(0, 2)},
-        {"rename",
-         [](WorkerArchiver& set) {
-             return set.Rename({{"third", "fourth", {}, 0}}, 0, TZARenameOpts::zroSpec);
-         },
-         renamed},
+    const QStringList expectedEntries = change.rename ? renamed : sourceEntries().mid(0, 2);
+    const bool links = change.links;
+    const TZADeleteOpts how = change.how;
+    const auto run = [&change](WorkerArchiver& set) {
+        if (change.rename)
+            return set.Rename({{"third", "fourth", {}, 0}}, 0, TZARenameOpts::zroSpec);
+        set.SetFSpecArgs({"third"});
+        return set.Delete();
     };
-    for (const auto& change : changes) {
-        for (const bool links : {true, false}) {
-            for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
-                SCOPED_TRACE(testing::Message() << change.name << " links " << links << " undo "
-                                                << (how == TZADeleteOpts::htdAllowUndo));
-                // The component's code and what it reported, the change run under `faults`.
-                const auto changeSet = [&](FaultInjectingFileSystem& faults) {
-                    if (!links)
-                        faults.failAlways(Call::Link, EPERM);
-                    WorkerArchiver changing;
-                    changing.SetMinFreeVolumeSize(512);
-                    changing.SetMaxVolumeSize(2048);
-                    changing.SetHowToDelete(how);
-                    changing.SetZipFileName(path("set.zip"));
-                    EXPECT_EQ(changing.Count(), 3);
-                    int code = 0;
-                    {
-                        platform::ScopedSeam<FileSystem> seam(faults);
-                        code = change.change(changing);
-                    }
-                    return std::make_pair(code, changing.codes);
-                };
-
-                restore();
-                FaultInjectingFileSystem counting;
-                ASSERT_EQ(changeSet(counting).first, 0);
-                const QStringList newNames = folder();
-                const QList<QByteArray> newBytes = bytesOf(newNames);
-                EXPECT_EQ(joinedEntries(path("set.zip")), change.entries);
-                for (const QString& name : newNames)
-                    EXPECT_EQ(FileSystem::headless().status(path(name)).mode & 07777, 0640u)
-                        << name.toStdString();
-                // A failure after the new set is in place (reading its directory again) may
-                // leave it; any other leaves the old set whole with its modes and says so.
-                const auto expectOneWholeSet = [&](int code, const QList<int>& reported) {
-                    if (folder() == newNames && bytesOf(newNames) == newBytes)
-                        return;
-                    EXPECT_NE(code, 0);
-                    EXPECT_FALSE(reported.isEmpty());
-                    ASSERT_EQ(folder(), oldNames);
-                    EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
-                    for (const QString& name : oldNames)
-                        EXPECT_EQ(FileSystem::headless().status(path(name)).mode & 07777, 0640u)
-                            << name.toStdString();
-                };
-                FaultInjectingFileSystem::forEachFailingCall(
-                    counting,
-                    [&](FaultInjectingFileSystem& failing, Call, int) {
-                        restore();
-                        const auto [code, reported] = changeSet(failing);
-                        expectOneWholeSet(code, reported);
-                    },
-                    FaultInjectingFileSystem::kFileWritingCalls);
-                // A full disk fails alike whatever the links and the deletion: tried once.
-                if (!links || how != TZADeleteOpts::htdAllowUndo)
-                    continue;
-                bool succeeded = false;
-                for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
-                    SCOPED_TRACE(budget);
-                    restore();
-                    FaultInjectingFileSystem full;
-                    full.limitBytes(budget);
-                    const auto [code, reported] = changeSet(full);
-                    succeeded = code == 0;
-                    expectOneWholeSet(code, reported);
-                }
-                EXPECT_TRUE(succeeded);
-            }
+    // The component's code and what it reported, the change run under `faults`.
+    const auto changeSet = [&](FaultInjectingFileSystem& faults) {
+        if (!links)
+            faults.failAlways(Call::Link, EPERM);
+        WorkerArchiver changing;
+        changing.SetMinFreeVolumeSize(512);
+        changing.SetMaxVolumeSize(2048);
+        changing.SetHowToDelete(how);
+        changing.SetZipFileName(path("set.zip"));
+        EXPECT_EQ(changing.Count(), 3);
+        int code = 0;
+        {
+            platform::ScopedSeam<FileSystem> seam(faults);
+            code = run(changing);
         }
+        return std::make_pair(code, changing.codes);
+    };
+
+    restore();
+    FaultInjectingFileSystem counting;
+    ASSERT_EQ(changeSet(counting).first, 0);
+    const QStringList newNames = folder();
+    const QList<QByteArray> newBytes = bytesOf(newNames);
+    EXPECT_EQ(joinedEntries(path("set.zip")), expectedEntries);
+    for (const QString& name : newNames)
+        EXPECT_EQ(FileSystem::headless().status(path(name)).mode & 07777, 0640u)
+            << name.toStdString();
+    // A failure after the new set is in place (reading its directory again) may
+    // leave it; any other leaves the old set whole with its modes and says so.
+    const auto expectOneWholeSet = [&](int code, const QList<int>& reported) {
+        if (folder() == newNames && bytesOf(newNames) == newBytes)
+            return;
+        EXPECT_NE(code, 0);
+        EXPECT_FALSE(reported.isEmpty());
+        ASSERT_EQ(folder(), oldNames);
+        EXPECT_TRUE(bytesOf(oldNames) == oldBytes);
+        for (const QString& name : oldNames)
+            EXPECT_EQ(FileSystem::headless().status(path(name)).mode & 07777, 0640u)
+                << name.toStdString();
+    };
+    FaultInjectingFileSystem::forEachFailingCall(
+        counting,
+        [&](FaultInjectingFileSystem& failing, Call, int) {
+            restore();
+            const auto [code, reported] = changeSet(failing);
+            expectOneWholeSet(code, reported);
+        },
+        FaultInjectingFileSystem::kFileWritingCalls);
+    // A full disk fails alike whatever the links and the deletion: tried once.
+    if (!links || how != TZADeleteOpts::htdAllowUndo)
+        return;
+    bool succeeded = false;
+    for (qint64 budget = 0; !succeeded && budget < 1 << 20; budget += 97) {
+        SCOPED_TRACE(budget);
+        restore();
+        FaultInjectingFileSystem full;
+        full.limitBytes(budget);
+        const auto [code, reported] = changeSet(full);
+        succeeded = code == 0;
+        expectOneWholeSet(code, reported);
     }
+    EXPECT_TRUE(succeeded);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SetChangeFaults,
+    ::testing::Values(
+        SetChange{"delete", false, true, TZADeleteOpts::htdFinal},
+        SetChange{"delete_undo", false, true, TZADeleteOpts::htdAllowUndo},
+        SetChange{"delete_without_links", false, false, TZADeleteOpts::htdFinal},
+        SetChange{"delete_without_links_undo", false, false, TZADeleteOpts::htdAllowUndo},
+        SetChange{"rename", true, true, TZADeleteOpts::htdFinal},
+        SetChange{"rename_undo", true, true, TZADeleteOpts::htdAllowUndo},
+        SetChange{"rename_without_links", true, false, TZADeleteOpts::htdFinal},
+        SetChange{"rename_without_links_undo", true, false, TZADeleteOpts::htdAllowUndo}),
+    [](const ::testing::TestParamInfo<SetChange>& info) { return std::string(info.param.name); });
 
 TEST_F(SpanWrite, EachKindOfFailureAnswersItsOwnResult) {
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("set.zip")), 0);
