@@ -76,6 +76,23 @@ protected:
         return entries;
     }
 
+    // Runs `body` for each way files are put in place: with and without hard links (`linking`
+    // makes a fault double refuse them), under both ways of deleting.
+    template <class Body>
+    void forEachWayOfPlacing(Body body) {
+        for (const bool links : {true, false}) {
+            for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+                SCOPED_TRACE(testing::Message() << "links " << links << " undo "
+                                                << (how == TZADeleteOpts::htdAllowUndo));
+                zip.SetHowToDelete(how);
+                body([links](FaultInjectingFileSystem& files) {
+                    if (!links)
+                        files.failAlways(Call::Link, EPERM);
+                });
+            }
+        }
+    }
+
     ~SpanWrite() override { qunsetenv("XDG_DATA_HOME"); }
 
     QTemporaryDir trash;
@@ -173,63 +190,53 @@ TEST_F(SpanWrite, EveryFailingCallLeavesTheOldSetWithItsModesAndNoTemporaryFile)
     };
     constexpr Call kCalls[] = {Call::Create,      Call::Write, Call::Sync,   Call::Close,
                                Call::SetModified, Call::Link,  Call::Rename, Call::SyncFolder};
-    for (const bool links : {true, false}) {
-        for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
-            SCOPED_TRACE(testing::Message()
-                         << "links " << links << " undo " << (how == TZADeleteOpts::htdAllowUndo));
-            zip.SetHowToDelete(how);
-            const auto linking = [links](FaultInjectingFileSystem& files) {
-                if (!links)
-                    files.failAlways(Call::Link, EPERM);
-            };
-            restore(oldNames, oldBytes);
-            FaultInjectingFileSystem counting;
-            linking(counting);
-            {
-                platform::ScopedSeam<FileSystem> seam(counting);
-                ASSERT_EQ(zip.WriteSpan(path("other.zip"), path("set.zip")), 0);
-            }
-            const QStringList newNames = folder();
-            QList<QByteArray> newBytes;
-            for (const QString& name : newNames)
-                newBytes << fileContent(path(name));
-            EXPECT_EQ(newNames.join(' '), "other.zip set001.zip set002.zip source.zip");
-            for (const QString part : {"set001.zip", "set002.zip"})
-                EXPECT_EQ(FileSystem::headless().status(path(part)).mode & 07777, 0640u);
-
-            FaultInjectingFileSystem::forEachFailingCall(
-                counting,
-                [&](FaultInjectingFileSystem& failing, Call, int) {
-                    restore(oldNames, oldBytes);
-                    linking(failing);
-                    int code = 0;
-                    {
-                        platform::ScopedSeam<FileSystem> seam(failing);
-                        code = zip.WriteSpan(path("other.zip"), path("set.zip"));
-                    }
-                    QStringList names = folder();
-                    names.removeAll("other.zip");
-                    if (code == 0) {
-                        names << "other.zip";
-                        names.sort();
-                        EXPECT_EQ(names, newNames);
-                        return;
-                    }
-                    ASSERT_EQ(names, oldNames);
-                    for (int at = 0; at < oldNames.size(); ++at) {
-                        EXPECT_EQ(fileContent(path(oldNames[at])), oldBytes[at])
-                            << oldNames[at].toStdString();
-                        if (oldNames[at] != "source.zip") {
-                            EXPECT_EQ(
-                                FileSystem::headless().status(path(oldNames[at])).mode & 07777,
-                                0640u)
-                                << oldNames[at].toStdString();
-                        }
-                    }
-                },
-                kCalls);
+    forEachWayOfPlacing([&](const auto& linking) {
+        restore(oldNames, oldBytes);
+        FaultInjectingFileSystem counting;
+        linking(counting);
+        {
+            platform::ScopedSeam<FileSystem> seam(counting);
+            ASSERT_EQ(zip.WriteSpan(path("other.zip"), path("set.zip")), 0);
         }
-    }
+        const QStringList newNames = folder();
+        QList<QByteArray> newBytes;
+        for (const QString& name : newNames)
+            newBytes << fileContent(path(name));
+        EXPECT_EQ(newNames.join(' '), "other.zip set001.zip set002.zip source.zip");
+        for (const QString part : {"set001.zip", "set002.zip"})
+            EXPECT_EQ(FileSystem::headless().status(path(part)).mode & 07777, 0640u);
+
+        FaultInjectingFileSystem::forEachFailingCall(
+            counting,
+            [&](FaultInjectingFileSystem& failing, Call, int) {
+                restore(oldNames, oldBytes);
+                linking(failing);
+                int code = 0;
+                {
+                    platform::ScopedSeam<FileSystem> seam(failing);
+                    code = zip.WriteSpan(path("other.zip"), path("set.zip"));
+                }
+                QStringList names = folder();
+                names.removeAll("other.zip");
+                if (code == 0) {
+                    names << "other.zip";
+                    names.sort();
+                    EXPECT_EQ(names, newNames);
+                    return;
+                }
+                ASSERT_EQ(names, oldNames);
+                for (int at = 0; at < oldNames.size(); ++at) {
+                    EXPECT_EQ(fileContent(path(oldNames[at])), oldBytes[at])
+                        << oldNames[at].toStdString();
+                    if (oldNames[at] != "source.zip") {
+                        EXPECT_EQ(FileSystem::headless().status(path(oldNames[at])).mode & 07777,
+                                  0640u)
+                            << oldNames[at].toStdString();
+                    }
+                }
+            },
+            kCalls);
+    });
 }
 
 TEST_F(SpanWrite, NewPartsTakeTheUmaskAndFilesThatOnlyLookLikePartsStay) {
@@ -566,51 +573,42 @@ TEST_F(SpanWrite, EveryFailingCallOfAJoinLeavesTheOldJoinedFileWithItsMode) {
     const auto mode = [&] {
         return FileSystem::headless().status(path("joined.zip")).mode & 07777;
     };
-    for (const bool links : {true, false}) {
-        for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
-            SCOPED_TRACE(testing::Message()
-                         << "links " << links << " undo " << (how == TZADeleteOpts::htdAllowUndo));
-            zip.SetHowToDelete(how);
-            const auto linking = [links](FaultInjectingFileSystem& files) {
-                if (!links)
-                    files.failAlways(Call::Link, EPERM);
-            };
-            oldJoined();
-            const QStringList names = folder();
-            FaultInjectingFileSystem counting;
-            linking(counting);
-            QString output = path("joined.zip");
-            {
-                platform::ScopedSeam<FileSystem> seam(counting);
-                ASSERT_EQ(zip.ReadSpan(path("set.zip"), output), 0);
-            }
-            EXPECT_EQ(folder(), names);
-            EXPECT_EQ(mode(), 0640u);
-            const QByteArray good = fileContent(path("joined.zip"));
-            FaultInjectingFileSystem::forEachFailingCall(
-                counting,
-                [&](FaultInjectingFileSystem& failing, Call, int) {
-                    oldJoined();
-                    linking(failing);
-                    output = path("joined.zip");
-                    zip.codes.clear();
-                    int code = 0;
-                    {
-                        platform::ScopedSeam<FileSystem> seam(failing);
-                        code = zip.ReadSpan(path("set.zip"), output);
-                    }
-                    EXPECT_EQ(folder(), names);
-                    EXPECT_EQ(mode(), 0640u);
-                    if (code == 0 && fileContent(path("joined.zip")) == good)
-                        return;
-                    EXPECT_NE(code, 0);
-                    EXPECT_FALSE(zip.codes.isEmpty());
-                    EXPECT_EQ(output, QString());
-                    EXPECT_EQ(fileContent(path("joined.zip")), "the old joined file");
-                },
-                FaultInjectingFileSystem::kFileWritingCalls);
+    forEachWayOfPlacing([&](const auto& linking) {
+        oldJoined();
+        const QStringList names = folder();
+        FaultInjectingFileSystem counting;
+        linking(counting);
+        QString output = path("joined.zip");
+        {
+            platform::ScopedSeam<FileSystem> seam(counting);
+            ASSERT_EQ(zip.ReadSpan(path("set.zip"), output), 0);
         }
-    }
+        EXPECT_EQ(folder(), names);
+        EXPECT_EQ(mode(), 0640u);
+        const QByteArray good = fileContent(path("joined.zip"));
+        FaultInjectingFileSystem::forEachFailingCall(
+            counting,
+            [&](FaultInjectingFileSystem& failing, Call, int) {
+                oldJoined();
+                linking(failing);
+                output = path("joined.zip");
+                zip.codes.clear();
+                int code = 0;
+                {
+                    platform::ScopedSeam<FileSystem> seam(failing);
+                    code = zip.ReadSpan(path("set.zip"), output);
+                }
+                EXPECT_EQ(folder(), names);
+                EXPECT_EQ(mode(), 0640u);
+                if (code == 0 && fileContent(path("joined.zip")) == good)
+                    return;
+                EXPECT_NE(code, 0);
+                EXPECT_FALSE(zip.codes.isEmpty());
+                EXPECT_EQ(output, QString());
+                EXPECT_EQ(fileContent(path("joined.zip")), "the old joined file");
+            },
+            FaultInjectingFileSystem::kFileWritingCalls);
+    });
 }
 
 }  // namespace
