@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/Startup.h"
+#include "app/startup/Startup.h"
 #include "controls/zip/QtZipDialogPresenter.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/QtSeams.h"

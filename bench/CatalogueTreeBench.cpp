@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
-#include "app/Startup.h"
+#include "app/startup/Startup.h"
 #include "bench/BenchRatio.h"
 #include "bench/DemoDataCopy.h"
 #include "device/files/CatalogFile.h"

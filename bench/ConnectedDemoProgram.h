@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/Startup.h"
+#include "app/startup/Startup.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace bench {

@@ -24,8 +24,8 @@
 #include <QTabWidget>
 #include <ctime>
 
-#include "app/FormVisualizza.h"
-#include "app/Startup.h"
+#include "app/live/FormVisualizza.h"
+#include "app/startup/Startup.h"
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
 #include "bench/LearnedDemoWheel.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "app/FormMain.h"
+#include "app/main/FormMain.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "scope/chart/ChartSeries.h"

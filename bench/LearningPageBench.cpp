@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 
-#include "app/Startup.h"
+#include "app/startup/Startup.h"
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
 #include "bench/LearnedDemoWheel.h"

@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/Startup.h"
+#include "app/startup/Startup.h"
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
 #include "controls/painted/ButtonImage.h"

@@ -21,7 +21,7 @@
 #include <QFile>
 #include <QMouseEvent>
 
-#include "app/Startup.h"
+#include "app/startup/Startup.h"
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
 #include "bench/TwoHourAcquisition.h"

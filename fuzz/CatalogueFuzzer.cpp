@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/CatalogueRoads.h"
+#include "app/catalogue/CatalogueRoads.h"
 #include "device/files/CatalogFile.h"
 #include "device/files/CatalogValue.h"
 #include "device/files/EncryptedFile.h"

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "app/CaptionTable.h"
+#include "app/captions/CaptionTable.h"
 
 namespace app::pages {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/FormMain.h"
+#include "app/main/FormMain.h"
 #include "controls/text/Translator.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"

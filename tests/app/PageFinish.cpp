@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/FormMain.h"
+#include "app/main/FormMain.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/painted/ZulGauge.h"

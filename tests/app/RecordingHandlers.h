@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/ConfigurationLoader.h"
-#include "app/PageHandlers.h"
+#include "app/configuration/ConfigurationLoader.h"
+#include "app/pages/PageHandlers.h"
 
 // The page handlers and the configuration loader, recording into one list of calls.
 class RecordingHandlers final : public PageHandlers, public ConfigurationLoader {

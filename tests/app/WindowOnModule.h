@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/FormMain.h"
+#include "app/main/FormMain.h"
 #include "platform/WindowMessages.h"
 #include "runtime/protozul/DictionaryProfile.h"
 #include "tests/app/FormMainUnderTest.h"
