@@ -15,7 +15,7 @@
 #include "bench/BenchRatio.h"
 #include "bench/TextLikeBytes.h"
 #include "tests/zip/OperatorArchiver.h"
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 extern char** environ;
 

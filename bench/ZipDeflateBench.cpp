@@ -10,7 +10,7 @@
 
 #include "bench/BenchRatio.h"
 #include "bench/TextLikeBytes.h"
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "bench/BenchRatio.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/ZipFile.h"
 #include "zip/engine/FileSpecMatch.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "fuzz/support/FuzzFile.h"
 #include "tests/zip/RecordOwnerDouble.h"
-#include "zip/HeaderRecord.h"
-#include "zip/RecordBytes.h"
+#include "zip/archive/HeaderRecord.h"
+#include "zip/archive/RecordBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = fuzz_support::inputFile("central.zip", data, size);

@@ -6,7 +6,7 @@
 
 #include "fuzz/support/FuzzFile.h"
 #include "tests/zip/core/CoreFixture.h"
-#include "zip/EndOfCentral.h"
+#include "zip/archive/EndOfCentral.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = fuzz_support::inputFile("end.zip", data, size);

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "zip/ExtraField.h"
+#include "zip/archive/ExtraField.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/zip/WorkerArchiver.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/ZipFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fuzz/support/FuzzFile.h"
 #include "tests/zip/WorkerArchiver.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/ZipFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = fuzz_support::inputFile("open.zip", data, size);

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "zip/FileProbes.h"
-#include "zip/FileSystem.h"
+#include "zip/files/FileProbes.h"
+#include "zip/files/FileSystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir folder;

@@ -17,8 +17,8 @@
 #include "fuzz/support/FuzzFile.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
-#include "zip/ExtraField.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/ExtraField.h"
+#include "zip/archive/ZipFile.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QString>
 
 #include "tests/zip/LiteralSpecMatch.h"
-#include "zip/ResourceDecoder.h"
-#include "zip/TextConversions.h"
-#include "zip/ZipLanguages.h"
+#include "zip/files/ResourceDecoder.h"
+#include "zip/text/TextConversions.h"
+#include "zip/text/ZipLanguages.h"
 #include "zip/engine/FileSpecMatch.h"
 #include "zip/engine/Utf8.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zip/ZipDialog.h"
+#include "zip/text/ZipDialog.h"
 
 // Shows the zip component's dialogs as TZipDialogBox over the active window; the program
 // installs it beside its other Qt seams.

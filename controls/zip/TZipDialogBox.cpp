@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <vector>
 
-#include "zip/ZipMessages.h"
+#include "zip/text/ZipMessages.h"
 
 namespace {
 

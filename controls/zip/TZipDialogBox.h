@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/Beep.h"
-#include "zip/ZipDialog.h"
+#include "zip/text/ZipDialog.h"
 
 class QLineEdit;
 

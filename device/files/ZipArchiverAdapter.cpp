@@ -1,6 +1,6 @@
 #include "device/files/ZipArchiverAdapter.h"
 
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 ZipArchiverAdapter::ZipArchiverAdapter() : zip_(std::make_unique<zip::TZipArchiver>()) {
     zip_->setObjectName(QStringLiteral("ZipArchiver1"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zip/FileSystem.h"
+#include "zip/files/FileSystem.h"
 
 namespace testing_support {
 

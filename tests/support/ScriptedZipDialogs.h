@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "zip/ZipDialog.h"
+#include "zip/text/ZipDialog.h"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zip/RecordBytes.h"
+#include "zip/archive/RecordBytes.h"
 
 namespace testing_support {
 

@@ -15,7 +15,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/zip/WorkerArchiver.h"
-#include "zip/WAux.h"
+#include "zip/component/WAux.h"
 
 namespace {
 

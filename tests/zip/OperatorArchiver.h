@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace testing_support {
 

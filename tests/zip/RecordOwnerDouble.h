@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "tests/zip/core/CoreFixture.h"
-#include "zip/EndOfCentral.h"
-#include "zip/HeaderRecord.h"
+#include "zip/archive/EndOfCentral.h"
+#include "zip/archive/HeaderRecord.h"
 
 namespace testing_support {
 

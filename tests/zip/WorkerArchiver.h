@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "zip/NoEngineArchiver.h"
+#include "zip/component/NoEngineArchiver.h"
 
 namespace testing_support {
 

@@ -5,10 +5,10 @@
 #include <QDateTime>
 #include <random>
 
-#include "zip/DosDates.h"
-#include "zip/FileSystem.h"
-#include "zip/NoEngineArchiver.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/DosDates.h"
+#include "zip/files/FileSystem.h"
+#include "zip/component/NoEngineArchiver.h"
+#include "zip/archive/ZipFile.h"
 #include "zip/engine/Crc32.h"
 #include "zip/engine/TraditionalCipher.h"
 

@@ -9,9 +9,9 @@
 
 #include "platform/Clock.h"
 #include "platform/PendingMessages.h"
-#include "zip/EZipArchiver.h"
-#include "zip/FileSystem.h"
-#include "zip/ZipMessages.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/files/FileSystem.h"
+#include "zip/text/ZipMessages.h"
 #include "zip/core/ZipTempNames.h"
 #include "zip/engine/FileSpecMatch.h"
 #include "zip/multipart/DiskAction.h"

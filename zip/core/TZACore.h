@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "zip/EZipArchiver.h"
-#include "zip/ZipDialog.h"
-#include "zip/ZipFormat.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/text/ZipDialog.h"
+#include "zip/text/ZipFormat.h"
 #include "zip/core/SpecList.h"
 #include "zip/core/TProgDetails.h"
 #include "zip/core/ZipCoreOwner.h"

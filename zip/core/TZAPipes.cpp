@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "zip/DosDates.h"
-#include "zip/EZipArchiver.h"
+#include "zip/archive/DosDates.h"
+#include "zip/component/EZipArchiver.h"
 
 namespace zip {
 

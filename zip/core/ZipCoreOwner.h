@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <functional>
 
-#include "zip/ZipDialog.h"
+#include "zip/text/ZipDialog.h"
 #include "zip/core/SpecList.h"
 #include "zip/core/TProgDetails.h"
 #include "zip/core/ZipEnums.h"

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
-#include "zip/FileSystem.h"
-#include "zip/TZAWorkDrive.h"
+#include "zip/files/FileSystem.h"
+#include "zip/files/TZAWorkDrive.h"
 
 namespace zip {
 

@@ -1,7 +1,7 @@
 #include "zip/multipart/DetachedProgram.h"
 
-#include "zip/ExtraField.h"
-#include "zip/WAux.h"
+#include "zip/archive/ExtraField.h"
+#include "zip/component/WAux.h"
 
 namespace zip {
 

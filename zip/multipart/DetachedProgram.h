@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "zip/ZipFile.h"
+#include "zip/archive/ZipFile.h"
 
 namespace zip {
 

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "zip/DosDates.h"
-#include "zip/EZipArchiver.h"
-#include "zip/FileSystem.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/DosDates.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/files/FileSystem.h"
+#include "zip/archive/ZipFile.h"
 #include "zip/core/TZACore.h"
 #include "zip/multipart/Conversions.h"
 #include "zip/multipart/PartNames.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "zip/DosDates.h"
-#include "zip/EZipArchiver.h"
-#include "zip/WorkFile.h"
+#include "zip/archive/DosDates.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/archive/WorkFile.h"
 #include "zip/core/TZACore.h"
 #include "zip/multipart/DiskAction.h"
 #include "zip/multipart/PartNames.h"

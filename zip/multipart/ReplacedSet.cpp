@@ -1,8 +1,8 @@
 // What a set written under a name replaces: the archive found there before the first part is
 // written, and every file of it. Only these are erased once the new set is in place, so files
 // that merely look like parts are left alone.
-#include "zip/WorkFile.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/WorkFile.h"
+#include "zip/archive/ZipFile.h"
 #include "zip/multipart/PartNames.h"
 
 namespace zip {

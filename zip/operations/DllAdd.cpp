@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
-#include "zip/DosDates.h"
-#include "zip/EZipArchiver.h"
-#include "zip/FileSystem.h"
-#include "zip/Paths.h"
-#include "zip/TZADLLOpr.h"
+#include "zip/archive/DosDates.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/files/FileSystem.h"
+#include "zip/files/Paths.h"
+#include "zip/component/TZADLLOpr.h"
 #include "zip/multipart/SpanCopies.h"
 
 namespace zip {

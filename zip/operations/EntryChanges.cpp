@@ -1,10 +1,10 @@
 // Visiting, changing and renaming the selected entries of an archive.
 #include <string_view>
 
-#include "zip/EZipArchiver.h"
-#include "zip/Paths.h"
-#include "zip/Worker.h"
-#include "zip/ZipFile.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/files/Paths.h"
+#include "zip/component/Worker.h"
+#include "zip/archive/ZipFile.h"
 #include "zip/engine/FileSpecMatch.h"
 
 namespace zip {

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <algorithm>
 
-#include "zip/FileSystem.h"
-#include "zip/WAux.h"
-#include "zip/WorkFile.h"
+#include "zip/files/FileSystem.h"
+#include "zip/component/WAux.h"
+#include "zip/archive/WorkFile.h"
 
 namespace zip {
 

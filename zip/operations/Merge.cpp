@@ -1,11 +1,11 @@
 // Merging the selected entries of one archive into another, and copying them out of this one.
 #include <QHash>
 
-#include "zip/EZipArchiver.h"
-#include "zip/FileOps.h"
-#include "zip/TCustomZipArchiver.h"
-#include "zip/Worker.h"
-#include "zip/ZipFile.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/files/FileOps.h"
+#include "zip/component/TCustomZipArchiver.h"
+#include "zip/component/Worker.h"
+#include "zip/archive/ZipFile.h"
 #include "zip/engine/FileSpecMatch.h"
 
 namespace zip {

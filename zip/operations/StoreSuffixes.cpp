@@ -1,7 +1,7 @@
 // The suffixes of files the engine stores as they are: compressing them again gains nothing.
 #include <utility>
 
-#include "zip/TZADLLOpr.h"
+#include "zip/component/TZADLLOpr.h"
 
 namespace zip {
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/RuntimeLibraryNames.h"
-#include "zip/EZipArchiver.h"
-#include "zip/TZADLLOpr.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/component/TZADLLOpr.h"
 
 namespace zip {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "zip/FileSystem.h"
+#include "zip/files/FileSystem.h"
 
 namespace zip {
 

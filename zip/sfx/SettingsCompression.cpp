@@ -2,7 +2,7 @@
 // a failed run leaves the block plain and the operation's error and count as they were.
 #include <QBuffer>
 
-#include "zip/TZADLLOpr.h"
+#include "zip/component/TZADLLOpr.h"
 
 namespace zip {
 

@@ -1,8 +1,8 @@
 // The worker's side of a self-extractor's stub: choosing and preparing it for a write, and taking
 // its settings back when an archive that carries one is opened.
-#include "zip/EZipArchiver.h"
-#include "zip/TCustomZipArchiver.h"
-#include "zip/WAux.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/component/TCustomZipArchiver.h"
+#include "zip/component/WAux.h"
 #include "zip/sfx/PeIcon.h"
 #include "zip/sfx/SfxStub.h"
 #include "zip/sfx/StubSettings.h"

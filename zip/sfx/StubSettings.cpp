@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "platform/Windows1252Text.h"
-#include "zip/EZipArchiver.h"
-#include "zip/FileProbes.h"
-#include "zip/RecordBytes.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/files/FileProbes.h"
+#include "zip/archive/RecordBytes.h"
 #include "zip/engine/Crc32.h"
 #include "zip/sfx/BytesReadHandle.h"
 #include "zip/sfx/SfxStub.h"

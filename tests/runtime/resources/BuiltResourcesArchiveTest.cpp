@@ -12,7 +12,7 @@
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/InteropTools.h"
 #include "tests/zip/interop/ZipinfoListing.h"
-#include "zip/HeaderRecord.h"
+#include "zip/archive/HeaderRecord.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "tests/zip/FakeMount.h"
 #include "tests/zip/core/CoreFixture.h"
-#include "zip/EZipArchiver.h"
+#include "zip/component/EZipArchiver.h"
 #include "zip/core/TZAPipes.h"
 
 namespace {

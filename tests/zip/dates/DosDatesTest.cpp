@@ -1,4 +1,4 @@
-#include "zip/DosDates.h"
+#include "zip/archive/DosDates.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/engine/RecordingEngineTest.h"
-#include "zip/DosDates.h"
+#include "zip/archive/DosDates.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tests/zip/engine/RecordingEngineTest.h"
-#include "zip/ZipMessages.h"
+#include "zip/text/ZipMessages.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/engine/fixtures/RecordingEngine.h"
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace testing_support {
 

@@ -9,8 +9,8 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/OperatorArchiver.h"
 #include "tests/zip/sfx/StubRoundTrip.h"
-#include "zip/RecordBytes.h"
-#include "zip/TZipArchiver.h"
+#include "zip/archive/RecordBytes.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/OperatorArchiver.h"
-#include "zip/TZADLLLoader.h"
+#include "zip/component/TZADLLLoader.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/engine/fixtures/ScriptedEngine.h"
-#include "zip/TZipArchiver.h"
-#include "zip/ZipMessages.h"
+#include "zip/component/TZipArchiver.h"
+#include "zip/text/ZipMessages.h"
 
 namespace {
 

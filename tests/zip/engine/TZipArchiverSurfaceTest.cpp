@@ -13,8 +13,8 @@
 #include "tests/runtime/zipengine/TestArchive.h"
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/support/TempDataFolder.h"
-#include "zip/TZipArchiver.h"
-#include "zip/ZipMessages.h"
+#include "zip/component/TZipArchiver.h"
+#include "zip/text/ZipMessages.h"
 
 namespace {
 

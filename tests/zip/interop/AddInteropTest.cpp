@@ -21,8 +21,8 @@
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/zip/ZipBytes.h"
 #include "tests/zip/interop/InteropTools.h"
-#include "zip/DosDates.h"
-#include "zip/TZipArchiver.h"
+#include "zip/archive/DosDates.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace {
 

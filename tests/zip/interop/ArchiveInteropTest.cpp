@@ -14,8 +14,8 @@
 #include "tests/zip/RecordOwnerDouble.h"
 #include "tests/zip/ZipBytes.h"
 #include "tests/zip/interop/ZipinfoListing.h"
-#include "zip/EndOfCentral.h"
-#include "zip/HeaderRecord.h"
+#include "zip/archive/EndOfCentral.h"
+#include "zip/archive/HeaderRecord.h"
 
 namespace {
 

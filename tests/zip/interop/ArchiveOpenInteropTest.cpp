@@ -17,8 +17,8 @@
 #include "tests/zip/core/CoreFixture.h"
 #include "tests/zip/interop/InteropTools.h"
 #include "tests/zip/interop/ZipinfoListing.h"
-#include "zip/DosDates.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/DosDates.h"
+#include "zip/archive/ZipFile.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 #include "tests/zip/RecordOwnerDouble.h"
-#include "zip/EndOfCentral.h"
-#include "zip/HeaderRecord.h"
+#include "zip/archive/EndOfCentral.h"
+#include "zip/archive/HeaderRecord.h"
 
 namespace {
 

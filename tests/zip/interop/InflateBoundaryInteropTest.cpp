@@ -9,7 +9,7 @@
 #include "tests/support/FileContent.h"
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/zip/interop/InteropTools.h"
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "runtime/zipengine/EntryNameText.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/interop/InteropTools.h"
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace {
 

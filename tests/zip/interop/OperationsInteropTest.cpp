@@ -16,7 +16,7 @@
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/InteropTools.h"
 #include "tests/zip/interop/ZipinfoListing.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/ZipFile.h"
 
 namespace {
 

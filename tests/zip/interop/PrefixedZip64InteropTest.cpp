@@ -16,7 +16,7 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/ZipBytes.h"
 #include "tests/zip/interop/InteropTools.h"
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace {
 

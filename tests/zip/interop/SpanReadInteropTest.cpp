@@ -7,7 +7,7 @@
 
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/ZipFile.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/OperatorArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace {
 

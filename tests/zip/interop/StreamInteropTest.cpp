@@ -15,7 +15,7 @@
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/zip/ZipBytes.h"
 #include "tests/zip/interop/InteropTools.h"
-#include "zip/TZipArchiver.h"
+#include "zip/component/TZipArchiver.h"
 
 namespace {
 

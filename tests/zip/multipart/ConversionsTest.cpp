@@ -15,10 +15,10 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
-#include "tests/zip/StoredEntries.h"
+#include "tests/zip/multipart/StoredEntries.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/operations/OperationFixture.h"
-#include "zip/ZipFile.h"
+#include "zip/archive/ZipFile.h"
 
 namespace {
 

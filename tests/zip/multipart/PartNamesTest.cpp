@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "zip/EZipArchiver.h"
-#include "zip/WorkFile.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/archive/WorkFile.h"
 #include "zip/multipart/PartNames.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/operations/OperationFixture.h"
-#include "zip/EndOfCentral.h"
-#include "zip/FileSystem.h"
-#include "zip/Worker.h"
+#include "zip/archive/EndOfCentral.h"
+#include "zip/files/FileSystem.h"
+#include "zip/component/Worker.h"
 
 namespace {
 

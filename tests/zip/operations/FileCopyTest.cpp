@@ -13,7 +13,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/FileContent.h"
 #include "tests/zip/WorkerArchiver.h"
-#include "zip/FileSystem.h"
+#include "zip/files/FileSystem.h"
 
 namespace {
 

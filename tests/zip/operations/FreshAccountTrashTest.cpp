@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "tests/zip/operations/OperationFixture.h"
-#include "zip/Worker.h"
+#include "zip/component/Worker.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <ostream>
 
 #include "tests/zip/StoredArchive.h"
-#include "zip/NoEngineArchiver.h"
-#include "zip/ZipFile.h"
+#include "zip/component/NoEngineArchiver.h"
+#include "zip/archive/ZipFile.h"
 
 namespace testing_support {
 

@@ -9,7 +9,7 @@
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/sfx/StubRoundTrip.h"
-#include "zip/RecordBytes.h"
+#include "zip/archive/RecordBytes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
-#include "zip/TCustomZipArchiver.h"
+#include "zip/component/TCustomZipArchiver.h"
 
 namespace testing_support {
 

@@ -11,7 +11,7 @@
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/ZipBytes.h"
 #include "tests/zip/sfx/StubRoundTrip.h"
-#include "zip/RecordBytes.h"
+#include "zip/archive/RecordBytes.h"
 
 namespace {
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "zip/component/TCustomZipArchiver.h"
+#include "zip/component/Worker.h"
+
+namespace zip {
+
+// The operation object for work that needs no engine: opening, listing and writing archives
+// from the component's own layers. The engine's members answer that there is none.
+class NoEngineWorker : public TZAWorker {
+public:
+    using TZAWorker::TZAWorker;
+    void ExtractFileToStream(const QString&) override {}
+    void SetDllDirectory(const QString&) override {}
+    void SetDllLoaded(bool) override {}
+    bool DllLoaded() const override { return false; }
+    void SetPassword(const QString&) override {}
+    void SetPasswordReqCount(int) override {}
+    void Kill() override {}
+};
+
+// The component over that operation object.
+class NoEngineArchiver : public TCustomZipArchiver {
+public:
+    NoEngineArchiver() { AfterConstruction(); }
+    NoEngineWorker& worker() { return *worker_; }
+
+protected:
+    std::unique_ptr<TZACore> createOperationObject() override {
+        auto worker = std::make_unique<NoEngineWorker>(*coreOwner());
+        worker_ = worker.get();
+        return worker;
+    }
+
+private:
+    NoEngineWorker* worker_ = nullptr;
+};
+
+}  // namespace zip
