@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "fuzz/support/EngineCaller.h"
-#include "runtime/zipengine/ArchiveSource.h"
-#include "runtime/zipengine/EntryData.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
+#include "runtime/zipengine/archive/EntryData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const zipengine::MemorySource source(data, size);

@@ -12,7 +12,7 @@
 #include <zlib.h>
 
 #include "fuzz/support/EngineCaller.h"
-#include "runtime/zipengine/ArchiveSource.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <zlib.h>
 
 #include "runtime/zipengine/EngineExec.h"
-#include "runtime/zipengine/EntryData.h"
+#include "runtime/zipengine/archive/EntryData.h"
 
 namespace {
 

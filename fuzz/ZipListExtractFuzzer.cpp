@@ -8,7 +8,7 @@
 
 #include "fuzz/support/EngineCaller.h"
 #include "fuzz/support/FuzzFile.h"
-#include "runtime/zipengine/ArchiveSource.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "zip/engine/ZipEngineAbi.h"
 

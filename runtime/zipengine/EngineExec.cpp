@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "runtime/zipengine/AddRun.h"
-#include "runtime/zipengine/ExtractRun.h"
+#include "runtime/zipengine/add/AddRun.h"
+#include "runtime/zipengine/extract/ExtractRun.h"
 #include "runtime/zipengine/StreamRuns.h"
 
 namespace zipengine {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/zipengine/ArchiveSource.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
 #include "zip/engine/ZipEngineAbi.h"
 
 // The body of the exec entry: checks the command block and runs what it asks. Never throws.

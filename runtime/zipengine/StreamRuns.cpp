@@ -7,8 +7,8 @@
 
 #include <zlib.h>
 
-#include "runtime/zipengine/EntryCompressor.h"
-#include "runtime/zipengine/EntryData.h"
+#include "runtime/zipengine/add/EntryCompressor.h"
+#include "runtime/zipengine/archive/EntryData.h"
 #include "zip/engine/TraditionalCipher.h"
 #include "zip/engine/Utf8.h"
 

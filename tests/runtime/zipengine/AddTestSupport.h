@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/zipengine/ArchiveSource.h"
-#include "runtime/zipengine/CentralDirectory.h"
-#include "runtime/zipengine/EntryNameText.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
+#include "runtime/zipengine/archive/CentralDirectory.h"
+#include "runtime/zipengine/archive/EntryNameText.h"
 #include "tests/runtime/zipengine/EngineTestSupport.h"
 
 // What the add tests share: a harness set up for an add, and the archive it wrote read back

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "runtime/zipengine/ArchiveWriter.h"
-#include "runtime/zipengine/EntryNameText.h"
+#include "runtime/zipengine/add/ArchiveWriter.h"
+#include "runtime/zipengine/archive/EntryNameText.h"
 #include "tests/zip/RecordOwnerDouble.h"
 #include "zip/archive/HeaderRecord.h"
 

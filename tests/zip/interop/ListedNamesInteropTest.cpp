@@ -15,9 +15,9 @@
 #include <map>
 #include <ostream>
 
-#include "runtime/zipengine/ArchiveSource.h"
-#include "runtime/zipengine/CentralDirectory.h"
-#include "runtime/zipengine/EntryNameText.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
+#include "runtime/zipengine/archive/CentralDirectory.h"
+#include "runtime/zipengine/archive/EntryNameText.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/interop/InteropTools.h"
 #include "zip/component/TZipArchiver.h"

@@ -1,4 +1,4 @@
-#include "runtime/zipengine/ExtractRun.h"
+#include "runtime/zipengine/extract/ExtractRun.h"
 
 #include <algorithm>
 #include <numeric>
@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "runtime/zipengine/DiskNames.h"
-#include "runtime/zipengine/EntryNameText.h"
+#include "runtime/zipengine/extract/DiskNames.h"
+#include "runtime/zipengine/archive/EntryNameText.h"
 #include "zip/engine/FileSpecMatch.h"
 #include "zip/engine/Utf8.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "runtime/zipengine/ArchiveSource.h"
-#include "runtime/zipengine/CentralDirectory.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
+#include "runtime/zipengine/archive/CentralDirectory.h"
 
 // One entry's bytes: found after its local header, decrypted, inflated and checked.
 namespace zipengine {

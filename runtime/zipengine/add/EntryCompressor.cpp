@@ -1,4 +1,4 @@
-#include "runtime/zipengine/EntryCompressor.h"
+#include "runtime/zipengine/add/EntryCompressor.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "runtime/zipengine/EntryData.h"
+#include "runtime/zipengine/archive/EntryData.h"
 
 namespace zipengine {
 

@@ -1,4 +1,4 @@
-#include "runtime/zipengine/Trash.h"
+#include "runtime/zipengine/add/Trash.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "runtime/zipengine/EntryNameText.h"
+#include "runtime/zipengine/archive/EntryNameText.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "runtime/zipengine/DiskTarget.h"
+#include "runtime/zipengine/extract/DiskTarget.h"
 #include "tests/runtime/zipengine/AddTestSupport.h"
-#include "tests/runtime/zipengine/FaultyEngineFiles.h"
+#include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 
 namespace {

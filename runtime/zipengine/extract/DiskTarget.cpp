@@ -1,4 +1,4 @@
-#include "runtime/zipengine/DiskTarget.h"
+#include "runtime/zipengine/extract/DiskTarget.h"
 
 #include <atomic>
 #include <cerrno>

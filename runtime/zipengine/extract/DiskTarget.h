@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/zipengine/DiskNames.h"
+#include "runtime/zipengine/extract/DiskNames.h"
 
 // Files written under the extraction folder: every folder opened without following links, each
 // file written beside its target and renamed over it only when complete.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/zipengine/CentralDirectory.h"
+#include "runtime/zipengine/archive/CentralDirectory.h"
 
 // The name an entry shows, through the decoding the component uses too (zip/engine/EntryText.h),
 // with "\" between folders.

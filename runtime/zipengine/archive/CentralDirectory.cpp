@@ -1,4 +1,4 @@
-#include "runtime/zipengine/CentralDirectory.h"
+#include "runtime/zipengine/archive/CentralDirectory.h"
 
 #include <algorithm>
 #include <new>

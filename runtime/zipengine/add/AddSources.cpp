@@ -1,4 +1,4 @@
-#include "runtime/zipengine/AddSources.h"
+#include "runtime/zipengine/add/AddSources.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "tests/runtime/zipengine/AddTestSupport.h"
-#include "tests/runtime/zipengine/FaultyEngineFiles.h"
+#include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 
 namespace {

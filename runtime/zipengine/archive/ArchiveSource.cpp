@@ -1,4 +1,4 @@
-#include "runtime/zipengine/ArchiveSource.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "runtime/zipengine/DiskNames.h"
+#include "runtime/zipengine/extract/DiskNames.h"
 
 #include "zip/engine/Utf8.h"
 

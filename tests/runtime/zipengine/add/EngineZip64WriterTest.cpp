@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "runtime/zipengine/ArchiveWriter.h"
-#include "runtime/zipengine/CentralDirectory.h"
+#include "runtime/zipengine/add/ArchiveWriter.h"
+#include "runtime/zipengine/archive/CentralDirectory.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 
 namespace {

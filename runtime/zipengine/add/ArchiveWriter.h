@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/zipengine/CentralDirectory.h"
+#include "runtime/zipengine/archive/CentralDirectory.h"
 
 // The archive an add run writes: a temporary file beside the archive that takes its place only
 // when complete, and the header and end records as the component writes them.

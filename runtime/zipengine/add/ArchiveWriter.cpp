@@ -1,4 +1,4 @@
-#include "runtime/zipengine/ArchiveWriter.h"
+#include "runtime/zipengine/add/ArchiveWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "runtime/zipengine/EntryData.h"
+#include "runtime/zipengine/archive/EntryData.h"
 
 #include <algorithm>
 #include <memory>

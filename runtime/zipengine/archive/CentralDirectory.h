@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/zipengine/ArchiveSource.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
 
 // The archive's end records and central directory as the engine needs them to extract.
 namespace zipengine {
