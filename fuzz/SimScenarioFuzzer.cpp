@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "device/link/protocol/CommandWord.h"
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
 #include "runtime/protozul/SimulatedModule.h"
 
 namespace {

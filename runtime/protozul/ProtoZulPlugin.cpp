@@ -10,9 +10,9 @@
 
 #include "device/link/protocol/ProtocolInstance.h"
 #include "platform/ProgramVersion.h"
-#include "runtime/protozul/DefaultScenario.h"
-#include "runtime/protozul/Scenario.h"
-#include "runtime/protozul/ScenarioFile.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
+#include "runtime/protozul/scenario/ScenarioFile.h"
 #include "runtime/protozul/SimulatedModule.h"
 
 #define PROTOZUL_EXPORT extern "C" __attribute__((visibility("default")))

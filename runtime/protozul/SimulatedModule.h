@@ -15,7 +15,7 @@
 #include "device/link/protocol/ProtocolInstance.h"
 #include "runtime/protozul/CallLog.h"
 #include "runtime/protozul/FaultPlan.h"
-#include "runtime/protozul/ParameterStore.h"
+#include "runtime/protozul/parameters/ParameterStore.h"
 #include "runtime/protozul/Profile.h"
 
 namespace protozul {

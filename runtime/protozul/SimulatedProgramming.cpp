@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "device/modules/dictionary/DeviceTypes.h"
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "runtime/protozul/SimulatedModule.h"
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <variant>
 
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 // A scenario of the demo data folder, as a new user runs it with run.sh --scenario.
 inline protozul::Profile shippedScenario(const char* name) {

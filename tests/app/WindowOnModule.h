@@ -8,7 +8,7 @@
 
 #include "app/main/FormMain.h"
 #include "platform/WindowMessages.h"
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/app/FormMainUnderTest.h"
 
 // The main window with the numbered texts, on a simulated module of its own.

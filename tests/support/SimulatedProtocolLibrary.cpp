@@ -1,6 +1,6 @@
 #include "tests/support/SimulatedProtocolLibrary.h"
 
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/app/ShippedScenario.h"
 #include "tests/app/WindowOnModule.h"
 

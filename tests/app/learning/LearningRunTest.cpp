@@ -16,7 +16,7 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/FormatSettings.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/traces/TZulLineSeries.h"
 #include "tests/app/PageOnModule.h"

@@ -14,7 +14,7 @@
 #include "device/files/MemIniData.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/NumberText.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/PageFinish.h"
 #include "tests/app/WindowOnModule.h"

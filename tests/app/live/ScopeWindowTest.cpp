@@ -14,7 +14,7 @@
 #include "controls/entry/NumericEdit.h"
 #include "controls/painted/ButtonImage.h"
 #include "device/values/TZulPacketData.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/files/AcquisitionReader.h"

@@ -15,7 +15,7 @@
 #include "device/link/ZulConnection.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "platform/ScreenCursor.h"
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/app/main/LiveValueWindowDouble.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/WindowOnModule.h"

@@ -9,7 +9,7 @@
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
 #include "platform/NumberText.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/PaintRecorder.h"
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "controls/text/Translator.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/app/PageFinish.h"
 #include "tests/app/PageOnModule.h"
 #include "tests/app/ShippedScenario.h"

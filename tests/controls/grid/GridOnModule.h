@@ -9,7 +9,7 @@
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/support/ModuleOnSimulator.h"
 

@@ -15,7 +15,7 @@
 #include "controls/map3d/Map3DScene.h"
 #include "controls/map3d/Map3DValuePanel.h"
 #include "controls/map3d/Zul3DMap.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/controls/GalleryFolder.h"
 #include "tests/support/ModuleOnSimulator.h"
 #include "tests/support/RecordingMap3DSink.h"

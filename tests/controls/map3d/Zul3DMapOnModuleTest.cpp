@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "controls/map3d/Map3DEdit.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/controls/map3d/Map3DFakes.h"
 #include "tests/controls/map3d/Zul3DMapFixture.h"
 #include "tests/support/ModuleOnSimulator.h"

@@ -35,7 +35,7 @@
 #include "controls/painted/ZulScrollBox.h"
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulPacketData.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/controls/GalleryFolder.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/bound/StatusFields.h"

@@ -8,7 +8,7 @@
 
 #include "device/link/ZulConnection.h"
 #include "device/link/protocol/CommandWord.h"
-#include "runtime/protozul/ScenarioFile.h"
+#include "runtime/protozul/scenario/ScenarioFile.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"

@@ -23,7 +23,7 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "runtime/protozul/HeldEntries.h"
+#include "runtime/protozul/parameters/HeldEntries.h"
 #include "tests/device/ModulesOnSimulator.h"
 #include "tests/support/HostileFiles.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "device/files/EncryptedFile.h"
-#include "runtime/protozul/HeldEntries.h"
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/parameters/HeldEntries.h"
+#include "runtime/protozul/scenario/Scenario.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulVector.h"
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/support/ModuleOnSimulator.h"
 

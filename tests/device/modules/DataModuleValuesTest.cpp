@@ -13,7 +13,7 @@
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
 #include "platform/WindowMessages.h"
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/LiveValueWindowRecorder.h"
 #include "tests/support/SimulatedProtocolLibrary.h"

@@ -14,8 +14,8 @@
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
 #include "platform/WindowMessages.h"
-#include "runtime/protozul/DictionaryProfile.h"
-#include "runtime/protozul/HeldEntries.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
+#include "runtime/protozul/parameters/HeldEntries.h"
 #include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 

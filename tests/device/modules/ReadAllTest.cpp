@@ -9,7 +9,7 @@
 #include "device/modules/BulkOperation.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/ProgramVersion.h"
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/support/ModuleOnSimulator.h"
 

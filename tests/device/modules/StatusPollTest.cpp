@@ -9,7 +9,7 @@
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
 #include "platform/FormatSettings.h"
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/support/AcquisitionHookRecorder.h"
 #include "tests/support/LiveValueWindowRecorder.h"

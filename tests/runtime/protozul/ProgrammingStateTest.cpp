@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/runtime/protozul/SimulatorTesting.h"

@@ -8,7 +8,7 @@
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "scope/files/AcquisitionReader.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "scope/recording/SerialModuleRecording.h"

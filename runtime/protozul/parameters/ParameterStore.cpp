@@ -1,4 +1,4 @@
-#include "runtime/protozul/ParameterStore.h"
+#include "runtime/protozul/parameters/ParameterStore.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 namespace {
 

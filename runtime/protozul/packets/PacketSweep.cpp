@@ -1,4 +1,4 @@
-#include "runtime/protozul/PacketSweep.h"
+#include "runtime/protozul/packets/PacketSweep.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "device/modules/dictionary/Dictionary.h"
-#include "runtime/protozul/DictionaryProfile.h"
-#include "runtime/protozul/HeldEntries.h"
-#include "runtime/protozul/ToothLearning.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
+#include "runtime/protozul/parameters/HeldEntries.h"
+#include "runtime/protozul/packets/ToothLearning.h"
 
 namespace protozul {
 

@@ -1,11 +1,11 @@
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "device/link/protocol/CommandWord.h"
 #include "device/modules/dictionary/DeviceTypes.h"
-#include "runtime/protozul/HeldEntries.h"
+#include "runtime/protozul/parameters/HeldEntries.h"
 
 namespace protozul {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 namespace protozul {
 

@@ -1,4 +1,4 @@
-#include "runtime/protozul/JsonTree.h"
+#include "runtime/protozul/scenario/JsonTree.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>

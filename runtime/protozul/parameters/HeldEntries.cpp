@@ -1,4 +1,4 @@
-#include "runtime/protozul/HeldEntries.h"
+#include "runtime/protozul/parameters/HeldEntries.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "runtime/protozul/DefaultScenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 
 #include <variant>
 
-#include "runtime/protozul/DefaultScenarioText.h"
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/DefaultScenarioText.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 namespace protozul {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/protozul/DefaultScenario.h"
-#include "runtime/protozul/DictionaryProfile.h"
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/protozul/ScenarioFile.h"
+#include "runtime/protozul/scenario/ScenarioFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/protozul/DefaultScenario.h"
-#include "runtime/protozul/DictionaryProfile.h"
-#include "runtime/protozul/PacketSweep.h"
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
+#include "runtime/protozul/packets/PacketSweep.h"
+#include "runtime/protozul/scenario/Scenario.h"
 #include "runtime/protozul/SimulatedModule.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,9 +9,9 @@
 #include <set>
 
 #include "device/modules/dictionary/DeviceTypes.h"
-#include "runtime/protozul/DictionaryProfile.h"
-#include "runtime/protozul/HeldEntries.h"
-#include "runtime/protozul/JsonTree.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
+#include "runtime/protozul/parameters/HeldEntries.h"
+#include "runtime/protozul/scenario/JsonTree.h"
 
 namespace protozul {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/protozul/Scenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 namespace {
 

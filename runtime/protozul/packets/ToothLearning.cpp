@@ -1,8 +1,8 @@
-#include "runtime/protozul/ToothLearning.h"
+#include "runtime/protozul/packets/ToothLearning.h"
 
 #include <vector>
 
-#include "runtime/protozul/DictionaryProfile.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 
 namespace protozul {
 
