@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "device/link/protocol/CommandWord.h"
-#include "runtime/protozul/scenario/Scenario.h"
 #include "runtime/protozul/SimulatedModule.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "runtime/zipengine/EngineExec.h"
 #include "runtime/zipengine/archive/ArchiveSource.h"
 #include "runtime/zipengine/archive/CentralDirectory.h"
-#include "runtime/zipengine/extract/DiskNames.h"
-#include "runtime/zipengine/EngineExec.h"
 #include "runtime/zipengine/archive/EntryNameText.h"
+#include "runtime/zipengine/extract/DiskNames.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/zipengine/extract/DiskNames.h"
 #include "runtime/zipengine/archive/EntryNameText.h"
+#include "runtime/zipengine/extract/DiskNames.h"
 
 namespace {
 

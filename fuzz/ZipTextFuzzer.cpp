@@ -11,11 +11,11 @@
 #include <QString>
 
 #include "tests/zip/LiteralSpecMatch.h"
+#include "zip/engine/FileSpecMatch.h"
+#include "zip/engine/Utf8.h"
 #include "zip/files/ResourceDecoder.h"
 #include "zip/text/TextConversions.h"
 #include "zip/text/ZipLanguages.h"
-#include "zip/engine/FileSpecMatch.h"
-#include "zip/engine/Utf8.h"
 
 namespace {
 

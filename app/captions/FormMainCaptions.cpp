@@ -9,8 +9,8 @@
 
 #include "app/captions/CaptionTable.h"
 #include "app/captions/CaptionedGrid.h"
-#include "app/main/FormMain.h"
 #include "app/captions/ZulGridCaptions.h"
+#include "app/main/FormMain.h"
 #include "app/pages/PageCaptions.h"
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/ChildLabel.h"

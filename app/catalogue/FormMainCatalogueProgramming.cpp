@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "app/catalogue/CatalogueRoads.h"
-#include "app/programming/FirmwareCheckAnswer.h"
 #include "app/main/FormMain.h"
-#include "app/programming/ProgrammingGuards.h"
 #include "app/main/StatusBarPanels.h"
+#include "app/programming/FirmwareCheckAnswer.h"
+#include "app/programming/ProgrammingGuards.h"
 #include "controls/text/Translator.h"
 #include "device/files/CatalogFile.h"
 #include "device/files/CatalogValue.h"

@@ -2,8 +2,8 @@
 
 #include "app/configuration/ConfigurationSaveName.h"
 #include "app/main/FormMain.h"
-#include "app/pages/PageHandlers.h"
 #include "app/main/StatusBarPanels.h"
+#include "app/pages/PageHandlers.h"
 #include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"
 #include "device/link/ZulConnection.h"

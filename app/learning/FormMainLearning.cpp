@@ -1,9 +1,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "app/learning/StepLabels.h"
 #include "app/main/FormMain.h"
 #include "app/main/StatusBarPanels.h"
-#include "app/learning/StepLabels.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/entry/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"

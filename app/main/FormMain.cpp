@@ -16,11 +16,11 @@
 #include <QTreeWidget>
 
 #include "app/main/FormMain.h"
+#include "app/main/StatusBarPanels.h"
+#include "app/main/WindowGeometry.h"
 #include "app/pages/FormMainPageHandlers.h"
 #include "app/pages/PageHandlers.h"
-#include "app/main/StatusBarPanels.h"
 #include "app/startup/VersionCaptions.h"
-#include "app/main/WindowGeometry.h"
 #include "controls/base/CallLoaded.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"

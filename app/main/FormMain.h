@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "app/main/ComponentIndex.h"
 #include "app/captions/ToolkitTranslation.h"
+#include "app/main/ComponentIndex.h"
 #include "platform/Dialogs.h"
 #include "scope/LearnedWave.h"
 #include "scope/chart/ArrowAutoRepeat.h"

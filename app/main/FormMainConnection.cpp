@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <array>
 
-#include "app/main/FormMain.h"
 #include "app/live/LiveValueWindowFrame.h"
-#include "app/pages/PageHandlers.h"
+#include "app/main/FormMain.h"
 #include "app/main/StatusBarPanels.h"
+#include "app/pages/PageHandlers.h"
 #include "controls/text/Translator.h"
 #include "device/files/MemIniData.h"
 #include "device/link/DeviceEventCodes.h"

@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/learning/StepLabels.h"
 #include "app/main/FormMain.h"
-#include "app/pages/PageHandlers.h"
 #include "app/main/ResultMessages.h"
 #include "app/main/StatusBarPanels.h"
-#include "app/learning/StepLabels.h"
+#include "app/pages/PageHandlers.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"

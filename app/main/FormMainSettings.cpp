@@ -9,11 +9,11 @@
 #include <QTimer>
 
 #include "app/configuration/ConfigurationLoader.h"
-#include "app/main/FormMain.h"
 #include "app/live/LiveValueWindowFrame.h"
-#include "app/pages/PageHandlers.h"
+#include "app/main/FormMain.h"
 #include "app/main/StatusBarPanels.h"
 #include "app/main/WindowGeometry.h"
+#include "app/pages/PageHandlers.h"
 #include "controls/painted/ButtonImage.h"
 #include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"

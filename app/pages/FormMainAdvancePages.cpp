@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "app/main/FormMain.h"
 #include "app/learning/StepLabels.h"
+#include "app/main/FormMain.h"
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/grid/ZulGrid.h"

@@ -3,11 +3,11 @@
 #include <QTimer>
 #include <chrono>
 
+#include "app/main/FormMain.h"
+#include "app/main/StatusBarPanels.h"
 #include "app/programming/FirmwareCheckAnswer.h"
 #include "app/programming/FirmwareFilter.h"
-#include "app/main/FormMain.h"
 #include "app/programming/ProgrammingGuards.h"
-#include "app/main/StatusBarPanels.h"
 #include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFile.h"

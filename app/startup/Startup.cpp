@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/live/FormVisualizza.h"
 #include "app/configuration/SerialConfigurationLoader.h"
+#include "app/live/FormVisualizza.h"
 #include "controls/text/Translator.h"
 #include "device/files/ZipArchiverAdapter.h"
 #include "device/modules/PersonalisationLibrary.h"

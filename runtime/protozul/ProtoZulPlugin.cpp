@@ -10,10 +10,10 @@
 
 #include "device/link/protocol/ProtocolInstance.h"
 #include "platform/ProgramVersion.h"
+#include "runtime/protozul/SimulatedModule.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "runtime/protozul/scenario/Scenario.h"
 #include "runtime/protozul/scenario/ScenarioFile.h"
-#include "runtime/protozul/SimulatedModule.h"
 
 #define PROTOZUL_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "device/link/protocol/CommandWord.h"
-#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/packets/PacketSweep.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 
 namespace protozul {
 

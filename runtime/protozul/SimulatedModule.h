@@ -15,8 +15,8 @@
 #include "device/link/protocol/ProtocolInstance.h"
 #include "runtime/protozul/CallLog.h"
 #include "runtime/protozul/FaultPlan.h"
-#include "runtime/protozul/parameters/ParameterStore.h"
 #include "runtime/protozul/Profile.h"
+#include "runtime/protozul/parameters/ParameterStore.h"
 
 namespace protozul {
 

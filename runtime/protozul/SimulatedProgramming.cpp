@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "device/modules/dictionary/DeviceTypes.h"
-#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "runtime/protozul/SimulatedModule.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 
 namespace protozul {
 

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "runtime/zipengine/StreamRuns.h"
 #include "runtime/zipengine/add/AddRun.h"
 #include "runtime/zipengine/extract/ExtractRun.h"
-#include "runtime/zipengine/StreamRuns.h"
 
 namespace zipengine {
 

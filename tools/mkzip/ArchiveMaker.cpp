@@ -6,11 +6,11 @@
 #include <random>
 
 #include "zip/archive/DosDates.h"
-#include "zip/files/FileSystem.h"
-#include "zip/component/NoEngineArchiver.h"
 #include "zip/archive/ZipFile.h"
+#include "zip/component/NoEngineArchiver.h"
 #include "zip/engine/Crc32.h"
 #include "zip/engine/TraditionalCipher.h"
+#include "zip/files/FileSystem.h"
 
 namespace mkzip {
 

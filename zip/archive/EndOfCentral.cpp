@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "zip/component/EZipArchiver.h"
 #include "zip/archive/RecordBytes.h"
+#include "zip/component/EZipArchiver.h"
 
 namespace zip {
 

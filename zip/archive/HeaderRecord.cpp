@@ -6,15 +6,15 @@
 #include <string_view>
 
 #include "zip/archive/DosDates.h"
-#include "zip/component/EZipArchiver.h"
-#include "zip/text/EntryNames.h"
 #include "zip/archive/ExtraField.h"
-#include "zip/files/Paths.h"
 #include "zip/archive/RecordBytes.h"
-#include "zip/text/TextConversions.h"
 #include "zip/archive/WorkFile.h"
+#include "zip/component/EZipArchiver.h"
 #include "zip/engine/Crc32.h"
 #include "zip/engine/EntryText.h"
+#include "zip/files/Paths.h"
+#include "zip/text/EntryNames.h"
+#include "zip/text/TextConversions.h"
 
 namespace zip {
 

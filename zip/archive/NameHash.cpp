@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "zip/text/EntryNames.h"
 #include "zip/archive/HeaderRecord.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/text/EntryNames.h"
 
 namespace zip {
 

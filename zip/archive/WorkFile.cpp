@@ -9,8 +9,8 @@
 
 #include "zip/archive/DosDates.h"
 #include "zip/component/EZipArchiver.h"
-#include "zip/files/FileOps.h"
 #include "zip/core/TZACore.h"
+#include "zip/files/FileOps.h"
 
 namespace zip {
 

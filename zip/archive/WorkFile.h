@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
+#include "zip/core/ZipEnums.h"
 #include "zip/files/FileSystem.h"
 #include "zip/files/TZAWorkDrive.h"
-#include "zip/core/ZipEnums.h"
 
 namespace zip {
 

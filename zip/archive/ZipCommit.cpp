@@ -3,10 +3,10 @@
 #include <QtGlobal>
 #include <algorithm>
 
-#include "zip/files/FileSystem.h"
 #include "zip/archive/RecordBytes.h"
 #include "zip/archive/ZipFile.h"
 #include "zip/core/TZACore.h"
+#include "zip/files/FileSystem.h"
 
 namespace zip {
 

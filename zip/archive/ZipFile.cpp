@@ -4,11 +4,11 @@
 #include <QtEndian>
 #include <algorithm>
 
-#include "zip/component/EZipArchiver.h"
-#include "zip/text/EntryNames.h"
-#include "zip/files/FileProbes.h"
 #include "zip/archive/RecordBytes.h"
+#include "zip/component/EZipArchiver.h"
 #include "zip/core/TZACore.h"
+#include "zip/files/FileProbes.h"
+#include "zip/text/EntryNames.h"
 
 namespace zip {
 

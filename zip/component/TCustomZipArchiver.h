@@ -13,10 +13,10 @@
 
 #include "platform/ScreenCursor.h"
 #include "zip/component/EZipArchiver.h"
-#include "zip/text/ZipFormat.h"
 #include "zip/core/TZACore.h"
 #include "zip/core/TZAPipes.h"
 #include "zip/core/ZipCoreOwner.h"
+#include "zip/text/ZipFormat.h"
 
 namespace zip {
 

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "zip/archive/DosDates.h"
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/TCustomZipArchiver.h"
 #include "zip/component/TZADLLLoader.h"
-#include "zip/archive/ZipFile.h"
 #include "zip/engine/Utf8.h"
 #include "zip/multipart/SpanCopies.h"
 

@@ -1,9 +1,9 @@
 #include "zip/component/WAux.h"
 
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/TCustomZipArchiver.h"
 #include "zip/text/ZipDialog.h"
-#include "zip/archive/ZipFile.h"
 
 namespace zip {
 

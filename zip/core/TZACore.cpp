@@ -10,11 +10,11 @@
 #include "platform/Clock.h"
 #include "platform/PendingMessages.h"
 #include "zip/component/EZipArchiver.h"
-#include "zip/files/FileSystem.h"
-#include "zip/text/ZipMessages.h"
 #include "zip/core/ZipTempNames.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/files/FileSystem.h"
 #include "zip/multipart/DiskAction.h"
+#include "zip/text/ZipMessages.h"
 
 namespace zip {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "zip/component/EZipArchiver.h"
-#include "zip/text/ZipDialog.h"
-#include "zip/text/ZipFormat.h"
 #include "zip/core/SpecList.h"
 #include "zip/core/TProgDetails.h"
 #include "zip/core/ZipCoreOwner.h"
 #include "zip/core/ZipEnums.h"
 #include "zip/operations/OperationTypes.h"
+#include "zip/text/ZipDialog.h"
+#include "zip/text/ZipFormat.h"
 
 namespace zip {
 

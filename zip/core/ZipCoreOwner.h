@@ -7,10 +7,10 @@
 #include <QtGlobal>
 #include <functional>
 
-#include "zip/text/ZipDialog.h"
 #include "zip/core/SpecList.h"
 #include "zip/core/TProgDetails.h"
 #include "zip/core/ZipEnums.h"
+#include "zip/text/ZipDialog.h"
 
 class QIODevice;
 

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "platform/Windows1252Text.h"
+#include "zip/archive/RecordBytes.h"
 #include "zip/files/FileSystem.h"
 #include "zip/files/Paths.h"
-#include "zip/archive/RecordBytes.h"
 
 namespace zip {
 

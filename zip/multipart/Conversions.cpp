@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
-#include "zip/files/FileProbes.h"
 #include "zip/component/TZADLLOpr.h"
 #include "zip/component/WAux.h"
 #include "zip/component/Worker.h"
-#include "zip/archive/ZipFile.h"
+#include "zip/files/FileProbes.h"
 #include "zip/multipart/Conversions.h"
 #include "zip/multipart/DetachedProgram.h"
 

@@ -3,8 +3,8 @@
 // change a disk, and a missing part is an error.
 #include <QFileInfo>
 
-#include "zip/component/EZipArchiver.h"
 #include "zip/archive/WorkFile.h"
+#include "zip/component/EZipArchiver.h"
 #include "zip/core/TZACore.h"
 #include "zip/multipart/PartNames.h"
 

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 
 #include "zip/archive/DosDates.h"
-#include "zip/component/EZipArchiver.h"
-#include "zip/files/FileSystem.h"
 #include "zip/archive/ZipFile.h"
+#include "zip/component/EZipArchiver.h"
 #include "zip/core/TZACore.h"
+#include "zip/files/FileSystem.h"
 #include "zip/multipart/Conversions.h"
 #include "zip/multipart/PartNames.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "zip/archive/DosDates.h"
-#include "zip/component/EZipArchiver.h"
 #include "zip/archive/WorkFile.h"
+#include "zip/component/EZipArchiver.h"
 #include "zip/core/TZACore.h"
 #include "zip/multipart/DiskAction.h"
 #include "zip/multipart/PartNames.h"

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include "zip/archive/WorkFile.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/files/FileSystem.h"
-#include "zip/archive/WorkFile.h"
 
 namespace zip {
 

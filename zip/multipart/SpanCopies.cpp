@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <new>
 
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/WAux.h"
 #include "zip/component/Worker.h"
-#include "zip/archive/ZipFile.h"
 #include "zip/multipart/SpanCopies.h"
 
 namespace zip {

@@ -3,10 +3,10 @@
 // set stays in place until the new one is complete.
 #include <QFileInfo>
 
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/TZADLLOpr.h"
 #include "zip/component/WAux.h"
-#include "zip/archive/ZipFile.h"
 #include "zip/multipart/Conversions.h"
 #include "zip/multipart/SpanCopies.h"
 

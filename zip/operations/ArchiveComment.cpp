@@ -2,9 +2,9 @@
 // the new length and the comment, renamed over the archive.
 #include <new>
 
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/Worker.h"
-#include "zip/archive/ZipFile.h"
 
 namespace zip {
 

@@ -1,8 +1,8 @@
 // Whether an archive can be written before any work is spent on it.
 #include <QFileInfo>
 
-#include "zip/files/FileSystem.h"
 #include "zip/component/Worker.h"
+#include "zip/files/FileSystem.h"
 
 namespace zip {
 

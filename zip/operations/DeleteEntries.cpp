@@ -1,8 +1,8 @@
 // Deleting the selected entries: the archive is rebuilt from the others, or goes when none
 // stay.
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/Worker.h"
-#include "zip/archive/ZipFile.h"
 
 namespace zip {
 

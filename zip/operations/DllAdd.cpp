@@ -5,9 +5,9 @@
 #include "platform/Clock.h"
 #include "zip/archive/DosDates.h"
 #include "zip/component/EZipArchiver.h"
+#include "zip/component/TZADLLOpr.h"
 #include "zip/files/FileSystem.h"
 #include "zip/files/Paths.h"
-#include "zip/component/TZADLLOpr.h"
 #include "zip/multipart/SpanCopies.h"
 
 namespace zip {

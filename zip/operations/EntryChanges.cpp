@@ -1,11 +1,11 @@
 // Visiting, changing and renaming the selected entries of an archive.
 #include <string_view>
 
-#include "zip/component/EZipArchiver.h"
-#include "zip/files/Paths.h"
-#include "zip/component/Worker.h"
 #include "zip/archive/ZipFile.h"
+#include "zip/component/EZipArchiver.h"
+#include "zip/component/Worker.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/files/Paths.h"
 
 namespace zip {
 

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <algorithm>
 
-#include "zip/files/FileSystem.h"
-#include "zip/component/WAux.h"
 #include "zip/archive/WorkFile.h"
+#include "zip/component/WAux.h"
+#include "zip/files/FileSystem.h"
 
 namespace zip {
 

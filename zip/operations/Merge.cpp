@@ -1,12 +1,12 @@
 // Merging the selected entries of one archive into another, and copying them out of this one.
 #include <QHash>
 
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
-#include "zip/files/FileOps.h"
 #include "zip/component/TCustomZipArchiver.h"
 #include "zip/component/Worker.h"
-#include "zip/archive/ZipFile.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/files/FileOps.h"
 
 namespace zip {
 

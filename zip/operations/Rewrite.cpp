@@ -2,9 +2,9 @@
 // archive is replaced only by a rename, so a failure at any byte leaves it as it was.
 #include <QFileInfo>
 
+#include "zip/archive/ZipFile.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/Worker.h"
-#include "zip/archive/ZipFile.h"
 
 namespace zip {
 

@@ -1,6 +1,6 @@
 // Choosing the entries an operation works on from the include and exclude lists.
-#include "zip/component/Worker.h"
 #include "zip/archive/ZipFile.h"
+#include "zip/component/Worker.h"
 
 namespace zip {
 

@@ -1,7 +1,7 @@
 // Whether a program archive is the detached extractor of a multi-part set: its directory, a copy
 // of the set's, follows the stub and its settings header.
-#include "zip/component/WAux.h"
 #include "zip/archive/ZipFile.h"
+#include "zip/component/WAux.h"
 #include "zip/sfx/SfxStub.h"
 #include "zip/sfx/StubSettings.h"
 

@@ -1,10 +1,10 @@
 #include "zip/sfx/SfxStub.h"
 
 #include "platform/Folders.h"
+#include "zip/archive/RecordBytes.h"
 #include "zip/files/FileOps.h"
 #include "zip/files/FileSystem.h"
 #include "zip/files/Paths.h"
-#include "zip/archive/RecordBytes.h"
 
 namespace zip {
 

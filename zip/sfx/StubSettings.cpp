@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "platform/Windows1252Text.h"
-#include "zip/component/EZipArchiver.h"
-#include "zip/files/FileProbes.h"
 #include "zip/archive/RecordBytes.h"
+#include "zip/component/EZipArchiver.h"
 #include "zip/engine/Crc32.h"
+#include "zip/files/FileProbes.h"
 #include "zip/sfx/BytesReadHandle.h"
 #include "zip/sfx/SfxStub.h"
 

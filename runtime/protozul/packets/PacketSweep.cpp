@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "device/modules/dictionary/Dictionary.h"
+#include "runtime/protozul/packets/ToothLearning.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/parameters/HeldEntries.h"
-#include "runtime/protozul/packets/ToothLearning.h"
 
 namespace protozul {
 

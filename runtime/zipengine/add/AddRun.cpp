@@ -8,13 +8,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "runtime/zipengine/add/AddSources.h"
-#include "runtime/zipengine/extract/DiskNames.h"
-#include "runtime/zipengine/extract/DiskTarget.h"
 #include "runtime/zipengine/EngineFiles.h"
+#include "runtime/zipengine/add/AddSources.h"
+#include "runtime/zipengine/add/Trash.h"
 #include "runtime/zipengine/archive/EntryData.h"
 #include "runtime/zipengine/archive/EntryNameText.h"
-#include "runtime/zipengine/add/Trash.h"
+#include "runtime/zipengine/extract/DiskNames.h"
+#include "runtime/zipengine/extract/DiskTarget.h"
 #include "zip/engine/FileSpecMatch.h"
 #include "zip/engine/Utf8.h"
 

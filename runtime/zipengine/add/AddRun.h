@@ -10,11 +10,11 @@
 
 #include <sys/stat.h>
 
-#include "runtime/zipengine/archive/ArchiveSource.h"
-#include "runtime/zipengine/add/ArchiveWriter.h"
-#include "runtime/zipengine/archive/CentralDirectory.h"
 #include "runtime/zipengine/Conversation.h"
+#include "runtime/zipengine/add/ArchiveWriter.h"
 #include "runtime/zipengine/add/EntryCompressor.h"
+#include "runtime/zipengine/archive/ArchiveSource.h"
+#include "runtime/zipengine/archive/CentralDirectory.h"
 
 // One add run: selects disk files and caller streams, writes them with the old entries into a
 // new archive beside the old one, and puts it in the old one's place when every byte is down.

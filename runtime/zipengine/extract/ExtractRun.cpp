@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "runtime/zipengine/extract/DiskNames.h"
 #include "runtime/zipengine/archive/EntryNameText.h"
+#include "runtime/zipengine/extract/DiskNames.h"
 #include "zip/engine/FileSpecMatch.h"
 #include "zip/engine/Utf8.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/zipengine/Conversation.h"
 #include "runtime/zipengine/archive/ArchiveSource.h"
 #include "runtime/zipengine/archive/CentralDirectory.h"
-#include "runtime/zipengine/Conversation.h"
-#include "runtime/zipengine/extract/DiskTarget.h"
 #include "runtime/zipengine/archive/EntryData.h"
+#include "runtime/zipengine/extract/DiskTarget.h"
 
 // One extraction or test run: asks the caller what to do, selects the entries and takes each
 // out to a caller stream, to disk or nowhere (testing), answering the result of the exec entry.

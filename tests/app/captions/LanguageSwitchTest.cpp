@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/startup/Startup.h"
 #include "app/main/StatusBarPanels.h"
+#include "app/startup/Startup.h"
 #include "controls/base/ChildLabel.h"
 #include "controls/bound/ZulComboBox.h"
 #include "controls/grid/ZulGrid.h"

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <map>
 
-#include "app/main/ComponentIndex.h"
 #include "app/learning/StepLabels.h"
+#include "app/main/ComponentIndex.h"
 
 namespace {
 

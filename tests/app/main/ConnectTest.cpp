@@ -16,9 +16,9 @@
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "platform/ScreenCursor.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
-#include "tests/app/main/LiveValueWindowDouble.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/WindowOnModule.h"
+#include "tests/app/main/LiveValueWindowDouble.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/values/TZulPacketData.h"
-#include "tests/app/main/LiveValueWindowDouble.h"
 #include "tests/app/WindowOnModule.h"
+#include "tests/app/main/LiveValueWindowDouble.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "app/main/StatusBarPanels.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
-#include "tests/app/main/LiveValueWindowDouble.h"
 #include "tests/app/WindowOnModule.h"
+#include "tests/app/main/LiveValueWindowDouble.h"
 
 namespace {
 

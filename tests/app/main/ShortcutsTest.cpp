@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/Startup.h"
 #include "app/main/StatusBarPanels.h"
+#include "app/startup/Startup.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/FakeClock.h"

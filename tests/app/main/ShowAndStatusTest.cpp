@@ -5,8 +5,8 @@
 #include "app/main/StatusBarPanels.h"
 #include "controls/painted/ButtonImage.h"
 #include "tests/app/FormMainUnderTest.h"
-#include "tests/app/main/LiveValueWindowDouble.h"
 #include "tests/app/RecordingHandlers.h"
+#include "tests/app/main/LiveValueWindowDouble.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/startup/Startup.h"
 #include "app/main/StatusBarPanels.h"
+#include "app/startup/Startup.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"

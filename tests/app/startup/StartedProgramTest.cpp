@@ -9,8 +9,8 @@
 #include <map>
 
 #include "app/live/FormVisualizza.h"
-#include "app/startup/Startup.h"
 #include "app/main/StatusBarPanels.h"
+#include "app/startup/Startup.h"
 #include "controls/base/ControlCore.h"
 #include "device/files/EncryptedFile.h"
 #include "device/files/EncryptedFileWriter.h"

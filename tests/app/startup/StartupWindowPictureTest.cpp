@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <set>
 
-#include "app/startup/Startup.h"
 #include "app/main/StatusBarPanels.h"
+#include "app/startup/Startup.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 

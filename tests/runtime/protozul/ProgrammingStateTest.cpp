@@ -2,9 +2,9 @@
 
 #include <numeric>
 
-#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "runtime/protozul/SimulatedModule.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/runtime/protozul/SimulatorTesting.h"
 #include "tests/support/ProgrammingImages.h"
 

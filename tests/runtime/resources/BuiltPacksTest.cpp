@@ -9,9 +9,9 @@
 #include "device/modules/dictionary/DeviceTypes.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/RuntimeLibraryNames.h"
-#include "runtime/protozul/scenario/DefaultScenario.h"
-#include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/SimulatedModule.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace {

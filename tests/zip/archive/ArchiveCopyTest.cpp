@@ -11,8 +11,8 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/core/CoreFixture.h"
-#include "zip/files/FileSystem.h"
 #include "zip/archive/ZipFile.h"
+#include "zip/files/FileSystem.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/RecordOwnerDouble.h"
 #include "tests/zip/ZipBytes.h"
-#include "zip/text/EntryNames.h"
 #include "zip/archive/ExtraField.h"
 #include "zip/archive/RecordBytes.h"
+#include "zip/text/EntryNames.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
-#include "tests/zip/multipart/StoredEntries.h"
 #include "tests/zip/WorkerArchiver.h"
+#include "tests/zip/multipart/StoredEntries.h"
 #include "tests/zip/operations/OperationFixture.h"
 #include "zip/archive/ZipFile.h"
 

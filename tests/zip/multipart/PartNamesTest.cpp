@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "zip/component/EZipArchiver.h"
 #include "zip/archive/WorkFile.h"
+#include "zip/component/EZipArchiver.h"
 #include "zip/multipart/PartNames.h"
 
 namespace {

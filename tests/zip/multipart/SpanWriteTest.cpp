@@ -16,10 +16,10 @@
 #include "tests/support/FileContent.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/zip/StoredArchive.h"
-#include "tests/zip/multipart/StoredEntries.h"
 #include "tests/zip/WorkerArchiver.h"
-#include "zip/component/EZipArchiver.h"
+#include "tests/zip/multipart/StoredEntries.h"
 #include "zip/archive/ZipFile.h"
+#include "zip/component/EZipArchiver.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/operations/OperationFixture.h"
 #include "zip/archive/EndOfCentral.h"
-#include "zip/files/FileSystem.h"
 #include "zip/component/Worker.h"
+#include "zip/files/FileSystem.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
-#include "zip/files/FileSystem.h"
 #include "zip/component/Worker.h"
+#include "zip/files/FileSystem.h"
 
 namespace {
 

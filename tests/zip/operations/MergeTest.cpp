@@ -8,8 +8,8 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/zip/operations/OperationFixture.h"
-#include "zip/files/FileSystem.h"
 #include "zip/component/Worker.h"
+#include "zip/files/FileSystem.h"
 
 namespace {
 

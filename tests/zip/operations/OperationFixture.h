@@ -13,8 +13,8 @@
 #include <ostream>
 
 #include "tests/zip/StoredArchive.h"
-#include "zip/component/NoEngineArchiver.h"
 #include "zip/archive/ZipFile.h"
+#include "zip/component/NoEngineArchiver.h"
 
 namespace testing_support {
 

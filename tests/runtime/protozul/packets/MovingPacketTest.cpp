@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/protozul/scenario/DefaultScenario.h"
-#include "runtime/protozul/parameters/DictionaryProfile.h"
-#include "runtime/protozul/packets/PacketSweep.h"
-#include "runtime/protozul/scenario/Scenario.h"
 #include "runtime/protozul/SimulatedModule.h"
+#include "runtime/protozul/packets/PacketSweep.h"
+#include "runtime/protozul/parameters/DictionaryProfile.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/protozul/packets/ToothLearning.h"
+#include "runtime/protozul/parameters/HeldEntries.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
+#include "runtime/protozul/scenario/Scenario.h"
 #include "tests/runtime/protozul/EntryTransfers.h"
 #include "tests/runtime/protozul/SimulatorTesting.h"
-#include "runtime/protozul/scenario/DefaultScenario.h"
-#include "runtime/protozul/parameters/HeldEntries.h"
-#include "runtime/protozul/scenario/Scenario.h"
-#include "runtime/protozul/packets/ToothLearning.h"
 
 namespace {
 

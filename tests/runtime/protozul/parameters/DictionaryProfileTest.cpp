@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "device/modules/dictionary/Dictionary.h"
+#include "runtime/protozul/SimulatedModule.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/parameters/HeldEntries.h"
-#include "runtime/protozul/SimulatedModule.h"
 #include "tests/runtime/protozul/EntryTransfers.h"
 #include "tests/runtime/protozul/SimulatorTesting.h"
 

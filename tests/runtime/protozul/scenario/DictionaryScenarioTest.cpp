@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
+#include "runtime/protozul/scenario/DefaultScenario.h"
 #include "runtime/protozul/scenario/Scenario.h"
 
 namespace {

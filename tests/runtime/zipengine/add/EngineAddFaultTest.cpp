@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include "tests/runtime/zipengine/AddTestSupport.h"
-#include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
 #include "tests/runtime/zipengine/TestArchive.h"
+#include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
 
 namespace {
 

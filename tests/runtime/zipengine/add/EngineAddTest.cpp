@@ -11,8 +11,8 @@
 
 #include "runtime/zipengine/extract/DiskTarget.h"
 #include "tests/runtime/zipengine/AddTestSupport.h"
-#include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
 #include "tests/runtime/zipengine/TestArchive.h"
+#include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
 
 namespace {
 
