@@ -10,7 +10,7 @@
 
 #include "bench/BenchRatio.h"
 #include "bench/TwoHourAcquisition.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "scope/files/AcquisitionReader.h"
 #include "scope/files/AcquisitionSlices.h"
 #include "scope/files/AcquisitionWriter.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace {
 

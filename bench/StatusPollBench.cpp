@@ -18,8 +18,8 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextSource.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/DataClient.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/DataClient.h"
+#include "platform/system/WindowMessages.h"
 #include "tests/support/LiveValueWindowRecorder.h"
 
 namespace {

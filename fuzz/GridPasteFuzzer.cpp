@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/grid/GridClipboardText.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace {
 

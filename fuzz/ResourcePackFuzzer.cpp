@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QResource>
 
-#include "platform/ResourcePack.h"
+#include "platform/files/ResourcePack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray pack(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace scope {
 

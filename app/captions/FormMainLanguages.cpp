@@ -12,7 +12,7 @@
 #include "device/modules/PersonalisationLibrary.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
-#include "platform/Beep.h"
+#include "platform/system/Beep.h"
 
 namespace app {
 

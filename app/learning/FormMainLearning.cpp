@@ -12,7 +12,7 @@
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/traces/TZulLineSeries.h"
 

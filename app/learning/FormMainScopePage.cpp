@@ -11,7 +11,7 @@
 #include "controls/text/Translator.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "scope/chart/ChartPrint.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/traces/TZulLineSeries.h"

@@ -2,7 +2,7 @@
 #include "controls/text/Translator.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "scope/window/TFormGraficoScope.h"
 

@@ -22,8 +22,8 @@
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/Clock.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/Clock.h"
+#include "platform/system/WindowMessages.h"
 
 namespace app {
 

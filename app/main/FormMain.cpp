@@ -35,11 +35,11 @@
 #include "device/modules/TarnvelProgram.h"
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulSerialData.h"
-#include "platform/BoundedFile.h"
-#include "platform/DeviceChangeNotice.h"
 #include "platform/ProgramVersion.h"
-#include "platform/RuntimeLibraryNames.h"
-#include "platform/WindowMessages.h"
+#include "platform/files/BoundedFile.h"
+#include "platform/files/RuntimeLibraryNames.h"
+#include "platform/system/DeviceChangeNotice.h"
+#include "platform/system/WindowMessages.h"
 #include "scope/window/TFormGraficoScope.h"
 
 namespace app {

@@ -13,7 +13,7 @@
 
 #include "app/captions/ToolkitTranslation.h"
 #include "app/main/ComponentIndex.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "scope/LearnedWave.h"
 #include "scope/chart/ArrowAutoRepeat.h"
 

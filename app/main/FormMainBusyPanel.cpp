@@ -5,7 +5,7 @@
 #include "app/main/FormMain.h"
 #include "controls/text/Translator.h"
 #include "device/modules/TextNumbers.h"
-#include "platform/ScreenCursor.h"
+#include "platform/system/ScreenCursor.h"
 
 namespace app {
 

@@ -20,8 +20,8 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "platform/ExitReport.h"
-#include "platform/ScreenCursor.h"
+#include "platform/system/ExitReport.h"
+#include "platform/system/ScreenCursor.h"
 
 namespace app {
 

@@ -25,9 +25,9 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/DeviceChangeNotice.h"
-#include "platform/ScreenCursor.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/DeviceChangeNotice.h"
+#include "platform/system/ScreenCursor.h"
+#include "platform/system/WindowMessages.h"
 #include "scope/recording/AcquisitionRecorder.h"
 
 namespace app {

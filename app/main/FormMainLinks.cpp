@@ -2,7 +2,7 @@
 
 #include "app/main/FormMain.h"
 #include "controls/base/AutoSizeLabel.h"
-#include "platform/WebLinks.h"
+#include "platform/system/WebLinks.h"
 
 namespace app {
 

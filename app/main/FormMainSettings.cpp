@@ -19,7 +19,7 @@
 #include "device/link/ZulConnection.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
-#include "platform/ExitReport.h"
+#include "platform/system/ExitReport.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 
 #include "app/main/FormMain.h"
 #include "device/modules/TSerialDataModule.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace app {
 

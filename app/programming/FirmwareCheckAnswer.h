@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 class TextSource;
 

@@ -19,7 +19,7 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulNumber.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace app {
 

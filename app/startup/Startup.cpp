@@ -9,7 +9,7 @@
 #include "device/modules/PersonalisationLibrary.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "platform/gui/Application.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "scope/recording/SerialModuleRecording.h"

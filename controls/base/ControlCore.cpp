@@ -9,8 +9,8 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/base/FocusEntry.h"
 #include "controls/base/Resizer.h"
-#include "platform/WindowMessages.h"
 #include "platform/gui/WindowShortcuts.h"
+#include "platform/system/WindowMessages.h"
 
 namespace controls {
 

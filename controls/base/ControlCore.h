@@ -13,7 +13,7 @@
 
 #include "controls/base/Satellite.h"
 #include "controls/base/TypedKey.h"
-#include "platform/DataClient.h"
+#include "platform/system/DataClient.h"
 
 class QEvent;
 class QFocusEvent;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/DataClient.h"
+#include "platform/system/DataClient.h"
 
 namespace controls {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "controls/base/ControlCore.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 namespace controls {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "controls/base/ControlCore.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 namespace controls {
 

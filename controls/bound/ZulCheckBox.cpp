@@ -6,7 +6,7 @@
 #include <QScopedValueRollback>
 #include <utility>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

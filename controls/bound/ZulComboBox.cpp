@@ -2,7 +2,7 @@
 
 #include <QScopedValueRollback>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

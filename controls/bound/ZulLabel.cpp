@@ -6,8 +6,8 @@
 
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "platform/NumberText.h"
-#include "platform/Windows1252Text.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/Windows1252Text.h"
 
 namespace controls {
 

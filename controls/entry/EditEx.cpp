@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "platform/Beep.h"
+#include "platform/system/Beep.h"
 
 namespace controls {
 

@@ -3,7 +3,7 @@
 #include "controls/base/FocusMoves.h"
 #include "controls/entry/ClipboardKeys.h"
 #include "controls/entry/TypedIntoField.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

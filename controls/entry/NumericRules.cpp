@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace controls::numeric_rules {
 

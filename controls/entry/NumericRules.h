@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/values/MeasureUnit.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 
 // What a numeric entry field decides about its text, apart from any widget: how a value snaps to
 // the step, which typed characters it lets in, and what Enter, entry and exit make of the text.

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "controls/entry/NumericRules.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 
 namespace controls {
 

@@ -11,8 +11,8 @@
 #include "controls/entry/EditAlignment.h"
 #include "controls/entry/NumericRules.h"
 #include "device/link/protocol/ProtocolInstance.h"
-#include "platform/Beep.h"
-#include "platform/NumberText.h"
+#include "platform/system/Beep.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

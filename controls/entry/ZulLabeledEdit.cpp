@@ -8,8 +8,8 @@
 #include "controls/base/FocusMoves.h"
 #include "controls/entry/ClipboardKeys.h"
 #include "controls/entry/TypedIntoField.h"
-#include "platform/FormatSettings.h"
-#include "platform/NumberText.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

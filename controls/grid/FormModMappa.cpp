@@ -11,8 +11,8 @@
 #include "controls/base/ControlBase.h"
 #include "controls/base/ScreenCentre.h"
 #include "device/files/NameValueLines.h"
-#include "platform/NumberText.h"
 #include "platform/gui/ModalDialogs.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

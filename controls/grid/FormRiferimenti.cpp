@@ -9,7 +9,7 @@
 #include "controls/base/ScreenCentre.h"
 #include "controls/entry/NumericEdit.h"
 #include "controls/painted/Colors.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 namespace controls {
 

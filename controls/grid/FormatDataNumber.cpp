@@ -1,6 +1,6 @@
 #include "controls/grid/FormatDataNumber.h"
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

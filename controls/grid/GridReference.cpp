@@ -1,7 +1,7 @@
 #include "controls/grid/GridReference.h"
 
 #include "controls/grid/ZulGrid.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 namespace controls {
 

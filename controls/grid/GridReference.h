@@ -7,7 +7,7 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/DataBinding.h"
 #include "device/values/TZulVector.h"
-#include "platform/DataClient.h"
+#include "platform/system/DataClient.h"
 
 namespace controls {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "controls/grid/FormModMappa.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 namespace controls {
 

@@ -13,9 +13,9 @@
 #include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/GridClipboardText.h"
 #include "device/files/NameValueLines.h"
-#include "platform/NumberText.h"
-#include "platform/ScreenCursor.h"
 #include "platform/gui/ModalDialogs.h"
+#include "platform/system/ScreenCursor.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

@@ -6,9 +6,9 @@
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/FormatDataNumber.h"
 #include "controls/grid/GridStyles.h"
-#include "platform/NumberText.h"
-#include "platform/ScreenCursor.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/ScreenCursor.h"
+#include "platform/system/WindowMessages.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace controls {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 
 namespace controls {
 

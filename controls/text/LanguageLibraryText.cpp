@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "platform/RuntimeLibraryNames.h"
+#include "platform/files/RuntimeLibraryNames.h"
 
 namespace controls {
 

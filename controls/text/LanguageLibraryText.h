@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 
 // What both translators share of the language library: how it is found and read, and how a text
 // is fetched from it as the system's string loader would.

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace controls {
 

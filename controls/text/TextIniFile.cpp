@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "device/files/IniBlanks.h"
-#include "platform/BoundedFile.h"
-#include "platform/Folders.h"
-#include "platform/LanguageFile.h"
+#include "platform/files/BoundedFile.h"
+#include "platform/files/Folders.h"
+#include "platform/text/LanguageFile.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "controls/text/LanguageLibraryText.h"
 #include "device/modules/TextNumbers.h"
-#include "platform/CodePages.h"
-#include "platform/RuntimeLibraryNames.h"
-#include "platform/Windows1252Text.h"
+#include "platform/files/RuntimeLibraryNames.h"
+#include "platform/text/CodePages.h"
+#include "platform/text/Windows1252Text.h"
 
 namespace {
 

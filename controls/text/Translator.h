@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "device/modules/TextSource.h"
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 
 class TTranslator;
 

@@ -9,7 +9,7 @@
 
 #include "controls/text/LanguageLibraryText.h"
 #include "device/modules/TextNumbers.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 namespace {
 

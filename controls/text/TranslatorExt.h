@@ -10,7 +10,7 @@
 
 #include "controls/text/JsonTextTable.h"
 #include "controls/text/TextIniFile.h"
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 
 class QAction;
 class QMenu;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "platform/Beep.h"
+#include "platform/system/Beep.h"
 #include "zip/text/ZipDialog.h"
 
 class QLineEdit;

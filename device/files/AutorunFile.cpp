@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "device/modules/personalisation/PersonalisationEntryPoints.h"
-#include "platform/BoundedFile.h"
-#include "platform/Windows1252Text.h"
+#include "platform/files/BoundedFile.h"
+#include "platform/text/Windows1252Text.h"
 
 namespace {
 

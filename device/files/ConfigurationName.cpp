@@ -1,6 +1,6 @@
 #include "device/files/ConfigurationName.h"
 
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 
 namespace device {
 

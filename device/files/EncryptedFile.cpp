@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/BoundedFile.h"
 #include "platform/Seam.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/BoundedFile.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 // Encrypts `plain` into `path` through a temporary file beside it: plain text never reaches the
 // disk, and a failure leaves the previous file as it was.

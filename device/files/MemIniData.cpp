@@ -3,7 +3,7 @@
 #include <array>
 
 #include "device/files/IniBlanks.h"
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "device/files/CustomIniFile.h"
 #include "device/files/DataBlock.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 // Ini data held entirely in memory, so that a decrypted configuration is read with the usual ini
 // operations without its plain text ever reaching the disk. The text is 8-bit Windows-1252.

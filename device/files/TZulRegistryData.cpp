@@ -2,8 +2,8 @@
 
 #include "device/files/IniIntegerText.h"
 #include "device/files/NameValueLines.h"
-#include "platform/ExitReport.h"
-#include "platform/SettingsKey.h"
+#include "platform/files/SettingsKey.h"
+#include "platform/system/ExitReport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/SettingsKey.h"
+#include "platform/files/SettingsKey.h"
 
 using TMissingIntegerValueEvent =
     std::function<void(QObject* Sender, const QString& ValueName, int& Default)>;

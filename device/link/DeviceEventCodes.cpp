@@ -1,6 +1,6 @@
 #include "device/link/DeviceEventCodes.h"
 
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 void postDeviceEventToAllForms(TDeviceEventCode code, qint64 value) {
     platform::postToAllWindows(platform::WM_DEVICE_EVENT, value, code);

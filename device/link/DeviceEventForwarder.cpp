@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "device/modules/PendingMessages.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 namespace device {
 

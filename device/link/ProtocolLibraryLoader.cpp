@@ -2,8 +2,8 @@
 
 #include <QDebug>
 
-#include "platform/CodeLibrary.h"
-#include "platform/RuntimeLibraryNames.h"
+#include "platform/files/CodeLibrary.h"
+#include "platform/files/RuntimeLibraryNames.h"
 
 namespace device {
 

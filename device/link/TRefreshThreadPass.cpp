@@ -5,8 +5,8 @@
 #include "device/link/ZulConnection.h"
 #include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulSerialData.h"
-#include "platform/Clock.h"
-#include "platform/DataClient.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DataClient.h"
 
 // Subscribers read their buffers as little-endian values and lengths.
 static_assert(std::endian::native == std::endian::little);

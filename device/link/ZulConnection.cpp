@@ -1,6 +1,6 @@
 #include "device/link/ZulConnection.h"
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "device/modules/ModuleComponents.h"
 #include "device/modules/PendingMessages.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "platform/PendingMessages.h"
+#include "platform/system/PendingMessages.h"
 
 class QObject;
 

@@ -2,7 +2,7 @@
 
 #include "device/files/AutorunFile.h"
 #include "device/modules/TarnvelProgram.h"
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 
 std::optional<personalisation::MaskedIdentifier> maskedPersData(const QString& persData) {
     // A character the code page lacks still takes one byte, so the length is counted in bytes.

@@ -1,6 +1,6 @@
 #include "device/modules/PersonalisationLibrary.h"
 
-#include "platform/RuntimeLibraryNames.h"
+#include "platform/files/RuntimeLibraryNames.h"
 
 std::unique_ptr<PersonalisationLibrary> PersonalisationLibrary::load(const QString& dllName,
                                                                      QString& error) {

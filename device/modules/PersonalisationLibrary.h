@@ -6,7 +6,7 @@
 
 #include "device/modules/Personalisation.h"
 #include "device/modules/personalisation/PersonalisationEntryPoints.h"
-#include "platform/CodeLibrary.h"
+#include "platform/files/CodeLibrary.h"
 
 // The personalisation library, loaded once at start-up and kept for the whole run; destroying
 // the object unloads it, so nothing it handed out may be used afterwards.

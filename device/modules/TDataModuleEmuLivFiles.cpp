@@ -7,7 +7,7 @@
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace {
 

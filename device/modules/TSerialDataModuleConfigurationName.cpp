@@ -6,8 +6,8 @@
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulVector.h"
-#include "platform/Clock.h"
-#include "platform/Windows1252Text.h"
+#include "platform/system/Clock.h"
+#include "platform/text/Windows1252Text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 using namespace deviceResult;
 

@@ -7,8 +7,8 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "platform/Clock.h"
-#include "platform/NumberText.h"
+#include "platform/system/Clock.h"
+#include "platform/text/NumberText.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "device/modules/TextSource.h"
 #include "device/modules/WriteFailureWatch.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Dialogs.h"
 
 namespace {
 

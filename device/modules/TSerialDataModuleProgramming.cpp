@@ -6,9 +6,9 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
-#include "platform/Dialogs.h"
-#include "platform/ResourceLibrary.h"
-#include "platform/RuntimeLibraryNames.h"
+#include "platform/files/ResourceLibrary.h"
+#include "platform/files/RuntimeLibraryNames.h"
+#include "platform/system/Dialogs.h"
 
 bool TSerialDataModule::LoadEncryptedResource(int n, DataBlock* block, const QString& libraryName) {
     if (!block)

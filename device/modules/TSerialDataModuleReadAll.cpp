@@ -12,7 +12,7 @@
 #include "device/modules/WaitPanelScope.h"
 #include "device/values/TZulSerialData.h"
 #include "platform/ProgramVersion.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 bool TSerialDataModule::ReadAllFromDevice(QObject* window) {
     const BulkOperationScope bulk;

@@ -10,7 +10,7 @@
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 namespace {
 

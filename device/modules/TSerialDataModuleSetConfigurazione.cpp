@@ -5,7 +5,7 @@
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/values/TZulVector.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "device/values/RawRounding.h"
 #include "device/values/TZulNumber.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 bool TZulNumber::GetData(double& value) {
     BackupData();

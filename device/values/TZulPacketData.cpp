@@ -6,8 +6,8 @@
 
 #include "device/link/TDataRefresher.h"
 #include "device/link/ZulConnection.h"
-#include "platform/NumberText.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
+#include "platform/text/NumberText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "device/values/ConversionEvents.h"
-#include "platform/DataClient.h"
+#include "platform/system/DataClient.h"
 
 class ProtocolInstance;
 class TBaseTransformation;

@@ -5,7 +5,7 @@
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulSerialData.h"
 #include "device/values/ValueText.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulSerialData.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 TZulSerialData::SilentScope::SilentScope(TZulSerialData& value)
     : value_(value), previous_(value.FNotify) {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextSource.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "platform/Seam.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Dialogs.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 
 namespace fuzzing {

@@ -1,7 +1,7 @@
 #include "platform/gui/Application.h"
 
-#include "platform/Dialogs.h"
 #include "platform/gui/WindowShortcuts.h"
+#include "platform/system/Dialogs.h"
 
 namespace platform::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Beep.h"
+#include "platform/system/Beep.h"
 
 namespace platform::gui {
 

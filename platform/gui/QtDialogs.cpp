@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FileFilter.h"
+#include "platform/files/FileFilter.h"
 #include "platform/gui/ColourConversion.h"
 
 namespace platform::gui {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 namespace platform::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScreenCursor.h"
+#include "platform/system/ScreenCursor.h"
 
 namespace platform::gui {
 

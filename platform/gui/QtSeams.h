@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/DeviceChangeNotice.h"
 #include "platform/gui/ModalDialogs.h"
 #include "platform/gui/QtBeeper.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/gui/QtScreenCursor.h"
 #include "platform/gui/QtWebLinks.h"
+#include "platform/system/DeviceChangeNotice.h"
 
 namespace platform::gui {
 

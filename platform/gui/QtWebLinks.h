@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebLinks.h"
+#include "platform/system/WebLinks.h"
 
 namespace platform::gui {
 

@@ -2,7 +2,7 @@
 
 #include <QPrinter>
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "scope/chart/ScopeChart.h"
 
 namespace scope {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "scope/chart/ChartSeries.h"
 
 class QRubberBand;

@@ -3,7 +3,7 @@
 #include <new>
 #include <pugixml.hpp>
 
-#include "platform/BoundedFile.h"
+#include "platform/files/BoundedFile.h"
 #include "scope/files/AcquisitionSlices.h"
 #include "scope/files/AcquisitionWalk.h"
 

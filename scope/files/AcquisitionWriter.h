@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "scope/files/AcquisitionChannels.h"
 #include "scope/files/AcquisitionFormat.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 #include "scope/files/SeriesChannels.h"
 
 namespace scope {

@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
-#include "platform/NumberText.h"
-#include "platform/Windows1252Text.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/Windows1252Text.h"
 
 namespace scope {
 

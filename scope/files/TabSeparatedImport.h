@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 
 namespace scope {
 

@@ -5,10 +5,10 @@
 #include <QKeySequence>
 #include <utility>
 
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/Folders.h"
-#include "platform/ScreenCursor.h"
+#include "platform/files/Folders.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/ScreenCursor.h"
 
 namespace scope {
 

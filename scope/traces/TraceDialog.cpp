@@ -17,9 +17,9 @@
 #include "controls/painted/ProgramPictures.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
-#include "platform/Dialogs.h"
-#include "platform/NumberText.h"
 #include "platform/gui/ColourConversion.h"
+#include "platform/system/Dialogs.h"
+#include "platform/text/NumberText.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/traces/TraceSettings.h"
 

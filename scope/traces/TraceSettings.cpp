@@ -10,7 +10,7 @@
 #include "device/files/EncryptedFileWriter.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "scope/files/AcquisitionFormat.h"
 
 namespace scope {

@@ -5,8 +5,8 @@
 
 #include "device/files/DataBlock.h"
 #include "device/files/MemIniData.h"
-#include "platform/AtomicFile.h"
 #include "platform/Colour.h"
+#include "platform/files/AtomicFile.h"
 
 class TextSource;
 

@@ -12,7 +12,7 @@
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/files/AcquisitionFormat.h"

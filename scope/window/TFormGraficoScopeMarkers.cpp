@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/painted/ButtonImage.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/CursorRules.h"
 #include "scope/chart/ScopeChart.h"

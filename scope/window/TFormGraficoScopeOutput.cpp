@@ -3,7 +3,7 @@
 #include "controls/painted/ButtonImage.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "scope/chart/ChartPrint.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/recording/AcquisitionRecorder.h"

@@ -8,7 +8,7 @@
 #include "controls/text/Translator.h"
 #include "device/modules/TDataModuleEmuLiv.h"
 #include "device/modules/TSerialDataModule.h"
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "scope/recording/SerialModuleRecording.h"
 #include "tests/support/BeepRecorder.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 
 class QWidget;
 

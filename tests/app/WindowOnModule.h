@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main/FormMain.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/app/FormMainUnderTest.h"
 

@@ -1,7 +1,7 @@
 #include "tests/device/EventRecorder.h"
 
 #include "device/link/ZulConnection.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 
 namespace {
 

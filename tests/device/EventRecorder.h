@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/values/TZulSerialData.h"
-#include "platform/DataClient.h"
+#include "platform/system/DataClient.h"
 
 class TZulConnection;
 

@@ -12,7 +12,7 @@
 #include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/dictionary/DeviceTypes.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/parameters/HeldEntries.h"
 #include "tests/support/DataModulesUnderTest.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/link/TDataRefresher.h"
-#include "platform/DataClient.h"
+#include "platform/system/DataClient.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ManualTimer.h"
 #include "tests/support/NumberOnModule.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "scope/LearnedWave.h"
 
 namespace scope {

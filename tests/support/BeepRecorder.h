@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Beep.h"
+#include "platform/system/Beep.h"
 
 namespace testing_support {
 

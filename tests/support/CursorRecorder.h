@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ScreenCursor.h"
+#include "platform/system/ScreenCursor.h"
 
 namespace testing_support {
 

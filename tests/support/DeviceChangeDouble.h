@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DeviceChangeNotice.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/DeviceChangeNotice.h"
+#include "platform/system/WindowMessages.h"
 
 namespace testing_support {
 

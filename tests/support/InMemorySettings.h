@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/SettingsKey.h"
+#include "platform/files/SettingsKey.h"
 
 namespace testing_support {
 

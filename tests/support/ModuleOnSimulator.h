@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/link/ZulConnection.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "runtime/protozul/CallLog.h"
 #include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/SimulatedProtocolLibrary.h"

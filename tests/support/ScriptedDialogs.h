@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 namespace testing_support {
 

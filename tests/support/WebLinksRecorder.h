@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/WebLinks.h"
+#include "platform/system/WebLinks.h"
 
 namespace testing_support {
 

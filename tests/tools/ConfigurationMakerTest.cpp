@@ -8,7 +8,7 @@
 #include "device/files/EncryptedFile.h"
 #include "device/files/MemIniData.h"
 #include "device/modules/TSerialDataModule.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/mkconfig/ConfigurationMaker.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/files/EncryptedFile.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace fwimage {
 

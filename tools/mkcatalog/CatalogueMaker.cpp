@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "device/files/EncryptedFileWriter.h"
-#include "platform/Windows1252.h"
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252.h"
+#include "platform/text/Windows1252Text.h"
 
 namespace mkcatalog {
 

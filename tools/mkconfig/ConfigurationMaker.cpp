@@ -14,7 +14,7 @@
 #include "device/modules/TextSource.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/Seam.h"
-#include "platform/SettingsKey.h"
+#include "platform/files/SettingsKey.h"
 
 namespace mkconfig {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 
 // The text catalogue is a JSON object whose "LBL" array holds text number k at index k: an object
 // whose first member, keyed k, notes what the text is for, followed by one member per language

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 #include "tools/mklang/CatalogueCompiler.h"
 
 // Compiles the text catalogue into the language library:

@@ -12,7 +12,7 @@
 
 #include "controls/painted/LanguageGlyphName.h"
 #include "controls/text/Translator.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "runtime/personalisation/DemoBrands.h"
 #include "runtime/personalisation/Editions.h"
 #include "tools/mkpers/BitmapSource.h"

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 #include "zip/archive/CenDir.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/Worker.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ScreenCursor.h"
+#include "platform/system/ScreenCursor.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/core/TZACore.h"
 #include "zip/core/TZAPipes.h"

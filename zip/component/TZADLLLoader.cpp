@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/Folders.h"
-#include "platform/RuntimeLibraryNames.h"
+#include "platform/files/Folders.h"
+#include "platform/files/RuntimeLibraryNames.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/TZADLLOpr.h"
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/CodeLibrary.h"
+#include "platform/files/CodeLibrary.h"
 #include "zip/engine/ZipEngineAbi.h"
 
 namespace zip {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/Clock.h"
-#include "platform/PendingMessages.h"
+#include "platform/system/Clock.h"
+#include "platform/system/PendingMessages.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/core/ZipTempNames.h"
 #include "zip/engine/FileSpecMatch.h"

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <utility>
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 #include "zip/archive/DosDates.h"
 #include "zip/component/EZipArchiver.h"
 

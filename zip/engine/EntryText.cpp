@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/Windows1252.h"
+#include "platform/text/Windows1252.h"
 #include "zip/engine/CodePage437.h"
 #include "zip/engine/Crc32.h"
 #include "zip/engine/Utf8.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 #include "zip/archive/RecordBytes.h"
 #include "zip/files/FileSystem.h"
 #include "zip/files/Paths.h"

@@ -2,7 +2,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 #include "zip/archive/DosDates.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/TZADLLOpr.h"

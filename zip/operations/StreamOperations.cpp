@@ -3,7 +3,7 @@
 #include <QtEndian>
 #include <array>
 
-#include "platform/RuntimeLibraryNames.h"
+#include "platform/files/RuntimeLibraryNames.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/TZADLLOpr.h"
 

@@ -1,6 +1,6 @@
 #include "zip/sfx/SfxStub.h"
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "zip/archive/RecordBytes.h"
 #include "zip/files/FileOps.h"
 #include "zip/files/FileSystem.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 #include "zip/archive/RecordBytes.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/engine/Crc32.h"

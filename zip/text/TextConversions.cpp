@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/Windows1252.h"
+#include "platform/text/Windows1252.h"
 #include "zip/engine/CodePage437.h"
 #include "zip/engine/Utf8.h"
 

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QtEndian>
 
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 #include "zip/files/FileOps.h"
 #include "zip/files/ResourceDecoder.h"
 

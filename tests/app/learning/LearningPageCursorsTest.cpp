@@ -12,8 +12,8 @@
 
 #include "controls/entry/NumericEdit.h"
 #include "controls/painted/ButtonImage.h"
-#include "platform/FormatSettings.h"
-#include "platform/NumberText.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/text/NumberText.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/traces/TZulLineSeries.h"
 #include "tests/app/PageOnModule.h"

@@ -15,7 +15,7 @@
 #include "controls/painted/ButtonImage.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/traces/TZulLineSeries.h"

@@ -6,7 +6,7 @@
 
 #include "controls/entry/NumericEdit.h"
 #include "controls/skin/SkinShape.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {

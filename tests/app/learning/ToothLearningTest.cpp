@@ -14,7 +14,7 @@
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "device/values/TZulSerialData.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/traces/TZulLineSeries.h"
 #include "tests/app/WindowOnModule.h"

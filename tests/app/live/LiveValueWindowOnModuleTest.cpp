@@ -13,7 +13,7 @@
 #include "controls/painted/ZulGauge.h"
 #include "device/files/MemIniData.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/PageFinish.h"

@@ -12,7 +12,7 @@
 #include "controls/painted/ZulGauge.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {

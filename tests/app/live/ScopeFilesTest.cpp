@@ -12,8 +12,8 @@
 #include <new>
 
 #include "controls/painted/ButtonImage.h"
-#include "platform/AtomicFile.h"
-#include "platform/NumberText.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/text/NumberText.h"
 #include "scope/chart/ChartLegendEntry.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/CursorRules.h"

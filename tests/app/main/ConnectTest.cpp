@@ -14,7 +14,7 @@
 #include "device/link/ProtocolLibraryLoader.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/TDataModuleEmuLiv.h"
-#include "platform/ScreenCursor.h"
+#include "platform/system/ScreenCursor.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/WindowOnModule.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "app/main/StatusBarPanels.h"
-#include "platform/ScreenCursor.h"
+#include "platform/system/ScreenCursor.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/PaintRecorder.h"

@@ -8,7 +8,7 @@
 #include "controls/entry/ValueEditEx.h"
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/ZulGrid.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "tests/app/PageOnModule.h"
 #include "tests/support/ScriptedModalDialogs.h"
 

@@ -5,7 +5,7 @@
 #include "app/configuration/ConfigurationSaveName.h"
 #include "app/programming/FirmwareCheckAnswer.h"
 #include "app/programming/FirmwareFilter.h"
-#include "platform/FileFilter.h"
+#include "platform/files/FileFilter.h"
 #include "tests/support/FakeTextSource.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "controls/base/DataBinding.h"
 #include "device/link/TDataRefresher.h"
 #include "device/values/TVirtualZulNumber.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "tests/support/ManualTimer.h"
 #include "tests/support/NumberOnModule.h"
 

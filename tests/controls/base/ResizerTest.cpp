@@ -11,7 +11,7 @@
 
 #include "controls/base/CallLoaded.h"
 #include "controls/base/Resizer.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/base/ProbeControl.h"
 

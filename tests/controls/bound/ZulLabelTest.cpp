@@ -8,7 +8,7 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/bound/StatusFields.h"
 #include "tests/support/NumberOnModule.h"

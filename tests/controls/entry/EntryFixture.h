@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTest>
 
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/support/BeepRecorder.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/entry/NumericEditEx.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "tests/controls/entry/EntryFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "controls/entry/NumericRules.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 
 namespace {
 

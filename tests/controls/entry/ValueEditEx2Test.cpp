@@ -6,7 +6,7 @@
 
 #include "controls/entry/ValueEditEx2.h"
 #include "device/values/TZulVector.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/entry/EntryFixture.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "controls/entry/ValueEditEx.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/controls/entry/EntryFixture.h"
 #include "tests/support/BeepRecorder.h"

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "controls/grid/FormModMappa.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 
 namespace {
 

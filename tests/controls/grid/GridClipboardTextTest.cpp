@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "controls/grid/GridClipboardText.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "controls/grid/FormModMappa.h"
-#include "platform/FormatSettings.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
+#include "platform/text/FormatSettings.h"
 #include "tests/controls/grid/GridOnModule.h"
 #include "tests/support/CursorRecorder.h"
 #include "tests/support/ScriptedModalDialogs.h"

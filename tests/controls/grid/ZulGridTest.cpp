@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "tests/controls/grid/GridOnModule.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/ZulVectorItems.h"
-#include "platform/FormatSettings.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
+#include "platform/text/FormatSettings.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/support/CursorRecorder.h"
 #include "tests/support/ScriptedModalDialogs.h"

@@ -7,7 +7,7 @@
 #include "controls/text/BuiltInTexts.h"
 #include "controls/text/Translator.h"
 #include "device/modules/TextNumbers.h"
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 
 // The language library built from the catalogue, as the program reads it.
 namespace {

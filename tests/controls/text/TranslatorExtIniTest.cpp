@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/text/TranslatorExt.h"
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/WarningLog.h"
 

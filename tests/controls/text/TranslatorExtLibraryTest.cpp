@@ -5,7 +5,7 @@
 
 #include "controls/text/Translator.h"
 #include "controls/text/TranslatorExt.h"
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/WarningLog.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/text/TranslatorExt.h"
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 #include "tests/support/TempDataFolder.h"
 
 // The language menus of the extended translator.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/text/Translator.h"
-#include "platform/LanguageFile.h"
+#include "platform/text/LanguageFile.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/WarningLog.h"
 

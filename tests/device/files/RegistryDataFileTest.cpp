@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "device/files/TZulRegistryData.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "tests/support/FileSizeBudget.h"
 #include "tests/support/TempDataFolder.h"
 

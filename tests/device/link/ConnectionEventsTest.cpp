@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/link/ZulConnection.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "tests/support/ProgrammingImages.h"
 #include "tests/support/SimulatedProtocolLibrary.h"
 

@@ -13,7 +13,7 @@
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
 #include "device/values/Transformations.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "tests/support/DataModulesUnderTest.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "platform/WindowMessages.h"
+#include "platform/system/WindowMessages.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/support/DataModulesUnderTest.h"
 #include "tests/support/LiveValueWindowRecorder.h"

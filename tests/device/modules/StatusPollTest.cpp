@@ -8,7 +8,7 @@
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/support/AcquisitionHookRecorder.h"

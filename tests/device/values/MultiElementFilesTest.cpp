@@ -6,7 +6,7 @@
 #include "device/files/MemIniData.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulVector.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/support/NumberOnModule.h"

@@ -4,7 +4,7 @@
 
 #include "device/files/DataBlock.h"
 #include "device/files/MemIniData.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/support/NumberOnModule.h"

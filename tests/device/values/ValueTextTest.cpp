@@ -9,7 +9,7 @@
 
 #include "device/values/RawRounding.h"
 #include "device/values/ValueText.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "scope/chart/CursorRules.h"
 
 namespace scope {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "scope/chart/ChartAxisTicker.h"
 #include "scope/chart/ChartLegendEntry.h"
 #include "scope/chart/ScopeChart.h"

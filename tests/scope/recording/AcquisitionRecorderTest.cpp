@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "tests/scope/recording/RecorderDoubles.h"
 #include "tests/support/FakeClock.h"

@@ -8,7 +8,7 @@
 
 #include "device/link/ConnectionLock.h"
 #include "device/modules/AcquisitionHook.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "scope/recording/LiveView.h"
 #include "scope/recording/RecordedModule.h"
 #include "tests/support/CursorRecorder.h"

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "device/files/EncryptedFile.h"
-#include "platform/FormatSettings.h"
+#include "platform/text/FormatSettings.h"
 #include "scope/traces/TraceSettings.h"
 #include "tests/support/FakeTextSource.h"
 #include "tests/support/FileContent.h"

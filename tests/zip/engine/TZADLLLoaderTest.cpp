@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 #include "tests/support/ScriptedZipDialogs.h"
 #include "tests/support/TempDataFolder.h"

@@ -12,7 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "platform/Windows1252Text.h"
+#include "platform/text/Windows1252Text.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/core/CoreFixture.h"
 #include "tests/zip/interop/InteropTools.h"

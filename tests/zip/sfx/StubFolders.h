@@ -4,8 +4,8 @@
 #include <QResource>
 #include <QTemporaryDir>
 
-#include "platform/Folders.h"
 #include "platform/Seam.h"
+#include "platform/files/Folders.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/SyntheticStub.h"
 
