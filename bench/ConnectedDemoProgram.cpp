@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "bench/DemoDataCopy.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace bench {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "app/main/FormMain.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/traces/TZulLineSeries.h"

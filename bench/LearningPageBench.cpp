@@ -18,7 +18,7 @@
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
 #include "bench/LearnedDemoWheel.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/traces/TZulLineSeries.h"

@@ -21,7 +21,7 @@
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
 #include "controls/painted/ButtonImage.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/window/TFormGraficoScope.h"

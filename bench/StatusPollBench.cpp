@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "device/files/ZipArchiverService.h"
-#include "device/modules/AcquisitionHook.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextSource.h"
+#include "device/modules/serial/AcquisitionHook.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/system/DataClient.h"
 #include "platform/system/WindowMessages.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "device/files/AutorunFile.h"
-#include "device/modules/Personalisation.h"
+#include "device/modules/personalisation/Personalisation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -9,9 +9,9 @@
 #include "controls/painted/LanguageGlyphName.h"
 #include "controls/text/Translator.h"
 #include "device/files/TZulRegistryData.h"
-#include "device/modules/PersonalisationLibrary.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
+#include "device/modules/personalisation/PersonalisationLibrary.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/system/Beep.h"
 
 namespace app {

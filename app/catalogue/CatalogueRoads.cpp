@@ -6,7 +6,7 @@
 #include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/protocol/FirmwareImage.h"
-#include "device/modules/DeviceIdentity.h"
+#include "device/modules/identity/DeviceIdentity.h"
 
 namespace app {
 

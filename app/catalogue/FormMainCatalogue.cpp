@@ -15,9 +15,9 @@
 #include "controls/text/Translator.h"
 #include "device/files/CatalogFile.h"
 #include "device/files/MemIniData.h"
-#include "device/modules/PersonalisationLibrary.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
+#include "device/modules/personalisation/PersonalisationLibrary.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace app {
 

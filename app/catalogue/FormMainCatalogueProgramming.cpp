@@ -17,8 +17,8 @@
 #include "device/files/EncryptedFile.h"
 #include "device/files/MemIniData.h"
 #include "device/link/DeviceEventCodes.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 
 namespace app {

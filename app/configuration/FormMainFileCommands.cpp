@@ -7,8 +7,8 @@
 #include "controls/text/Translator.h"
 #include "device/files/DataBlock.h"
 #include "device/link/ZulConnection.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace app {
 

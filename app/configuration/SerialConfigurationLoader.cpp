@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace app {
 

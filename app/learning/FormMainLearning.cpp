@@ -8,7 +8,7 @@
 #include "controls/entry/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"

@@ -1,7 +1,7 @@
 #include "app/main/FormMain.h"
 #include "controls/text/Translator.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/system/WindowMessages.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "scope/window/TFormGraficoScope.h"

@@ -6,7 +6,7 @@
 
 #include "app/live/LiveValueWindowFrame.h"
 #include "app/live/LiveWindowRules.h"
-#include "device/modules/LiveValueWindow.h"
+#include "device/modules/serial/LiveValueWindow.h"
 
 class QFrame;
 class QLabel;

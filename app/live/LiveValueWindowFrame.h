@@ -1,7 +1,7 @@
 #pragma once
 
 // What the main window does with the floating live-value window: place it, show or hide it, and
-// switch its layout. The value writes go through device/modules/LiveValueWindow.h instead.
+// switch its layout. The value writes go through device/modules/serial/LiveValueWindow.h instead.
 class LiveValueWindowFrame {
 public:
     virtual ~LiveValueWindowFrame() = default;

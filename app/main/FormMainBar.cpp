@@ -5,7 +5,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "controls/painted/ButtonImage.h"
 #include "device/link/ZulConnection.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace app {
 

@@ -9,8 +9,8 @@
 #include "controls/entry/ValueEditEx.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 
 namespace app {

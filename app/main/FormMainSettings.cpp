@@ -17,8 +17,8 @@
 #include "controls/painted/ButtonImage.h"
 #include "device/files/MemIniData.h"
 #include "device/link/ZulConnection.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/system/ExitReport.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include "app/main/FormMain.h"
 #include "app/main/StatusBarPanels.h"
 #include "device/link/ZulConnection.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 #include <csignal>
 
 #include "app/main/FormMain.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/system/Clock.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "device/modules/DeviceIdentity.h"
+#include "device/modules/identity/DeviceIdentity.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include "app/pages/PageContext.h"
 #include "app/pages/PageControls.h"
 #include "app/pages/PageWidgets.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace app::pages {
 

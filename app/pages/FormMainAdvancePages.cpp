@@ -7,7 +7,7 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/grid/ZulGrid.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"

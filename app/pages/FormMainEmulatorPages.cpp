@@ -1,7 +1,7 @@
 #include "app/main/FormMain.h"
 #include "controls/bound/ZulComboBox.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 
 namespace app {

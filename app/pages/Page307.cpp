@@ -8,7 +8,7 @@
 #include "app/pages/PageWidgets.h"
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/grid/ZulGrid.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace app::pages {
 

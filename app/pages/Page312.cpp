@@ -7,7 +7,7 @@
 #include "app/pages/PageControls.h"
 #include "app/pages/PageWidgets.h"
 #include "controls/grid/ZulGrid.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 namespace app::pages {
 

@@ -15,9 +15,9 @@
 #include "device/link/ZulConnection.h"
 #include "device/link/protocol/CommandWord.h"
 #include "device/modules/OnExit.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "platform/system/Clock.h"
 

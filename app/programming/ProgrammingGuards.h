@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/ScopedFlag.h"
 
 namespace app {

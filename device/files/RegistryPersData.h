@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/modules/Personalisation.h"
+#include "device/modules/personalisation/Personalisation.h"
 
 class TZulRegistryData;
 

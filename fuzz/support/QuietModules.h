@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "device/files/ZipArchiverService.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextSource.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/Seam.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Dialogs.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "device/modules/AcquisitionHook.h"
+#include "device/modules/serial/AcquisitionHook.h"
 #include "platform/ProgramVersion.h"
 #include "scope/files/AcquisitionWriter.h"
 #include "scope/recording/LiveView.h"

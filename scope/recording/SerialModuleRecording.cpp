@@ -1,6 +1,6 @@
 #include "scope/recording/SerialModuleRecording.h"
 
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 
 namespace scope {

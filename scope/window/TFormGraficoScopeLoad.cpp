@@ -8,9 +8,9 @@
 #include <array>
 
 #include "controls/entry/NumericEdit.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/system/Dialogs.h"
 #include "scope/chart/ChartSeries.h"

@@ -2,9 +2,9 @@
 
 #include "controls/entry/NumericEdit.h"
 #include "controls/painted/ButtonImage.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/system/Clock.h"
 #include "platform/system/WindowMessages.h"

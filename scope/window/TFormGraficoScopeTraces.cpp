@@ -1,4 +1,4 @@
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/ScopeChart.h"

@@ -7,8 +7,8 @@
 
 #include "device/files/EncryptedFile.h"
 #include "device/files/ZipArchiverService.h"
-#include "device/modules/PersonalisationLibrary.h"
 #include "device/modules/TextNumbers.h"
+#include "device/modules/personalisation/PersonalisationLibrary.h"
 
 namespace {
 

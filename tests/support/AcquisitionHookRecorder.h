@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "device/modules/AcquisitionHook.h"
+#include "device/modules/serial/AcquisitionHook.h"
 
 namespace testing_support {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "device/modules/Personalisation.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/personalisation/Personalisation.h"
 #include "device/modules/personalisation/PersonalisationEntryPoints.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeTextSource.h"
 #include "tests/support/InMemorySettings.h"

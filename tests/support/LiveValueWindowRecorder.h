@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "device/modules/LiveValueWindow.h"
+#include "device/modules/serial/LiveValueWindow.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFile.h"
 #include "device/files/MemIniData.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/files/SettingsStore.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/mkconfig/ConfigurationMaker.h"

@@ -13,7 +13,7 @@
 
 #include "device/files/CatalogFile.h"
 #include "device/files/EncryptedFileWriter.h"
-#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "runtime/protozul/scenario/Scenario.h"

@@ -12,7 +12,7 @@
 #include "device/files/EncryptedFile.h"
 #include "device/files/MemIniData.h"
 #include "device/link/protocol/FirmwareImage.h"
-#include "device/modules/PersonalisationLibrary.h"
+#include "device/modules/personalisation/PersonalisationLibrary.h"
 #include "runtime/personalisation/DemoBrands.h"
 #include "tests/app/DemoDataFolder.h"
 

@@ -13,7 +13,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "device/link/ProtocolLibraryLoader.h"
 #include "device/link/ZulConnection.h"
-#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "platform/system/ScreenCursor.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/app/RecordingHandlers.h"

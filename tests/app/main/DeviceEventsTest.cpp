@@ -15,7 +15,7 @@
 #include "controls/painted/ButtonImage.h"
 #include "device/files/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
-#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulPacketData.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/app/main/LiveValueWindowDouble.h"

@@ -13,7 +13,7 @@
 #include "controls/entry/ValueEditEx.h"
 #include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/ZulGrid.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulVector.h"
 #include "tests/app/PageOnModule.h"
 #include "tests/support/PaintRecorder.h"

@@ -13,7 +13,7 @@
 #include "controls/entry/ValueEditEx.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"

@@ -10,7 +10,7 @@
 #include "app/pages/PageWidgets.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
-#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
 #include "tests/app/WindowOnModule.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/bound/ZulComboBox.h"
-#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "device/files/DataBlock.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/link/protocol/CommandWord.h"
-#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
 #include "tests/app/WindowOnModule.h"
 #include "tests/support/ProgrammingImages.h"

@@ -10,7 +10,7 @@
 
 #include "app/startup/Startup.h"
 #include "device/link/ZulConnection.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/DeviceChangeDouble.h"
 #include "tests/support/FakeClock.h"

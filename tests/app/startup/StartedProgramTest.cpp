@@ -15,7 +15,7 @@
 #include "device/files/EncryptedFile.h"
 #include "device/files/EncryptedFileWriter.h"
 #include "device/files/MemIniData.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "scope/recording/AcquisitionRecorder.h"
 #include "tests/app/DemoDataFolder.h"
 #include "tests/support/FakeClock.h"

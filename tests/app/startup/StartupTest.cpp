@@ -11,8 +11,8 @@
 
 #include "app/live/FormVisualizza.h"
 #include "app/startup/Startup.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/system/ScreenCursor.h"
 #include "platform/system/WindowMessages.h"
 #include "platform/text/LanguageFile.h"

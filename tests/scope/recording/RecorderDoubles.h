@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/link/ConnectionLock.h"
-#include "device/modules/AcquisitionHook.h"
+#include "device/modules/serial/AcquisitionHook.h"
 #include "platform/system/Dialogs.h"
 #include "scope/recording/LiveView.h"
 #include "scope/recording/RecordedModule.h"

@@ -1,4 +1,4 @@
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 #include <QFileInfo>
 
@@ -6,9 +6,9 @@
 #include "device/files/TZulRegistryData.h"
 #include "device/files/ZipArchiverService.h"
 #include "device/link/ZulConnection.h"
-#include "device/modules/DictionaryValueFactory.h"
-#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/dictionary/DictionaryValueFactory.h"
 #include "device/modules/dictionary/SerialModuleEntries.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/Transformations.h"
 #include "platform/ProgramVersion.h"

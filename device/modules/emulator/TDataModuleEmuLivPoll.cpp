@@ -1,12 +1,12 @@
 #include "device/link/ZulConnection.h"
 #include "device/modules/BulkOperation.h"
-#include "device/modules/FamilyReload.h"
 #include "device/modules/RefreshPause.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "device/modules/WaitPanelScope.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/identity/FamilyReload.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 bool TDataModuleEmuLiv::ReadAllFromDevice(QObject* window) {
     const BulkOperationScope bulk;

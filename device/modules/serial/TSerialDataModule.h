@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "device/link/SingleShotTimer.h"
-#include "device/modules/DeviceIdentity.h"
 #include "device/modules/ModuleCallbacks.h"
 #include "device/modules/ModuleComponents.h"
-#include "device/modules/Personalisation.h"
 #include "device/modules/StatusPacket.h"
+#include "device/modules/identity/DeviceIdentity.h"
+#include "device/modules/personalisation/Personalisation.h"
 
 namespace device {
 class AcquisitionHook;

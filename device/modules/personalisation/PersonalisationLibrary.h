@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "device/modules/Personalisation.h"
+#include "device/modules/personalisation/Personalisation.h"
 #include "device/modules/personalisation/PersonalisationEntryPoints.h"
 #include "platform/files/CodeLibrary.h"
 

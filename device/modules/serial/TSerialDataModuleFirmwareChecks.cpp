@@ -3,9 +3,9 @@
 #include "device/files/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/protocol/FirmwareImage.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "platform/system/Dialogs.h"
 
 using namespace deviceResult;

@@ -3,8 +3,8 @@
 
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/PendingMessages.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulVector.h"
 #include "platform/system/Clock.h"
 #include "platform/text/Windows1252Text.h"

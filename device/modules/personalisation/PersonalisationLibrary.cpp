@@ -1,4 +1,4 @@
-#include "device/modules/PersonalisationLibrary.h"
+#include "device/modules/personalisation/PersonalisationLibrary.h"
 
 #include "platform/files/RuntimeLibraryNames.h"
 

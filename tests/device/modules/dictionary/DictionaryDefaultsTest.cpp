@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "device/modules/DictionaryValueFactory.h"
 #include "device/modules/ModuleComponents.h"
+#include "device/modules/dictionary/DictionaryValueFactory.h"
 #include "device/values/TZulSerialData.h"
 #include "tests/support/DataModulesUnderTest.h"
 

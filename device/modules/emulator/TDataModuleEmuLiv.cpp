@@ -1,8 +1,8 @@
-#include "device/modules/TDataModuleEmuLiv.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
 
-#include "device/modules/DictionaryValueFactory.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/dictionary/DictionaryValueFactory.h"
 #include "device/modules/dictionary/LevelEmulatorEntries.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 
 TDataModuleEmuLiv::TDataModuleEmuLiv(TSerialDataModule& serial,

@@ -2,10 +2,10 @@
 #include "device/link/ZulConnection.h"
 #include "device/modules/OnExit.h"
 #include "device/modules/PendingMessages.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/system/Clock.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "device/modules/Personalisation.h"
-#include "device/modules/TarnvelProgram.h"
+#include "device/modules/personalisation/Personalisation.h"
+#include "device/modules/personalisation/TarnvelProgram.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "device/link/ZulConnection.h"
-#include "device/modules/AcquisitionHook.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/serial/AcquisitionHook.h"
+#include "device/modules/serial/TSerialDataModule.h"
 
 void TSerialDataModule::TimerRefreshTimer() {
     if (!LinkIsOpen()) {

@@ -2,8 +2,8 @@
 
 #include "device/files/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
-#include "device/modules/TDataModuleEmuLiv.h"
-#include "device/modules/TSerialDataModule.h"
+#include "device/modules/emulator/TDataModuleEmuLiv.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulVector.h"
 #include "platform/system/Clock.h"
 

@@ -1,9 +1,9 @@
 #include <chrono>
 
 #include "device/link/DeviceEventCodes.h"
-#include "device/modules/LiveValueWindow.h"
-#include "device/modules/TSerialDataModule.h"
 #include "device/modules/dictionary/SerialModuleEntries.h"
+#include "device/modules/serial/LiveValueWindow.h"
+#include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/TZulVector.h"

@@ -1,4 +1,4 @@
-#include "device/modules/TarnvelProgram.h"
+#include "device/modules/personalisation/TarnvelProgram.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "device/modules/Personalisation.h"
+#include "device/modules/personalisation/Personalisation.h"
 
 #include "device/files/AutorunFile.h"
-#include "device/modules/TarnvelProgram.h"
+#include "device/modules/personalisation/TarnvelProgram.h"
 #include "platform/text/Windows1252Text.h"
 
 std::optional<personalisation::MaskedIdentifier> maskedPersData(const QString& persData) {

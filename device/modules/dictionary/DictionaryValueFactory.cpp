@@ -1,4 +1,4 @@
-#include "device/modules/DictionaryValueFactory.h"
+#include "device/modules/dictionary/DictionaryValueFactory.h"
 
 #include <set>
 #include <stdexcept>

@@ -1,11 +1,11 @@
-#include "device/modules/FamilyReload.h"
+#include "device/modules/identity/FamilyReload.h"
 
 #include <chrono>
 
 #include "device/link/DeviceEventCodes.h"
-#include "device/modules/DeviceIdentity.h"
 #include "device/modules/ModuleComponents.h"
 #include "device/modules/PendingMessages.h"
+#include "device/modules/identity/DeviceIdentity.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/system/Clock.h"
 

@@ -1,7 +1,7 @@
-#include "device/modules/IdentityDecoding.h"
+#include "device/modules/identity/IdentityDecoding.h"
 
-#include "device/modules/DeviceIdentity.h"
 #include "device/modules/dictionary/DeviceTypes.h"
+#include "device/modules/identity/DeviceIdentity.h"
 
 namespace {
 
