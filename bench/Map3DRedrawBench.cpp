@@ -17,9 +17,9 @@
 #include "controls/map3d/Map3DGlView.h"
 #include "controls/map3d/Map3DScene.h"
 #include "controls/map3d/Zul3DMap.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 
 namespace {
 

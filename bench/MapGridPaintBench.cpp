@@ -13,9 +13,9 @@
 
 #include "bench/BenchRatio.h"
 #include "controls/grid/ZulGrid.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 
 namespace {
 

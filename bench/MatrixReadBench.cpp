@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "device/values/TZulMatrix.h"
+#include "device/values/arrays/TZulMatrix.h"
 
 namespace {
 

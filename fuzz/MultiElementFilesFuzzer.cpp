@@ -7,8 +7,8 @@
 
 #include "device/files/DataBlock.h"
 #include "device/files/MemIniData.h"
-#include "device/values/TZulMatrix.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 
 namespace {
 

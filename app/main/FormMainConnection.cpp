@@ -19,7 +19,7 @@
 #include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/system/ExitReport.h"
 #include "platform/system/ScreenCursor.h"
 

@@ -10,7 +10,7 @@
 #include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 
 namespace app {
 

@@ -13,8 +13,8 @@
 #include "controls/painted/ProgramPictures.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"
-#include "device/values/TZulMatrix.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 
 namespace app::pages {
 

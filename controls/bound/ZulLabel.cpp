@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/Windows1252Text.h"
 

@@ -10,8 +10,8 @@
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
 #include "controls/painted/Colors.h"
-#include "device/values/MeasureUnit.h"
 #include "device/values/TZulSerialData.h"
+#include "device/values/conversion/MeasureUnit.h"
 
 namespace controls {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "device/values/MeasureUnit.h"
+#include "device/values/conversion/MeasureUnit.h"
 #include "platform/text/FormatSettings.h"
 
 // What a numeric entry field decides about its text, apart from any widget: how a value snaps to

@@ -7,7 +7,7 @@
 #include "controls/base/ControlBase.h"
 #include "controls/entry/FocusChain.h"
 #include "controls/entry/LimitsHint.h"
-#include "device/values/MeasureUnit.h"
+#include "device/values/conversion/MeasureUnit.h"
 
 namespace controls {
 

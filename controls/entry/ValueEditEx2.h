@@ -12,7 +12,7 @@
 #include "controls/skin/SkinPicture.h"
 #include "controls/skin/SkinSet.h"
 #include "controls/skin/SkinShape.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 
 namespace controls {
 

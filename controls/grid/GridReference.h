@@ -6,7 +6,7 @@
 
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/DataBinding.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/system/DataClient.h"
 
 namespace controls {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "device/values/TZulMatrix.h"
+#include "device/values/arrays/TZulMatrix.h"
 
 namespace controls {
 

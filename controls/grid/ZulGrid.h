@@ -20,7 +20,7 @@
 #include "controls/grid/Hsv.h"
 #include "controls/grid/ModifyMode.h"
 #include "controls/painted/Picture.h"
-#include "device/values/TZulMatrix.h"
+#include "device/values/arrays/TZulMatrix.h"
 
 namespace controls {
 

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "device/values/TZulMatrix.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 
 namespace controls {
 

@@ -10,9 +10,9 @@
 #include "controls/map3d/Map3DData.h"
 #include "controls/map3d/Map3DModel.h"
 #include "controls/map3d/Map3DScene.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 
 namespace controls {
 

@@ -1,5 +1,5 @@
-#include "device/values/RawRounding.h"
 #include "device/values/TZulNumber.h"
+#include "device/values/conversion/RawRounding.h"
 #include "platform/system/WindowMessages.h"
 
 bool TZulNumber::GetData(double& value) {

@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "device/values/TZulNumber.h"
-#include "device/values/Transformations.h"
+#include "device/values/conversion/Transformations.h"
 
 namespace {
 

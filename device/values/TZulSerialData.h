@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "device/values/ConversionEvents.h"
+#include "device/values/conversion/ConversionEvents.h"
 #include "platform/system/DataClient.h"
 
 class ProtocolInstance;

@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "device/values/RawRounding.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulSerialData.h"
-#include "device/values/TableInterpolation.h"
-#include "device/values/Transformations.h"
+#include "device/values/conversion/RawRounding.h"
+#include "device/values/conversion/TableInterpolation.h"
+#include "device/values/conversion/Transformations.h"
 
 using device::InterpolateTable;
 using device::roundToRaw;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "device/modules/ModuleComponents.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
-#include "device/values/Transformations.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
+#include "device/values/conversion/Transformations.h"
 
 namespace {
 

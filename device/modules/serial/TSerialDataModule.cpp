@@ -10,7 +10,7 @@
 #include "device/modules/dictionary/SerialModuleEntries.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/Transformations.h"
+#include "device/values/conversion/Transformations.h"
 #include "platform/ProgramVersion.h"
 
 namespace {

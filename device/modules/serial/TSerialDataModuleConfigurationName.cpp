@@ -5,7 +5,7 @@
 #include "device/modules/PendingMessages.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/system/Clock.h"
 #include "platform/text/Windows1252Text.h"
 

@@ -3,10 +3,10 @@
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/identity/IdentityDecoding.h"
 #include "device/modules/serial/TSerialDataModule.h"
-#include "device/values/RawRounding.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
+#include "device/values/conversion/RawRounding.h"
 #include "platform/system/WindowMessages.h"
 
 namespace {

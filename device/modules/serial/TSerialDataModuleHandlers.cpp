@@ -6,7 +6,7 @@
 #include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/system/Clock.h"
 #include "platform/text/NumberText.h"
 

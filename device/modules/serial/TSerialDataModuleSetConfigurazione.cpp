@@ -4,7 +4,7 @@
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/system/Clock.h"
 
 namespace {

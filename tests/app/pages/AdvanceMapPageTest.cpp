@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "controls/grid/ZulGrid.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/text/NumberText.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/app/WindowOnModule.h"

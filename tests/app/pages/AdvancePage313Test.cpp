@@ -14,7 +14,7 @@
 #include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/serial/TSerialDataModule.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "tests/app/PageOnModule.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/ScriptedModalDialogs.h"

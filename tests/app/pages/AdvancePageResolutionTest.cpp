@@ -14,9 +14,9 @@
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "device/modules/serial/TSerialDataModule.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "controls/bound/ZulLabel.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/text/FormatSettings.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/controls/bound/StatusFields.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "controls/entry/ValueEditEx2.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/text/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/controls/PaintingFixtures.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "controls/grid/ZulGrid.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/controls/PaintingFixtures.h"
 #include "tests/support/ModuleOnSimulator.h"

@@ -4,7 +4,7 @@
 
 #include "device/link/protocol/CommandWord.h"
 #include "device/values/TZulNumber.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/RefresherOnModule.h"
 

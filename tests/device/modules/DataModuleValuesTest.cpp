@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "device/link/ZulConnection.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/system/WindowMessages.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/support/DataModulesUnderTest.h"

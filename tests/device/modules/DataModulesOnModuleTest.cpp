@@ -9,10 +9,10 @@
 
 #include "device/link/ZulConnection.h"
 #include "device/modules/dictionary/Dictionary.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/system/WindowMessages.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "runtime/protozul/parameters/HeldEntries.h"

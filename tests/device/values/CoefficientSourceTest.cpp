@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "device/values/TZulNumber.h"
-#include "device/values/Transformations.h"
+#include "device/values/conversion/Transformations.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/StubValue.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/values/TZulNumber.h"
-#include "device/values/Transformations.h"
+#include "device/values/conversion/Transformations.h"
 #include "tests/device/StubValue.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "device/values/RawRounding.h"
 #include "device/values/ValueText.h"
+#include "device/values/conversion/RawRounding.h"
 #include "platform/text/FormatSettings.h"
 
 namespace {

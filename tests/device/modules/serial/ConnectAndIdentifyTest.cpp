@@ -8,7 +8,7 @@
 
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulNumber.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/support/ModuleOnSimulator.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "device/link/DeviceEventCodes.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 #include "runtime/protozul/packets/PacketSweep.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "tests/support/AcquisitionHookRecorder.h"

@@ -5,7 +5,7 @@
 
 #include "device/files/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "tests/device/ModulesOnSimulator.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/text/FormatSettings.h"
 #include "runtime/protozul/parameters/DictionaryProfile.h"
 #include "tests/device/EventRecorder.h"

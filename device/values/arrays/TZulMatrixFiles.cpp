@@ -1,6 +1,6 @@
 #include "device/files/CustomIniFile.h"
-#include "device/values/TZulMatrix.h"
 #include "device/values/ValueText.h"
+#include "device/values/arrays/TZulMatrix.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "device/values/TZulMatrix.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/support/NumberOnModule.h"

@@ -1,4 +1,4 @@
-#include "device/values/RawRounding.h"
+#include "device/values/conversion/RawRounding.h"
 
 #include <cmath>
 #include <limits>

@@ -4,8 +4,8 @@
 
 #include "device/files/DataBlock.h"
 #include "device/files/MemIniData.h"
-#include "device/values/TZulMatrix.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/arrays/TZulVector.h"
 #include "platform/text/FormatSettings.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"

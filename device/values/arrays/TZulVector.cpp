@@ -1,4 +1,4 @@
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "device/values/TZulMatrix.h"
+#include "device/values/arrays/TZulMatrix.h"
 
 #include <algorithm>
 

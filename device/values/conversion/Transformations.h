@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "device/values/ConversionEvents.h"
+#include "device/values/conversion/ConversionEvents.h"
 
 // Turns a value into another one; a device value passes each external coefficient through one.
 class TBaseTransformation : public QObject {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/TransferExpectation.h"

@@ -1,5 +1,5 @@
-#include "device/values/RawRounding.h"
-#include "device/values/TZulVector.h"
+#include "device/values/arrays/TZulVector.h"
+#include "device/values/conversion/RawRounding.h"
 
 bool TZulVector::GetData(std::span<double> values) {
     if (values.size() != FRawValues.size())

@@ -1,5 +1,5 @@
-#include "device/values/RawRounding.h"
-#include "device/values/TZulMatrix.h"
+#include "device/values/arrays/TZulMatrix.h"
+#include "device/values/conversion/RawRounding.h"
 
 bool TZulMatrix::GetData(std::span<double> values) {
     if (values.size() != FRawValues.size())

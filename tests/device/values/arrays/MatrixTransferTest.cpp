@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/values/TZulMatrix.h"
+#include "device/values/arrays/TZulMatrix.h"
 #include "runtime/protozul/SimulatedModule.h"
 #include "tests/device/EventRecorder.h"
 #include "tests/device/TransferExpectation.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <ostream>
 
-#include "device/values/MeasureUnit.h"
+#include "device/values/conversion/MeasureUnit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "device/link/ZulConnection.h"
 #include "device/values/PagedTransfer.h"
-#include "device/values/TZulMatrix.h"
+#include "device/values/arrays/TZulMatrix.h"
 
 bool TZulMatrix::Reload() {
     // Reads of a current cache are the common case: they skip setting up a transfer.

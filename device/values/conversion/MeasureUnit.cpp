@@ -1,4 +1,4 @@
-#include "device/values/MeasureUnit.h"
+#include "device/values/conversion/MeasureUnit.h"
 
 #include <cmath>
 #include <optional>

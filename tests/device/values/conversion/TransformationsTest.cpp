@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "device/values/Transformations.h"
+#include "device/values/conversion/Transformations.h"
 
 namespace {
 

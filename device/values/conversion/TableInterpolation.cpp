@@ -1,4 +1,4 @@
-#include "device/values/TableInterpolation.h"
+#include "device/values/conversion/TableInterpolation.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "device/values/Transformations.h"
+#include "device/values/conversion/Transformations.h"
 
-#include "device/values/RawRounding.h"
+#include "device/values/conversion/RawRounding.h"
 
 TBaseTransformation::TBaseTransformation(QObject* owner) : QObject(owner) {}
 
