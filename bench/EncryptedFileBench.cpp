@@ -8,7 +8,7 @@
 #include <array>
 
 #include "bench/BenchRatio.h"
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "tests/device/EncryptedStreams.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "device/files/ZipArchiverService.h"
+#include "device/files/configuration/ZipArchiverService.h"
 #include "device/modules/TextSource.h"
 #include "device/modules/serial/AcquisitionHook.h"
 #include "device/modules/serial/TSerialDataModule.h"

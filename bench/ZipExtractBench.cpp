@@ -19,7 +19,7 @@
 
 #include "bench/BenchRatio.h"
 #include "bench/TextLikeBytes.h"
-#include "device/files/ZipArchiverAdapter.h"
+#include "device/files/configuration/ZipArchiverAdapter.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/mkzip/ArchiveMaker.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/files/AutorunFile.h"
+#include "device/files/settings/AutorunFile.h"
 #include "device/modules/personalisation/Personalisation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

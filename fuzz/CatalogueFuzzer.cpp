@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "app/catalogue/CatalogueRoads.h"
-#include "device/files/CatalogFile.h"
-#include "device/files/CatalogValue.h"
-#include "device/files/EncryptedFile.h"
-#include "device/files/MemIniData.h"
+#include "device/files/catalogue/CatalogFile.h"
+#include "device/files/catalogue/CatalogValue.h"
+#include "device/files/encrypted/EncryptedFile.h"
+#include "device/files/ini/MemIniData.h"
 #include "platform/Seam.h"
 
 namespace {

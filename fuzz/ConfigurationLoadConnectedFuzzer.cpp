@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "device/files/DataBlock.h"
+#include "device/files/encrypted/DataBlock.h"
 #include "fuzz/support/QuietModules.h"
 
 namespace {

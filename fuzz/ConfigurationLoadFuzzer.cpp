@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/files/DataBlock.h"
+#include "device/files/encrypted/DataBlock.h"
 #include "fuzz/support/QuietModules.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "fuzz/support/QuietModules.h"
 
 namespace {

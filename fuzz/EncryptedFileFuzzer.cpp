@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "tests/device/EncryptedStreams.h"
 #include "tests/device/FixedHeaderSource.h"
 

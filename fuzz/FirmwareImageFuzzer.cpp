@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedImageRecord.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedImageRecord.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "runtime/protozul/SimulatedModule.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/files/MemIniData.h"
+#include "device/files/ini/MemIniData.h"
 
 namespace {
 

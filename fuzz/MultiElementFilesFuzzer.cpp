@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/files/DataBlock.h"
-#include "device/files/MemIniData.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/values/arrays/TZulMatrix.h"
 #include "device/values/arrays/TZulVector.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/files/EncryptedFileWriter.h"
+#include "device/files/encrypted/EncryptedFileWriter.h"
 #include "device/modules/TextSource.h"
 #include "scope/files/AcquisitionFormat.h"
 #include "scope/traces/TraceSettings.h"

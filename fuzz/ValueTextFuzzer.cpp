@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/files/DataBlock.h"
-#include "device/files/MemIniData.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/ValueText.h"
 

@@ -8,7 +8,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "controls/painted/LanguageGlyphName.h"
 #include "controls/text/Translator.h"
-#include "device/files/TZulRegistryData.h"
+#include "device/files/settings/TZulRegistryData.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/personalisation/PersonalisationLibrary.h"
 #include "device/modules/serial/TSerialDataModule.h"

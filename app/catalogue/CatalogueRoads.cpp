@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "device/files/CatalogValue.h"
-#include "device/files/DataBlock.h"
+#include "device/files/catalogue/CatalogValue.h"
+#include "device/files/encrypted/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "device/modules/identity/DeviceIdentity.h"

@@ -5,7 +5,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "app/pages/PageHandlers.h"
 #include "controls/text/Translator.h"
-#include "device/files/DataBlock.h"
+#include "device/files/encrypted/DataBlock.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/serial/TSerialDataModule.h"

@@ -10,7 +10,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "app/pages/PageHandlers.h"
 #include "controls/text/Translator.h"
-#include "device/files/MemIniData.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/BulkOperation.h"

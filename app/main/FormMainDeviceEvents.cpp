@@ -18,7 +18,7 @@
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
-#include "device/files/ConfigurationName.h"
+#include "device/files/configuration/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/TextNumbers.h"

@@ -15,7 +15,7 @@
 #include "app/main/WindowGeometry.h"
 #include "app/pages/PageHandlers.h"
 #include "controls/painted/ButtonImage.h"
-#include "device/files/MemIniData.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"

@@ -10,7 +10,7 @@
 #include "app/pages/FilterComboBox.h"
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageWidgets.h"
-#include "device/files/CatalogFile.h"
+#include "device/files/catalogue/CatalogFile.h"
 
 namespace app::pages {
 

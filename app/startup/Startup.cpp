@@ -5,7 +5,7 @@
 #include "app/configuration/SerialConfigurationLoader.h"
 #include "app/live/FormVisualizza.h"
 #include "controls/text/Translator.h"
-#include "device/files/ZipArchiverAdapter.h"
+#include "device/files/configuration/ZipArchiverAdapter.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/personalisation/PersonalisationLibrary.h"
 #include "device/modules/serial/TSerialDataModule.h"

@@ -10,7 +10,7 @@
 
 #include "controls/base/ControlBase.h"
 #include "controls/base/ScreenCentre.h"
-#include "device/files/NameValueLines.h"
+#include "device/files/settings/NameValueLines.h"
 #include "platform/gui/ModalDialogs.h"
 #include "platform/text/NumberText.h"
 

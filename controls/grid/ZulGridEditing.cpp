@@ -12,7 +12,7 @@
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/GridClipboardText.h"
-#include "device/files/NameValueLines.h"
+#include "device/files/settings/NameValueLines.h"
 #include "platform/gui/ModalDialogs.h"
 #include "platform/system/ScreenCursor.h"
 #include "platform/text/NumberText.h"

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <utility>
 
-#include "device/files/IniBlanks.h"
+#include "device/files/ini/IniBlanks.h"
 #include "platform/files/BoundedFile.h"
 #include "platform/files/Folders.h"
 #include "platform/text/LanguageFile.h"

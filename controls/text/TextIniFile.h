@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "device/files/DataBlock.h"
-#include "device/files/MemIniData.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/ini/MemIniData.h"
 
 // The values of an ini file of texts, read by the rules of the class library's file-backed ini
 // that such files were written for: sections and keys match without regard to letter case and

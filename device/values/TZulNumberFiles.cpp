@@ -1,5 +1,5 @@
-#include "device/files/CustomIniFile.h"
-#include "device/files/IniIntegerText.h"
+#include "device/files/ini/CustomIniFile.h"
+#include "device/files/ini/IniIntegerText.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/ValueText.h"
 

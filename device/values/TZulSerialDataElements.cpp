@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "device/files/CustomIniFile.h"
-#include "device/files/IniIntegerText.h"
+#include "device/files/ini/CustomIniFile.h"
+#include "device/files/ini/IniIntegerText.h"
 #include "device/link/ZulConnection.h"
 #include "device/values/TZulSerialData.h"
 #include "device/values/ValueText.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "device/files/ZipArchiverService.h"
+#include "device/files/configuration/ZipArchiverService.h"
 #include "device/modules/TextSource.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <cmath>
 
-#include "device/files/EncryptedFile.h"
-#include "device/files/EncryptedFileWriter.h"
+#include "device/files/encrypted/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFileWriter.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "platform/text/NumberText.h"

@@ -3,8 +3,8 @@
 #include <QString>
 #include <Qt>
 
-#include "device/files/DataBlock.h"
-#include "device/files/MemIniData.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/ini/MemIniData.h"
 #include "platform/Colour.h"
 #include "platform/files/AtomicFile.h"
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <algorithm>
 
-#include "device/files/EncryptedFile.h"
-#include "device/files/ZipArchiverService.h"
+#include "device/files/configuration/ZipArchiverService.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/personalisation/PersonalisationLibrary.h"
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QString>
 
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <algorithm>
 
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "platform/Seam.h"
 
 namespace testing_support {

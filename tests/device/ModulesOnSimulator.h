@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "device/files/MemIniData.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/dictionary/DeviceTypes.h"
 #include "platform/system/WindowMessages.h"

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "device/files/ZipArchiverService.h"
+#include "device/files/configuration/ZipArchiverService.h"
 
 namespace testing_support {
 

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/mkcatalog/CatalogueMaker.h"
 

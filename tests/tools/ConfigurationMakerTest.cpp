@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFile.h"
-#include "device/files/MemIniData.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFile.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/modules/serial/TSerialDataModule.h"
 #include "platform/files/SettingsStore.h"
 #include "tests/support/TempDataFolder.h"

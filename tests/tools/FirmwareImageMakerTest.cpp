@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <string>
 
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "runtime/protozul/ImageRecords.h"
 #include "tests/support/TempDataFolder.h"

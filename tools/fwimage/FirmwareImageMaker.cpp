@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "platform/files/AtomicFile.h"
 
 namespace fwimage {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "device/files/EncryptedFileWriter.h"
+#include "device/files/encrypted/EncryptedFileWriter.h"
 #include "platform/text/Windows1252.h"
 #include "platform/text/Windows1252Text.h"
 

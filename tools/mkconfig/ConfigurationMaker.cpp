@@ -4,10 +4,10 @@
 #include <memory>
 #include <set>
 
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFileWriter.h"
-#include "device/files/MemIniData.h"
-#include "device/files/ZipArchiverService.h"
+#include "device/files/configuration/ZipArchiverService.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFileWriter.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/TextSource.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"

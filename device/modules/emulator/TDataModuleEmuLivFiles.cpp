@@ -1,4 +1,4 @@
-#include "device/files/ConfigurationValues.h"
+#include "device/files/configuration/ConfigurationValues.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/OnExit.h"
 #include "device/modules/PendingMessages.h"

@@ -1,6 +1,6 @@
 #include "device/modules/personalisation/Personalisation.h"
 
-#include "device/files/AutorunFile.h"
+#include "device/files/settings/AutorunFile.h"
 #include "device/modules/personalisation/TarnvelProgram.h"
 #include "platform/text/Windows1252Text.h"
 

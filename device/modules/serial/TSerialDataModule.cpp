@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "device/files/RegistryPersData.h"
-#include "device/files/TZulRegistryData.h"
-#include "device/files/ZipArchiverService.h"
+#include "device/files/configuration/ZipArchiverService.h"
+#include "device/files/settings/RegistryPersData.h"
+#include "device/files/settings/TZulRegistryData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/dictionary/DictionaryValueFactory.h"
 #include "device/modules/dictionary/SerialModuleEntries.h"

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "device/files/DataBlock.h"
+#include "device/files/encrypted/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "device/modules/TextNumbers.h"

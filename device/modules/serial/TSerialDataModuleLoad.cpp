@@ -1,12 +1,12 @@
 #include <QFileInfo>
 #include <array>
 
-#include "device/files/ConfigurationMigrations.h"
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFile.h"
-#include "device/files/MemIniData.h"
-#include "device/files/WholeConfiguration.h"
-#include "device/files/ZipArchiverService.h"
+#include "device/files/configuration/ConfigurationMigrations.h"
+#include "device/files/configuration/WholeConfiguration.h"
+#include "device/files/configuration/ZipArchiverService.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFile.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/BulkOperation.h"
 #include "device/modules/OnExit.h"

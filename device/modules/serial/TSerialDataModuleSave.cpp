@@ -1,8 +1,8 @@
 #include <QFileInfo>
 
-#include "device/files/ConfigurationValues.h"
-#include "device/files/EncryptedFileWriter.h"
-#include "device/files/MemIniData.h"
+#include "device/files/configuration/ConfigurationValues.h"
+#include "device/files/encrypted/EncryptedFileWriter.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/BulkOperation.h"
 #include "device/modules/OnExit.h"

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "device/files/ConfigurationName.h"
+#include "device/files/configuration/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"

@@ -1,4 +1,4 @@
-#include "device/files/CustomIniFile.h"
+#include "device/files/ini/CustomIniFile.h"
 #include "device/values/ValueText.h"
 #include "device/values/arrays/TZulVector.h"
 

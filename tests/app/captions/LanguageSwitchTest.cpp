@@ -18,7 +18,7 @@
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
-#include "device/files/TZulRegistryData.h"
+#include "device/files/settings/TZulRegistryData.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulSerialData.h"
 #include "platform/system/DataClient.h"

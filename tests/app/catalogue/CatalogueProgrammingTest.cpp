@@ -11,8 +11,8 @@
 #include <ostream>
 #include <variant>
 
-#include "device/files/CatalogFile.h"
-#include "device/files/EncryptedFileWriter.h"
+#include "device/files/catalogue/CatalogFile.h"
+#include "device/files/encrypted/EncryptedFileWriter.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"

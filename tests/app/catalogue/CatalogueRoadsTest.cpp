@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/catalogue/CatalogueRoads.h"
-#include "device/files/CatalogValue.h"
+#include "device/files/catalogue/CatalogValue.h"
 #include "tests/support/FakeTextSource.h"
 
 namespace {

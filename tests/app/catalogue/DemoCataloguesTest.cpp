@@ -6,11 +6,11 @@
 #include <set>
 
 #include "app/catalogue/CatalogueRoads.h"
-#include "device/files/CatalogFile.h"
-#include "device/files/CatalogValue.h"
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFile.h"
-#include "device/files/MemIniData.h"
+#include "device/files/catalogue/CatalogFile.h"
+#include "device/files/catalogue/CatalogValue.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFile.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "device/modules/personalisation/PersonalisationLibrary.h"
 #include "runtime/personalisation/DemoBrands.h"

@@ -11,7 +11,7 @@
 
 #include "app/live/FormVisualizza.h"
 #include "controls/painted/ZulGauge.h"
-#include "device/files/MemIniData.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/text/NumberText.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"

@@ -13,7 +13,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
-#include "device/files/ConfigurationName.h"
+#include "device/files/configuration/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulPacketData.h"

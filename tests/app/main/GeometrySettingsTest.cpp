@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <functional>
 
-#include "device/files/MemIniData.h"
+#include "device/files/ini/MemIniData.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/main/LiveValueWindowDouble.h"
 #include "tests/support/FileSizeBudget.h"

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "app/main/WindowGeometry.h"
-#include "device/files/MemIniData.h"
+#include "device/files/ini/MemIniData.h"
 
 namespace {
 

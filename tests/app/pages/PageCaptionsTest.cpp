@@ -13,7 +13,7 @@
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ButtonImage.h"
 #include "controls/text/Translator.h"
-#include "device/files/TZulRegistryData.h"
+#include "device/files/settings/TZulRegistryData.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/WindowOnModule.h"
 

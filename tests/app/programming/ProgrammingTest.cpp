@@ -15,8 +15,8 @@
 
 #include "app/main/StatusBarPanels.h"
 #include "controls/painted/ButtonImage.h"
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFileWriter.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFileWriter.h"
 #include "device/link/protocol/CommandWord.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/values/TZulNumber.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/files/TZulRegistryData.h"
+#include "device/files/settings/TZulRegistryData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/dictionary/Dictionary.h"
 #include "device/values/TZulNumber.h"

@@ -6,7 +6,7 @@
 
 #include "controls/painted/LanguageGlyphName.h"
 #include "controls/text/Translator.h"
-#include "device/files/AutorunFile.h"
+#include "device/files/settings/AutorunFile.h"
 #include "device/modules/personalisation/Personalisation.h"
 #include "device/modules/personalisation/PersonalisationLibrary.h"
 #include "runtime/personalisation/DemoBrands.h"

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <string_view>
 
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "device/link/protocol/FirmwareImage.h"
 #include "device/modules/dictionary/DeviceTypes.h"
 #include "platform/files/ResourceLibrary.h"

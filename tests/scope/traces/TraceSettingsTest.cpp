@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "platform/text/FormatSettings.h"
 #include "scope/traces/TraceSettings.h"
 #include "tests/support/FakeTextSource.h"

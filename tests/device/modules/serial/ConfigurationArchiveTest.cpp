@@ -2,7 +2,7 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "device/modules/TextNumbers.h"
 #include "tests/device/ModulesOnSimulator.h"
 

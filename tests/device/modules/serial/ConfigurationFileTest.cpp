@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "device/files/ConfigurationMigrations.h"
-#include "device/files/DataBlock.h"
-#include "device/files/EncryptedFile.h"
-#include "device/files/EncryptedFileWriter.h"
-#include "device/files/MemIniData.h"
+#include "device/files/configuration/ConfigurationMigrations.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/encrypted/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFileWriter.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/dictionary/SerialModuleEntries.h"

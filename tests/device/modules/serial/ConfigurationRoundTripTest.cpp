@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "runtime/protozul/parameters/HeldEntries.h"
 #include "runtime/protozul/scenario/Scenario.h"
 #include "tests/device/ModulesOnSimulator.h"

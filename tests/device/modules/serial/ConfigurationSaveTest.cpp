@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "device/files/EncryptedFile.h"
+#include "device/files/encrypted/EncryptedFile.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/TextNumbers.h"
 #include "device/values/TZulSerialData.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "device/files/DataBlock.h"
+#include "device/files/encrypted/DataBlock.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/TextNumbers.h"
 #include "tests/device/ModulesOnSimulator.h"

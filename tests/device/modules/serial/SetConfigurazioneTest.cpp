@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "device/files/ConfigurationName.h"
+#include "device/files/configuration/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/arrays/TZulVector.h"
 #include "tests/device/ModulesOnSimulator.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "device/files/DataBlock.h"
-#include "device/files/MemIniData.h"
+#include "device/files/encrypted/DataBlock.h"
+#include "device/files/ini/MemIniData.h"
 #include "device/values/arrays/TZulMatrix.h"
 #include "device/values/arrays/TZulVector.h"
 #include "platform/text/FormatSettings.h"
