@@ -7,7 +7,7 @@
 
 #include "bench/BenchRatio.h"
 #include "controls/painted/ProgramPictures.h"
-#include "controls/painted/ZulGauge.h"
+#include "controls/painted/gauge/ZulGauge.h"
 
 namespace {
 

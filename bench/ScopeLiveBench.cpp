@@ -20,7 +20,7 @@
 #include "app/startup/Startup.h"
 #include "bench/BenchRatio.h"
 #include "bench/ConnectedDemoProgram.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/serial/TSerialDataModule.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/ScopeChart.h"

@@ -15,7 +15,7 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/base/ChildLabel.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 
 namespace app {

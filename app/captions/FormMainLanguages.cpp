@@ -6,7 +6,7 @@
 
 #include "app/main/FormMain.h"
 #include "app/main/StatusBarPanels.h"
-#include "controls/painted/LanguageGlyphName.h"
+#include "controls/painted/buttons/LanguageGlyphName.h"
 #include "controls/text/Translator.h"
 #include "device/files/settings/TZulRegistryData.h"
 #include "device/modules/TextNumbers.h"

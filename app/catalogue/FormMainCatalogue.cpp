@@ -11,7 +11,7 @@
 #include "app/main/FormMain.h"
 #include "app/main/StatusBarPanels.h"
 #include "app/pages/FilterComboBox.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/catalogue/CatalogFile.h"
 #include "device/files/ini/MemIniData.h"

@@ -16,7 +16,7 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/bound/ZulLabel.h"
 #include "controls/painted/ProgramPictures.h"
-#include "controls/painted/ZulGauge.h"
+#include "controls/painted/gauge/ZulGauge.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"

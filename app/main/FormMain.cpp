@@ -23,7 +23,7 @@
 #include "app/startup/VersionCaptions.h"
 #include "controls/base/CallLoaded.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/BuiltInTexts.h"
 #include "controls/text/Translator.h"
 #include "device/files/ini/MemIniData.h"

@@ -3,7 +3,7 @@
 
 #include "app/main/FormMain.h"
 #include "app/main/StatusBarPanels.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/serial/TSerialDataModule.h"
 

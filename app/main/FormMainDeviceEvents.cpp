@@ -16,7 +16,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "app/pages/PageHandlers.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/configuration/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"

@@ -18,8 +18,8 @@
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageContext.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 

@@ -7,7 +7,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "app/pages/FamilyGuard.h"
 #include "controls/entry/ValueEditEx.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/serial/TSerialDataModule.h"

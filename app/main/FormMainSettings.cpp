@@ -14,7 +14,7 @@
 #include "app/main/StatusBarPanels.h"
 #include "app/main/WindowGeometry.h"
 #include "app/pages/PageHandlers.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/files/ini/MemIniData.h"
 #include "device/link/ZulConnection.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"

@@ -7,8 +7,8 @@
 #include "app/pages/PageBuilders.h"
 #include "app/pages/PageWidgets.h"
 #include "controls/base/AutoSizeLabel.h"
-#include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
+#include "controls/painted/buttons/ButtonImage.h"
 
 namespace app::pages {
 

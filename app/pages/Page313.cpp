@@ -17,8 +17,8 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/entry/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/serial/TSerialDataModule.h"
 #include "scope/chart/ScopeChart.h"
 

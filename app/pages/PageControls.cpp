@@ -8,8 +8,8 @@
 #include "controls/bound/ZulLabel.h"
 #include "controls/entry/ValueEditEx.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
+#include "controls/painted/buttons/ButtonImage.h"
 
 namespace app::pages {
 

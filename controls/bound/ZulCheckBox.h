@@ -7,7 +7,7 @@
 #include "controls/base/ControlBase.h"
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
-#include "controls/painted/PictureToggleFace.h"
+#include "controls/painted/buttons/PictureToggleFace.h"
 #include "device/values/TZulNumber.h"
 
 namespace controls {

@@ -2,8 +2,8 @@
 
 #include <QtDebug>
 
-#include "controls/painted/ButtonImage.h"
-#include "controls/painted/PanelImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
+#include "controls/painted/panels/PanelImage.h"
 
 namespace controls {
 

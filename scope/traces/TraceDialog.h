@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "controls/painted/PanelImage.h"
+#include "controls/painted/panels/PanelImage.h"
 #include "platform/Colour.h"
 
 class QCheckBox;

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "controls/entry/NumericEdit.h"
-#include "controls/painted/ButtonImage.h"
 #include "controls/painted/ProgramPictures.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "device/modules/serial/TSerialDataModule.h"

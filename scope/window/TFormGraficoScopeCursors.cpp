@@ -5,7 +5,7 @@
 #include <QHideEvent>
 #include <QTimer>
 
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/ScopeChart.h"
 #include "scope/window/TFormGraficoScope.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "platform/text/NumberText.h"
 #include "scope/chart/ChartSeries.h"
 #include "scope/chart/CursorRules.h"

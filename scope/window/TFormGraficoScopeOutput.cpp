@@ -1,6 +1,6 @@
 #include <QCloseEvent>
 
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "platform/system/Dialogs.h"

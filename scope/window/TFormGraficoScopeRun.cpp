@@ -1,7 +1,7 @@
 #include <QAction>
 
 #include "controls/entry/NumericEdit.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "device/modules/serial/TSerialDataModule.h"

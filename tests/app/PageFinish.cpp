@@ -16,8 +16,8 @@
 
 #include "app/main/FormMain.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
-#include "controls/painted/ZulGauge.h"
+#include "controls/painted/buttons/ButtonImage.h"
+#include "controls/painted/gauge/ZulGauge.h"
 
 namespace page_finish {
 

@@ -6,7 +6,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 
-#include "controls/painted/NeedleGeometry.h"
+#include "controls/painted/gauge/NeedleGeometry.h"
 #include "tools/artwork/ArtOutput.h"
 
 namespace artwork {

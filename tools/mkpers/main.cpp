@@ -10,7 +10,7 @@
 #include <QImageWriter>
 #include <cstdio>
 
-#include "controls/painted/LanguageGlyphName.h"
+#include "controls/painted/buttons/LanguageGlyphName.h"
 #include "controls/text/Translator.h"
 #include "platform/files/AtomicFile.h"
 #include "runtime/personalisation/DemoBrands.h"

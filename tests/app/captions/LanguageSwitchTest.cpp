@@ -16,7 +16,7 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/bound/ZulComboBox.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/settings/TZulRegistryData.h"
 #include "device/link/DeviceEventCodes.h"

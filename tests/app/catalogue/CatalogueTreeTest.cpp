@@ -13,7 +13,7 @@
 
 #include "app/main/StatusBarPanels.h"
 #include "app/pages/FilterComboBox.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/files/catalogue/CatalogFile.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/device/EncryptedStreams.h"

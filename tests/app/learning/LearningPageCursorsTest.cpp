@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "controls/entry/NumericEdit.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
 #include "scope/chart/ScopeChart.h"

@@ -12,7 +12,7 @@
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/entry/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/values/TZulNumber.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/text/FormatSettings.h"

@@ -12,7 +12,7 @@
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/entry/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/values/TZulSerialData.h"
 #include "platform/text/FormatSettings.h"
 #include "scope/chart/ScopeChart.h"

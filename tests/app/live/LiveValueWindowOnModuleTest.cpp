@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "app/live/FormVisualizza.h"
-#include "controls/painted/ZulGauge.h"
+#include "controls/painted/gauge/ZulGauge.h"
 #include "device/files/ini/MemIniData.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/text/NumberText.h"

@@ -9,7 +9,7 @@
 #include "app/live/FormVisualizza.h"
 #include "app/live/LiveWindowRules.h"
 #include "controls/base/ChildLabel.h"
-#include "controls/painted/ZulGauge.h"
+#include "controls/painted/gauge/ZulGauge.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/values/TZulPacketData.h"
 #include "platform/system/WindowMessages.h"

@@ -11,7 +11,7 @@
 #include <QtTest/QTest>
 #include <new>
 
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/text/NumberText.h"
 #include "scope/chart/ChartLegendEntry.h"

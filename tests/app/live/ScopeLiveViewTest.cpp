@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/values/TZulPacketData.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "scope/chart/ChartSeries.h"

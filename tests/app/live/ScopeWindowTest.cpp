@@ -12,7 +12,7 @@
 
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/entry/NumericEdit.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/values/TZulPacketData.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"
 #include "scope/chart/ChartSeries.h"

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {

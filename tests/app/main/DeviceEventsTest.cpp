@@ -12,7 +12,7 @@
 
 #include "app/main/StatusBarPanels.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/files/configuration/ConfigurationName.h"
 #include "device/link/DeviceEventCodes.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"

@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "app/main/StatusBarPanels.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "tests/app/FormMainUnderTest.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/main/LiveValueWindowDouble.h"

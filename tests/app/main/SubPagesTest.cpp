@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/link/ZulConnection.h"
 #include "tests/app/RecordingHandlers.h"
 #include "tests/app/WindowOnModule.h"

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "tests/app/FormMainUnderTest.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "controls/bound/ZulComboBox.h"
 #include "controls/entry/ValueEditEx.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/serial/TSerialDataModule.h"
 #include "device/values/TZulPacketData.h"
 #include "device/values/arrays/TZulMatrix.h"

@@ -11,7 +11,7 @@
 #include "app/pages/PageCaptions.h"
 #include "controls/base/ChildLabel.h"
 #include "controls/grid/ZulGrid.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/settings/TZulRegistryData.h"
 #include "tests/app/FormMainUnderTest.h"

@@ -15,7 +15,7 @@
 
 #include "app/main/StatusBarPanels.h"
 #include "app/startup/Startup.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/files/encrypted/DataBlock.h"
 #include "device/files/encrypted/EncryptedFile.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/main/StatusBarPanels.h"
-#include "controls/painted/ButtonImage.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "device/files/encrypted/DataBlock.h"
 #include "device/files/encrypted/EncryptedFileWriter.h"
 #include "device/link/protocol/CommandWord.h"

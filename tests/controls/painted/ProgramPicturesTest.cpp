@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "controls/painted/NeedleGeometry.h"
 #include "controls/painted/ProgramPictures.h"
+#include "controls/painted/gauge/NeedleGeometry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <string>
 
-#include "controls/painted/LanguageGlyphName.h"
+#include "controls/painted/buttons/LanguageGlyphName.h"
 #include "controls/text/Translator.h"
 #include "device/files/settings/AutorunFile.h"
 #include "device/modules/personalisation/Personalisation.h"
