@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "controls/entry/NumericRules.h"
+#include "controls/entry/numeric/NumericRules.h"
 
 namespace {
 

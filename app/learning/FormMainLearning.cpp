@@ -5,7 +5,7 @@
 #include "app/main/FormMain.h"
 #include "app/main/StatusBarPanels.h"
 #include "controls/bound/ZulCheckBox.h"
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/serial/TSerialDataModule.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/main/FormMain.h"
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/modules/TextNumbers.h"

@@ -6,7 +6,7 @@
 #include "app/main/IdentityLine.h"
 #include "app/main/StatusBarPanels.h"
 #include "app/pages/FamilyGuard.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "controls/painted/buttons/ButtonImage.h"
 #include "controls/text/Translator.h"
 #include "device/modules/TextNumbers.h"

@@ -15,7 +15,7 @@
 #include "app/pages/PageControls.h"
 #include "app/pages/PageWidgets.h"
 #include "controls/base/AutoSizeLabel.h"
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/buttons/ButtonImage.h"

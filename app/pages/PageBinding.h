@@ -6,7 +6,7 @@
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
 #include "controls/bound/ZulLabel.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/values/TZulPacketData.h"
 

@@ -5,7 +5,7 @@
 #include "controls/base/ChildLabel.h"
 #include "controls/base/DataBinding.h"
 #include "controls/base/Resizer.h"
-#include "controls/entry/KeyedComboBox.h"
+#include "controls/entry/combo/KeyedComboBox.h"
 #include "device/values/TZulNumber.h"
 
 namespace controls {

@@ -4,8 +4,8 @@
 #include <typeinfo>
 
 #include "controls/base/FocusMoves.h"
-#include "controls/entry/KeyComboBox.h"
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/combo/KeyComboBox.h"
+#include "controls/entry/numeric/NumericEdit.h"
 
 namespace controls {
 

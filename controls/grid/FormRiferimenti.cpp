@@ -7,7 +7,7 @@
 #include <QScrollArea>
 
 #include "controls/base/ScreenCentre.h"
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/painted/Colors.h"
 #include "platform/system/Dialogs.h"
 

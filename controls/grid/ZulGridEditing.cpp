@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/GridClipboardText.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 
 namespace controls {
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/map3d/Map3DEdit.h"
 #include "controls/map3d/Map3DGlView.h"
 #include "controls/map3d/Map3DValuePanel.h"

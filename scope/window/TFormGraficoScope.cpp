@@ -12,7 +12,7 @@
 #include <cmath>
 #include <utility>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/painted/ProgramPictures.h"
 #include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/TextNumbers.h"

@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <array>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"
 #include "device/modules/serial/TSerialDataModule.h"

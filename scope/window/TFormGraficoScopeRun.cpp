@@ -1,6 +1,6 @@
 #include <QAction>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/TextNumbers.h"
 #include "device/modules/TextSource.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/painted/buttons/ButtonImage.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"

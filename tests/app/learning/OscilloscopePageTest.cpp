@@ -4,7 +4,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/skin/SkinShape.h"
 #include "platform/text/FormatSettings.h"
 #include "tests/app/FormMainUnderTest.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "controls/base/AutoSizeLabel.h"
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/painted/buttons/ButtonImage.h"
 #include "device/values/TZulPacketData.h"
 #include "runtime/protozul/scenario/DefaultScenario.h"

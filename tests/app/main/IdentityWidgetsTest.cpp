@@ -8,7 +8,7 @@
 #include <string>
 
 #include "controls/base/ChildLabel.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "tests/app/WindowOnModule.h"
 
 // What a connection leaves on the window's own widgets, module by module.

@@ -9,8 +9,8 @@
 
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
-#include "controls/entry/NumericEdit.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/numeric/NumericEdit.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "controls/grid/FormRiferimenti.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/serial/TSerialDataModule.h"

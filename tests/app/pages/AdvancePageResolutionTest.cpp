@@ -10,7 +10,7 @@
 #include "controls/base/AutoSizeLabel.h"
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "controls/grid/ZulGrid.h"
 #include "controls/painted/buttons/ButtonImage.h"
 #include "device/modules/serial/TSerialDataModule.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "controls/bound/ZulCheckBox.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/ZulGrid.h"
 #include "platform/text/FormatSettings.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/pages/PageWidgets.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "device/values/TZulNumber.h"
 #include "tests/app/WindowOnModule.h"
 

@@ -13,7 +13,7 @@
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
 #include "controls/bound/ZulLabel.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "controls/grid/FormModMappa.h"
 #include "controls/grid/ZulGrid.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"

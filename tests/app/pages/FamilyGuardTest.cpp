@@ -4,7 +4,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "tests/app/WindowOnModule.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "controls/bound/ZulCheckBox.h"
 #include "controls/bound/ZulComboBox.h"
-#include "controls/entry/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx.h"
 #include "device/values/TVirtualZulNumber.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
-#include "controls/entry/NumericEdit.h"
-#include "controls/entry/NumericEditEx.h"
-#include "controls/entry/ValueEditEx.h"
-#include "controls/entry/ValueEditEx1.h"
-#include "controls/entry/ValueEditEx2.h"
-#include "controls/entry/ZulLabeledEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
+#include "controls/entry/numeric/NumericEditEx.h"
+#include "controls/entry/numeric/ZulLabeledEdit.h"
+#include "controls/entry/values/ValueEditEx.h"
+#include "controls/entry/values/ValueEditEx1.h"
+#include "controls/entry/values/ValueEditEx2.h"
 #include "tests/controls/PaintingFixtures.h"
 
 namespace {

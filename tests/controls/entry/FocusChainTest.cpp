@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "controls/bound/ZulComboBox.h"
-#include "controls/entry/KeyComboBox.h"
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/combo/KeyComboBox.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "tests/controls/entry/EntryFixture.h"
 
 namespace {

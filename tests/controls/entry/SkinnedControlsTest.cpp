@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "controls/entry/KeyComboBox.h"
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/combo/KeyComboBox.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "tests/controls/PaintingFixtures.h"
 
 namespace {

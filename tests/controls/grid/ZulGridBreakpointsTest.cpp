@@ -7,7 +7,7 @@
 #include <QTest>
 #include <vector>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/grid/FormRiferimenti.h"
 #include "tests/controls/grid/GridOnModule.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,7 +1,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "controls/entry/NumericEdit.h"
+#include "controls/entry/numeric/NumericEdit.h"
 #include "controls/map3d/Map3DValuePanel.h"
 #include "tests/controls/map3d/Zul3DMapFixture.h"
 #include "tests/support/ScriptedDialogs.h"
