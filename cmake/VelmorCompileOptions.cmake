@@ -19,12 +19,24 @@ if(VELMOR_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+option(VELMOR_PRECOMPILE "Precompile the headers most files of a library include" ON)
+
+# The standard headers and the Qt string that most files include, parsed once per library instead
+# of once per file. Each file loads the whole precompiled header, which with sanitizers and debug
+# information grows with every header in it: adding QtCore's file classes or Qt's widgets made
+# the build slower, not faster.
+set(VELMOR_PRECOMPILED_HEADERS
+    <algorithm> <cstdint> <functional> <memory> <optional> <string> <vector> <QString>)
+
 # velmor_library(<name> SOURCES ... [LIBS ...]): one static library per source folder.
 function(velmor_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE velmor_options)
+    if(VELMOR_PRECOMPILE)
+        target_precompile_headers(${name} PRIVATE ${VELMOR_PRECOMPILED_HEADERS})
+    endif()
 endfunction()
 
 # velmor_compile_text_catalogue(<output>): compiles the text catalogue into a language library
