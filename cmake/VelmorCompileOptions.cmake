@@ -28,10 +28,27 @@ option(VELMOR_PRECOMPILE "Precompile the headers most files of a library include
 set(VELMOR_PRECOMPILED_HEADERS
     <algorithm> <cstdint> <functional> <memory> <optional> <string> <vector> <QString>)
 
+# A library's files compiled together in batches read the Qt and standard headers a few times
+# per library instead of once per file: under the sanitizers this more than halves the
+# libraries' build. The fuzz build compiles them one by one, as it always has.
+if(VELMOR_FUZZ)
+    option(VELMOR_UNITY_LIBRARIES "Compile each library's files in batches" OFF)
+else()
+    option(VELMOR_UNITY_LIBRARIES "Compile each library's files in batches" ON)
+endif()
+
+# velmor_compile_alone(<source>...): sources whose file-local names clash with another file's of
+# the same target; they are compiled on their own, outside the batches.
+function(velmor_compile_alone)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # velmor_library(<name> SOURCES ... [LIBS ...]): one static library per source folder.
 function(velmor_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${VELMOR_UNITY_LIBRARIES}
+                                             UNITY_BUILD_BATCH_SIZE 12)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE velmor_options)
     if(VELMOR_PRECOMPILE)
