@@ -438,7 +438,11 @@ int TZAIRec::SetNameAndComment(const QString& name, const QString& comment) {
     if (duplicate)
         return -kZipIdDuplicateName;
 
-    const QString headerForm = ToHeaderForm(name);
+    // The entry's own name is stored again as it reads, characters a new name could not hold
+    // included: a new comment or encoding must not rename the entry.
+    const QString headerForm = name == FileName()
+                                   ? QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))
+                                   : ToHeaderForm(name);
     QByteArray storedName = EncodeText(headerForm, TZAEncodingOpts::zeoOEM);
     QByteArray storedComment = EncodeText(comment, TZAEncodingOpts::zeoOEM);
     QByteArray unicodeName;

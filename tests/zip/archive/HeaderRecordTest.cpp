@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/zip/RecordOwnerDouble.h"
@@ -291,6 +292,45 @@ TEST_F(HeaderRecord, ForgettingTheDecodedNameReadsItUnderTheEncodingNowSet) {
     EXPECT_EQ(record.Hash(), NameHash(record.FileName()));
     EXPECT_FALSE(record.TestStatusBit(zsbDirty));
     EXPECT_EQ(record.HeaderName(), QByteArray("caf\xC3\xA9"));
+}
+
+TEST_F(HeaderRecord, ANewCommentOrEncodingKeepsTheNameAsItReads) {
+    // Names other tools store that a new name could not hold: the header form's escapes are for
+    // new names only.
+    const QByteArray upath = extraBlock(0x7075, unicodeData("na\x8Bve.txt", "na\xC3\xAFve.up\x0F"));
+    const struct {
+        QByteArray stored;
+        QByteArray extra;
+        QString name;
+    } rows[] = {
+        {"what?.txt", {}, QStringLiteral("what?.txt")},
+        {"a:b*c|d", {}, QStringLiteral("a:b*c|d")},
+        {"dir/it's", {}, QStringLiteral("dir\\it's")},
+        {"tab\there", {}, QStringLiteral("tab\there")},
+        {"na\x8Bve.txt", upath, QString::fromUtf8("na\u00efve.up\x0F")},
+    };
+    const std::function<int(TZAIRec&)> changes[] = {
+        [](TZAIRec& record) { return record.SetFileComment(QStringLiteral("note")); },
+        [](TZAIRec& record) { return record.ReEncode(); },
+    };
+    for (const auto& row : rows) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(row.stored.toStdString());
+            openCentral(0x0314, 0, row.stored, row.extra);
+            TZAIRec record(owner);
+            ASSERT_GE(record.Read(), 0);
+            ASSERT_EQ(record.FileName(), row.name);
+            ASSERT_EQ(change(record), 0);
+            EXPECT_EQ(record.FileName(), row.name);
+            owner.file.Close();
+        }
+    }
+
+    openCentral(0x0314, 0, "a.txt", {});
+    TZAIRec record(owner);
+    ASSERT_GE(record.Read(), 0);
+    ASSERT_EQ(record.SetFileName(QStringLiteral("it's")), 0);
+    EXPECT_EQ(record.FileName(), QStringLiteral("it#$27s"));
 }
 
 TEST_F(HeaderRecord, SetExtraDataPutsTheBlockFirstInPlaceOfItsOldOne) {
