@@ -207,6 +207,7 @@ void TZAZipFile::loadEntries(qint64 fileSize) {
         ReportProgress(2, kIdLoadingDirectory, 1, loading);
         Worker().CheckCancel();
     }
+    directoryEnd_ = Position();
 }
 
 void TZAZipFile::RecordDelete::operator()(TZAIRec* record) const {
@@ -220,6 +221,7 @@ void TZAZipFile::ClearDirectory() {
     hashList_.Clear();
     entryList_.clear();
     loadedRecords_.reset();
+    directoryEnd_ = 0;
 }
 
 TZAIRec* TZAZipFile::Entry(int index) const {

@@ -83,6 +83,9 @@ public:
     TZAIRec* EntryIfCurrent(int generation, int index) const;
     int AddEntry(std::unique_ptr<TZAIRec> record);
     int Generation() const { return generation_; }
+    // Where the last record read from the file ended: past the end record's start when forged
+    // lengths made the records run into it.
+    qint64 DirectoryEnd() const { return directoryEnd_; }
 
     // The add and name-encoding options of the operation now running, which a change of an
     // entry's name follows; the archive may have been read under earlier ones.
@@ -178,6 +181,7 @@ private:
     int codePage_ = 0;
     int generation_ = 0;
     qint64 localShift_ = 0;
+    qint64 directoryEnd_ = 0;
     quint32 sfxOffset_ = 0;
     bool skipDirOnly_ = false;
 };

@@ -56,6 +56,13 @@ void TZAWorker::writeComment(const QByteArray& comment) {
         return;
     if (!TZAEOC::CommentFits(comment))
         throw EZipArchiver::fromId(kZipIdEndWriteError, true);
+    // Records whose lengths ran on into the end record were read from bytes a new comment
+    // replaces: written, the entries listed now would be gone.
+    const TZAZipFile* listed = CentralDir().CurrentArchive();
+    if (listed && listed->FileName() == archive.FileName() &&
+        listed->EOCOffset == archive.EOCOffset &&
+        listed->DirectoryEnd() > archive.EOCOffset + kCommentLengthAt)
+        throw EZipArchiver::fromId(kZipIdStructureWarning, true);
 
     TZAWorkFile copy(*this);
     if (!copy.CreateTemp(QStringLiteral("ZI$"), archive.FileName()))

@@ -54,17 +54,25 @@ TEST_F(ArchiveComment, ACommentThatWouldBreakTheEndRecordOrDoesNotFitIsRefused) 
         QByteArray comment;
         int code;
         bool diskFull = false;
+        // The last record's comment length runs on over the end record into the comment.
+        bool recordRunsOn = false;
     };
     const Row rows[] = {
         {"largest", QByteArray(65535, 'x'), 0},
         {"one byte more", QByteArray(65536, 'x'), kZipIdEndWriteError},
         {"holds the signature", QByteArray("before PK\x05\x06 after"), kZipIdEndWriteError},
         {"a full disk", QByteArray("new"), kZipIdEndWriteError, true},
+        {"records read from the end record", QByteArray("x"), kZipIdStructureWarning, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SeamArchiver zip;
-        openArchive(zip, QStringLiteral("c.zip"), storedArchive(kTwo, {}, "old"));
+        QByteArray bytes = storedArchive(kTwo, {}, "old");
+        if (row.recordRunsOn) {
+            const qsizetype last = bytes.lastIndexOf("PK\x01\x02");
+            bytes[last + 32] = 22 + 2;
+        }
+        openArchive(zip, QStringLiteral("c.zip"), bytes);
         const QByteArray before = readAll(path("c.zip"));
         FaultInjectingFileSystem full;
         full.limitBytes(row.diskFull ? before.size() - 1 : std::numeric_limits<qint64>::max());
