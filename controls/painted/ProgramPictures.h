@@ -20,6 +20,11 @@ TPicture programPicture(const QString& name, TPicture::Kind kind);
 // The three faces of a family, loaded as PNG images.
 void setButtonFaces(TButtonImage& button, const QString& family);
 
+// The faces of a family whose pictures carry the button's symbol instead of a caption, and a
+// fourth that the button wears while disabled: the normal one with the symbol greyed, as a
+// captioned button greys its caption.
+void setSymbolButtonFaces(TButtonImage& button, const QString& family);
+
 // The eight pieces of a frame set. Framed groups load them as PNG images; the opacity mode
 // draws only bitmaps, so its set is loaded as bitmaps.
 void setPanelFrame(TPanelImage& panel, const QString& set, TPicture::Kind kind);

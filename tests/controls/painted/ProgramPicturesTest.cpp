@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "controls/painted/ProgramPictures.h"
+#include "controls/painted/buttons/ButtonImage.h"
 #include "controls/painted/gauge/NeedleGeometry.h"
 
 namespace {
@@ -205,6 +207,49 @@ TEST(ProgramPictures, ArrowAndMarkerFacesPointTheirWayAndMirrorTheirPartners) {
                 EXPECT_LT(*firstColumn * 3, *lastColumn) << qPrintable(left) << " tip, base";
             }
         }
+    }
+}
+
+// The darkest grey of a button's symbol as shown: the symbol is the darkest part of its face.
+int darkestShown(controls::TButtonImage& button) {
+    const QImage shown = button.grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    }
+    return darkest;
+}
+
+TEST(ProgramPictures, ASymbolButtonGreysItsSymbolWhileDisabledAsACaptionGreys) {
+    for (const char* family : {"marker-previous", "marker-next", "arrow-left", "arrow-right"}) {
+        SCOPED_TRACE(family);
+        QWidget bar;
+        const QSize size =
+            programPicture(QStringLiteral("%1-normal").arg(family), Kind::PngImage).Size();
+        auto* button = new controls::TButtonImage(&bar);
+        button->resize(size);
+        controls::setSymbolButtonFaces(*button, QLatin1String(family));
+        const QImage enabled = button->grab().toImage();
+        const int symbol = darkestShown(*button);
+
+        // Disabled by itself and through the bar it stands in alike.
+        for (QWidget* disabled : {static_cast<QWidget*>(button), &bar}) {
+            disabled->setEnabled(false);
+            const QImage greyed = button->grab().toImage();
+            EXPECT_NE(greyed, enabled);
+            EXPECT_GT(darkestShown(*button), symbol + 60) << "the symbol greyed";
+            const std::vector<int> columns = symbolColumns(greyed);
+            EXPECT_GT(*std::max_element(columns.begin(), columns.end()), 10)
+                << "the symbol still shows";
+            disabled->setEnabled(true);
+            EXPECT_EQ(button->grab().toImage(), enabled) << "enabled again, as before";
+        }
+
+        // Faces set anew leave nothing of the greyed one behind.
+        button->setEnabled(false);
+        controls::setButtonFaces(*button, QLatin1String(family));
+        EXPECT_EQ(button->grab().toImage(), enabled) << "a plain family keeps its face disabled";
     }
 }
 
