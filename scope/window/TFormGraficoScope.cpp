@@ -50,14 +50,21 @@ Widget& place(QWidget& parent, const QString& name, const QRect& bounds) {
     return *widget;
 }
 
-controls::TButtonImage& placeButton(QWidget& parent, const char* name, QPoint at,
-                                    QSize size = kButtonSize, const char* faces = "button-91x51") {
+controls::TButtonImage& placeButton(QWidget& parent, const char* name, QPoint at) {
     auto& button =
-        place<controls::TButtonImage>(parent, QString::fromLatin1(name), QRect(at, size));
-    controls::setButtonFaces(button, QString::fromLatin1(faces));
+        place<controls::TButtonImage>(parent, QString::fromLatin1(name), QRect(at, kButtonSize));
+    controls::setButtonFaces(button, QStringLiteral("button-91x51"));
     button.SetCaptionCenter(true);
     button.SetCaptionTop(16);
     return button;
+}
+
+// A button without caption: its faces carry the symbol, greyed while it is disabled.
+void placeSymbolButton(QWidget& parent, const char* name, QPoint at, QSize size,
+                       const char* faces) {
+    auto& button =
+        place<controls::TButtonImage>(parent, QString::fromLatin1(name), QRect(at, size));
+    controls::setSymbolButtonFaces(button, QString::fromLatin1(faces));
 }
 
 controls::TNumericEdit& placeRangeEdit(QWidget& parent, const char* name, QPoint at) {
@@ -199,16 +206,16 @@ void TFormGraficoScope::buildBottomPanel(QWidget& area) {
             .SetCaption(QString::fromUtf16(cursor));
         left += kButtonSize.width() + 4;
     }
-    // The marker and arrow buttons have no caption: their faces carry the symbol.
     for (const auto& [name, faces] : {std::pair{"ButtonPrevMarker", "marker-previous"},
                                       std::pair{"ButtonNextMarker", "marker-next"}}) {
-        placeButton(bottom, name, QPoint(left, kCursorRowTop), kButtonSize, faces);
+        placeSymbolButton(bottom, name, QPoint(left, kCursorRowTop), kButtonSize, faces);
         left += kButtonSize.width() + 4;
     }
     PanelArrows = &place<QFrame>(bottom, QStringLiteral("PanelArrows"),
                                  QRect(4, kArrowRowTop, 98, kArrowSize.height() + 4));
-    placeButton(*PanelArrows, "ButtonImageDecrease", QPoint(4, 2), kArrowSize, "arrow-left");
-    placeButton(*PanelArrows, "ButtonImageIncrease", QPoint(51, 2), kArrowSize, "arrow-right");
+    placeSymbolButton(*PanelArrows, "ButtonImageDecrease", QPoint(4, 2), kArrowSize, "arrow-left");
+    placeSymbolButton(*PanelArrows, "ButtonImageIncrease", QPoint(51, 2), kArrowSize,
+                      "arrow-right");
 
     const int editsLeft = 4 + 6 * (kButtonSize.width() + 4) + 8;
     const auto label = [&bottom](const char* name, QPoint at) {

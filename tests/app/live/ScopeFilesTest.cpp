@@ -512,6 +512,25 @@ TEST_F(ScopeFilesTest, MarkerButtonsStepThroughTheMarkersAndRemovingKeepsTheTime
     EXPECT_EQ(scope.MarkerTimes().size(), 2u);
 }
 
+TEST_F(ScopeFilesTest, TheMarkerButtonsLookDisabledWhileThereIsNoMarkerToShow) {
+    TFormGraficoScope& scope = openScope();
+    const auto crop = [&scope](const char* name) {
+        const QWidget& button = *scope.component(QString::fromLatin1(name));
+        return scope.grab(QRect(button.mapTo(&scope, QPoint(0, 0)), button.size())).toImage();
+    };
+    const char* const buttons[] = {"ButtonPrevMarker", "ButtonNextMarker"};
+    QImage disabled[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(scope.component(QString::fromLatin1(buttons[i]))->isEnabled());
+        disabled[i] = crop(buttons[i]);
+    }
+    load(scope, placeFixture(QStringLiteral("recording.mlx")));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(scope.component(QString::fromLatin1(buttons[i]))->isEnabled());
+        EXPECT_NE(crop(buttons[i]), disabled[i]) << buttons[i];
+    }
+}
+
 TEST_F(ScopeFilesTest, ConvertsAnAcquisitionToATabSeparatedFileBesideIt) {
     TFormGraficoScope& scope = openScope();
     const QString path = placeFixture(QStringLiteral("recording.mlx"));
