@@ -24,11 +24,13 @@ struct Extent {
     double maximum = -std::numeric_limits<double>::infinity();
 };
 
-// The y extent of every active series with points; nothing when none has any.
+// The y extent of every active trace with points; nothing when none has any. The marker and
+// cursor bars and the marker's triangle are drawn to the range fitted to the traces: counted
+// here, bars of an earlier range would keep it from ever shrinking.
 std::optional<Extent> activeExtent(const ScopeChart& chart) {
     std::optional<Extent> extent;
     for (const auto& series : chart.Series()) {
-        if (!series->Active() || series->Count() == 0)
+        if (series->kind() != ChartSeries::Kind::Line || !series->Active() || series->Count() == 0)
             continue;
         if (!extent)
             extent.emplace();
@@ -85,6 +87,8 @@ void TFormGraficoScope::RedrawMarkers() {
             MarkerTop = nearest(extent->maximum + 0.5);
             MarkerBottom = nearest(extent->minimum - 0.5);
             ChartDrt->SetRange(ScopeChart::Axis::Left, MarkerBottom, MarkerTop);
+            // Cursors drawn to the range before would stretch the automatic one.
+            DrawCursors();
         }
         return;
     }

@@ -22,6 +22,7 @@
 #include "scope/traces/TraceSettings.h"
 #include "scope/window/TFormGraficoScope.h"
 #include "tests/app/WindowOnModule.h"
+#include "tests/app/live/ChartPixels.h"
 #include "tests/support/CursorRecorder.h"
 #include "tests/support/FakeTextSource.h"
 
@@ -222,6 +223,41 @@ TEST_F(ScopeFilesTest, SavedTraceSettingsReloadTheFileButKeepTheAxes) {
     EXPECT_DOUBLE_EQ(traceOf(scope, QStringLiteral("P002"))->Series.Y(0), 5) << "reloaded";
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Minimum(Axis::Bottom), 0.25);
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Bottom), 0.5);
+}
+
+// Advance values up to 9 with a marker halfway.
+const QByteArray kAdvanceUpToNine =
+    "<a><time value=\"0\"><P002>0</P002></time><time value=\"500\"><M000>1</M000>"
+    "<P002>9</P002></time><time value=\"1000\"><P002>4</P002></time>"
+    "<Series><P002>1</P002></Series></a>";
+
+TEST_F(ScopeFilesTest, TheAutomaticRangeFitsTheTracesNotTheBarsDrawnToTheRangeBefore) {
+    TFormGraficoScope& scope = openScope();
+    scope.CheckAutoRange->click();
+    ASSERT_FALSE(scope.AutoRange);
+    ASSERT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Left), 15);
+    load(scope, place(QStringLiteral("nine.mlx"), kAdvanceUpToNine));
+    scope.CheckCursori->click();
+    ASSERT_EQ(scope.SeriesMarkersPos->Y(0), 15) << "the bars reach the manual range's top";
+
+    // Twice: bars drawn to the fitted range must not move it either.
+    for (int tick = 0; tick < 2; ++tick) {
+        scope.CheckAutoRange->click();
+        ASSERT_TRUE(scope.AutoRange);
+        const auto expectFitted = [&scope](const char* when) {
+            EXPECT_DOUBLE_EQ(scope.ChartDrt->Minimum(Axis::Left), 0) << when;
+            EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Left), 10) << when;
+        };
+        expectFitted("as ticked");
+        chart_pixels::shown(*scope.ChartDrt);
+        expectFitted("as drawn");
+        EXPECT_EQ(scope.SeriesMarkersPos->Y(0), 10) << "the bars drawn to the fitted range";
+        EXPECT_EQ(scope.SeriesMarkersNeg->Y(0), 0);
+        EXPECT_LE(scope.SeriesCursorePos->MaxY(), 10);
+        EXPECT_EQ(scope.SeriesCursoreNeg->MinY(), 0);
+        scope.CheckAutoRange->click();
+        ASSERT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Left), 15);
+    }
 }
 
 TEST_F(ScopeFilesTest, TheTraceDialogsTextsCanBeReadOnTheChartBehindIt) {

@@ -17,6 +17,7 @@
 #include "scope/traces/TraceSettings.h"
 #include "scope/window/TFormGraficoScope.h"
 #include "tests/app/WindowOnModule.h"
+#include "tests/app/live/ChartPixels.h"
 
 namespace {
 
@@ -137,16 +138,13 @@ TEST_F(ScopeLiveView, TheAutomaticRangeTakesTheNearestIntegerAboveAndStaysWithou
         const double shown = scope->ChartDrt->Maximum(ScopeChart::Axis::Left);
         EXPECT_EQ(scope->ChartDrt->Minimum(ScopeChart::Axis::Left), std::nearbyint(lowest - 0.5));
         steadyPolls = highest <= lastHighest ? steadyPolls + 1 : 0;
-        if (poll <= 10) {
-            EXPECT_EQ(shown, std::nearbyint(highest + 0.5));
-        } else {
-            // The marker bars reach the top and count among the points: an odd top settles
-            // once on the even one above, then stays until the traces rise.
-            EXPECT_GE(shown, std::nearbyint(highest + 0.5));
-            EXPECT_LE(shown, std::nearbyint(highest + 0.5) + 1);
-            if (steadyPolls >= 2) {
-                EXPECT_EQ(shown, lastShown);
-            }
+        // The marker's bars reach the top but never count in it: they would hold it up.
+        EXPECT_EQ(shown, std::nearbyint(highest + 0.5));
+        if (poll > 10) {
+            EXPECT_EQ(scope->SeriesMarkersPos->Y(0), shown) << "the bar drawn to the top";
+        }
+        if (steadyPolls >= 2) {
+            EXPECT_EQ(shown, lastShown);
         }
         lastHighest = highest;
         lastShown = shown;
@@ -198,16 +196,7 @@ TEST_F(ScopeLiveView, F12MarksTheNextSampleAndDrawsABarAtItsTime) {
 
 // The marker bars' light green, in the column where a bar at `seconds` is drawn.
 int greenPixelsAt(ScopeChart& chart, double seconds) {
-    chart.replot(QCustomPlot::rpImmediateRefresh);
-    const QImage shown = chart.grab().toImage();
-    const QRect plot = chart.axisRect()->rect();
-    const int centre = int(chart.xAxis->coordToPixel(seconds));
-    int green = 0;
-    for (int x = centre - 3; x <= centre + 3; ++x) {
-        for (int y = plot.top(); y <= plot.bottom(); ++y)
-            green += shown.pixelColor(x, y) == QColor(0x90, 0xEE, 0x90) ? 1 : 0;
-    }
-    return green;
+    return chart_pixels::inBarColumn(chart, seconds, QColor(0x90, 0xEE, 0x90));
 }
 
 TEST_F(ScopeLiveView, ANewRunLeavesNoBarOfTheMarkersBefore) {
