@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <QPainterPath>
 #include <algorithm>
 
 #include "platform/gui/ColourConversion.h"
@@ -12,6 +13,22 @@ namespace scope {
 namespace {
 
 constexpr double kPointSize = 8;
+
+// A filled triangle standing on its point, 8 pixels wide at its base: one at the foot of a bar on
+// the plot's lower edge is drawn whole, where a triangle centred on its point would lose its
+// lower half to the edge. A custom shape's units are a sixth of its size.
+QCPScatterStyle standingTriangle() {
+    constexpr double kHalfBase = 3.0;
+    constexpr double kHeight = 5.2;
+    QPainterPath triangle;
+    triangle.moveTo(-kHalfBase, 0);
+    triangle.lineTo(kHalfBase, 0);
+    triangle.lineTo(0, -kHeight);
+    triangle.closeSubpath();
+    QCPScatterStyle style(QCPScatterStyle::ssCustom, kPointSize);
+    style.setCustomPath(triangle);
+    return style;
+}
 
 }  // namespace
 
@@ -27,13 +44,15 @@ ChartSeries::ChartSeries(ScopeChart& chart, Kind kind) : chart_(chart), kind_(ki
         bars_->setLayer(ScopeChart::kBarLayer);
     } else {
         graph_ = new QCPGraph(chart.xAxis, chart.yAxis);
-        graph_->setLayer(ScopeChart::kSeriesLayer);
+        // Points mark a bar (a marker's triangle at its foot): they are drawn with the bars,
+        // above them.
+        graph_->setLayer(kind == Kind::Point ? ScopeChart::kBarLayer : ScopeChart::kSeriesLayer);
         // Traces are drawn smooth; a chart scrolling live draws them aliased for as long as it
         // scrolls (ScopeChart::SetLive).
         graph_->setAntialiased(true);
         if (kind == Kind::Point) {
             graph_->setLineStyle(QCPGraph::lsNone);
-            graph_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, kPointSize));
+            graph_->setScatterStyle(standingTriangle());
         }
     }
     plottable().removeFromLegend();

@@ -96,7 +96,16 @@ ScopeChart::~ScopeChart() {
 
 ChartSeries& ScopeChart::AddSeries(ChartSeries::Kind kind) {
     series_.push_back(std::unique_ptr<ChartSeries>(new ChartSeries(*this, kind)));
-    return *series_.back();
+    ChartSeries& added = *series_.back();
+    // A layer draws its plottables in the order they joined it: points rejoin after a new bar
+    // series, so that they stay above every bar they mark.
+    if (kind == ChartSeries::Kind::Bar) {
+        for (const auto& series : series_) {
+            if (series->kind() == ChartSeries::Kind::Point)
+                series->plottable().setLayer(kBarLayer);
+        }
+    }
+    return added;
 }
 
 void ScopeChart::RemoveSeries(ChartSeries& series) {
@@ -240,7 +249,9 @@ void ScopeChart::applyAutomaticRanges() {
         double low = std::numeric_limits<double>::infinity();
         double high = -std::numeric_limits<double>::infinity();
         for (const auto& series : series_) {
-            if (!series->Active() || series->Count() == 0)
+            // A point only marks a place on the axes (a marker's triangle): it never sets them.
+            if (!series->Active() || series->Count() == 0 ||
+                series->kind() == ChartSeries::Kind::Point)
                 continue;
             low = std::min(low, which == Axis::Bottom ? series->MinX() : series->MinY());
             high = std::max(high, which == Axis::Bottom ? series->MaxX() : series->MaxY());
@@ -256,15 +267,15 @@ bool ScopeChart::barsHavePoints() const {
     });
 }
 
-bool ScopeChart::barsDrawn() const {
+bool ScopeChart::barLayerDrawn() const {
     return std::any_of(series_.begin(), series_.end(), [](const auto& series) {
-        return series->kind() == ChartSeries::Kind::Bar && series->Active() && series->Count() > 0;
+        return series->kind() != ChartSeries::Kind::Line && series->Active() && series->Count() > 0;
     });
 }
 
 QRect ScopeChart::paintedArea(const QCPLayer& bufferedLayer) const {
     if (&bufferedLayer == layer(kBarLayer))
-        return barsDrawn() ? axisRect()->rect() : QRect();
+        return barLayerDrawn() ? axisRect()->rect() : QRect();
     if (&bufferedLayer == layer(kLegendLayer))
         return legend->visible() && legendPlaced() ? legend->outerRect().adjusted(-1, -1, 1, 1)
                                                    : QRect();

@@ -55,7 +55,8 @@ public:
         ScopeChart& chart_;
     };
     bool Automatic(Axis axis) const;
-    // An automatic axis spans the points of the active series, bars included, at every replot.
+    // An automatic axis spans the points of the active lines and bars at every replot; points
+    // (a marker's triangle) never count.
     void SetAutomatic(Axis axis, bool automatic);
     double Minimum(Axis axis) const;
     double Maximum(Axis axis) const;
@@ -122,7 +123,8 @@ private:
     void applyAutomaticRanges();
     void replotBarsAndLegend();
     bool barsHavePoints() const;
-    bool barsDrawn() const;
+    // Bars or points, which share the bars' layer, are drawn.
+    bool barLayerDrawn() const;
     QRect paintedArea(const QCPLayer& bufferedLayer) const;
     void fitBars();
     void saveZoomState();

@@ -279,6 +279,9 @@ private:
     // The acquisition file the user picks in `FileFolder`; nothing when cancelled.
     std::optional<QString> chooseAcquisition(qint32 title, qint32 filter);
     void enableMarkerNavigation(bool enabled);
+    // The shown marker's triangle at the foot of its bar, inside the plot; nothing when no
+    // marker is shown.
+    void placeMarkerTriangle();
     void connectCursorControls();
     void showActiveCursor();
     // Sample `index` of a trace times its graph factor; nothing for no sample.

@@ -114,6 +114,7 @@ void TFormGraficoScope::RedrawMarkers() {
         bars[0]->Add(markerTimes_[i], MarkerTop);
         bars[1]->Add(markerTimes_[i], MarkerBottom);
     }
+    placeMarkerTriangle();
     DrawCursors();
     ChartDrt->Replot();
 }
@@ -233,9 +234,18 @@ void TFormGraficoScope::ShowMarker() {
                                                 ChartDrt->Maximum(ScopeChart::Axis::Bottom));
     ChartDrt->SetRange(ScopeChart::Axis::Bottom, minimum, maximum);
     MarkersMarker->SetActive(true);
-    MarkersMarker->Clear();
-    MarkersMarker->Add(t, MarkerBottom);
+    placeMarkerTriangle();
     ChartDrt->Replot();
+}
+
+void TFormGraficoScope::placeMarkerTriangle() {
+    if (!MarkersMarker->Active() || CurrentMarker < 0 || CurrentMarker >= int(markerTimes_.size()))
+        return;
+    // A foot below the range, where the bar leaves the plot, is shown on the plot's lower edge.
+    const double foot = std::clamp(double(MarkerBottom), ChartDrt->Minimum(ScopeChart::Axis::Left),
+                                   ChartDrt->Maximum(ScopeChart::Axis::Left));
+    MarkersMarker->Clear();
+    MarkersMarker->Add(markerTimes_[std::size_t(CurrentMarker)], foot);
 }
 
 void TFormGraficoScope::ActionNextMarkerExecute() {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <new>
 
 #include "controls/painted/buttons/ButtonImage.h"
@@ -546,6 +547,47 @@ TEST_F(ScopeFilesTest, MarkerButtonsStepThroughTheMarkersAndRemovingKeepsTheTime
     EXPECT_EQ(scope.SeriesMarkersPos->Count(), 0);
     EXPECT_FALSE(next->isEnabled());
     EXPECT_EQ(scope.MarkerTimes().size(), 2u);
+}
+
+bool yellowish(const QColor& pixel) {
+    return pixel.red() > 200 && pixel.green() > 200 && pixel.blue() < 100;
+}
+
+TEST_F(ScopeFilesTest, TheShownMarkersTriangleStandsWholeAboveTheFootOfItsBar) {
+    TFormGraficoScope& scope = openScope();
+    ScopeChart& chart = *scope.ChartDrt;
+    const struct {
+        const char* range;
+        bool automatic;
+    } rows[] = {{"automatic", true}, {"manual 0..15", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.range);
+        if (scope.AutoRange != row.automatic)
+            scope.CheckAutoRange->click();
+        load(scope, place(QStringLiteral("nine.mlx"), kAdvanceUpToNine));
+        const QImage before = chart_pixels::shown(chart);
+        scope.component<controls::TButtonImage>(QStringLiteral("ButtonNextMarker"))->click();
+        const QImage after = chart_pixels::shown(chart);
+
+        const QRect plot = chart.axisRect()->rect();
+        EXPECT_EQ(chart_pixels::count(before, plot, yellowish), 0) << "no marker shown yet";
+        const QPoint foot(int(chart.xAxis->coordToPixel(scope.MarkerTimes()[0])),
+                          int(chart.yAxis->coordToPixel(scope.MarkerBottom)));
+        ASSERT_TRUE(plot.adjusted(0, 0, 0, 1).contains(foot)) << "the bar's foot is in sight";
+        const QRect area(foot - QPoint(15, 29), QSize(30, 30));
+        EXPECT_GE(chart_pixels::count(after, area, yellowish), 15) << "drawn over the bar";
+        // Whole: as tall as it is wide, its base on the plot's lower edge.
+        int top = plot.bottom();
+        int bottom = plot.top();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (chart_pixels::count(after, QRect(area.left(), y, area.width(), 1), yellowish) > 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        EXPECT_GE(bottom - top + 1, 6);
+        EXPECT_LE(bottom, plot.bottom());
+    }
 }
 
 TEST_F(ScopeFilesTest, TheMarkerButtonsLookDisabledWhileThereIsNoMarkerToShow) {

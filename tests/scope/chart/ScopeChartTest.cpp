@@ -181,11 +181,31 @@ TEST_F(ChartFixture, RangesThatEndAtOrBeforeTheirStartAreIgnored) {
     }
 }
 
-TEST_F(ChartFixture, AnAutomaticAxisSpansTheActiveSeriesBarsIncluded) {
+// A point marks a place on a bar (a marker's triangle at its foot): it stands on its point, so
+// one on the plot's lower edge is drawn whole, and above the bars, even those added after it.
+TEST_F(ChartFixture, APointStandsWholeOnItsPlaceAboveEveryBar) {
+    ChartSeries& point = chart.AddSeries(ChartSeries::Kind::Point);
+    point.SetColour(kRed);
+    point.Add(5, 0);
+    ChartSeries& bars = chart.AddSeries(ChartSeries::Kind::Bar);
+    bars.SetColour(kGreen);
+    bars.Add(5, 1.5);
+    const QImage image = render();
+    const QPoint foot = at(5, 0);
+    EXPECT_TRUE(isColour(image, foot + QPoint(0, -2), kRed)) << "over the bar";
+    EXPECT_TRUE(isColour(image, foot + QPoint(0, -12), kGreen)) << "the bar above the point";
+    int rows = 0;
+    for (int y = foot.y() - 12; y <= foot.y() + 12; ++y)
+        rows += isColour(image, QPoint(foot.x(), y), kRed) ? 1 : 0;
+    EXPECT_GE(rows, 5) << "the whole triangle, not the half above its point";
+}
+
+TEST_F(ChartFixture, AnAutomaticAxisSpansTheActiveSeriesBarsIncludedPointsNot) {
     line(kRed, {{1, 0.5}, {4, 1.0}});
     line(kGreen, {{0, -8}, {2, 9}}).SetActive(false);
     ChartSeries& bars = chart.AddSeries(ChartSeries::Kind::Bar);
     bars.Add(3, 1.75);
+    chart.AddSeries(ChartSeries::Kind::Point).Add(3.5, -4);
     chart.SetAutomatic(Axis::Left, true);
     chart.SetAutomatic(Axis::Bottom, true);
     render();
