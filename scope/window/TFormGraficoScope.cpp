@@ -160,6 +160,7 @@ void TFormGraficoScope::buildChart(QWidget& area) {
             return TraceDialog::Applied::InPlace;
         }
         LoadAcquisitionFile();
+        showCursorsAsTicked();
         return TraceDialog::Applied::ByReloadingTheFile;
     };
     const auto traceNames = [this] {

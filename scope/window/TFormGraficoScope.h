@@ -282,6 +282,8 @@ private:
     // The shown marker's triangle at the foot of its bar, inside the plot; nothing when no
     // marker is shown.
     void placeMarkerTriangle();
+    // As a load ends: the cursor bars shown as "Cursori" is ticked, drawn when it is.
+    void showCursorsAsTicked();
     void connectCursorControls();
     void showActiveCursor();
     // Sample `index` of a trace times its graph factor; nothing for no sample.

@@ -98,6 +98,11 @@ void TFormGraficoScope::ButtonLoadFileClick() {
     setWindowTitle(texts.GetString(::texts::scopeWindow::kCaption, 0) + QStringLiteral(" - ") +
                    CurrentFileName);
     LoadAcquisitionFile();
+    showCursorsAsTicked();
+}
+
+void TFormGraficoScope::showCursorsAsTicked() {
+    // The load leaves cursor bars without points inactive.
     SeriesCursorePos->SetActive(CheckCursori->isChecked());
     SeriesCursoreNeg->SetActive(CheckCursori->isChecked());
     if (CheckCursori->isChecked())

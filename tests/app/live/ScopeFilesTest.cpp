@@ -226,6 +226,32 @@ TEST_F(ScopeFilesTest, SavedTraceSettingsReloadTheFileButKeepTheAxes) {
     EXPECT_DOUBLE_EQ(scope.ChartDrt->Maximum(Axis::Bottom), 0.5);
 }
 
+TEST_F(ScopeFilesTest, TheCursorsStayDrawnWhenTheTraceSettingsAreSaved) {
+    TFormGraficoScope& scope = openScope();
+    const struct {
+        const char* file;
+        double cursor;
+        bool markers;
+    } rows[] = {{"recording.mlx", 0.4, true}, {"reader/alias-pm011.mlx", 0.05, false}};
+    scope.CheckCursori->click();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        load(scope, placeFixture(QString::fromLatin1(row.file)));
+        ASSERT_EQ(scope.MarkerTimes().empty(), !row.markers);
+        scope.ChartDrt->SetRange(Axis::Bottom, 0, 1);
+        scope.CursorX1 = row.cursor;
+        scope.DrawCursors();
+        const auto whiteAtCursor = [&scope] {
+            return chart_pixels::inBarColumn(*scope.ChartDrt, scope.CursorX1, Qt::white);
+        };
+        EXPECT_GT(whiteAtCursor(), 50) << "drawn after the load";
+        scope.PanelTracce->ButtonOKClick();
+        EXPECT_TRUE(scope.CheckCursori->isChecked());
+        EXPECT_TRUE(scope.SeriesCursorePos->Active());
+        EXPECT_GT(whiteAtCursor(), 50) << "drawn after the file was loaded again";
+    }
+}
+
 // Advance values up to 9 with a marker halfway.
 const QByteArray kAdvanceUpToNine =
     "<a><time value=\"0\"><P002>0</P002></time><time value=\"500\"><M000>1</M000>"
