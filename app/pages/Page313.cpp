@@ -244,7 +244,7 @@ void buildOscilloscopePage(QWidget& page, const PageContext& context) {
           std::tuple{"ButtonImageIncrease", 51, "arrow-right"}}) {
         auto& button = place<controls::TButtonImage>(arrows, QString::fromLatin1(name),
                                                      QRect(arrowLeft, 2, 45, 51));
-        controls::setButtonFaces(button, QString::fromLatin1(faces));
+        controls::setSymbolButtonFaces(button, QString::fromLatin1(faces));
     }
     placePictureButton(group, "ButtonPrint", QRect(880, 14, 91, 51), QStringLiteral("Stampa"));
     placePictureButton(group, "ButtonEsporta", QRect(880, 72, 91, 51), QStringLiteral("Esporta"));
