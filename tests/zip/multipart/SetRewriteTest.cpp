@@ -1,6 +1,7 @@
 // A change of a multi-part set writes over exactly the files the set was read from: an archive
 // that only shares the set's name stays byte for byte, no old part holding a changed entry is
 // left, and the component finds the new set through the name it was opened by or the new one.
+// Deleting every entry removes every file the archive is made of.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -339,6 +340,85 @@ TEST_F(SetRewrite, ASetWrittenAsOneFileKeepsTheModeOfItsFirstPart) {
         ASSERT_EQ(zip.Delete(), 0);
         EXPECT_EQ(folder(), QStringList({"data.zip"}));
         EXPECT_EQ(FileSystem::headless().status(path("data.zip")).mode & 07777, expected);
+    }
+}
+
+TEST_F(SetRewrite, DeletingEveryEntryRemovesEveryFileTheArchiveIsMadeOf) {
+    struct Row {
+        const char* name;
+        std::function<void(SetRewrite&)> make;
+        QString opened;
+        // The files that stay beside the archive's, which are no part of it.
+        QStringList staying;
+    };
+    const auto programSet = [](SetRewrite& test) {
+        test.write("a.zip", storedArchive({{"big.bin", noise(70 * 1024, 3)}, {"s.txt", "s"}}));
+        test.write("ZASFX.BIN", testing_support::syntheticStub());
+        WorkerArchiver converter;
+        converter.SetSFXPath(test.path("ZASFX.BIN"));
+        converter.SetZipFileName(test.path("a.zip"));
+        converter.SetMaxVolumeSize(48 * 1024);
+        converter.SetMinFreeVolumeSize(1024);
+        ASSERT_EQ(converter.ConvertToSpanSFX(test.path("prog.exe")), 0);
+        ASSERT_TRUE(QFile::exists(test.path("prog002.zip")));
+    };
+    const Row rows[] = {
+        {"a link to an archive",
+         [](SetRewrite& test) {
+             ASSERT_TRUE(QDir(test.dir.path()).mkdir("real"));
+             test.write("real/arch.zip", storedArchive({{"a", "1"}, {"b", "2"}}));
+             ASSERT_TRUE(QFile::link("real/arch.zip", test.path("link.zip")));
+         },
+         "link.zip",
+         {}},
+        {"a set through its last part",
+         [](SetRewrite& test) {
+             test.makeSet();
+             QFile::remove(test.path("data.zip"));
+         },
+         "data003.zip",
+         {}},
+        {"a set through its .zip name",
+         [](SetRewrite& test) {
+             test.makeSet();
+             QFile::remove(test.path("data.zip"));
+         },
+         "data.zip",
+         {}},
+        {"a set with its program", programSet, "prog.exe", {"ZASFX.BIN", "a.zip"}},
+    };
+    for (const Row& row : rows) {
+        for (const TZADeleteOpts how : {TZADeleteOpts::htdFinal, TZADeleteOpts::htdAllowUndo}) {
+            SCOPED_TRACE(testing::Message()
+                         << row.name << ", undo " << (how == TZADeleteOpts::htdAllowUndo));
+            QDir(dir.path()).removeRecursively();
+            QDir().mkpath(dir.path());
+            QDir(trash.path()).removeRecursively();
+            row.make(*this);
+            QList<QByteArray> archiveFiles;
+            for (const QString& name : folder())
+                if (!row.staying.contains(name) && !QFileInfo(path(name)).isSymLink())
+                    archiveFiles << fileContent(path(name));
+            if (QFile::exists(path("real/arch.zip")))
+                archiveFiles << fileContent(path("real/arch.zip"));
+            std::sort(archiveFiles.begin(), archiveFiles.end());
+
+            WorkerArchiver zip;
+            zip.SetSFXPath(path("ZASFX.BIN"));
+            zip.SetHowToDelete(how);
+            zip.SetZipFileName(path(row.opened));
+            ASSERT_GT(zip.Count(), 0);
+            zip.SetFSpecArgs({"*"});
+            ASSERT_EQ(zip.Delete(), 0);
+
+            EXPECT_EQ(zip.Count(), 0);
+            EXPECT_EQ(zip.SuccessCnt(), 0);
+            EXPECT_EQ(folder(), row.staying);
+            EXPECT_FALSE(QFileInfo(path("link.zip")).isSymLink());
+            EXPECT_FALSE(QFile::exists(path("real/arch.zip")));
+            EXPECT_EQ(trashed(),
+                      how == TZADeleteOpts::htdAllowUndo ? archiveFiles : QList<QByteArray>());
+        }
     }
 }
 
