@@ -17,6 +17,7 @@
 namespace zip {
 
 class TZACore;
+class TZAWorkFile;
 
 inline constexpr int kZipIdNoInput = 11001;
 inline constexpr int kZipIdCannotOpen = 11002;
@@ -67,6 +68,8 @@ quint32 PlacedMode(const QString& target);
 // The files of the archive now under `name`, opened as the set written there would be: they are
 // what a new set at that name replaces.
 QStringList ReplacedSetParts(TZACore& worker, const QString& name);
+// The files the opened archive `set` was read from, each as the file it stands for.
+QStringList PlacedPartsOf(const TZAWorkFile& set);
 
 // The component's handle on one file: the archive read, the copy written in its place, a
 // temporary file. Reads go through a buffer, so that loading a directory is not two system
@@ -189,6 +192,10 @@ public:
     int AskAnotherDisk(const QString& name);
     // 0, or a negative message id with every old file as it was.
     int FixLastPartName();
+    // A rewrite of the set read from `parts`: exactly those files are replaced, whatever the new
+    // set's name holds. A new set of one file whose name holds a file that is none of them goes
+    // to `alone` (one of them) instead, so that nothing else is written over.
+    void ReplaceSet(const QStringList& parts, const QString& alone);
     // The set's renames wait for PlacePart, so that a file written from the set goes into place
     // with it: `follower`'s temporary file is then renamed to `final` after the parts, in the
     // same all-or-nothing step, and removed with the parts when they are not placed.
@@ -208,6 +215,8 @@ private:
     qint64 readAcrossParts(char* buffer, qint64 count, bool wholeField);
     void closePart();
     QString writtenPartName(int disk, bool last) const;
+    // The mode a part written to `final` gets: the file's there, else the first replaced part's.
+    quint32 partMode(const QString& final) const;
     int renameParts();
     // Erases what is left of the set the new one replaced.
     void eraseReplacedParts();
@@ -239,6 +248,7 @@ private:
     std::vector<WrittenPart> written_;
     std::vector<WrittenPart> followers_;
     QStringList replaced_;
+    QString alone_;
     qint64 roomOnVolume_ = 0;
     qint64 volumeBytes_ = 0;
     int partFailure_ = 0;
@@ -260,6 +270,7 @@ private:
     bool multiPart_ = false;
     bool newDiskPending_ = false;
     bool holdRenames_ = false;
+    bool replacedKnown_ = false;
 };
 
 }  // namespace zip

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "zip/archive/CenDir.h"
 #include "zip/core/TZACore.h"
@@ -80,6 +82,28 @@ public:
     virtual bool IsDetachedStub(TZAZipFile& archive);
     // Writes a rebuilt copy over a multi-part set: 0 or a negative message id.
     virtual int WriteBackMultiPart(TZAZipCopy& copy);
+    // Of the files `parts` a set was read from, the one the caller opened it through, else the
+    // part holding its end record.
+    QString PartOpened(const QStringList& parts) const;
+    // After the set read from `parts` was written again as `written` (the file holding its end
+    // record): a caller who opened it through a part that is no longer that file now finds it
+    // under `written`.
+    void FollowRewrittenSet(const QStringList& parts, const QString& written);
+
+    // While it lives, a set or program this operation writes replaces the set read from
+    // `parts`: exactly those files go, whatever the set's own name holds.
+    class ReplacingSet {
+    public:
+        ReplacingSet(TZAWAux& worker, const QStringList& parts)
+            : worker_(worker), before_(std::exchange(worker.replacedSet_, parts)) {}
+        ~ReplacingSet() { worker_.replacedSet_ = std::move(before_); }
+        ReplacingSet(const ReplacingSet&) = delete;
+        ReplacingSet& operator=(const ReplacingSet&) = delete;
+
+    private:
+        TZAWAux& worker_;
+        QStringList before_;
+    };
 
     // Joins the parts of `input` into one archive; with `engine` the output is a scratch file
     // for an extraction.
@@ -163,6 +187,7 @@ private:
     QByteArray comment_;
     QString archiveName_;
     QByteArray preparedStub_;
+    QStringList replacedSet_;
 };
 
 }  // namespace zip

@@ -66,6 +66,9 @@ public:
     void CheckSource(const TZAZipFile* archive);
     // Deletes the entries whose selected bit is set; the include list receives their names.
     void DeleteSelected(TZAZipFile& archive);
+    // Removes every file the archive is made of (to the trash when allowed) and a link the
+    // caller named it by; raises 11055 when one stays.
+    void EraseWholeArchive(TZAZipFile& archive);
     int RenameEntry(TZADirRec& record, const std::vector<TZARenameRec>& items, quint32 dateTime,
                     TZARenameOpts options);
 

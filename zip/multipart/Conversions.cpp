@@ -22,6 +22,8 @@ constexpr int kIdHeaderTooLarge = 10810;
 constexpr qint64 kLargestPart = 2147483647;
 // What a detached program needs beyond its directory part.
 constexpr qint64 kProgramSlack = 26;
+// The numbering of a set whose program sits beside it: name001.zip, name002.zip ...
+constexpr int kNumberedNames = 2;
 
 // Puts back what an operation changed for its own run.
 template <typename Restore>
@@ -65,6 +67,11 @@ int TZAWAux::WriteConverted(TZAZipFile& archive, const QString& destination,
         return static_cast<int>(written);
     if (!copy.Rename(destination, DeleteToTrash()))
         throw EZipArchiver::formatted(kIdCopyFailed, {destination, copy.FileName()});
+    // A set written again as one program: its parts go once the program is in place.
+    for (const QString& part : replacedSet_) {
+        if (part != PlacedName(destination))
+            copy.EraseOld(part, DeleteToTrash());
+    }
     // The new file is the component's archive, read again even under the old name.
     if (destination == ArchiveName())
         LoadZip(destination, false);
@@ -127,6 +134,8 @@ int TZAWAux::WriteSetAndProgram(TZAZipFile& source, const QString& program, cons
     set.SetNumberingStyle(numberingStyle);
     set.SetStub(stub);
     set.HoldRenames();
+    if (!replacedSet_.isEmpty())
+        set.ReplaceSet(replacedSet_, {});
     int result = WriteSpanCore(source, set, true);
     if (result == 0)
         result = WriteDetachedStub(set, program);
@@ -150,7 +159,9 @@ int TZAWAux::DoConvertToSpanSFX(const QString& destination) {
     const qint64 header = DetachedHeaderSize(archive);
     if (header < 0)
         return static_cast<int>(header);
-    const int result = WriteSetAndProgram(archive, destination, TakeStub(), header, 0);
+    // The program names its set by the set's ".zip" name, which numbered extensions would give
+    // to the set's last part: its parts are numbered names whatever the span options say.
+    const int result = WriteSetAndProgram(archive, destination, TakeStub(), header, kNumberedNames);
     if (result == 0)
         ChangeZipName(destination, 1);
     return result;
@@ -167,20 +178,17 @@ int TZAWAux::WriteBackDetached(TZAZipCopy& copy) {
     const qint64 entries =
         fileSystem().status(copy.FileName()).size - (copy.WriteStub ? copy.Stub().size() : 0);
     int result = 0;
+    // Exactly the parts the set was read from are replaced: an archive that only shares the
+    // set's ".zip" name is none of them.
+    const ReplacingSet replacing(*this, PlacedPartsOf(archive));
     if (MaxVolumeSize() <= 0 || stub.size() + entries < MaxVolumeSize()) {
         // One program holds it all; the old parts go once it is in place.
-        const QStringList old =
-            ReplacedSetParts(*this, WithExtension(program, QStringLiteral(".zip")));
         const int opened = rebuilt.OpenZip(false, false);
         if (opened < 0)
             return opened;
         result = WriteConverted(rebuilt, program, stub);
-        if (result == 0) {
-            for (const QString& part : old)
-                rebuilt.EraseOld(part, DeleteToTrash());
-        }
     } else {
-        const int style = archive.NumberingStyle() == 3 ? 2 : archive.NumberingStyle();
+        const int style = archive.NumberingStyle() == 3 ? kNumberedNames : archive.NumberingStyle();
         const qint64 header = stub.size() + DetachedDirectorySize(copy);
         result = WriteSetAndProgram(rebuilt, program, stub, header, style);
     }

@@ -122,7 +122,7 @@ void TZAWorkFile::GetNewDisk() {
         partsName_ = fileName_;
     const QString final = PlacedName(writtenPartName(diskNumber_, false));
     AskForDisk(true, false);
-    if (written_.empty())
+    if (written_.empty() && !replacedKnown_)
         replaced_ = ReplacedSetParts(*worker_, partsName_);
 
     const int previousDisk = diskNumber_ + 1;
@@ -164,11 +164,17 @@ void TZAWorkFile::GetNewDisk() {
     volumeBytes_ = 0;
 }
 
+quint32 TZAWorkFile::partMode(const QString& final) const {
+    if (!fileSystem().status(final).exists && !replaced_.isEmpty())
+        return PlacedMode(replaced_.front());
+    return PlacedMode(final);
+}
+
 void TZAWorkFile::closePart() {
     if (fileDate_ == 0)
         fileDate_ = LastWriteDosDate();
     const bool synced =
-        handle_ && handle_->setMode(PlacedMode(written_.back().final)) && handle_->sync();
+        handle_ && handle_->setMode(partMode(written_.back().final)) && handle_->sync();
     const bool closed = closeHandle();
     if (!synced || !closed)
         throw EZipArchiver::fromId(kIdWriteFailed, true);
@@ -229,12 +235,16 @@ WriteResult TZAWorkFile::WriteMultiPart(const char* buffer, qint64 count, WriteF
 
 int TZAWorkFile::FixLastPartName() {
     const int lastDisk = static_cast<int>(written_.size()) - 1;
-    const QString target = lastDisk >= 0 ? PlacedName(writtenPartName(lastDisk, true)) : QString();
+    QString target = lastDisk >= 0 ? PlacedName(writtenPartName(lastDisk, true)) : QString();
+    // One file under the set's own name would replace an archive that is none of the set's.
+    const QString held = lastDisk == 0 ? ExistingName(target) : QString();
+    if (!held.isEmpty() && !alone_.isEmpty() && !replaced_.contains(PlacedName(held)))
+        target = PlacedName(alone_);
     if (IsOpen()) {
         try {
             if (fileDate_ == 0)
                 fileDate_ = LastWriteDosDate();
-            if (!handle_->setMode(PlacedMode(target.isEmpty() ? openedName_ : target)) ||
+            if (!handle_->setMode(partMode(target.isEmpty() ? openedName_ : target)) ||
                 !handle_->sync() || !closeHandle())
                 return -kZipIdWriteError;
         } catch (const EZipArchiver& e) {

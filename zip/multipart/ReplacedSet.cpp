@@ -1,6 +1,7 @@
 // What a set written under a name replaces: the archive found there before the first part is
-// written, and every file of it. Only these are erased once the new set is in place, so files
-// that merely look like parts are left alone.
+// written, and every file of it, or, when a set is written again, the files it was read from.
+// Only these are erased once the new set is in place, so files that merely look like parts, and
+// an archive that only shares the set's name, are left alone.
 #include "zip/archive/WorkFile.h"
 #include "zip/archive/ZipFile.h"
 #include "zip/multipart/PartNames.h"
@@ -22,6 +23,19 @@ QStringList TZAWorkFile::PartNames() const {
     return names;
 }
 
+QStringList PlacedPartsOf(const TZAWorkFile& set) {
+    QStringList parts;
+    for (const QString& part : set.PartNames())
+        parts << PlacedName(ExistingName(part).isEmpty() ? part : ExistingName(part));
+    return parts;
+}
+
+void TZAWorkFile::ReplaceSet(const QStringList& parts, const QString& alone) {
+    replaced_ = parts;
+    alone_ = alone;
+    replacedKnown_ = true;
+}
+
 QStringList ReplacedSetParts(TZACore& worker, const QString& name) {
     TZAZipFile old(worker);
     old.SetFileName(name);
@@ -31,10 +45,7 @@ QStringList ReplacedSetParts(TZACore& worker, const QString& name) {
     // A plain archive under the name stays: the set may well have been written from it.
     if (opened < 0 || old.NumberOfParts() < 2)
         return {};
-    QStringList parts;
-    for (const QString& part : old.PartNames())
-        parts << PlacedName(ExistingName(part).isEmpty() ? part : ExistingName(part));
-    return parts;
+    return PlacedPartsOf(old);
 }
 
 }  // namespace zip

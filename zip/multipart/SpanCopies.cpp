@@ -160,6 +160,8 @@ int TZAWAux::WriteBackMultiPart(TZAZipCopy& copy) {
     set.SetFileName(SetNameOf(archive));
     set.SetPartsName(SetNameOf(archive));
     set.SetNumberingStyle(archive.NumberingStyle());
+    const QStringList parts = PlacedPartsOf(archive);
+    set.ReplaceSet(parts, PartOpened(parts));
     set.SetProgressStyle(2);
     set.SetNumberOfParts(0);
     set.SetMultiPart(2);
@@ -173,7 +175,19 @@ int TZAWAux::WriteBackMultiPart(TZAZipCopy& copy) {
     CentralDir().Attach(nullptr);
     if (written < 0)
         return set.PartFailure() != 0 ? -set.PartFailure() : static_cast<int>(written);
+    FollowRewrittenSet(parts, set.FileName());
     return 0;
+}
+
+QString TZAWAux::PartOpened(const QStringList& parts) const {
+    const QString opened = PlacedName(ArchiveName());
+    return parts.contains(opened) || parts.isEmpty() ? opened : parts.back();
+}
+
+void TZAWAux::FollowRewrittenSet(const QStringList& parts, const QString& written) {
+    const QString opened = PlacedName(ArchiveName());
+    if (parts.contains(opened) && opened != written)
+        ChangeZipName(written, 0);
 }
 
 }  // namespace zip

@@ -7,7 +7,6 @@
 #include "zip/component/EZipArchiver.h"
 #include "zip/component/TZADLLOpr.h"
 #include "zip/component/WAux.h"
-#include "zip/multipart/Conversions.h"
 #include "zip/multipart/SpanCopies.h"
 
 namespace zip {
@@ -62,9 +61,9 @@ int TZADLLOpr::PrepareSpannedAdd(QString& target) {
     if (CentralDir().Count() == 0)
         return 0;
     // A program beside its set holds only a copy of the set's directory: the entries are read
-    // from the parts, through the name they are counted from.
+    // from the parts the program leads to, not from whatever file holds the set's ".zip" name.
     if (IsDetachedSFXArchive(ArchiveName())) {
-        LoadZip(WithExtension(ArchiveName(), QStringLiteral(".zip")), true, true);
+        LoadZip(ArchiveName(), true, true);
         // An empty scratch archive would write the set again without its entries.
         if (CentralDir().Count() == 0) {
             SetErrCode(kZipIdFileError);
@@ -106,9 +105,12 @@ int TZADLLOpr::WriteSpannedFromTemp(const QString& temp, bool hadEntries) {
             span.include(TZASpanOptsEnum::spCompatName);
         SetSpanOptions(span);
     }
+    // Exactly the files the set was read from are replaced.
+    const QStringList parts = hadEntries ? PlacedPartsOf(archive) : QStringList();
     if (isProgramName(ArchiveName())) {
         // The set goes beside its program again, both written from the scratch archive and put
         // in place together.
+        const ReplacingSet replacing(*this, parts);
         const ScratchAsArchive scratch(*this, temp);
         const int converted = DoConvertToSpanSFX(scratch.program());
         if (converted < 0) {
@@ -126,8 +128,14 @@ int TZADLLOpr::WriteSpannedFromTemp(const QString& temp, bool hadEntries) {
     source.SetFileName(temp);
     TZAZipCopy copy(*this);
     copy.SetFileName(set);
+    if (hadEntries)
+        copy.ReplaceSet(parts, PartOpened(parts));
     const int result = WriteSpanCore(source, copy, false);
-    return result < 0 ? result : 0;
+    if (result < 0)
+        return result;
+    if (hadEntries)
+        FollowRewrittenSet(parts, copy.FileName());
+    return 0;
 }
 
 }  // namespace zip

@@ -142,16 +142,27 @@ TEST_F(ConversionsInterop, DeletingFromAProgramKeepsTheProgramInFront) {
 }
 
 TEST_F(ConversionsInterop, ASetWithItsProgramJoinsBackWhole) {
-    zip.SetZipFileName(path("a.zip"));
-    zip.SetMaxVolumeSize(64 * 1024);
-    zip.SetMinFreeVolumeSize(1024);
-    ASSERT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
-    EXPECT_TRUE(QFile::exists(path("prog002.zip")));
-    EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 2068);
-    EXPECT_EQ(zip.Count(), 3);
-    QString joined = path("joined.zip");
-    ASSERT_EQ(zip.ReadSpan(path("prog.exe"), joined), 0);
-    expectWhole(joined, source);
+    for (const TZASpanOpts options : {TZASpanOpts{}, TZASpanOpts{TZASpanOptsEnum::spCompatName}}) {
+        SCOPED_TRACE(options.contains(TZASpanOptsEnum::spCompatName));
+        for (const QString& name : QDir(dir.path()).entryList({"prog*", "joined.zip"}))
+            QFile::remove(path(name));
+        WorkerArchiver zip;
+        zip.SetSFXPath(path("ZASFX.BIN"));
+        zip.SetSpanOptions(options);
+        zip.SetZipFileName(path("a.zip"));
+        zip.SetMaxVolumeSize(64 * 1024);
+        zip.SetMinFreeVolumeSize(1024);
+        ASSERT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
+        EXPECT_TRUE(QFile::exists(path("prog002.zip")));
+        EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 2068);
+        EXPECT_EQ(zip.Count(), 3);
+        WorkerArchiver reader;
+        reader.SetZipFileName(path("prog.exe"));
+        EXPECT_EQ(reader.Count(), 3);
+        QString joined = path("joined.zip");
+        ASSERT_EQ(reader.ReadSpan(path("prog.exe"), joined), 0);
+        expectWhole(joined, source);
+    }
 }
 
 // A whole-archive operation on a.zip (made by zip) and the file or set it leaves, which is

@@ -171,28 +171,38 @@ TEST_F(Conversions, WithoutAStubNothingIsWritten) {
 TEST_F(Conversions, ASetWithItsProgramBesideItOpensThroughTheProgram) {
     const std::vector<Member> members = {{"big.bin", noise(100 * 1024, 3)},
                                          {"dir/small.txt", "small"}};
-    write("a.zip", storedArchive(members));
-    write("ZASFX.BIN", stubFile());
-    zip.SetSFXPath(path("ZASFX.BIN"));
-    zip.SetZipFileName(path("a.zip"));
-    zip.SetMaxVolumeSize(48 * 1024);
-    zip.SetMinFreeVolumeSize(1024);
-
-    EXPECT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
-    EXPECT_EQ(folder(), QStringList({"ZASFX.BIN", "a.zip", "prog.exe", "prog001.zip", "prog002.zip",
-                                     "prog003.zip", "prog004.zip"}));
-    EXPECT_TRUE(readAll(path("prog.exe")).startsWith(stubFile().mid(4)));
-    EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 2068);
-    EXPECT_EQ(zip.ZipFileName(), path("prog.exe"));
-    EXPECT_EQ(zip.Count(), 2);
-    EXPECT_TRUE(zip.IsSpanned());
-    QString joined = path("joined.zip");
-    ASSERT_EQ(zip.ReadSpan(path("prog.exe"), joined), 0);
     QStringList expected;
     for (const Member& member : members)
         expected << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
                         QString::fromLatin1(member.data.toHex());
-    EXPECT_EQ(storedEntriesOf(joined), expected);
+    // The program finds its parts by numbered names, which it gets whatever the span options
+    // ask: numbered extensions would give the set's ".zip" name to its last part.
+    for (const TZASpanOpts options : {TZASpanOpts{}, TZASpanOpts{TZASpanOptsEnum::spCompatName}}) {
+        SCOPED_TRACE(options.contains(TZASpanOptsEnum::spCompatName));
+        for (const QString& name : folder())
+            QFile::remove(path(name));
+        write("a.zip", storedArchive(members));
+        write("ZASFX.BIN", stubFile());
+        SeamArchiver zip;
+        zip.SetSFXPath(path("ZASFX.BIN"));
+        zip.SetZipFileName(path("a.zip"));
+        zip.SetMaxVolumeSize(48 * 1024);
+        zip.SetMinFreeVolumeSize(1024);
+        zip.SetSpanOptions(options);
+
+        EXPECT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
+        EXPECT_EQ(zip.codes, QList<int>());
+        EXPECT_EQ(folder(), QStringList({"ZASFX.BIN", "a.zip", "prog.exe", "prog001.zip",
+                                         "prog002.zip", "prog003.zip", "prog004.zip"}));
+        EXPECT_TRUE(readAll(path("prog.exe")).startsWith(stubFile().mid(4)));
+        EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 2068);
+        EXPECT_EQ(zip.ZipFileName(), path("prog.exe"));
+        EXPECT_EQ(zip.Count(), 2);
+        EXPECT_TRUE(zip.IsSpanned());
+        QString joined = path("joined.zip");
+        ASSERT_EQ(zip.ReadSpan(path("prog.exe"), joined), 0);
+        EXPECT_EQ(storedEntriesOf(joined), expected);
+    }
 }
 
 TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
