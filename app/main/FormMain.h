@@ -397,6 +397,8 @@ private:
     // Loads the data folder's language library; one that cannot be read is replaced by the
     // program's own texts, and the user is told.
     void loadLanguages();
+    // Tells once that the program's settings could not be read and will not be saved over.
+    void reportUnreadableSettings();
     bool createFolders();
     bool openSettings();
     void applyStoredGeometry();
