@@ -29,6 +29,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPainter;
+class QPixmap;
 class QProgressBar;
 class QTabWidget;
 class QTimer;
@@ -403,7 +404,10 @@ private:
     bool openSettings();
     void applyStoredGeometry();
     void buildLanguages();
-    void addLanguageButton(int language, const QString& name);
+    // The language's picture from the personalisation library, for its menu items and button;
+    // null when there is none (a missing one beeps).
+    QPixmap languageGlyph(const QString& name) const;
+    void addLanguageButton(int language, const QString& name, const QPixmap& glyph);
     void showLanguageMarks();
     void applyEditionLists(int edition);
     void applyLimits();
