@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QToolButton>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "app/live/FormVisualizza.h"
 #include "app/startup/Startup.h"
 #include "controls/text/BuiltInTexts.h"
+#include "device/files/settings/TZulRegistryData.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"
 #include "platform/files/SettingsStore.h"
@@ -192,10 +192,12 @@ TEST(StartupSettings, AnUnreadableSettingsFileIsToldOnceAndLeftAsItWas) {
         EXPECT_TRUE(told.text.startsWith(QStringLiteral("Le impostazioni")))
             << told.text.toStdString();
         EXPECT_TRUE(told.text.contains(settings)) << told.text.toStdString();
-        // The run goes on with the defaults, and what it changes stays its own.
-        EXPECT_EQ(
-            program->serialDataModule->ZulRegistryData().GetIntData(QStringLiteral("Language")), 0);
-        program->formMain->component<QToolButton>(QStringLiteral("ButtonLingua1"))->click();
+        // The run goes on with the defaults, and what it changes stays its own: here the
+        // language, stored as a language switch stores it.
+        TZulRegistryData& registry = program->serialDataModule->ZulRegistryData();
+        EXPECT_EQ(registry.GetIntData(QStringLiteral("Language")), 0);
+        registry.SetIntData(QStringLiteral("Language"), 1);
+        EXPECT_FALSE(registry.SaveData());
         EXPECT_TRUE(program->formMain->close());
         program.reset();
 
