@@ -96,7 +96,7 @@ TEST(BoundedFile, TheStartOfAFileIsAtMostWhatItHolds) {
     }
 }
 
-// A bound socket: a special file that a test can make in its own folder, as no device is.
+// A bound socket: a special file that, unlike a device node, a test makes in its own folder.
 class SocketFile {
 public:
     explicit SocketFile(const QString& path) : handle_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
