@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QMenu>
 #include <QPixmap>
 #include <QToolButton>
@@ -42,8 +43,9 @@ void TFormMain::buildLanguages() {
     auto* menuGroup = new QActionGroup(menuLingua_);
     for (int language = 0; language < translator_.MaxLanguages(); ++language) {
         const QString name = translator_.GetFirstString(language);
+        const QPixmap glyph = languageGlyph(name);
         for (auto [menu, group] : {std::pair{popupMenu_, popupGroup}, {menuLingua_, menuGroup}}) {
-            QAction* item = menu->addAction(name);
+            QAction* item = menu->addAction(QIcon(glyph), name);
             item->setObjectName(languageItemName(language));
             item->setData(language);
             item->setCheckable(true);
@@ -51,7 +53,7 @@ void TFormMain::buildLanguages() {
             QObject::connect(item, &QAction::triggered, this,
                              [this, item] { ToolButtonLingueClick(item); });
         }
-        addLanguageButton(language, name);
+        addLanguageButton(language, name, glyph);
     }
     const int current = translator_.CurrentLanguage();
     const QList<QAction*> popupItems = popupMenu_->actions();
@@ -62,7 +64,17 @@ void TFormMain::buildLanguages() {
         menuItems[current]->setChecked(true);
 }
 
-void TFormMain::addLanguageButton(int language, const QString& name) {
+QPixmap TFormMain::languageGlyph(const QString& name) const {
+    QPixmap glyph;
+    if (!personalisation_)
+        return glyph;
+    // The pixmap owns its pixels: the library's copy goes when the library is freed.
+    if (!glyph.loadFromData(personalisation_->bitmap(controls::languageGlyphName(name))))
+        platform::beep(platform::BeepKind::Default);
+    return glyph;
+}
+
+void TFormMain::addLanguageButton(int language, const QString& name, const QPixmap& glyph) {
     QWidget* scroll = component(QStringLiteral("ScrollLingue"));
     auto* button = new QToolButton(scroll);
     button->setObjectName(languageButtonName(language));
@@ -79,14 +91,8 @@ void TFormMain::addLanguageButton(int language, const QString& name) {
     QObject::connect(button, &QToolButton::clicked, this,
                      [this, button] { ToolButtonLingueClick(button); });
     button->setChecked(language == translator_.CurrentLanguage());
-    if (!personalisation_)
+    if (glyph.isNull())
         return;
-    QPixmap glyph;
-    if (!glyph.loadFromData(personalisation_->bitmap(controls::languageGlyphName(name)))) {
-        platform::beep(platform::BeepKind::Default);
-        return;
-    }
-    // The pixmap owns its pixels: the library's copy goes when the library is freed.
     button->setIcon(QIcon(glyph));
     button->setIconSize(
         glyph.size().boundedTo(QSize(kLanguageButtonWidth - 6, kLanguageButtonHeight - 6)));

@@ -108,6 +108,7 @@ TFormMain::TFormMain(Context context, QWidget* parent)
     statusBarMain_->SetPanelOwnerDrawn(2, false);
 
     loadLanguages();
+    reportUnreadableSettings();
     // The map's corner text is numbered: the language library has to be there first.
     component<controls::TZulGrid>(QStringLiteral("MappaAnticipi313"))
         ->SetReferenceText(translator_.GetString(texts::advancePages::kAdvanceMapCorner, 0));

@@ -29,6 +29,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPainter;
+class QPixmap;
 class QProgressBar;
 class QTabWidget;
 class QTimer;
@@ -397,11 +398,16 @@ private:
     // Loads the data folder's language library; one that cannot be read is replaced by the
     // program's own texts, and the user is told.
     void loadLanguages();
+    // Tells once that the program's settings could not be read and will not be saved over.
+    void reportUnreadableSettings();
     bool createFolders();
     bool openSettings();
     void applyStoredGeometry();
     void buildLanguages();
-    void addLanguageButton(int language, const QString& name);
+    // The language's picture from the personalisation library, for its menu items and button;
+    // null when there is none (a missing one beeps).
+    QPixmap languageGlyph(const QString& name) const;
+    void addLanguageButton(int language, const QString& name, const QPixmap& glyph);
     void showLanguageMarks();
     void applyEditionLists(int edition);
     void applyLimits();

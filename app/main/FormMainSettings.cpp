@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +16,15 @@
 #include "app/main/WindowGeometry.h"
 #include "app/pages/PageHandlers.h"
 #include "controls/painted/buttons/ButtonImage.h"
+#include "controls/text/Translator.h"
 #include "device/files/ini/MemIniData.h"
+#include "device/files/settings/TZulRegistryData.h"
 #include "device/link/ZulConnection.h"
+#include "device/modules/TextNumbers.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"
+#include "platform/files/SettingsStore.h"
+#include "platform/system/Dialogs.h"
 #include "platform/system/ExitReport.h"
 
 namespace app {
@@ -28,6 +34,16 @@ namespace {
 constexpr char kStandardConfiguration[] = "Standard.tap";
 
 }  // namespace
+
+void TFormMain::reportUnreadableSettings() {
+    const TZulRegistryData& registry = serial_.ZulRegistryData();
+    if (registry.ReadError().isEmpty())
+        return;
+    const QString file = QDir::toNativeSeparators(platform::settingsFilePath(registry.KeyName()));
+    platform::showMessage(
+        translator_.GetComposedString(texts::mainWindow::kSettingsUnreadable, file, 0),
+        windowTitle(), platform::MessageIcon::Exclamation);
+}
 
 int TFormMain::readSetting(const QString& key, int defaultValue) const {
     if (!settingsFile_)

@@ -1,3 +1,5 @@
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "app/main/FormMain.h"
@@ -19,22 +21,24 @@ bool TFormMain::LinkIsOpen() const {
 
 void TFormMain::StatusBarMainDrawPanel(QPainter& painter, int index, const QRect& rect) {
     const QColor buttonFace = palette().color(QPalette::Button);
-    painter.setFont(statusBarMain_->font());
-    painter.setPen(palette().color(QPalette::ButtonText));
     if (Busy) {
         painter.fillRect(rect, buttonFace);
         return;
     }
-    if (index == 0) {
+    if (index == 0)
         painter.fillRect(rect, LinkIsOpen() ? kConnectedGreen : buttonFace);
-        if (LinkIsOpen())
-            painter.setPen(Qt::white);
-    } else if (index == 2) {
+    else if (index == 2)
         painter.fillRect(rect, buttonFace);
-    } else {
+    else
         return;
-    }
-    painter.drawText(rect.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+    // The text goes in the status bar's font and colour, one pixel in from the left and centred
+    // on the font's character height, as the panel has always been drawn.
+    const QFont font = statusBarMain_->font();
+    painter.setFont(font);
+    painter.setPen(statusBarMain_->palette().color(QPalette::WindowText));
+    const int characterHeight = QFontInfo(font).pixelSize();
+    const int top = rect.top() + (rect.height() - characterHeight) / 2 - 1;
+    painter.drawText(QPoint(rect.left() + 1, top + QFontMetrics(font).ascent()),
                      statusBarMain_->PanelText(index));
 }
 

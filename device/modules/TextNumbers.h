@@ -65,6 +65,7 @@ inline constexpr qint32 kShowRealTimePanel = 252;
 inline constexpr qint32 kHideRealTimePanel = 253;
 inline constexpr qint32 kNothingToProgram = 281;
 inline constexpr qint32 kOlderFirmwareQuestion = 283;  // -235
+inline constexpr qint32 kSettingsUnreadable = 405;
 inline constexpr qint32 kLanguageFileMissing = 406;
 inline constexpr qint32 kLanguageFileDamaged = 407;
 }  // namespace mainWindow
@@ -339,6 +340,7 @@ inline constexpr std::array kAll{
     mainWindow::kHideRealTimePanel,
     mainWindow::kNothingToProgram,
     mainWindow::kOlderFirmwareQuestion,
+    mainWindow::kSettingsUnreadable,
     mainWindow::kLanguageFileMissing,
     mainWindow::kLanguageFileDamaged,
 

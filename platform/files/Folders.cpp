@@ -24,8 +24,12 @@ QString dataFolder() {
     const QString overridden = qEnvironmentVariable("VELMOR_DATA_DIR");
     if (!overridden.isEmpty())
         return withTrailingSeparator(QDir::cleanPath(QDir(overridden).absolutePath()));
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return withTrailingSeparator(QDir::cleanPath(documents)) + QStringLiteral("Velmor/");
+    return dataFolderBelow(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString dataFolderBelow(const QString& documents) {
+    const QString parent = documents.isEmpty() ? QDir::homePath() : documents;
+    return withTrailingSeparator(QDir::cleanPath(parent)) + QStringLiteral("Velmor/");
 }
 
 QString dataFilePath(const QString& name) {

@@ -11,6 +11,10 @@ QString programFolder();
 // VELMOR_DATA_DIR; always with a trailing separator. Read anew on every call.
 QString dataFolder();
 
+// The data folder below a documents folder; below the home folder when the platform names no
+// documents folder (`documents` empty), never at the file system's root.
+QString dataFolderBelow(const QString& documents);
+
 // Where the program finds a file it names: a name with a folder ("\" or "/") keeps that folder,
 // with "/" separators; a bare name lies in the data folder.
 QString dataFilePath(const QString& name);

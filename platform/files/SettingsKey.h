@@ -26,6 +26,10 @@ public:
     virtual bool commit() = 0;
     // Why the last commit failed, naming where the key is kept; empty after a successful one.
     virtual QString errorString() const = 0;
+    // Why the stored values could not be read when the key was opened, naming where they are
+    // kept; empty when they were read. Such a key starts empty and never commits: writing it
+    // would put defaults in place of values that are still there.
+    virtual QString readError() const { return {}; }
 };
 
 enum class KeyOpening { ExistingOnly, CreateIfMissing };

@@ -62,12 +62,23 @@ SettingsKeys& SettingsKeys::headless() {
 
 SettingsStore::SettingsStore(const QString& registryKey) : path_(settingsFilePath(registryKey)) {
     const QString copy = scratch_.filePath(QStringLiteral("settings.conf"));
+    const QString notSettings = QStringLiteral("\"%1\": not a settings text").arg(path_);
     if (QFileInfo::exists(path_)) {
         const BoundedFileRead stored = readBoundedFile(path_, kMaxSettingsFileSize);
-        if (!stored.bytes || !writeFileAtomically(copy, *stored.bytes))
-            error_ = QStringLiteral("The settings file %1 cannot be read.").arg(stored.error);
+        if (!stored.bytes) {
+            readError_ = stored.error;
+        } else if (stored.bytes->contains('\0')) {
+            // QSettings writes control characters as escapes: a zero byte is what a write cut
+            // short or a damaged disk leaves, and QSettings would take it into the values.
+            readError_ = notSettings;
+        } else if (const FileWriteResult copied = writeFileAtomically(copy, *stored.bytes);
+                   !copied) {
+            readError_ = QStringLiteral("\"%1\": no copy to work on: %2").arg(path_, copied.error);
+        }
     }
     settings_ = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    if (readError_.isEmpty() && settings_->status() == QSettings::FormatError)
+        readError_ = notSettings;
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -126,6 +137,8 @@ bool SettingsStore::commit() {
         error_ = QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(path_, why);
         return false;
     };
+    if (!readError_.isEmpty())
+        return failure(QStringLiteral("it could not be read, and is kept as it is"));
     error_.clear();
     if (!scratch_.isValid())
         return failure(scratch_.errorString());
@@ -150,6 +163,10 @@ bool SettingsStore::commit() {
 
 QString SettingsStore::errorString() const {
     return error_;
+}
+
+QString SettingsStore::readError() const {
+    return readError_;
 }
 
 }  // namespace platform

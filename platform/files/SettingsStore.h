@@ -23,6 +23,9 @@ QString settingsFilePath(const QString& registryKey);
 // QSettings itself writes through QSaveFile, which on a full disk can replace the file with an
 // empty one and report success. So QSettings works on a scratch copy, and a commit checks that
 // copy against the values before it is put in place.
+//
+// A file that cannot be read (over the size cap, not a regular file, or not a settings text)
+// is left as it is: the store starts empty and refuses every commit.
 class SettingsStore final : public SettingsKey {
 public:
     explicit SettingsStore(const QString& registryKey);
@@ -38,6 +41,7 @@ public:
     bool deleteValue(const QString& name) override;
     bool commit() override;
     QString errorString() const override;
+    QString readError() const override;
 
 private:
     std::optional<QString> storedName(const QString& name) const;
@@ -47,6 +51,7 @@ private:
     QTemporaryDir scratch_;
     std::unique_ptr<QSettings> settings_;
     QString error_;
+    QString readError_;
     int commits_ = 0;
 };
 

@@ -20,6 +20,10 @@ void FaultPlan::failEveryAfter(Direction direction, int passing, InjectedAnswer 
     silence_ = Silence{direction, passing, answer};
 }
 
+void FaultPlan::fallSilentAfter(Direction direction, int passing, InjectedAnswer answer) {
+    silence_ = Silence{direction, passing, answer, true};
+}
+
 std::optional<InjectedAnswer> FaultPlan::takeForCode(int code, Direction direction) {
     if (std::optional<InjectedAnswer> answer = silent(direction))
         return answer;
@@ -39,12 +43,16 @@ std::optional<InjectedAnswer> FaultPlan::takeForPacket(std::uint8_t code) {
 }
 
 std::optional<InjectedAnswer> FaultPlan::silent(Direction direction) {
-    if (!silence_ || silence_->direction != direction)
+    if (!silence_)
         return std::nullopt;
+    const bool counted = silence_->direction == direction;
     if (silence_->passing > 0) {
-        --silence_->passing;
+        if (counted)
+            --silence_->passing;
         return std::nullopt;
     }
+    if (!counted && !silence_->bothDirections)
+        return std::nullopt;
     return silence_->answer;
 }
 

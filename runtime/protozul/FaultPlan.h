@@ -33,6 +33,9 @@ public:
     // After the next `passing` transfers in `direction`, of whatever target, every further one
     // answers `answer`: a module that stops answering part way through.
     void failEveryAfter(Direction direction, int passing, InjectedAnswer answer = {});
+    // As failEveryAfter, counting transfers in `direction`; from then on transfers in both
+    // directions answer `answer`: a module that falls silent.
+    void fallSilentAfter(Direction direction, int passing, InjectedAnswer answer = {});
     void clear() {
         faults_.clear();
         silence_.reset();
@@ -58,6 +61,7 @@ private:
         Direction direction;
         int passing;
         InjectedAnswer answer;
+        bool bothDirections = false;
     };
 
     std::optional<InjectedAnswer> silent(Direction direction);

@@ -9,6 +9,16 @@
 
 namespace testing_support {
 
+namespace {
+
+void makeSparseFile(const QString& path, qint64 size) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_TRUE(file.resize(size)) << path.toStdString();
+}
+
+}  // namespace
+
 std::vector<HostileFile> makeHostileFiles(const QString& folder, const QString& name, qint64 cap) {
     const auto pathOf = [&](const char* kind) {
         const QString sub = QDir(folder).filePath(QString::fromLatin1(kind));
@@ -16,12 +26,12 @@ std::vector<HostileFile> makeHostileFiles(const QString& folder, const QString& 
         return QDir(sub).filePath(name);
     };
     std::vector<HostileFile> files{
-        {"fifo", pathOf("fifo")}, {"zero", pathOf("zero")}, {"huge", pathOf("huge")}};
+        {"fifo", pathOf("fifo")}, {"huge", pathOf("huge")}, {"link", pathOf("link")}};
     EXPECT_EQ(mkfifo(QFile::encodeName(files[0].path).constData(), 0600), 0);
-    EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), files[1].path));
-    QFile huge(files[2].path);
-    EXPECT_TRUE(huge.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(huge.resize(cap + 1));
+    makeSparseFile(files[1].path, cap + 1);
+    const QString target = pathOf("link-target");
+    makeSparseFile(target, cap + 1);
+    EXPECT_TRUE(QFile::link(target, files[2].path));
     return files;
 }
 

@@ -60,6 +60,7 @@ bool TZulRegistryData::LoadData() {
     const auto key = openKey();
     if (!key)
         return false;
+    readError_ = key->readError();
 
     bool result = true;
     // A text read empty removes its entry, so the walk goes by name over the names listed at
@@ -98,6 +99,8 @@ bool TZulRegistryData::SaveData() {
 }
 
 bool TZulRegistryData::save(QString* commitError) {
+    if (!readError_.isEmpty())
+        return false;
     const auto key = openKey();
     if (!key)
         return false;

@@ -49,7 +49,12 @@ public:
     bool LoadData();
     // Writes every entry; false without a key name, when the key cannot be opened, when an
     // integer entry is not an integer (it is skipped), or when the changes cannot be stored.
+    // Nothing is written while ReadError is set.
     bool SaveData();
+    // Why the last LoadData could not read what the key holds (its file over its size, damaged
+    // or not a file), naming where it is kept; empty when it could. The entries then keep their
+    // defaults, and SaveData leaves the stored values as they are rather than replace them.
+    QString ReadError() const { return readError_; }
 
     void SetStringData(const QString& name, const QString& value);
     void SetIntData(const QString& name, int value);
@@ -74,4 +79,5 @@ private:
     QString FKeyName;
     QStringList FStringList;
     QStringList FIntegerList;
+    QString readError_;
 };

@@ -176,9 +176,13 @@ bool TSerialDataModule::ApplyConfiguration(QObject* mainWindow, DataBlock& block
             }
         }
         if (LoadWriteFailed) {
-            // The values show what the module holds, not the file's values it never took.
-            for (TZulSerialData* value : taken)
-                value->ForceReload();
+            // The values show what the module holds, not the file's values it never took. A
+            // module that has fallen silent answers no read either: each would wait out the
+            // library's timeout behind the busy panel, so the first failed read ends the pass.
+            for (TZulSerialData* value : taken) {
+                if (!value->ForceReload())
+                    break;
+            }
         } else if (TDataModuleEmuLiv* level = LevelEmulator()) {
             emulatorOk = level->LoadFromIni(mainWindow, ini);
         }

@@ -37,6 +37,13 @@ TEST(FormMainLanguages, BuildsMenuItemsAndButtonsForEveryLanguage) {
         EXPECT_EQ(button->geometry(), QRect(n * 70 + 10, 10, 60, 40));
         EXPECT_EQ(button->isChecked(), n == 0);
         EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+        // Both menu items of a language show its button's picture.
+        const QSize size = button->iconSize();
+        for (const QAction* item : {popup[6 + n], menu[n]}) {
+            EXPECT_EQ(item->icon().isNull(), button->icon().isNull()) << n;
+            EXPECT_EQ(item->icon().pixmap(size).toImage(), button->icon().pixmap(size).toImage())
+                << n;
+        }
     }
     EXPECT_EQ(window.component<QToolButton>(QStringLiteral("ButtonLingua1"))->toolTip(),
               QStringLiteral("English"));

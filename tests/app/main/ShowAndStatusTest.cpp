@@ -93,4 +93,37 @@ TEST_F(StatusPanelTest, PanelZeroIsGreenOnlyWhileTheLinkIsOpen) {
     EXPECT_EQ(panelZeroColour(), buttonFace());
 }
 
+// The owner-drawn panels draw their text as the status bar's own panels do not: one pixel in,
+// in the status bar's font and its colour, on the green of a connection too.
+TEST_F(StatusPanelTest, PanelTextStandsOnePixelInInTheStatusBarsFontAndColour) {
+    app::TStatusBarPanels& bar = window_.StatusBarMain();
+    const QColor textColour(200, 0, 200);
+    QPalette palette = bar.palette();
+    palette.setColor(QPalette::WindowText, textColour);
+    bar.setPalette(palette);
+    QFont font = bar.font();
+    font.setPixelSize(14);
+    bar.setFont(font);
+    window_.show();
+    ASSERT_TRUE(under_.serial->ConnectAndIdentify(5, &window_));
+    ASSERT_EQ(under_.serial->ReadIdentification(), 0);
+    // A full block has no bearing: its ink begins where the text does.
+    bar.SetPanelText(0, QStringLiteral("\u2588\u2588"));
+
+    const QImage picture = bar.grab().toImage();
+    const QRect rect = bar.PanelRect(0);
+    int leftmost = -1;
+    for (int x = rect.left(); x <= rect.right() && leftmost < 0; ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (picture.pixelColor(x, y) == textColour) {
+                leftmost = x;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(leftmost, rect.left() + 1);
+    EXPECT_EQ(picture.pixelColor(rect.left() + 3, rect.center().y()), textColour);
+    EXPECT_EQ(picture.pixelColor(rect.right() - 3, rect.center().y()), QColor(0, 128, 0));
+}
+
 }  // namespace

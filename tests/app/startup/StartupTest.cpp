@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDir>
@@ -11,11 +12,15 @@
 
 #include "app/live/FormVisualizza.h"
 #include "app/startup/Startup.h"
+#include "controls/text/BuiltInTexts.h"
+#include "device/files/settings/TZulRegistryData.h"
 #include "device/modules/emulator/TDataModuleEmuLiv.h"
 #include "device/modules/serial/TSerialDataModule.h"
+#include "platform/files/SettingsStore.h"
 #include "platform/system/ScreenCursor.h"
 #include "platform/system/WindowMessages.h"
 #include "platform/text/LanguageFile.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/InMemorySettings.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDataFolder.h"
@@ -131,6 +136,77 @@ TEST_F(StartupTest, CreatesTheLiveValueWindowAfterTheMainWindowAndLetsGoOfItAtTh
     EXPECT_FALSE(panelAlive);
     const std::vector<QObject*> after = platform::receiverWindows();
     EXPECT_EQ(std::find(after.begin(), after.end(), panel), after.end());
+}
+
+struct UnreadableSettings {
+    const char* what;
+    // Makes the file at the path.
+    void (*make)(const QString& path);
+};
+
+// Nothing but a regular file is opened: opening a FIFO waits for a writer.
+QByteArray bytesOf(const QString& path) {
+    return QFileInfo(path).isFile() ? testing_support::fileContent(path) : QByteArray();
+}
+
+// The user's port, language and customer data live in the settings file: a run that cannot
+// read it says so once and leaves it for the user to restore, whatever the run changes.
+TEST(StartupSettings, AnUnreadableSettingsFileIsToldOnceAndLeftAsItWas) {
+    const UnreadableSettings cases[] = {
+        {"over its size",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(1024 * 1024 + 1));
+         }},
+        {"damaged",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray("[General]\nLanguage=1\nPersData=") + QByteArray(40, '\0'));
+         }},
+        {"a FIFO",
+         [](const QString& path) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         }},
+    };
+    for (const UnreadableSettings& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDataFolder data;
+        testing_support::ScriptedDialogs dialogs;
+        installLibraries(data);
+        ASSERT_TRUE(platform::writeLanguageFile(data.filePath(QStringLiteral("Languages.lng")),
+                                                controls::builtInTexts()));
+        const QString settings =
+            platform::settingsFilePath(QStringLiteral("software\\Zul\\Velmor"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+        c.make(settings);
+        const QByteArray before = bytesOf(settings);
+        dialogs.answerMessage(platform::MessageAnswer::Ok);
+
+        auto program = app::startUpShowingErrors(data.filePath(QStringLiteral("program/velmor")));
+        ASSERT_TRUE(program);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        const auto& told = dialogs.shown()[0];
+        EXPECT_EQ(told.icon, platform::MessageIcon::Exclamation);
+        EXPECT_TRUE(told.text.startsWith(QStringLiteral("Le impostazioni")))
+            << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(settings)) << told.text.toStdString();
+        // The run goes on with the defaults, and what it changes stays its own: here the
+        // language, stored as a language switch stores it.
+        TZulRegistryData& registry = program->serialDataModule->ZulRegistryData();
+        EXPECT_EQ(registry.GetIntData(QStringLiteral("Language")), 0);
+        registry.SetIntData(QStringLiteral("Language"), 1);
+        EXPECT_FALSE(registry.SaveData());
+        EXPECT_TRUE(program->formMain->close());
+        program.reset();
+
+        EXPECT_EQ(dialogs.shown().size(), 1u);
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(settings).constData(), &status), 0);
+        EXPECT_EQ(S_ISFIFO(status.st_mode), QByteArray(c.what) == "a FIFO");
+        EXPECT_EQ(bytesOf(settings), before);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/files/BoundedFile.h"
 
@@ -91,12 +96,34 @@ TEST(BoundedFile, TheStartOfAFileIsAtMostWhatItHolds) {
     }
 }
 
+// A bound socket: a special file that, unlike a device node, a test makes in its own folder.
+class SocketFile {
+public:
+    explicit SocketFile(const QString& path) : handle_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        EXPECT_LT(std::size_t(name.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(),
+                    std::min(std::size_t(name.size()), sizeof address.sun_path - 1));
+        EXPECT_EQ(::bind(handle_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ~SocketFile() { ::close(handle_); }
+    SocketFile(const SocketFile&) = delete;
+    SocketFile& operator=(const SocketFile&) = delete;
+
+private:
+    int handle_;
+};
+
 TEST(BoundedFile, OnlyRegularFilesAreRead) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socket = dir.filePath(QStringLiteral("socket"));
+    const SocketFile bound(socket);
     for (const QString& path :
-         {fifo, dir.path(), dir.filePath(QStringLiteral("missing")), QStringLiteral("/dev/zero")}) {
+         {fifo, socket, dir.path(), dir.filePath(QStringLiteral("missing"))}) {
         const platform::BoundedFileRead result = readBoundedFile(path, 100);
         EXPECT_FALSE(result.bytes) << path.toStdString();
         EXPECT_FALSE(result.error.isEmpty()) << path.toStdString();

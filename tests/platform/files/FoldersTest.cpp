@@ -27,6 +27,11 @@ TEST(Folders, WithoutTheVariableTheDataFolderIsInTheDocumentsFolder) {
     EXPECT_EQ(acquisitionsFolder(), documents + QStringLiteral("/Velmor/Acquisitions"));
 }
 
+TEST(Folders, WithoutADocumentsFolderTheDataFolderIsInTheHomeFolder) {
+    EXPECT_EQ(dataFolderBelow(QString()), QDir::homePath() + QStringLiteral("/Velmor/"));
+    EXPECT_EQ(dataFolderBelow(QStringLiteral("/srv/docs/")), QStringLiteral("/srv/docs/Velmor/"));
+}
+
 TEST(Folders, BareFileNamesLiveInTheDataFolderAndPathsKeepTheirFolder) {
     testing_support::TempDataFolder data;
     const std::pair<const char*, QString> cases[] = {

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "device/modules/dictionary/DeviceTypes.h"
+#include "device/modules/identity/DeviceIdentity.h"
+#include "device/modules/identity/IdentityDecoding.h"
 
 using namespace dictionary;
 
@@ -48,24 +50,24 @@ TEST(DeviceTypesTest, SubTypesRefineTheVariant) {
         int variant;
         int programmingType;
         bool familyHighVariant;
+        int subType;
     } cases[] = {
-        {60, 0x01, 3, 5, false}, {60, 0x41, 6, 5, false},  {60, 0x42, 7, 5, false},
-        {60, 0x05, 5, 5, false}, {60, 0x45, 7, 5, false},  {60, 0x46, 8, 7, true},
-        {60, 0x07, 9, 7, true},  {60, 0x03, -1, 5, false}, {89, 0x01, 0, 5, false},
-        {89, 0x02, 1, 5, false}, {89, 0x03, -1, 5, false}, {99, 0x01, -1, 5, false},
+        {60, 0x01, 3, 5, false, 1},     {60, 0x41, 6, 5, false, 1},  {60, 0x42, 7, 5, false, 2},
+        {60, 0x05, 5, 5, false, 5},     {60, 0x45, 7, 5, false, 5},  {60, 0x46, 8, 7, true, 6},
+        {60, 0x07, 9, 7, true, 7},      {60, 0x03, -1, 5, false, 3}, {89, 0x01, 0, 5, false, 1},
+        {89, 0x02, 1, 5, false, 2},     {89, 0x03, -1, 5, false, 3}, {99, 0x01, -1, 5, false, 1},
+        {89, 0x41, -1, 5, false, 0x41},
     };
-    for (const auto& [type, subTypeByte, variant, programmingType, familyHighVariant] : cases) {
-        const DeviceType& row = deviceType(type);
-        const bool bit6 = type == 60 && (subTypeByte & kSubTypeBit6) != 0;
-        const SubTypeRule* rule =
-            subTypeRule(type, bit6 ? subTypeByte & kSubTypeMask : subTypeByte);
-        const int gotVariant =
-            rule ? (bit6 ? rule->bit6DeviceVariant : rule->DeviceModelIndex) : row.DeviceModelIndex;
-        const int gotType =
-            rule && rule->ProgrammingType ? rule->ProgrammingType : row.ProgrammingType;
-        EXPECT_EQ(gotVariant, variant) << type << " " << subTypeByte;
-        EXPECT_EQ(gotType, programmingType) << type << " " << subTypeByte;
-        EXPECT_EQ(rule && rule->FamilyHighVariant, familyHighVariant) << type << " " << subTypeByte;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.subTypeByte);
+        DeviceIdentity identity;
+        decodeIdentification(identity,
+                             {0, std::uint8_t(c.type), std::uint8_t(c.subTypeByte), 12, 0, 0});
+        EXPECT_EQ(identity.DeviceModelIndex, c.variant);
+        EXPECT_EQ(identity.ProgrammingType, c.programmingType);
+        EXPECT_EQ(identity.FamilyHighVariant, c.familyHighVariant);
+        EXPECT_EQ(identity.DeviceSubType, c.subType);
+        EXPECT_EQ(identity.SubTypeBit6, c.subType != c.subTypeByte);
     }
 }
 

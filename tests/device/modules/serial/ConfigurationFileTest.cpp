@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -275,6 +276,41 @@ TEST_F(ConfigurationFile, AModuleThatStopsAnsweringEndsTheLoadAndShowsWhatItHold
         ASSERT_TRUE(on.serial().ReadAllFromDevice(nullptr));
         EXPECT_EQ(savedText(on).plain().toByteArray(), shown);
     }
+}
+
+bool isParameterRead(Operation op) {
+    return op == Operation::ReadSingle || op == Operation::ReadElement ||
+           op == Operation::ReadMatrixElement || op == Operation::ReadByAddress;
+}
+
+// With the library's timeout every failed read costs a second behind the busy panel.
+TEST_F(ConfigurationFile, AModuleThatFallsSilentMidLoadIsAskedAtMostOnceMoreForAValue) {
+    ModulesOnSimulator on(60, 1);
+    ASSERT_TRUE(on.openLink());
+    ASSERT_TRUE(on.serial().SaveConfigurationFile(target(), nullptr));
+    changeEveryWritableValue(on, memoryOf(on, 60, 1));
+    ASSERT_TRUE(on.serial().ReadAllFromDevice(nullptr));
+    on.module().faults().fallSilentAfter(protozul::Direction::Write, 10);
+    on.library.log().clear();
+    on.modules.dialogs.answerMessage(MessageAnswer::Ok);
+
+    EXPECT_FALSE(on.serial().LoadConfiguration(nullptr, target(), false));
+
+    ASSERT_EQ(on.modules.dialogs.shown().size(), 1u);
+    EXPECT_EQ(on.modules.dialogs.shown()[0].text, t(kFileNotWrittenOrRead));
+    EXPECT_TRUE(on.serial().LoadWriteFailed);
+    const std::vector<protozul::Call>& calls = on.library.log().calls();
+    const auto silent = std::ranges::find_if(
+        calls, [](const protozul::Call& call) { return isWrite(call.operation) && !call.result; });
+    ASSERT_NE(silent, calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), silent,
+                            [](const protozul::Call& call) { return isWrite(call.operation); }),
+              10);
+    EXPECT_LE(std::count_if(silent, calls.end(),
+                            [](const protozul::Call& call) {
+                                return isParameterRead(call.operation) && !call.result;
+                            }),
+              1);
 }
 
 // A file whose every value is 1e308: where that has no raw form the module shows, the key is

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -194,32 +196,44 @@ TEST(ReadAllFromDevice, AFailedReadCostsTenMillisecondsAndThePassGoesOn) {
 TEST(BroadcastToParameters, GivesEveryValuesClientsOneNoticeWithoutSourceInListOrder) {
     DataModulesUnderTest modules;
     modules.create();
+    // Every client writes into one log, so that the log shows the order across values.
+    using Notice = std::tuple<std::string, int, quintptr, qint64>;
+    std::vector<Notice> log;
     struct Client : platform::DataClient {
+        Client(std::vector<Notice>& log, std::string name) : log(log), name(std::move(name)) {}
         void dataMessage(int message, quintptr wParam, qint64 lParam) override {
-            notices.push_back({message, wParam, lParam});
+            log.emplace_back(name, message, wParam, lParam);
         }
-        std::vector<std::tuple<int, quintptr, qint64>> notices;
+        std::vector<Notice>& log;
+        std::string name;
     };
-    std::vector<Client> clients(3);
-    const char16_t* names[] = {u"NUMERO_CILINDRI", u"MappaAnticipi", u"GiriAttuali"};
-    for (int i = 0; i < 3; ++i)
-        modules.serial->Value(names[i])->AddClient(&clients[std::size_t(i)]);
+    // Registered against the values' order in the module.
+    const char* names[] = {"NUMERO_CILINDRI", "MappaAnticipi", "GiriAttuali"};
+    std::vector<Client> clients;
+    clients.reserve(std::size(names));
+    for (const char* name : names)
+        clients.emplace_back(log, name);
+    for (Client& client : clients)
+        modules.serial->Value(QString::fromLatin1(client.name.c_str()))->AddClient(&client);
 
     modules.serial->UpdateLanguage();
-    for (const Client& c : clients)
-        EXPECT_TRUE(c.notices.empty());
+    EXPECT_TRUE(log.empty());
     EXPECT_TRUE(modules.serial->LanguageName().isEmpty());
 
     modules.translator.setDllName(QStringLiteral("Languages.dll"));
     modules.serial->UpdateLanguage();
     EXPECT_EQ(modules.serial->LanguageName(), QStringLiteral("T26"));
-    for (const Client& c : clients) {
-        EXPECT_EQ(
-            c.notices,
-            (std::vector<std::tuple<int, quintptr, qint64>>{{platform::WM_DATACHANGED, 0, 0}}));
+    std::vector<Notice> expected;
+    const ModuleComponents& components = modules.serial->Components();
+    for (int i = 0; i < components.count(); ++i) {
+        const std::string name = components.at(i).name.toStdString();
+        if (std::ranges::find(names, name) != std::end(names))
+            expected.emplace_back(name, platform::WM_DATACHANGED, 0, 0);
     }
-    for (int i = 0; i < 3; ++i)
-        modules.serial->Value(names[i])->RemoveClient(&clients[std::size_t(i)]);
+    ASSERT_EQ(expected.size(), std::size(names));
+    EXPECT_EQ(log, expected);
+    for (Client& client : clients)
+        modules.serial->Value(QString::fromLatin1(client.name.c_str()))->RemoveClient(&client);
 }
 
 TEST(GetFileVersion, IsTheProgramsVersionForTheProgramFileOnly) {
