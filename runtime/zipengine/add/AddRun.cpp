@@ -16,6 +16,7 @@
 #include "runtime/zipengine/extract/DiskNames.h"
 #include "runtime/zipengine/extract/DiskTarget.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/engine/ProcessUmask.h"
 #include "zip/engine/Utf8.h"
 
 namespace zipengine {
@@ -69,12 +70,6 @@ std::string ntfsTimes(const struct timespec& modified, const struct timespec& ac
     put64(block, fileTime(accessed));
     put64(block, fileTime(changed));
     return block;
-}
-
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -460,7 +455,7 @@ std::int32_t AddRun::writeArchive(const ArchiveSource* old) {
     const std::uint64_t size = output_.position() - start;
     if (!output_.write(endRecords(written_.size(), start, size, comment_.value_or(old_.comment))))
         failRun(abi::kWriteError);
-    mode_t mode = newFileMode();
+    mode_t mode = zip::engine::NewFileMode();
     struct stat info {};
     if (old != nullptr && engineFiles().stat(archivePath_, info) == 0)
         mode = info.st_mode & 07777;

@@ -12,6 +12,7 @@
 #include "runtime/zipengine/extract/DiskTarget.h"
 #include "tests/runtime/zipengine/AddTestSupport.h"
 #include "tests/runtime/zipengine/TestArchive.h"
+#include "tests/support/ScopedUmask.h"
 #include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
 
 namespace {
@@ -506,6 +507,20 @@ TEST_F(EngineAddTest, MovedSourcesGoOnlyAfterTheArchiveIsInPlaceToTheTrashOrForG
     EXPECT_EQ(readFile(data + "/Trash/files/a.txt.2"), "again");
     EXPECT_TRUE(std::filesystem::exists(data + "/Trash/info/a.txt.2.trashinfo"));
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(EngineAddTest, ANewArchiveTakesTheUmaskAsItIsNow) {
+    for (const mode_t mask : {mode_t{027}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const std::string name = "mask" + std::to_string(mask) + ".zip";
+        const testing_support::ScopedUmask scoped(mask);
+        EngineHarness h = addingTo(name);
+        h.includes = {u"a.txt"};
+        ASSERT_EQ(h.run(), 1);
+        struct stat info {};
+        ASSERT_EQ(::stat(path(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
 }
 
 TEST_F(EngineAddTest, ASourceThatCannotBeRemovedStaysAndIsReported) {
