@@ -6,6 +6,7 @@
 #include "zip/engine/FileSpecMatch.h"
 #include "zip/engine/ProcessUmask.h"
 #include "zip/engine/TraditionalCipher.h"
+#include "zip/engine/TrashEntry.h"
 #include "zip/engine/Utf8.h"
 #include "zip/engine/ZipEngineAbi.h"
 

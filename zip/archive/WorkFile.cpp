@@ -160,6 +160,7 @@ bool TZAWorkFile::keepBackupOf(const QString& target, Backup& backup) {
                          QFileInfo(target).fileName() + QStringLiteral(".");
     for (int attempt = 0; attempt < 16; ++attempt) {
         backup.name = base + randomSuffix();
+        backup.target = target;
         backup.moved = false;
         if (files.link(target, backup.name))
             return true;
@@ -194,12 +195,12 @@ bool TZAWorkFile::restoreBackup(const Backup& backup, const QString& target, boo
 
 void TZAWorkFile::finishBackup(const Backup& backup, bool allowUndo) {
     if (!backup.name.isEmpty())
-        EraseOld(backup.name, allowUndo);
+        EraseOld(backup.name, allowUndo, backup.target);
 }
 
-int TZAWorkFile::EraseOld(const QString& name, bool allowUndo) {
+int TZAWorkFile::EraseOld(const QString& name, bool allowUndo, const QString& trashedAs) {
     if (allowUndo) {
-        const int trashed = EraseFile(name, false);
+        const int trashed = EraseFile(name, false, trashedAs);
         if (trashed <= 0)
             return trashed;
         TraceLine(QStringLiteral("Trace: Erase failed ") + name +
