@@ -462,7 +462,8 @@ std::int32_t AddRun::writeArchive(const ArchiveSource* old) {
     std::optional<std::int64_t> modified;
     if (block_.options & abi::kOptionZipTime)
         modified = unixTimeOf(newest_);
-    if (!output_.replace(archivePath_, mode, modified))
+    const bool undo = (block_.options & abi::kOptionAllowUndo) != 0;
+    if (!output_.replace(archivePath_, mode, modified, undo))
         failRun(abi::kWriteError);
     if (block_.options & abi::kOptionMove)
         removeSources();
