@@ -48,13 +48,22 @@ bool onDevice(const QByteArray& folder, dev_t device) {
     return ::stat(folder.constData(), &info) == 0 && info.st_dev == device;
 }
 
-// The home trash. Qt would put "files" and "info" into the current folder when the data folder
-// is missing, so the folders are made here first, and without them nothing is moved.
-std::optional<TrashPlace> homeTrash(dev_t device) {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!QDir::isAbsolutePath(data))
-        return std::nullopt;
-    const QByteArray trash = QFile::encodeName(QDir::cleanPath(data) + QStringLiteral("/Trash"));
+// The device of `path`, or of the nearest folder above it that exists.
+std::optional<dev_t> deviceOf(QByteArray path) {
+    for (;;) {
+        struct stat info {};
+        if (::stat(path.constData(), &info) == 0)
+            return info.st_dev;
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash < 0 || path == "/")
+            return std::nullopt;
+        path = slash == 0 ? QByteArray("/") : path.left(slash);
+    }
+}
+
+// The home trash, its folders made for the user alone when missing: without them nothing is
+// moved, and nothing lands in the current folder.
+std::optional<TrashPlace> homeTrash(const QByteArray& trash, dev_t device) {
     if (!makeTrashFolders(trash) || !onDevice(trash + "/files", device))
         return std::nullopt;
     return TrashPlace{trash, {}};
@@ -114,9 +123,15 @@ bool MoveToUserTrash(const QString& path, const QString& originalPath) {
     struct stat file {};
     if (::lstat(source.constData(), &file) != 0)
         return false;
-    std::optional<TrashPlace> place = homeTrash(file.st_dev);
-    if (!place)
-        place = deviceTrash(path, file.st_dev);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!QDir::isAbsolutePath(data))
+        return false;
+    // A file on the home trash's device goes there or nowhere; one on another device goes to the
+    // trash at the top of its own.
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(data) + QStringLiteral("/Trash"));
+    const std::optional<dev_t> homeDevice = deviceOf(home);
+    const std::optional<TrashPlace> place =
+        homeDevice == file.st_dev ? homeTrash(home, file.st_dev) : deviceTrash(path, file.st_dev);
     if (!place)
         return false;
     const QByteArray original =
