@@ -74,6 +74,10 @@ int EngineFiles::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
+int EngineFiles::link(const std::string& existing, const std::string& newPath) {
+    return ::link(existing.c_str(), newPath.c_str());
+}
+
 int EngineFiles::unlink(const std::string& path) {
     return ::unlink(path.c_str());
 }

@@ -27,6 +27,7 @@ public:
     virtual int chmod(int fd, mode_t mode);
     virtual int setTimes(int fd, std::int64_t modified);
     virtual int rename(const std::string& from, const std::string& to);
+    virtual int link(const std::string& existing, const std::string& newPath);
     virtual int unlink(const std::string& path);
     virtual int stat(const std::string& path, struct stat& info);  // the link itself
     virtual int fstat(int fd, struct stat& info);

@@ -163,8 +163,8 @@ bool FaultInjectingFileSystem::remove(const QString& path) {
     return !enter(Call::Remove) && real().remove(path);
 }
 
-bool FaultInjectingFileSystem::moveToTrash(const QString& path) {
-    return !enter(Call::Trash) && real().moveToTrash(path);
+bool FaultInjectingFileSystem::moveToTrash(const QString& path, const QString& originalPath) {
+    return !enter(Call::Trash) && real().moveToTrash(path, originalPath);
 }
 
 }  // namespace testing_support

@@ -78,7 +78,7 @@ public:
     bool syncFolder(const QString& folder) override;
     bool setModified(const QString& path, qint64 modifiedNs) override;
     bool remove(const QString& path) override;
-    bool moveToTrash(const QString& path) override;
+    bool moveToTrash(const QString& path, const QString& originalPath) override;
 
     // True when this call is the one to fail; errno is then set.
     bool enter(Call call);

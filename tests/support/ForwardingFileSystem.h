@@ -12,7 +12,9 @@ public:
     }
     zip::FileStatus status(const QString& path) override { return real().status(path); }
     bool remove(const QString& path) override { return real().remove(path); }
-    bool moveToTrash(const QString& path) override { return real().moveToTrash(path); }
+    bool moveToTrash(const QString& path, const QString& originalPath) override {
+        return real().moveToTrash(path, originalPath);
+    }
     bool makeFolder(const QString& path) override { return real().makeFolder(path); }
     std::optional<zip::MountInfo> mountOf(const QString& path) override {
         return real().mountOf(path);

@@ -18,6 +18,7 @@ public:
         events.OnDirUpdate = [this](zip::TCustomZipArchiver*) { ++dirUpdates; };
     }
     int reported(int code) const { return static_cast<int>(codes.count(code)); }
+    using NoEngineArchiver::worker;
 
     QList<int> codes;
     int dirUpdates = 0;

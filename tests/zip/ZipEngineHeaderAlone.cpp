@@ -4,7 +4,9 @@
 #include "zip/engine/Crc32.h"
 #include "zip/engine/EntryText.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/engine/ProcessUmask.h"
 #include "zip/engine/TraditionalCipher.h"
+#include "zip/engine/TrashEntry.h"
 #include "zip/engine/Utf8.h"
 #include "zip/engine/ZipEngineAbi.h"
 

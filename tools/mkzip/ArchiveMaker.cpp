@@ -22,6 +22,12 @@ constexpr quint16 kFlagEncrypted = 1;
 constexpr int kCipherHeader = 12;
 constexpr quint32 kEarliestDosDate = 0x00210000;
 
+// The component whose archive layers the maker writes through directly.
+class MakerArchiver final : public zip::NoEngineArchiver {
+public:
+    using NoEngineArchiver::worker;
+};
+
 // Raw deflate at the highest level; empty when zlib fails.
 std::optional<QByteArray> deflated(const QByteArray& data) {
     z_stream stream{};
@@ -188,7 +194,7 @@ bool makeArchive(const Options& options, QString& error) {
         }
         date = static_cast<quint32>(dos);
     }
-    zip::NoEngineArchiver component;
+    MakerArchiver component;
     component.SetUnattended(true);
     component.SetEncodeAs(zip::TZAEncodingOpts::zeoUTF8);
     component.SetAddOptions({zip::TZAAddOptsEnum::AddDirNames});

@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "zip/archive/DosDates.h"
@@ -125,6 +126,38 @@ QString TZAIRec::FileName() const {
     if (cachedName_.isEmpty())
         cachedName_ = DecodeText(engine::TextPart::Name);
     return cachedName_;
+}
+
+QString TZAIRec::ownHeaderForm() const {
+    // A name reads with "\" between folders, but other tools store "\" as part of a name: each
+    // separator goes back as the stored text has it, so that the entry is not renamed.
+    QString text = FileName();
+    TZAEncodingOpts encoding = owner_->Encoding();
+    if (encoding == TZAEncodingOpts::zeoAuto)
+        encoding = IsEncoded();
+    const engine::StoredEntryText stored = storedText();
+    std::string_view source = stored.name;
+    if (encoding == TZAEncodingOpts::zeoUPath) {
+        const std::string_view unicode = engine::UnicodeText(stored, engine::TextPart::Name);
+        if (!unicode.empty())
+            source = unicode;
+    }
+    source = source.substr(0, source.find('\0'));
+    std::string separators;
+    for (const char ch : source) {
+        if (ch == '/' || ch == '\\')
+            separators.push_back(ch);
+    }
+    // A code page whose bytes do not decode one for one (a yen sign for 0x5C) keeps the rule
+    // for new names.
+    if (separators.size() != static_cast<std::size_t>(text.count(QLatin1Char('\\'))))
+        return text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    std::size_t next = 0;
+    for (QChar& ch : text) {
+        if (ch == QLatin1Char('\\'))
+            ch = QLatin1Char(separators[next++]);
+    }
+    return text;
 }
 
 QString TZAIRec::FileComment() const {
@@ -440,9 +473,7 @@ int TZAIRec::SetNameAndComment(const QString& name, const QString& comment) {
 
     // The entry's own name is stored again as it reads, characters a new name could not hold
     // included: a new comment or encoding must not rename the entry.
-    const QString headerForm = name == FileName()
-                                   ? QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))
-                                   : ToHeaderForm(name);
+    const QString headerForm = name == FileName() ? ownHeaderForm() : ToHeaderForm(name);
     QByteArray storedName = EncodeText(headerForm, TZAEncodingOpts::zeoOEM);
     QByteArray storedComment = EncodeText(comment, TZAEncodingOpts::zeoOEM);
     QByteArray unicodeName;

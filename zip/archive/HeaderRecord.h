@@ -191,6 +191,9 @@ public:
 private:
     engine::StoredEntryText storedText() const;
     QString DecodeText(engine::TextPart part) const;
+    // The entry's own name in header form: as it reads, each separator as in the text it was
+    // decoded from.
+    QString ownHeaderForm() const;
     // The bytes decode to themselves, in whichever encoding the record is read.
     bool decodesAsStored(const QByteArray& bytes) const;
     int ReadZip64();

@@ -1,7 +1,5 @@
 #include "zip/archive/WorkFile.h"
 
-#include <sys/stat.h>
-
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "zip/archive/DosDates.h"
 #include "zip/component/EZipArchiver.h"
 #include "zip/core/TZACore.h"
+#include "zip/engine/ProcessUmask.h"
 #include "zip/files/FileOps.h"
 
 namespace zip {
@@ -28,12 +27,6 @@ FileSnapshot snapshotOf(const QString& name) {
     if (!status.exists)
         return {};
     return {true, status.device, status.inode, status.size, status.modifiedNs};
-}
-
-quint32 defaultMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 QString randomSuffix() {
@@ -71,7 +64,7 @@ QString PlacedName(const QString& name) {
 
 quint32 PlacedMode(const QString& target) {
     const FileStatus status = fileSystem().status(target);
-    return status.exists ? status.mode & 07777 : defaultMode();
+    return status.exists ? status.mode & 07777 : engine::NewFileMode();
 }
 
 TZAWorkFile::TZAWorkFile(TZACore& worker) : worker_(&worker) {}
@@ -167,6 +160,7 @@ bool TZAWorkFile::keepBackupOf(const QString& target, Backup& backup) {
                          QFileInfo(target).fileName() + QStringLiteral(".");
     for (int attempt = 0; attempt < 16; ++attempt) {
         backup.name = base + randomSuffix();
+        backup.target = target;
         backup.moved = false;
         if (files.link(target, backup.name))
             return true;
@@ -201,12 +195,12 @@ bool TZAWorkFile::restoreBackup(const Backup& backup, const QString& target, boo
 
 void TZAWorkFile::finishBackup(const Backup& backup, bool allowUndo) {
     if (!backup.name.isEmpty())
-        EraseOld(backup.name, allowUndo);
+        EraseOld(backup.name, allowUndo, backup.target);
 }
 
-int TZAWorkFile::EraseOld(const QString& name, bool allowUndo) {
+int TZAWorkFile::EraseOld(const QString& name, bool allowUndo, const QString& trashedAs) {
     if (allowUndo) {
-        const int trashed = EraseFile(name, false);
+        const int trashed = EraseFile(name, false, trashedAs);
         if (trashed <= 0)
             return trashed;
         TraceLine(QStringLiteral("Trace: Erase failed ") + name +

@@ -92,11 +92,12 @@ public:
     void Close();
     // Replaces `newName` by this file; a failure leaves `newName` as it was.
     bool Rename(const QString& newName, bool allowUndo);
-    // Removes the file `name`, to the trash when `allowUndo`. A file the trash does not take (no
-    // trash folder could be made, or none on the file's device) goes for good as with htdFinal,
-    // and the trace says so: a copy left beside the archive would be the user's clutter. 0 when
-    // removed, -1 when there is no such file, 1 when it stays.
-    int EraseOld(const QString& name, bool allowUndo);
+    // Removes the file `name`, to the trash when `allowUndo`, there as the file `trashedAs` when
+    // given (the name it had before it was kept aside), else as itself. A file the trash does not
+    // take (no trash folder could be made, or none on the file's device) goes for good as with
+    // htdFinal, and the trace says so: a copy left beside the archive would be the user's
+    // clutter. 0 when removed, -1 when there is no such file, 1 when it stays.
+    int EraseOld(const QString& name, bool allowUndo, const QString& trashedAs = {});
 
     qint64 ReadRaw(char* buffer, qint64 count);
     // `wholeField`: the bytes of one field of a record, never split across parts.
@@ -225,6 +226,7 @@ private:
     // where there are none, the old file itself moved aside.
     struct Backup {
         QString name;
+        QString target;  // the name the old file had: the trash takes it under that one
         bool moved = false;
     };
     bool keepBackupOf(const QString& target, Backup& backup);

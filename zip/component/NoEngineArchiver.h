@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "zip/component/EZipArchiver.h"
 #include "zip/component/TCustomZipArchiver.h"
+#include "zip/component/TZADLLLoader.h"
 #include "zip/component/Worker.h"
 
 namespace zip {
@@ -12,7 +14,10 @@ namespace zip {
 class NoEngineWorker : public TZAWorker {
 public:
     using TZAWorker::TZAWorker;
-    void ExtractFileToStream(const QString&) override {}
+    // Answers as the component does when its engine library cannot be loaded.
+    void ExtractFileToStream(const QString&) override {
+        ReportException(EZipArchiver::formatted(kZipIdFailedToLoad, {DefaultEnginePath()}));
+    }
     void SetDllDirectory(const QString&) override {}
     void SetDllLoaded(bool) override {}
     bool DllLoaded() const override { return false; }
@@ -25,9 +30,11 @@ public:
 class NoEngineArchiver : public TCustomZipArchiver {
 public:
     NoEngineArchiver() { AfterConstruction(); }
-    NoEngineWorker& worker() { return *worker_; }
 
 protected:
+    // Past the frame, for descendants that work on the layers below it.
+    NoEngineWorker& worker() { return *worker_; }
+
     std::unique_ptr<TZACore> createOperationObject() override {
         auto worker = std::make_unique<NoEngineWorker>(*coreOwner());
         worker_ = worker.get();

@@ -387,10 +387,11 @@ qint64 TCustomZipArchiver::ZipFileSize() const {
 }
 
 std::shared_ptr<const TZADirEntry> TCustomZipArchiver::Find(const QString& spec, int& index) const {
-    for (int at = std::max(index + 1, 0); at < Count(); ++at) {
-        std::shared_ptr<const TZADirEntry> entry = DirEntry(at);
+    // Widened: the entry after INT_MAX is past every directory, not a negative index.
+    for (qint64 at = std::max<qint64>(qint64{index} + 1, 0); at < Count(); ++at) {
+        std::shared_ptr<const TZADirEntry> entry = DirEntry(static_cast<int>(at));
         if (entry && TZACore::SpecMatch(spec, entry->FileName())) {
-            index = at;
+            index = static_cast<int>(at);
             return entry;
         }
     }

@@ -14,7 +14,6 @@ namespace {
 
 namespace abi = engine::abi;
 
-constexpr int kIdFailedToLoad = 10650;
 constexpr int kIdLoaded = 10652;
 constexpr int kIdUnloaded = 10653;
 constexpr int kIdLoadError = 10654;
@@ -34,6 +33,10 @@ int TZADLLLoader::FindUser(const TZADLLOpr& worker) const {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+QString DefaultEnginePath() {
+    return platform::runtimeFilePath(kEngineFile);
 }
 
 int TZADLLLoader::Acquire(TZADLLOpr& worker) {
@@ -178,8 +181,8 @@ int TZADLLLoader::LoadLib(TZADLLOpr& worker) {
         if (separator >= 0 && !QFileInfo(base.left(separator + 1)).isDir())
             base.clear();
     }
-    const QString path = base.isEmpty() ? platform::runtimeFilePath(kEngineFile)
-                                        : base + u'/' + platform::runtimeFileName(kEngineFile);
+    const QString path =
+        base.isEmpty() ? DefaultEnginePath() : base + u'/' + platform::runtimeFileName(kEngineFile);
     LoadLibFrom(worker, path, true);
     return version_;
 }
@@ -228,7 +231,7 @@ int TZADLLLoader::LoadLibFrom(TZADLLOpr& worker, const QString& path, bool mustE
 void TZADLLLoader::failLoad(TZADLLOpr& worker, const QString& path) {
     if (worker.Verbosity() >= 1)
         worker.ReportInfo(kIdLoadError, {qint64{0}, lastError_, loadPath_});
-    throw EZipArchiver::formatted(kIdFailedToLoad, {path});
+    throw EZipArchiver::formatted(kZipIdFailedToLoad, {path});
 }
 
 void TZADLLLoader::UnloadLib() {

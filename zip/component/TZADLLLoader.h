@@ -12,6 +12,11 @@ namespace zip {
 
 class TZADLLOpr;
 
+// "Failed to load %s": the engine library could not be loaded from the path.
+inline constexpr int kZipIdFailedToLoad = 10650;
+// Where the engine is looked for when no folder is set for it.
+QString DefaultEnginePath();
+
 // The one engine library of the process: loaded when an operation first needs it, checked for
 // the right generation, counted per operation object and unloaded when the last one lets go.
 class TZADLLLoader {

@@ -84,6 +84,9 @@ private:
     void writeComment(const QByteArray& comment);
     bool overwrites(const TZAIRec& sourceEntry, const TZAIRec& destinationEntry,
                     TZAMergeOpts options);
+
+    // The new name the entry being renamed refused; empty when it refused no name.
+    QString refusedName_;
 };
 
 }  // namespace zip

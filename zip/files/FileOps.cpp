@@ -8,12 +8,14 @@
 
 namespace zip {
 
-int EraseFile(const QString& name, bool permanent) {
+int EraseFile(const QString& name, bool permanent, const QString& trashedAs) {
     const QString path = name.contains(QLatin1Char('/')) ? name : QDir::current().filePath(name);
     FileSystem& files = fileSystem();
     if (!files.status(path).exists)
         return -1;
-    const bool removed = permanent ? files.remove(path) : files.moveToTrash(path);
+    const bool removed = permanent
+                             ? files.remove(path)
+                             : files.moveToTrash(path, trashedAs.isEmpty() ? path : trashedAs);
     return removed ? 0 : 1;
 }
 

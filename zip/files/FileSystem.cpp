@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStorageInfo>
+
+#include "zip/files/Trash.h"
 
 namespace zip {
 
@@ -84,30 +84,6 @@ bool isRemovableDevice(const QString& device) {
             return file.read(1) == "1";
     }
     return false;
-}
-
-// Makes `folder` and the folders above it that are missing, each for its owner alone.
-bool makeOwnFolders(const QString& folder) {
-    const QByteArray path = QFile::encodeName(folder);
-    for (qsizetype slash = path.indexOf('/', 1); slash != -1; slash = path.indexOf('/', slash + 1))
-        if (::mkdir(path.left(slash).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The user's trash with its "files" and "info" folders. Qt moves a file there only when the data
-// folder above it exists: on a fresh account it writes "files" and "info" into the current
-// folder instead. So the folders are made first, and without them nothing is moved.
-bool makeUserTrash() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!QDir::isAbsolutePath(data))
-        return false;
-    const QString trash = QDir::cleanPath(data) + QStringLiteral("/Trash/");
-    return makeOwnFolders(trash + QStringLiteral("files")) &&
-           makeOwnFolders(trash + QStringLiteral("info"));
 }
 
 FileStatus statusOf(const struct stat& info) {
@@ -211,8 +187,8 @@ public:
     bool remove(const QString& path) override {
         return ::unlink(QFile::encodeName(path).constData()) == 0;
     }
-    bool moveToTrash(const QString& path) override {
-        return makeUserTrash() && QFile::moveToTrash(path);
+    bool moveToTrash(const QString& path, const QString& originalPath) override {
+        return MoveToUserTrash(path, originalPath);
     }
     bool makeFolder(const QString& path) override {
         return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;

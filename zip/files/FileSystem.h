@@ -77,7 +77,9 @@ public:
     // Follows symbolic links.
     virtual FileStatus status(const QString& path) = 0;
     virtual bool remove(const QString& path) = 0;
-    virtual bool moveToTrash(const QString& path) = 0;
+    // Moves `path` to the user's trash as the file `originalPath`: under its name, and back to
+    // it when restored.
+    virtual bool moveToTrash(const QString& path, const QString& originalPath) = 0;
     virtual bool makeFolder(const QString& path) = 0;
     // The mount holding `path`, which must exist.
     virtual std::optional<MountInfo> mountOf(const QString& path) = 0;

@@ -88,6 +88,7 @@ int TZAWorker::ChangeFileDetails(const TZAChangeFunction& function, void* userDa
             TZAIRec& record = *archive.Entry(index);
             const QString name = record.FileName();
             TraceMessage(QStringLiteral("Changing: ") + name);
+            refusedName_.clear();
             const int answer = function(record, userData);
             if (answer != 0) {
                 TraceMessage(QString::asprintf("error [%d] for : %s", answer, qPrintable(name)));
@@ -96,6 +97,11 @@ int TZAWorker::ChangeFileDetails(const TZAChangeFunction& function, void* userDa
                     result = -kZipIdSkippingNotAllowed;
                     break;
                 }
+                // A record's refusal is a message id: the skip alone would leave its bare text,
+                // "%s" unfilled, and tell no one. The caller learns of each one once, with the
+                // name it concerns, and no dialog stops the loop.
+                if (answer < 0)
+                    ReportFmtError(-answer, false, {refusedName_.isEmpty() ? name : refusedName_});
             }
             IncludeSpecs().append(record.FileName());
             if (record.TestStatusBit(zsbDirty)) {
@@ -171,6 +177,8 @@ int TZAWorker::RenameEntry(TZADirRec& record, const std::vector<TZARenameRec>& i
             result = record.SetFileName(renamed);
             if (result == 0)
                 name = record.FileName();
+            else
+                refusedName_ = renamed;
         }
         if (result == 0 && !item.comment.isEmpty())
             result =

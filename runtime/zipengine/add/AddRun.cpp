@@ -16,6 +16,7 @@
 #include "runtime/zipengine/extract/DiskNames.h"
 #include "runtime/zipengine/extract/DiskTarget.h"
 #include "zip/engine/FileSpecMatch.h"
+#include "zip/engine/ProcessUmask.h"
 #include "zip/engine/Utf8.h"
 
 namespace zipengine {
@@ -69,12 +70,6 @@ std::string ntfsTimes(const struct timespec& modified, const struct timespec& ac
     put64(block, fileTime(accessed));
     put64(block, fileTime(changed));
     return block;
-}
-
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -460,14 +455,15 @@ std::int32_t AddRun::writeArchive(const ArchiveSource* old) {
     const std::uint64_t size = output_.position() - start;
     if (!output_.write(endRecords(written_.size(), start, size, comment_.value_or(old_.comment))))
         failRun(abi::kWriteError);
-    mode_t mode = newFileMode();
+    mode_t mode = zip::engine::NewFileMode();
     struct stat info {};
     if (old != nullptr && engineFiles().stat(archivePath_, info) == 0)
         mode = info.st_mode & 07777;
     std::optional<std::int64_t> modified;
     if (block_.options & abi::kOptionZipTime)
         modified = unixTimeOf(newest_);
-    if (!output_.replace(archivePath_, mode, modified))
+    const bool undo = (block_.options & abi::kOptionAllowUndo) != 0;
+    if (!output_.replace(archivePath_, mode, modified, undo))
         failRun(abi::kWriteError);
     if (block_.options & abi::kOptionMove)
         removeSources();

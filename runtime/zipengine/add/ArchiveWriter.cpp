@@ -3,7 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <random>
+
 #include "runtime/zipengine/EngineFiles.h"
+#include "runtime/zipengine/add/Trash.h"
 
 namespace zipengine {
 
@@ -18,9 +24,78 @@ constexpr std::uint16_t kNtfsTag = 0x000A;
 constexpr std::uint16_t kUnicodeCommentTag = 0x6375;
 constexpr std::uint16_t kZip64Version = 45;
 
+// File systems without hard links answer with these; any other failure is a real one.
+bool linksUnsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV;
+}
+
 std::uint32_t field32(std::uint64_t value) {
     return value >= kEscape32 ? 0xFFFFFFFF : static_cast<std::uint32_t>(value);
 }
+
+// The archive a run replaces, kept under a private name beside it while the new one takes its
+// place: a hard link, or where there are none, the old file itself moved aside.
+class OldFile {
+public:
+    OldFile() = default;
+    ~OldFile() {
+        if (!path_.empty() && !moved_)
+            engineFiles().unlink(path_);
+    }
+    OldFile(const OldFile&) = delete;
+    OldFile& operator=(const OldFile&) = delete;
+
+    // False when the old file can be kept neither way; a missing one needs no keeping.
+    bool keepAside(const std::string& target) {
+        EngineFiles& files = engineFiles();
+        struct stat info {};
+        if (files.stat(target, info) != 0)
+            return errno == ENOENT;
+        const std::size_t slash = target.find_last_of('/');
+        const std::string base = target.substr(0, slash + 1) + "." +
+                                 target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+        std::random_device seed;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const std::string name = base + std::to_string(seed() % 1000000);
+            if (files.link(target, name) == 0) {
+                path_ = name;
+                return true;
+            }
+            if (errno == EEXIST)
+                continue;
+            if (!linksUnsupported(errno))
+                return false;
+            if (files.stat(name, info) == 0)
+                continue;
+            if (files.rename(target, name) != 0)
+                return false;
+            path_ = name;
+            moved_ = true;
+            return true;
+        }
+        return false;
+    }
+    // The new file could not take the name: an old file moved aside goes back.
+    void putBack(const std::string& target) {
+        if (moved_ && engineFiles().rename(path_, target) == 0)
+            path_.clear();
+    }
+    void toTrash(const std::string& target) {
+        if (path_.empty())
+            return;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(target, error);
+        const std::string original = error ? target : absolute.lexically_normal().string();
+        if (moveToTrash(path_, trashFolder(), std::time(nullptr), original) ||
+            engineFiles().unlink(path_) == 0)
+            path_.clear();
+        moved_ = false;
+    }
+
+private:
+    std::string path_;
+    bool moved_ = false;
+};
 
 }  // namespace
 
@@ -57,12 +132,18 @@ bool OutputFile::rewind(std::uint64_t offset) {
 }
 
 bool OutputFile::replace(const std::string& target, mode_t mode,
-                         std::optional<std::int64_t> modified) {
+                         std::optional<std::int64_t> modified, bool oldToTrash) {
     EngineFiles& files = engineFiles();
     if (files.truncate(fd_, static_cast<off_t>(position_)) != 0 || files.chmod(fd_, mode) != 0 ||
-        (modified && files.setTimes(fd_, *modified) != 0) || files.fsync(fd_) != 0 ||
-        files.rename(path_, target) != 0)
+        (modified && files.setTimes(fd_, *modified) != 0) || files.fsync(fd_) != 0)
         return false;
+    OldFile old;
+    if (oldToTrash && !old.keepAside(target))
+        return false;
+    if (files.rename(path_, target) != 0) {
+        old.putBack(target);
+        return false;
+    }
     placed_ = true;
     // The archive is in place: a folder that cannot be synced makes the run no less done.
     const int folder = files.open(folderOf(target), O_RDONLY | O_DIRECTORY, 0);
@@ -70,6 +151,7 @@ bool OutputFile::replace(const std::string& target, mode_t mode,
         files.fsync(folder);
         ::close(folder);
     }
+    old.toTrash(target);
     return true;
 }
 

@@ -31,8 +31,11 @@ public:
     // Goes back to `offset`; what was written after it is dropped.
     bool rewind(std::uint64_t offset);
     // Cuts anything past the position, gives the file `mode` (and `modified` when set), makes
-    // it durable and renames it over `target`, then syncs the folder as far as it can.
-    bool replace(const std::string& target, mode_t mode, std::optional<std::int64_t> modified);
+    // it durable and renames it over `target`, then syncs the folder as far as it can. With
+    // `oldToTrash` the file it replaces goes to the user's trash under its own name and path,
+    // or, when the trash does not take it, for good.
+    bool replace(const std::string& target, mode_t mode, std::optional<std::int64_t> modified,
+                 bool oldToTrash = false);
 
 private:
     int fd_ = -1;

@@ -1,7 +1,6 @@
 #include "runtime/zipengine/add/Trash.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -11,30 +10,11 @@
 #include <unistd.h>
 
 #include "runtime/zipengine/EngineFiles.h"
+#include "zip/engine/TrashEntry.h"
 
 namespace zipengine {
 
 namespace {
-
-// Percent-encoding of the path as a URI path keeps every byte and "/".
-std::string encodedPath(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' ||
-                           byte == '_' || byte == '.' || byte == '~';
-        if (plain) {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
-        }
-    }
-    return out;
-}
 
 std::string leafOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -63,7 +43,8 @@ std::string trashFolder() {
     return std::string(home != nullptr ? home : "") + "/.local/share/Trash";
 }
 
-bool moveToTrash(const std::string& path, const std::string& trash, long long deletedAt) {
+bool moveToTrash(const std::string& path, const std::string& trash, long long deletedAt,
+                 const std::string& originalPath) {
     EngineFiles& files = engineFiles();
     struct stat source {};
     struct stat target {};
@@ -71,16 +52,12 @@ bool moveToTrash(const std::string& path, const std::string& trash, long long de
         !ensurePrivateFolder(trash + "/info") || files.stat(path, source) != 0 ||
         files.stat(trash + "/files", target) != 0 || source.st_dev != target.st_dev)
         return false;
-    const std::time_t when = static_cast<std::time_t>(deletedAt);
-    std::tm local{};
-    char date[32] = {};
-    localtime_r(&when, &local);
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    const std::string& original = originalPath.empty() ? path : originalPath;
     const std::string info =
-        "[Trash Info]\nPath=" + encodedPath(path) + "\nDeletionDate=" + date + "\n";
-    const std::string leaf = leafOf(path);
+        zip::engine::TrashInfoText(original, static_cast<std::time_t>(deletedAt));
+    const std::string leaf = leafOf(original);
     for (int n = 1; n < 10000; ++n) {
-        const std::string name = n == 1 ? leaf : leaf + "." + std::to_string(n);
+        const std::string name = zip::engine::TrashedName(leaf, n);
         const std::string infoPath = trash + "/info/" + name + ".trashinfo";
         struct stat taken {};
         if (files.stat(trash + "/files/" + name, taken) == 0)

@@ -9,8 +9,11 @@ namespace zipengine {
 // The trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
 std::string trashFolder();
 
-// Moves the file at the absolute `path` to `trash`'s files/ with an info/*.trashinfo naming it.
-// Only on the same device: false when it would need a copy, or anything else fails.
-bool moveToTrash(const std::string& path, const std::string& trash, long long deletedAt);
+// Moves the file at `path` to `trash`'s files/ with an info/*.trashinfo naming it: as the file
+// at the absolute `originalPath` when one is given (its name, and where a restore puts it back),
+// else as itself, `path` then being absolute. Only on the same device: false when it would need
+// a copy, or anything else fails.
+bool moveToTrash(const std::string& path, const std::string& trash, long long deletedAt,
+                 const std::string& originalPath = {});
 
 }  // namespace zipengine

@@ -50,11 +50,12 @@ inline std::string entryBytes(const std::string& archive, const std::u16string& 
     return h.streams[0];
 }
 
-// Files left in `folder` whose names start as the engine's temporary files do.
+// Hidden files left in `folder`: the engine's temporary files and the old archive it keeps
+// beside the new one until that is in place.
 inline int temporaryFilesIn(const std::string& folder) {
     int count = 0;
     for (const auto& item : std::filesystem::directory_iterator(folder))
-        count += item.path().filename().string().rfind(".zetmp-", 0) == 0 ? 1 : 0;
+        count += item.path().filename().string().rfind('.', 0) == 0 ? 1 : 0;
     return count;
 }
 

@@ -307,6 +307,8 @@ TEST_F(HeaderRecord, ANewCommentOrEncodingKeepsTheNameAsItReads) {
         {"a:b*c|d", {}, QStringLiteral("a:b*c|d")},
         {"dir/it's", {}, QStringLiteral("dir\\it's")},
         {"tab\there", {}, QStringLiteral("tab\there")},
+        {"back\\slash.txt", {}, QStringLiteral("back\\slash.txt")},
+        {"dir/back\\slash", {}, QStringLiteral("dir\\back\\slash")},
         {"na\x8Bve.txt", upath, QString::fromUtf8("na\u00efve.up\x0F")},
     };
     const std::function<int(TZAIRec&)> changes[] = {
@@ -322,6 +324,9 @@ TEST_F(HeaderRecord, ANewCommentOrEncodingKeepsTheNameAsItReads) {
             ASSERT_EQ(record.FileName(), row.name);
             ASSERT_EQ(change(record), 0);
             EXPECT_EQ(record.FileName(), row.name);
+            if (row.extra.isEmpty()) {
+                EXPECT_EQ(record.HeaderName(), row.stored);
+            }
             owner.file.Close();
         }
     }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/ScopedUmask.h"
 #include "tests/zip/ZipBytes.h"
 #include "tests/zip/core/CoreFixture.h"
 #include "zip/archive/DosDates.h"
@@ -139,6 +140,20 @@ TEST(TZAWorkFile, AReplacementKeepsTheModeAndLeavesNoBackup) {
                   static_cast<qint32>(kNewYear2020));
         EXPECT_EQ(traced.messages.filter(QStringLiteral("Trace: Erase failed ")).size(),
                   allowUndo ? 1 : 0);
+    }
+}
+
+TEST(TZAWorkFile, ANewFileTakesTheUmaskAsItIsNow) {
+    for (const mode_t mask : {mode_t{027}, mode_t{077}, mode_t{002}}) {
+        SCOPED_TRACE(mask);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("archive.zip"));
+        const testing_support::ScopedUmask scoped(mask);
+        TracedCore traced(false);
+
+        EXPECT_EQ(replaceArchive(traced.core, target, false), 1);
+
+        EXPECT_EQ(FileSystem::headless().status(target).mode & 07777, 0666 & ~mask);
     }
 }
 

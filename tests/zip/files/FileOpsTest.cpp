@@ -25,7 +25,7 @@ public:
         ++removals;
         return headless().remove(path);
     }
-    bool moveToTrash(const QString&) override { return false; }
+    bool moveToTrash(const QString&, const QString&) override { return false; }
 
     int removals = 0;
 };

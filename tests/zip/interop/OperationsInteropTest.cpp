@@ -364,6 +364,37 @@ TEST_F(OperationsInterop, MergesKeepTheDestinationsCommentAndEncryptedEntries) {
     expectUnzipAccepts(encrypted, {"-P", "secret"});
 }
 
+// Python's zipfile on this system stores a backslash in a name as it is given: it is part of
+// the name there, not a folder. A new comment must not make a folder of it.
+TEST_F(OperationsInterop, ANewCommentKeepsABackslashOfAStoredName) {
+    if (!ready())
+        GTEST_SKIP() << "python3 or unzip is missing";
+    const QString path = dir.filePath(QStringLiteral("slash.zip"));
+    const char* const kWrite = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("back\\slash.txt", "b")
+    z.writestr("dir/plain.txt", "p")
+)";
+    const auto [status, output] = run("python3", {"-c", kWrite, path}, true);
+    ASSERT_EQ(status, 0) << output.constData();
+    const QStringList before = pythonNames(describe(path));
+    ASSERT_EQ(before, QStringList({"back\\slash.txt", "dir/plain.txt"}));
+    {
+        WorkerArchiver zip;
+        zip.SetZipFileName(path);
+        zip.SetFSpecArgs({"*"});
+        ASSERT_EQ(
+            zip.ChangeFileDetails(
+                [](TZADirRec& entry, void*) { return entry.SetFileComment("noted"); }, nullptr),
+            0);
+    }
+    const QJsonObject after = describe(path);
+    EXPECT_EQ(pythonNames(after), before);
+    for (const QJsonValue& entry : after["entries"].toArray())
+        EXPECT_EQ(entry.toArray()[kComment].toString(), QByteArray("noted").toHex());
+}
+
 // What a change does to the entries Python lists.
 enum class Effect { deleted, renamed, commented, archiveComment, added, copiedOut };
 

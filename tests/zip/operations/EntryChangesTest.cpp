@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
@@ -359,6 +360,55 @@ TEST_F(EntryChanges, RenamingOntoAnotherEntrysNameFails) {
     EXPECT_NE(zip.Rename({{"a.txt", "b.txt", {}, 0}}, 0, TZARenameOpts::zroAll), 0);
     EXPECT_EQ(testing_support::readAll(path("r.zip")), before);
     EXPECT_EQ(folder(), QStringList({"r.zip"}));
+}
+
+TEST_F(EntryChanges, ARefusedNameIsReportedOnceWithTheNameItConcerns) {
+    const std::vector<Member> twoAs = {{"a", "1"}, {"a", "2"}, {"b", "3"}};
+    struct Row {
+        const char* name;
+        std::vector<Member> members;
+        std::function<int(SeamArchiver&)> change;
+        QString text;
+    };
+    const Row rows[] = {
+        {"rename onto an entry", kThree,
+         [](SeamArchiver& zip) {
+             return zip.Rename({{"a.txt", "b.txt", {}, 0}}, 0, TZARenameOpts::zroAll);
+         },
+         "Duplicate Filename: b.txt"},
+        {"rename by spec onto an entry in another case", kThree,
+         [](SeamArchiver& zip) {
+             return zip.Rename({{"a.txt", "B.TXT", {}, 0}}, 0, TZARenameOpts::zroSpec);
+         },
+         "Duplicate Filename: B.TXT"},
+        {"comment on one of two entries of a name", twoAs,
+         [](SeamArchiver& zip) {
+             zip.SetFSpecArgs({"a"});
+             bool first = true;
+             return zip.ChangeFileDetails(
+                 [&first](TZADirRec& entry, void*) {
+                     return std::exchange(first, false) ? entry.SetFileComment("note") : 0;
+                 },
+                 nullptr);
+         },
+         "Duplicate Filename: a"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SeamArchiver zip;
+        openArchive(zip, QStringLiteral("d.zip"), storedArchive(row.members));
+        QStringList messages;
+        zip.events.OnMessage = [&](TCustomZipArchiver*, int code, const QString& text) {
+            if (code != 0)
+                messages << QString::number(code) + QStringLiteral(" ") + text;
+        };
+
+        EXPECT_EQ(row.change(zip), 11309);
+
+        EXPECT_EQ(zip.ErrCode(), 11309);
+        EXPECT_EQ(zip.ErrMessage(), row.text);
+        EXPECT_EQ(messages, QStringList({QStringLiteral("11309 ") + row.text}));
+    }
 }
 
 // Changes the file never took are not shown: the entries read as the file holds them. After a

@@ -72,8 +72,16 @@ TEST_F(FreshAccountTrash, ARewriteWritesNothingIntoTheWorkingFolder) {
             openArchive(zip, QStringLiteral("d.zip"), storedArchive(three));
             zip.SetHowToDelete(TZADeleteOpts::htdAllowUndo);
             zip.SetFSpecArgs({"b.txt"});
+            // No other trash stands in for the home trash on its own device.
+            QStringList lines;
+            zip.SetTrace(true);
+            zip.events.OnMessage = [&](TCustomZipArchiver*, int, const QString& text) {
+                lines << text;
+            };
             ASSERT_EQ(zip.Delete(), 0);
             EXPECT_EQ(namesOn(QStringLiteral("d.zip")), QStringList({"a.txt", "c.bin"}));
+            EXPECT_EQ(lines.filter(QStringLiteral("Trace: Erase failed ")).size(),
+                      row.trashed ? 0 : 1);
         }
         EXPECT_EQ(everythingIn(work.path()), QStringList());
         EXPECT_EQ(folder(), QStringList({"d.zip"}));

@@ -2,7 +2,9 @@
 // the archive is never harmed, no temporary file stays, and a failed run says so once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -21,8 +23,9 @@ protected:
         writeFile(path("in/f.txt"), textLike(2500));
     }
 
-    // One add of a disk file and a stream, to `before` (empty: no archive yet).
-    std::int32_t addTo(const std::string& before, EngineHarness& h) {
+    // One add of a disk file and a stream, to `before` (empty: no archive yet), the old
+    // archive going to the trash with `undo`.
+    std::int32_t addTo(const std::string& before, EngineHarness& h, bool undo = false) {
         const std::string archive = path("a.zip");
         std::remove(archive.c_str());
         if (!before.empty())
@@ -31,6 +34,8 @@ protected:
         h.rootFolder = u16(path("in"));
         h.inputs[0] = MemoryStream{textLike(700), 0, 0x50210000, 0, false};
         h.includes = {u"f.txt", u"0:s.txt"};
+        if (undo)
+            h.options |= zabi::kOptionAllowUndo;
         return h.run();
     }
 
@@ -67,14 +72,18 @@ protected:
 };
 
 TEST_F(EngineAddFaultTest, EachFileCallFailingInTurnLeavesTheArchiveWholeOrUntouched) {
-    for (const std::string& before :
-         {std::string(), buildArchive({entry("old", "old bytes")}, {"stub", "c"})}) {
-        SCOPED_TRACE(before.empty() ? "new archive" : "existing archive");
+    const std::string old = buildArchive({entry("old", "old bytes")}, {"stub", "c"});
+    const std::string trash = path("trash");
+    ::setenv("XDG_DATA_HOME", trash.c_str(), 1);
+    for (const auto& [before, undo] :
+         {std::pair{std::string(), false}, std::pair{old, false}, std::pair{old, true}}) {
+        SCOPED_TRACE(testing::Message() << (before.empty() ? "new archive" : "existing archive")
+                                        << (undo ? " to the trash" : ""));
         int calls = 0;
         {
             const FaultyEngineFiles counting;
             EngineHarness h;
-            ASSERT_EQ(addTo(before, h), 2);
+            ASSERT_EQ(addTo(before, h, undo), 2);
             calls = counting.calls;
         }
         ASSERT_GT(calls, 10);
@@ -86,13 +95,14 @@ TEST_F(EngineAddFaultTest, EachFileCallFailingInTurnLeavesTheArchiveWholeOrUntou
             {
                 FaultyEngineFiles files;
                 files.failCall = n;
-                result = addTo(before, h);
+                result = addTo(before, h, undo);
             }
             failed += result < 0 ? 1 : 0;
             expectWholeOrUntouched(before, result, h);
         }
         EXPECT_GT(failed, calls / 2);
     }
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(EngineAddFaultTest, RunningOutOfSpaceAfterAnyByteLeavesTheArchiveUntouched) {

@@ -2,6 +2,7 @@
 // is told, how old entries survive, and how every entry is stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tests/runtime/zipengine/AddTestSupport.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 #include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
+#include "tests/support/ScopedUmask.h"
 
 namespace {
 
@@ -503,9 +505,63 @@ TEST_F(EngineAddTest, MovedSourcesGoOnlyAfterTheArchiveIsInPlaceToTheTrashOrForG
     h.options |= zabi::kOptionMove | zabi::kOptionAllowUndo;
     h.includes = {u"a.txt"};
     ASSERT_EQ(h.run(), 1);
-    EXPECT_EQ(readFile(data + "/Trash/files/a.txt.2"), "again");
-    EXPECT_TRUE(std::filesystem::exists(data + "/Trash/info/a.txt.2.trashinfo"));
+    EXPECT_EQ(readFile(data + "/Trash/files/a.2.txt"), "again");
+    EXPECT_TRUE(std::filesystem::exists(data + "/Trash/info/a.2.txt.trashinfo"));
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(EngineAddTest, TheArchiveAnAddReplacesGoesToTheTrashUnderItsOwnName) {
+    const std::string data = path("data");
+    const std::string archive = path("plain.zip");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::vector<std::string> before;
+    for (const char* text : {"first", "second", "third"}) {
+        SCOPED_TRACE(text);
+        before.push_back(std::filesystem::exists(archive) ? readFile(archive) : std::string());
+        writeFile(path("root/a.txt"), text);
+        EngineHarness h = addingTo("plain.zip");
+        h.options |= zabi::kOptionAllowUndo;
+        h.includes = {u"a.txt"};
+        ASSERT_EQ(h.run(), 1);
+    }
+    EngineHarness final = addingTo("plain.zip");
+    final.includes = {u"a.txt"};
+    ASSERT_EQ(final.run(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+
+    // The first add made the archive: nothing was replaced, and the last one had no undo.
+    std::vector<std::string> trashed;
+    for (const auto& file : std::filesystem::directory_iterator(data + "/Trash/files"))
+        trashed.push_back(file.path().filename().string());
+    std::sort(trashed.begin(), trashed.end());
+    EXPECT_EQ(trashed, (std::vector<std::string>{"plain.2.zip", "plain.zip"}));
+    EXPECT_EQ(readFile(data + "/Trash/files/plain.zip"), before[1]);
+    EXPECT_EQ(readFile(data + "/Trash/files/plain.2.zip"), before[2]);
+    for (const std::string& name : trashed) {
+        const std::string info = readFile(data + "/Trash/info/" + name + ".trashinfo");
+        EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + archive + "\nDeletionDate=", 0), 0u) << info;
+    }
+    std::vector<std::string> beside;
+    for (const auto& file : std::filesystem::directory_iterator(path("root/..")))
+        beside.push_back(file.path().filename().string());
+    EXPECT_EQ(std::count(beside.begin(), beside.end(), "plain.zip"), 1);
+    EXPECT_EQ(std::count_if(beside.begin(), beside.end(),
+                            [](const std::string& name) { return name.rfind(".plain", 0) == 0; }),
+              0);
+}
+
+TEST_F(EngineAddTest, ANewArchiveTakesTheUmaskAsItIsNow) {
+    for (const mode_t mask : {mode_t{027}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const std::string name = "mask" + std::to_string(mask) + ".zip";
+        const testing_support::ScopedUmask scoped(mask);
+        EngineHarness h = addingTo(name);
+        h.includes = {u"a.txt"};
+        ASSERT_EQ(h.run(), 1);
+        struct stat info {};
+        ASSERT_EQ(::stat(path(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
 }
 
 TEST_F(EngineAddTest, ASourceThatCannotBeRemovedStaysAndIsReported) {

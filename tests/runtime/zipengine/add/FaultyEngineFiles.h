@@ -63,6 +63,9 @@ public:
     int rename(const std::string& from, const std::string& to) override {
         return fails() ? -1 : EngineFiles::rename(from, to);
     }
+    int link(const std::string& existing, const std::string& newPath) override {
+        return fails() ? -1 : EngineFiles::link(existing, newPath);
+    }
     int unlink(const std::string& path) override {
         return fails() ? -1 : EngineFiles::unlink(path);
     }
