@@ -287,9 +287,10 @@ def hand_made_fixtures(out):
 
 
 def expected_reads(path, every=1, password=None):
-    """Python's bytes of each entry, as size and SHA-256; with `every`, of each every-th."""
+    """Python's bytes of each entry, as size and SHA-256; with `every`, of each every-th. An entry
+    whose name holds NUL is left out, as the component refuses it."""
     with zipfile.ZipFile(path) as archive:
-        infos = archive.infolist()
+        infos = [info for info in archive.infolist() if "\0" not in info.orig_filename]
         entries = []
         for index, info in sampled(infos, every):
             data = archive.read(info, pwd=password)
