@@ -186,10 +186,11 @@ def python_fixtures(out):
 
 
 def prefixed_zip64_fixtures(work, out):
-    """Zip64 archives with 100 bytes put in front, their offsets left as written, and an archive
-    of exactly 65535 entries (counts at their escape value, no Zip64 records) whose last entry
-    comment ends in bytes that look like a Zip64 locator. Beside each, NAME.read.json holds every
-    entry's stored name and the bytes zipfile reads from it."""
+    """Zip64 archives with 100 bytes put in front, their offsets left as written, one whose
+    locator names no Zip64 end record, and an archive of exactly 65535 entries (counts at their
+    escape value, no Zip64 records) whose last entry comment ends in bytes that look like a Zip64
+    locator. Beside each, NAME.read.json holds every entry's stored name and the bytes zipfile
+    reads from it."""
     made = {}
     prefix = b"P" * 100
     if shutil.which("zip"):
@@ -218,6 +219,21 @@ def prefixed_zip64_fixtures(work, out):
                 info.comment = b"ends like a locator " + lookalike
             archive.writestr(info, b"%d" % index)
     made["py_65535_lookalike"] = 1000
+    # Zip64 end records whose locator gives its own place for the record's, which stands directly
+    # before it, as a writer that counted the record twice leaves them: zipfile reads the record
+    # from there whatever the locator says.
+    small = io.BytesIO()
+    with zipfile.ZipFile(small, "w", zipfile.ZIP_DEFLATED) as archive:
+        for index in range(3):
+            archive.writestr("z%d.txt" % index, b"miscounted %d " % index * 40)
+    written = small.getvalue()
+    _, _, _, count, _, size, offset, _ = struct.unpack("<IHHHHIIH", written[-22:])
+    record = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, size, offset)
+    locator_at = len(written) - 22 + len(record)
+    write(out, "py_zip64_locator_miscounted.zip",
+          written[:-22] + record + struct.pack("<IIQI", 0x07064B50, 0, locator_at, 1) +
+          struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0))
+    made["py_zip64_locator_miscounted"] = 1
     for name in made:
         with zipfile.ZipFile(os.path.join(out, name + ".zip")) as archive:
             read = [[stored_name(info).hex(), archive.read(info).hex()]
@@ -287,9 +303,10 @@ def hand_made_fixtures(out):
 
 
 def expected_reads(path, every=1, password=None):
-    """Python's bytes of each entry, as size and SHA-256; with `every`, of each every-th."""
+    """Python's bytes of each entry, as size and SHA-256; with `every`, of each every-th. An entry
+    whose name holds NUL is left out, as the component refuses it."""
     with zipfile.ZipFile(path) as archive:
-        infos = archive.infolist()
+        infos = [info for info in archive.infolist() if "\0" not in info.orig_filename]
         entries = []
         for index, info in sampled(infos, every):
             data = archive.read(info, pwd=password)

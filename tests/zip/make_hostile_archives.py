@@ -6,11 +6,12 @@ Usage: make_hostile_archives.py FOLDER [FOLDER ...]
 Every archive goes into each folder, named after what is wrong with it: sizes in the central
 header that differ from the local header's both ways, counts above and below the headers there
 are, forged Zip64 counts, sizes and offsets, overlapping and short extra blocks, NUL and control
-bytes in names, bytes before and after the archive, a bad signature in each kind of record, a
-Zip64 archive behind a prefix and bytes that only look like a Zip64 locator, entries sharing or
-overrunning their data, and deflate streams that end at and just past 64 KiB. A reader may refuse
-any of them; none may crash it, hang it, make it allocate beyond what the file's size bounds or
-hand out wrong bytes. Standard library only; the same archives on every run.
+bytes in names (one before the entry it would shadow), bytes before and after the archive, a bad
+signature in each kind of record, a Zip64 archive behind a prefix and bytes that only look like
+a Zip64 locator, entries sharing or overrunning their data, and deflate streams that end at and
+just past 64 KiB. A reader may refuse any of them; none may crash it, hang it, make it allocate
+beyond what the file's size bounds or hand out wrong bytes. Standard library only; the same
+archives on every run.
 """
 
 import os
@@ -193,6 +194,10 @@ def zip64_lies():
     made["zip64-locator-offset-past-end"] = build(pair(), zip64=True,
                                                   locator_lies=dict(offset=1 << 40))
     made["zip64-locator-offset-at-start"] = build(pair(), zip64=True, locator_lies=dict(offset=0))
+    # The locator's own place, as a writer that counted the record twice gives it.
+    plain = build(pair(), zip64=True)
+    made["zip64-locator-offset-names-itself"] = build(
+        pair(), zip64=True, locator_lies=dict(offset=len(plain) - 22 - 20))
     # The directory and the Zip64 end record alone, 98 bytes with 20 million entries in 1 TiB.
     record = struct.pack("<IQHHIIQQQQ", ZIP64_END, 44, 0x4B50, 0x0201, 0, 0, 20000000, 20000000,
                          1 << 40, 12)
@@ -253,6 +258,9 @@ def name_lies():
         if what == "utf8-flagged-invalid":
             e.flags = 0x800
         made["name-" + what] = build([e, Entry(b"ok.txt", b"ok")])
+    # Read up to its NUL, the first name would stand for the entry named after it.
+    made["name-nul-before-its-shadow"] = build(
+        [Entry(b"a\x00b.txt", b"substituted"), Entry(b"a", b"genuine"), Entry(b"ok.txt", b"ok")])
     made["local-name-differs"] = build([Entry(b"a.txt", b"x", local_name=b"b.txt")])
     made["duplicate-names-case"] = build([Entry(b"A.txt", b"upper"), Entry(b"a.txt", b"lower")])
     made["duplicate-names-blanks"] = build([Entry(b"abc ", b"after"), Entry(b" abc", b"before")])

@@ -99,6 +99,10 @@ engine::StoredEntryText TZAIRec::storedText() const {
     return {view(headerName_), view(comment_), view(extraField_), flag_, versionMadeBy_};
 }
 
+bool TZAIRec::NameHoldsNul() const {
+    return engine::nameHoldsNul(storedText());
+}
+
 TZAEncodingOpts TZAIRec::Encoded() const {
     return static_cast<TZAEncodingOpts>(engine::declaredEncoding(storedText()));
 }

@@ -153,6 +153,8 @@ public:
     // 24 when the local header carries the Zip64 block, 16 otherwise, 0 without flag bit 3.
     int DataDescriptorSize() const;
     quint32 Hash() const;
+    // A stored name holding NUL reads as the name before it: the archive refuses such an entry.
+    bool NameHoldsNul() const;
     // The name and its hash are decoded again on next use, as another encoding reads them.
     void ForgetDecodedName();
     TZAEncodingOpts IsEncoded() const;

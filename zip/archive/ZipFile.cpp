@@ -190,6 +190,7 @@ void TZAZipFile::loadEntries(qint64 fileSize) {
                            static_cast<std::size_t>(std::max(expectedEntries, 1)));
     const QString loading = TZACore::LoadMessage(kIdLoadingDirectory);
     const quint32 total = static_cast<quint32>(TotalEntries);
+    bool nulNameWarned = false;
     for (quint32 i = 0; i < total; ++i) {
         void* room = loadedRecords_->allocate(sizeof(TZAIRec), alignof(TZAIRec));
         RecordPtr record(new (room) TZAIRec(*this), RecordDelete{false});
@@ -198,12 +199,21 @@ void TZAZipFile::loadEntries(qint64 fileSize) {
             throw EZipArchiver::fromId(-read, true);
         if (read > 0)
             Zip64 = true;
-        TZAIRec* added = record.get();
-        entryList_.push_back(std::move(record));
-        hashList_.Add(added);
-        notify(EntryCount() - 1, kChangeAdded);
-        if (static_cast<quint64>(added->RelOffLocalHdr()) < static_cast<quint64>(sfxOffset_))
-            sfxOffset_ = static_cast<quint32>(added->RelOffLocalHdr());
+        if (static_cast<quint64>(record->RelOffLocalHdr()) < static_cast<quint64>(sfxOffset_))
+            sfxOffset_ = static_cast<quint32>(record->RelOffLocalHdr());
+        // Listed by the name before its NUL, the entry could stand for the entry of that name,
+        // and the engine could not be asked for it apart from that one: it is left out, as the
+        // engine leaves it out, and the other entries read.
+        if (record->NameHoldsNul()) {
+            if (!nulNameWarned)
+                Worker().ReportId(kZipIdStructureWarning, true);
+            nulNameWarned = true;
+        } else {
+            TZAIRec* added = record.get();
+            entryList_.push_back(std::move(record));
+            hashList_.Add(added);
+            notify(EntryCount() - 1, kChangeAdded);
+        }
         ReportProgress(2, kIdLoadingDirectory, 1, loading);
         Worker().CheckCancel();
     }

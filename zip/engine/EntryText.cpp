@@ -97,6 +97,11 @@ std::string_view UnicodeText(const StoredEntryText& entry, TextPart part) {
     return decodeUtf8(text) ? text : std::string_view();
 }
 
+bool nameHoldsNul(const StoredEntryText& entry) {
+    return entry.name.find('\0') != std::string_view::npos ||
+           UnicodeText(entry, TextPart::Name).find('\0') != std::string_view::npos;
+}
+
 TextEncoding declaredEncoding(const StoredEntryText& entry) {
     if (entry.flags & kFlagUtf8)
         return TextEncoding::Utf8;

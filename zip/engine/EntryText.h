@@ -27,6 +27,11 @@ struct StoredEntryText {
 // version 1, the CRC-32 of the stored bytes and a well-formed non-empty text; else empty.
 std::string_view UnicodeText(const StoredEntryText& entry, TextPart part);
 
+// Whether the stored name, or the text of a Unicode Path block that may stand for it, holds a
+// NUL. Such a name reads as the part before the NUL and so could shadow the entry of that name:
+// the component and the engine both refuse the entry, whatever encoding is chosen.
+bool nameHoldsNul(const StoredEntryText& entry);
+
 // The encoding the entry itself declares: flag bit 11, a Unicode block, then its host.
 TextEncoding declaredEncoding(const StoredEntryText& entry);
 

@@ -144,7 +144,9 @@ int readEntries(const std::vector<unsigned char>& bytes, std::uint64_t entries, 
     directory.entries.reserve(static_cast<std::size_t>(
         std::min<std::uint64_t>(entries, bytes.size() / kCentralSize + 1)));
     std::size_t at = 0;
-    for (std::uint64_t n = 0; n < entries; ++n) {
+    // A count above the headers the directory holds takes those it holds, as the component
+    // lists them.
+    for (std::uint64_t n = 0; n < entries && at < bytes.size(); ++n) {
         if (bytes.size() - at < kCentralSize)
             return abi::kUnexpectedEnd;
         const unsigned char* header = bytes.data() + at;
@@ -212,8 +214,6 @@ int readDirectory(const ArchiveSource& source, Directory& directory) try {
         return abi::kMultiPart;
     if (end.directorySize > end.position)
         return abi::kUnexpectedEnd;
-    if (end.entries > end.directorySize / kCentralSize)
-        return abi::kInvalidZip;
     const std::uint64_t expected = end.position - end.directorySize;
     std::uint64_t start = expected;
     unsigned char signature[4];

@@ -111,4 +111,9 @@ std::u16string decodeEntryName(const EntryRecord& entry, std::int32_t encoding,
         zip::engine::TextPart::Name, static_cast<zip::engine::TextEncoding>(encoding), codePage);
 }
 
+bool nameHoldsNul(const EntryRecord& entry) {
+    return zip::engine::nameHoldsNul(
+        {entry.name, entry.comment, entry.extra, entry.flags, entry.madeBy});
+}
+
 }  // namespace zipengine

@@ -15,6 +15,9 @@ namespace zipengine {
 std::u16string decodeEntryName(const EntryRecord& entry, std::int32_t encoding,
                                std::int32_t codePage);
 
+// Whether the entry's name holds a NUL (zip/engine/EntryText.h): the entry is refused.
+bool nameHoldsNul(const EntryRecord& entry);
+
 // A new entry's stored name and comment, and what goes with them.
 struct EncodedText {
     std::string name;

@@ -90,8 +90,11 @@ std::int32_t ExtractRun::runOn(const ArchiveSource& source) {
     conversation_.trace(archive_ + u": " + number(directory_.entries.size()) +
                         u" entries, directory at " + number(directory_.start));
     names_.reserve(directory_.entries.size());
-    for (const EntryRecord& entry : directory_.entries)
+    holdsNul_.reserve(directory_.entries.size());
+    for (const EntryRecord& entry : directory_.entries) {
         names_.push_back(decodeEntryName(entry, block_.encoding, block_.codePage));
+        holdsNul_.push_back(nameHoldsNul(entry));
+    }
     findOverlaps();
     const bool toDisk = (block_.options & abi::kOptionTest) == 0;
     const std::vector<Job> jobs = select();
@@ -153,13 +156,14 @@ std::vector<ExtractRun::Job> ExtractRun::select() {
     const auto exactlyNamed = [&](std::u16string spec) -> std::optional<std::size_t> {
         std::replace(spec.begin(), spec.end(), u'/', u'\\');
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (names_[i] == spec && !excluded(i))
+            if (!holdsNul_[i] && names_[i] == spec && !excluded(i))
                 return i;
         }
         return std::nullopt;
     };
     std::vector<Job> jobs;
     std::vector<bool> chosen(names_.size(), false);
+    std::vector<bool> refused(names_.size(), false);
     std::vector<std::u16string> specs = includes_;
     if (specs.empty())
         specs.push_back(u"*");
@@ -173,9 +177,14 @@ std::vector<ExtractRun::Job> ExtractRun::select() {
             }
         }
         bool found = false;
+        std::vector<std::size_t> refusedHere;
         for (std::size_t i = 0; i < names_.size(); ++i) {
             if (!matches(spec, i))
                 continue;
+            if (holdsNul_[i]) {
+                refusedHere.push_back(i);
+                continue;
+            }
             found = true;
             if (stream >= 0) {
                 jobs.push_back({i, stream});
@@ -183,8 +192,19 @@ std::vector<ExtractRun::Job> ExtractRun::select() {
             }
             chosen[i] = true;
         }
+        // A stream takes one entry: the refused ones it passed over matter only when it found
+        // no other.
+        if (stream < 0 || !found) {
+            for (const std::size_t i : refusedHere)
+                refused[i] = true;
+            found = found || !refusedHere.empty();
+        }
         if (!found)
             nothingFound(asGiven);
+    }
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        if (refused[i])
+            skip(names_[i], abi::kInvalidStructure, abi::kSkipBadName);
     }
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         if (chosen[i])

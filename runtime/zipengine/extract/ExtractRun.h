@@ -60,6 +60,9 @@ private:
     const ArchiveSource* source_ = nullptr;
     Directory directory_;
     std::vector<std::u16string> names_;
+    // A name holding NUL shows as the name it begins with and may stand before the entry of
+    // that name: such an entry is never taken.
+    std::vector<bool> holdsNul_;
     std::vector<std::uint64_t> limits_;  // 0: refused as overlapping
     std::int32_t passwordRequests_ = 0;
     bool skipEncrypted_ = false;

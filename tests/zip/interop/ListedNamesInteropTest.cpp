@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <vector>
 
 #include "runtime/zipengine/archive/ArchiveSource.h"
 #include "runtime/zipengine/archive/CentralDirectory.h"
@@ -118,6 +119,8 @@ TEST_P(ListedNamesInterop, TheEngineNamesEveryEntryAsTheComponentListsIt) {
     const zipengine::FileSource source(archivePath(GetParam().name).toStdString());
     zipengine::Directory directory;
     ASSERT_EQ(zipengine::readDirectory(source, directory), 0);
+    // The engine never takes an entry whose name holds NUL, and the component does not list it.
+    std::erase_if(directory.entries, zipengine::nameHoldsNul);
     ASSERT_EQ(static_cast<std::size_t>(zip_.Count()), directory.entries.size());
     int differing = 0;
     for (int i = 0; i < zip_.Count(); ++i) {

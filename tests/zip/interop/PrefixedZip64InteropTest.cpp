@@ -1,7 +1,8 @@
 // Archives that unzip or Python read and the component once refused: Zip64 archives with 100
-// bytes put in front of them and their offsets left as written, and a 65535-entry archive (its
-// counts at the escape value, no Zip64 records) whose last entry comment ends in bytes that look
-// like a Zip64 locator. Each lists as Python lists it, every entry passes the engine's test, and
+// bytes put in front of them and their offsets left as written, one whose locator names no Zip64
+// end record while the record stands directly before it, and a 65535-entry archive (its counts at
+// the escape value, no Zip64 records) whose last entry comment ends in bytes that look like a
+// Zip64 locator. Each lists as Python lists it, every entry passes the engine's test, and
 // an entry taken through the stream gives the bytes Python reads.
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ TEST(PrefixedZip64Interop, EveryEntryListsAndReadsAsPythonReadsIt) {
         {"zip_fz_stdin_prefixed", true, 1},
         {"py_many_prefixed", false, 1},
         {"py_65535_lookalike", false, 0},
+        {"py_zip64_locator_miscounted", false, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

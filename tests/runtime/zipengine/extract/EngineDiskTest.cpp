@@ -63,17 +63,23 @@ TEST_F(EngineDiskTest, EntriesLandUnderTheBaseFolderWithOrWithoutTheirFolders) {
 }
 
 TEST_F(EngineDiskTest, NamesThatCouldReachOutsideTheBaseFolderWriteNothing) {
-    const std::string names[] = {"/abs.txt",  "../x.txt",
-                                 "..\\x.txt", "a/../../x.txt",
-                                 "C:x.txt",   std::string("../x.txt\0.txt", 13),
-                                 "a\x01.txt", "dir/../../../x.txt"};
-    for (const std::string& name : names) {
+    // A name holding NUL is refused before its path is looked at, as a fault of the archive.
+    const std::pair<std::string, std::int32_t> names[] = {
+        {"/abs.txt", zabi::kInvalidName},
+        {"../x.txt", zabi::kInvalidName},
+        {"..\\x.txt", zabi::kInvalidName},
+        {"a/../../x.txt", zabi::kInvalidName},
+        {"C:x.txt", zabi::kInvalidName},
+        {std::string("../x.txt\0.txt", 13), zabi::kInvalidStructure},
+        {"a\x01.txt", zabi::kInvalidName},
+        {"dir/../../../x.txt", zabi::kInvalidName}};
+    for (const auto& [name, code] : names) {
         SCOPED_TRACE(name);
         EngineHarness h = diskRun({entry(name, "evil")});
         EXPECT_EQ(h.run(), 0);
         const auto skipped = h.eventsOf(zabi::kSkipped);
         ASSERT_EQ(skipped.size(), 1u);
-        EXPECT_EQ(skipped[0].argument1, zabi::kInvalidName);
+        EXPECT_EQ(skipped[0].argument1, code);
         EXPECT_EQ(skipped[0].argument2, zabi::kSkipBadName + 1);
         EXPECT_TRUE(listing(base()).empty());
         EXPECT_TRUE(listing(outside()).empty());

@@ -65,7 +65,10 @@ TEST_F(EngineStreamTest, AStreamTargetTakesTheEntryNamedExactlyAsAskedBeforeAnyM
         {"slash for backslash", {"dir/x.txt", "dir/X.txt"}, u"0:dir/X.txt", "dir/X.txt"},
         {"no-break space", {"lead.txt", "\xA0lead.txt"}, u"0:\u00A0lead.txt", "\xA0lead.txt"},
         {"Unix UTF-8", {"caf\xC3\xA9.tap"}, u"0:caf\u00E9.tap", "caf\xC3\xA9.tap"},
-        {"a NUL ends the name", {std::string("a\0b.txt", 7)}, u"0:a", std::string("a\0b.txt", 7)},
+        {"a name holding NUL before the name it begins with",
+         {std::string("a\0b.txt", 7), "a"},
+         u"0:a",
+         "a"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
