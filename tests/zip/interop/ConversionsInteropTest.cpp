@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
@@ -77,7 +79,7 @@ protected:
     void SetUp() override {
         if (!haveZipTool())
             GTEST_SKIP() << "zip is not installed";
-        qputenv("XDG_DATA_HOME", trash.path().toUtf8());
+        dataHome.emplace("XDG_DATA_HOME", trash.path().toStdString());
         QStringList arguments = {"-q", path("a.zip")};
         arguments << writeSpanSources(QDir(dir.path()));
         QProcess maker;
@@ -92,7 +94,6 @@ protected:
         stub.close();
         zip.SetSFXPath(path("ZASFX.BIN"));
     }
-    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     // unzip tests it without a word about bytes before the archive; Python reads the entries.
     void expectWhole(const QString& archive, const QJsonObject& entries) {
@@ -105,6 +106,7 @@ protected:
     }
 
     QTemporaryDir trash;
+    std::optional<testing_support::ScopedEnvironmentVariable> dataHome;
     QTemporaryDir dir;
     QJsonObject source;
     WorkerArchiver zip;

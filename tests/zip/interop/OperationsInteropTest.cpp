@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/InteropTools.h"
 #include "tests/zip/interop/ZipinfoListing.h"
@@ -87,9 +88,6 @@ QStringList pythonNames(const QJsonObject& described) {
 
 class OperationsInterop : public ::testing::Test {
 protected:
-    OperationsInterop() { qputenv("XDG_DATA_HOME", trash.path().toUtf8()); }
-    ~OperationsInterop() override { qunsetenv("XDG_DATA_HOME"); }
-
     QString copyOf(const QString& name) {
         const QString path = dir.filePath(name + ".zip");
         QFile::remove(path);
@@ -105,6 +103,8 @@ protected:
 
     QTemporaryDir dir;
     QTemporaryDir trash;
+    testing_support::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME",
+                                                        trash.path().toStdString()};
 };
 
 // Python's 70000 entries alone: under load the other fixtures together take as long.

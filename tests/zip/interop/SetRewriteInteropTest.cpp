@@ -8,8 +8,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 #include "tests/support/FileContent.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/StoredArchive.h"
@@ -92,11 +94,10 @@ protected:
         if (!haveZipTool())
             GTEST_SKIP() << "zip is not installed";
         ASSERT_TRUE(data_.addBuiltZipEngine());
-        qputenv("XDG_DATA_HOME", trash_.path().toUtf8());
+        dataHome_.emplace("XDG_DATA_HOME", trash_.path().toStdString());
         ASSERT_TRUE(writeFile(QDir(sources_.path()).filePath("added.txt"),
                               QByteArray("a line added to the set\n").repeated(400)));
     }
-    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
     QString path(const QString& name) const { return QDir(work_.path()).filePath(name); }
     QStringList folder() const {
         QStringList names = QDir(work_.path()).entryList(QDir::Files | QDir::Hidden);
@@ -125,6 +126,7 @@ protected:
 
     TempDataFolder data_;
     QTemporaryDir trash_;
+    std::optional<testing_support::ScopedEnvironmentVariable> dataHome_;
     QTemporaryDir work_;
     QTemporaryDir sources_;
     QTemporaryDir scratch_;

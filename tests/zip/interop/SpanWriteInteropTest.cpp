@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <optional>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
 #include "zip/archive/ZipFile.h"
@@ -48,9 +50,8 @@ protected:
     void SetUp() override {
         if (!haveZipTool())
             GTEST_SKIP() << "zip is not installed";
-        qputenv("XDG_DATA_HOME", trash.path().toUtf8());
+        dataHome.emplace("XDG_DATA_HOME", trash.path().toStdString());
     }
-    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     // Joined, the set passes unzip and Python and holds the source's entries.
     void expectSameAsSource(const QString& set, const QString& source, bool password) {
@@ -68,6 +69,7 @@ protected:
     }
 
     QTemporaryDir trash;
+    std::optional<testing_support::ScopedEnvironmentVariable> dataHome;
     QTemporaryDir dir;
 };
 

@@ -11,9 +11,11 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <map>
+#include <optional>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/zip/OperatorArchiver.h"
@@ -51,9 +53,8 @@ protected:
         if (!haveZipTool())
             GTEST_SKIP() << "zip is not installed";
         ASSERT_TRUE(data_.addBuiltZipEngine());
-        qputenv("XDG_DATA_HOME", trash_.path().toUtf8());
+        dataHome_.emplace("XDG_DATA_HOME", trash_.path().toStdString());
     }
-    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
 
     // The span sources zipped and converted by `zip` into prog.exe beside its parts in
     // `folder`, with `added.txt` to add; `expected` gets what Python reads from the archive.
@@ -120,6 +121,7 @@ protected:
     static inline const QByteArray kAdded = QByteArray("a line added to the set\n").repeated(500);
     TempDataFolder data_;
     QTemporaryDir trash_;
+    std::optional<testing_support::ScopedEnvironmentVariable> dataHome_;
 };
 
 TEST_F(SpannedAddInterop, TheEnginesAddToASetHoldsTheOldEntriesAndTheNewOne) {

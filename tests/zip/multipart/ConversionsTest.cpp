@@ -13,6 +13,7 @@
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
@@ -57,9 +58,6 @@ QByteArray preparedStub(qint64 size = 40 * 1024) {
 
 class Conversions : public ::testing::Test {
 protected:
-    Conversions() { qputenv("XDG_DATA_HOME", trash.path().toUtf8()); }
-    ~Conversions() override { qunsetenv("XDG_DATA_HOME"); }
-
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     QStringList folder() const {
         QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -80,6 +78,8 @@ protected:
     }
 
     QTemporaryDir trash;
+    testing_support::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME",
+                                                        trash.path().toStdString()};
     QTemporaryDir dir;
     SeamArchiver zip;
 };

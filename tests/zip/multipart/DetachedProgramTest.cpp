@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/ZipBytes.h"
@@ -63,7 +64,6 @@ TEST(DetachedProgram, TheExtraBlocksAnExtractorNeedsAreKeptInTheirOrder) {
 class DetachedProgramWrite : public ::testing::Test {
 protected:
     DetachedProgramWrite() {
-        qputenv("XDG_DATA_HOME", trash.path().toUtf8());
         QFile source(path("source.zip"));
         source.open(QIODevice::WriteOnly);
         source.write(storedArchive(kMembers, {}, "set comment"));
@@ -71,12 +71,13 @@ protected:
         writer.SetMinFreeVolumeSize(512);
         writer.SetMaxVolumeSize(1024);
     }
-    ~DetachedProgramWrite() override { qunsetenv("XDG_DATA_HOME"); }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
 
     const std::vector<Member> kMembers = {
         {"first.bin", filled(1500, 5)}, {"second.txt", filled(900, 6)}, {"third", "3"}};
     QTemporaryDir trash;
+    testing_support::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME",
+                                                        trash.path().toStdString()};
     QTemporaryDir dir;
     WorkerArchiver writer;
 };

@@ -16,6 +16,7 @@
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/FileContent.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
@@ -56,9 +57,6 @@ QStringList entriesOf(const std::vector<Member>& members) {
 
 class SetRewrite : public ::testing::Test {
 public:
-    SetRewrite() { qputenv("XDG_DATA_HOME", trash.path().toUtf8()); }
-    ~SetRewrite() override { qunsetenv("XDG_DATA_HOME"); }
-
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     QStringList folder() const {
         QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -108,6 +106,8 @@ public:
     }
 
     QTemporaryDir trash;
+    testing_support::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME",
+                                                        trash.path().toStdString()};
     QTemporaryDir dir;
     QTemporaryDir scratch;
 };

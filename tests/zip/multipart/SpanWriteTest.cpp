@@ -15,6 +15,7 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/FileContent.h"
 #include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/multipart/StoredEntries.h"
@@ -51,7 +52,6 @@ private:
 class SpanWrite : public ::testing::Test {
 protected:
     SpanWrite() {
-        qputenv("XDG_DATA_HOME", trash.path().toUtf8());
         QFile source(path("source.zip"));
         source.open(QIODevice::WriteOnly);
         source.write(storedArchive(kMembers, {}, "set comment"));
@@ -93,9 +93,9 @@ protected:
         }
     }
 
-    ~SpanWrite() override { qunsetenv("XDG_DATA_HOME"); }
-
     QTemporaryDir trash;
+    testing_support::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME",
+                                                        trash.path().toStdString()};
     QTemporaryDir dir;
     WorkerArchiver zip;
 };

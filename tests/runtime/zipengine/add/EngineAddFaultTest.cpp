@@ -11,6 +11,7 @@
 #include "tests/runtime/zipengine/AddTestSupport.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 #include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ protected:
 TEST_F(EngineAddFaultTest, EachFileCallFailingInTurnLeavesTheArchiveWholeOrUntouched) {
     const std::string old = buildArchive({entry("old", "old bytes")}, {"stub", "c"});
     const std::string trash = path("trash");
-    ::setenv("XDG_DATA_HOME", trash.c_str(), 1);
+    const testing_support::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", trash);
     for (const auto& [before, undo] :
          {std::pair{std::string(), false}, std::pair{old, false}, std::pair{old, true}}) {
         SCOPED_TRACE(testing::Message() << (before.empty() ? "new archive" : "existing archive")
@@ -102,7 +103,6 @@ TEST_F(EngineAddFaultTest, EachFileCallFailingInTurnLeavesTheArchiveWholeOrUntou
         }
         EXPECT_GT(failed, calls / 2);
     }
-    ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(EngineAddFaultTest, RunningOutOfSpaceAfterAnyByteLeavesTheArchiveUntouched) {

@@ -14,6 +14,7 @@
 #include "tests/runtime/zipengine/AddTestSupport.h"
 #include "tests/runtime/zipengine/TestArchive.h"
 #include "tests/runtime/zipengine/add/FaultyEngineFiles.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/ScopedUmask.h"
 
 namespace {
@@ -472,7 +473,7 @@ TEST_F(EngineAddTest, MovedSourcesGoOnlyAfterTheArchiveIsInPlaceToTheTrashOrForG
     const std::string data = path("data");
     const std::string a = path("root/a.txt");
     const std::string c = path("root/sub/deep/c.txt");
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const testing_support::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", data);
     for (const bool undo : {false, true}) {
         SCOPED_TRACE(undo);
         writeFile(a, "move me");
@@ -507,13 +508,12 @@ TEST_F(EngineAddTest, MovedSourcesGoOnlyAfterTheArchiveIsInPlaceToTheTrashOrForG
     ASSERT_EQ(h.run(), 1);
     EXPECT_EQ(readFile(data + "/Trash/files/a.2.txt"), "again");
     EXPECT_TRUE(std::filesystem::exists(data + "/Trash/info/a.2.txt.trashinfo"));
-    ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(EngineAddTest, TheArchiveAnAddReplacesGoesToTheTrashUnderItsOwnName) {
     const std::string data = path("data");
     const std::string archive = path("plain.zip");
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const testing_support::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", data);
     std::vector<std::string> before;
     for (const char* text : {"first", "second", "third"}) {
         SCOPED_TRACE(text);
@@ -527,7 +527,6 @@ TEST_F(EngineAddTest, TheArchiveAnAddReplacesGoesToTheTrashUnderItsOwnName) {
     EngineHarness final = addingTo("plain.zip");
     final.includes = {u"a.txt"};
     ASSERT_EQ(final.run(), 1);
-    ::unsetenv("XDG_DATA_HOME");
 
     // The first add made the archive: nothing was replaced, and the last one had no undo.
     std::vector<std::string> trashed;
