@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-#include <algorithm>
-#include <optional>
+#include <cstdint>
 #include <vector>
 
 #include "controls/entry/numeric/NumericEdit.h"
@@ -30,20 +29,7 @@ struct AxisCase {
     const char* subPage;
     const char* grid;
     bool columns;
-    // The page's own cap on the first breakpoint, applied after the dialog's writes.
-    std::optional<double> firstAtMost = std::nullopt;
 };
-
-// What the module must hold for a breakpoint the dialog showed as `value`: the value itself,
-// unless the program's limits for the axis move it.
-double kept(double value, const TZulVector& axis, std::size_t index,
-            std::optional<double> firstAtMost) {
-    if (!axis.DisableLimits() && (axis.ValueMin() != 0 || axis.ValueMax() != 0))
-        value = std::clamp(value, axis.ValueMin(), axis.ValueMax());
-    if (index == 0 && firstAtMost)
-        value = std::min(value, *firstAtMost);
-    return value;
-}
 
 class AdvanceBreakpoints : public ::testing::TestWithParam<AxisCase> {
 protected:
@@ -51,9 +37,10 @@ protected:
 };
 
 // The breakpoint dialog with only its third field changed, to a value between its neighbours:
-// every other breakpoint reaches the module as the dialog showed it, unless the program's limits
-// for the axis move it, and the header shows what the module holds, read anew. The conversions
-// between the shown and the raw values go both ways without a step lost.
+// every other breakpoint reaches the module exactly as the dialog showed it, and the header shows
+// what the module holds, read anew. The conversions between the shown and the raw values go both
+// ways without a step lost, and the shipped breakpoints lie inside the limits the program sets
+// for their axis, the 313 page's 400 rpm cap on the first one included, so neither moves one.
 TEST_P(AdvanceBreakpoints, OkWithOneFieldChangedWritesTheOthersBackAsShown) {
     const AxisCase& c = GetParam();
     PageOnModule page(c.scenario ? shippedScenario(c.scenario) : protozul::defaultProfile(), c.page,
@@ -63,6 +50,8 @@ TEST_P(AdvanceBreakpoints, OkWithOneFieldChangedWritesTheOthersBackAsShown) {
     const controls::TGridReference& across = c.columns ? map.RowReferences() : map.ColReferences();
     TZulVector* breakpoints = axis.Data();
     ASSERT_NE(breakpoints, nullptr);
+    const std::vector<std::int32_t> rawBefore(breakpoints->RawValues().begin(),
+                                              breakpoints->RawValues().end());
     constexpr std::size_t kChanged = 2;
     std::vector<QString> shown;
     testing_support::ScriptedModalDialogs modal;
@@ -91,8 +80,8 @@ TEST_P(AdvanceBreakpoints, OkWithOneFieldChangedWritesTheOthersBackAsShown) {
         ASSERT_TRUE(breakpoints->GetData(held, int(i)));
         if (i != kChanged) {
             const double value = platform::textToFloat(shown[i]).value_or(-1);
-            EXPECT_EQ(platform::floatToText(held),
-                      platform::floatToText(kept(value, *breakpoints, i, c.firstAtMost)));
+            EXPECT_EQ(platform::floatToText(held), platform::floatToText(value));
+            EXPECT_EQ(breakpoints->RawValues()[i], rawBefore[i]) << "not even one raw step off";
         }
         const int header = first + int(i);
         const QString cell = c.columns ? map.CellText(header, 0) : map.CellText(0, header);
@@ -103,7 +92,7 @@ TEST_P(AdvanceBreakpoints, OkWithOneFieldChangedWritesTheOthersBackAsShown) {
 INSTANTIATE_TEST_SUITE_P(
     Maps, AdvanceBreakpoints,
     ::testing::Values(AxisCase{"Demo313Rpm", nullptr, "TabSheet313", "PageControlZul313N",
-                               "TabSheetConf313N", "MappaAnticipi313", true, 400},
+                               "TabSheetConf313N", "MappaAnticipi313", true},
                       AxisCase{"Demo313Throttle", nullptr, "TabSheet313", "PageControlZul313N",
                                "TabSheetConf313N", "MappaAnticipi313", false},
                       AxisCase{"Tap307Rpm", "Tap307-40", "TabSheet307_308", "PageControl307",
