@@ -30,14 +30,12 @@ namespace app {
 namespace {
 
 constexpr QPoint kDesignedPosition(100, 200);
-// The gauges and number labels keep these tops in both arrangements. Each number sits on the
-// lower part of its dial, clear of the scale's marks and numbers: the speed in the gap below
-// the unit, the trimmer's voltage between the hub and the "%" and "0".
+// The gauges and the speed keep these tops in both arrangements. The speed sits on the lower
+// part of its dial, in the gap of the scale below the unit, where the needle never goes.
 constexpr int kGaugeGiriTop = 8;
 constexpr int kGaugeTrimmerTop = 215;
 constexpr int kLabelGiriTop = kGaugeGiriTop + 158;
 constexpr QSize kLabelGiriSize(56, 24);
-constexpr int kLabelTrimmerTop = kGaugeTrimmerTop + 76;
 constexpr QSize kLabelTrimmerSize(50, 18);
 constexpr int kPanelWidth = 257;
 constexpr int kPanelAnticipoHeight = 63;
@@ -138,7 +136,7 @@ void TFormVisualizza::arrange(const LiveWindowArrangement& arrangement) {
     labelRpm_->move(arrangement.labelRpmLeft, labelRpm_->y());
     labelGiri_->move(arrangement.labelGiriLeft, labelGiri_->y());
     gaugeTrimmer_->move(arrangement.gaugeTrimmer);
-    labelTrimmer_->move(arrangement.labelTrimmerLeft, labelTrimmer_->y());
+    labelTrimmer_->move(arrangement.labelTrimmer);
     panelTps_->move(arrangement.panelTps);
     panelAnticipo_->move(arrangement.panelAnticipo);
     panelFlags_->move(arrangement.panelFlags);
@@ -187,14 +185,13 @@ void TFormVisualizza::buildGauges() {
 
     labelGiri_ = &colouredNumber(*this, QStringLiteral("LabelGiri"),
                                  QRect(QPoint(0, kLabelGiriTop), kLabelGiriSize), kRpmColour);
-    labelGiri_->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
+    labelGiri_->setFont(pixelFont(QStringLiteral("Tahoma"), 19, false));
     labelRpm_ = new QLabel(QStringLiteral("rpm"), this);
     labelRpm_->setObjectName(QStringLiteral("Labelrpm"));
     labelRpm_->setGeometry(0, kLabelGiriTop, 40, 24);
     labelRpm_->hide();
-    labelTrimmer_ =
-        &colouredNumber(*this, QStringLiteral("LabelTrimmer"),
-                        QRect(QPoint(0, kLabelTrimmerTop), kLabelTrimmerSize), kTrimmerColour);
+    labelTrimmer_ = &colouredNumber(*this, QStringLiteral("LabelTrimmer"),
+                                    QRect(QPoint(), kLabelTrimmerSize), kTrimmerColour);
     labelTrimmer_->setFont(pixelFont(QStringLiteral("Tahoma"), 14, true));
 }
 

@@ -4,12 +4,13 @@ namespace app {
 
 namespace {
 
-// The vertical arrangement stacks the panels under the gauges; the horizontal one puts them
-// beside the gauges, the advance panel overlapping the throttle panel's top by a few pixels.
+// The vertical arrangement stacks the panels under the gauges, the trimmer's voltage right of
+// its dial; the horizontal one puts the panels beside the gauges, the advance panel overlapping
+// the throttle panel's top by a few pixels, and the voltage under the dial.
 constexpr LiveWindowArrangement kVertical{.gaugeGiriLeft = 31,
                                           .labelRpmLeft = 90,
                                           .labelGiriLeft = 102,
-                                          .labelTrimmerLeft = 103,
+                                          .labelTrimmer = {205, 327},
                                           .gaugeTrimmer = {60, 215},
                                           .panelTps = {0, 360},
                                           .panelAnticipo = {0, 440},
@@ -18,7 +19,7 @@ constexpr LiveWindowArrangement kVertical{.gaugeGiriLeft = 31,
 constexpr LiveWindowArrangement kHorizontal{.gaugeGiriLeft = 3,
                                             .labelRpmLeft = 62,
                                             .labelGiriLeft = 75,
-                                            .labelTrimmerLeft = 74,
+                                            .labelTrimmer = {74, 360},
                                             .gaugeTrimmer = {30, 215},
                                             .panelTps = {177, 273},
                                             .panelAnticipo = {177, 215},

@@ -6,13 +6,15 @@
 
 namespace app {
 
-// Where the live-value window's parts stand in one of its two arrangements. The gauges and
-// number labels keep their tops; only their lefts move.
+// Where the live-value window's parts stand in one of its two arrangements. The speed gauge and
+// its labels keep their tops; only their lefts move.
 struct LiveWindowArrangement {
     int gaugeGiriLeft;
     int labelRpmLeft;
     int labelGiriLeft;
-    int labelTrimmerLeft;
+    // The trimmer's voltage stands off its dial, beside the scale's gap: on the dial every place
+    // clear of the marks lies on the needle's path somewhere in its travel.
+    QPoint labelTrimmer;
     QPoint gaugeTrimmer;
     QPoint panelTps;
     QPoint panelAnticipo;

@@ -56,8 +56,29 @@ bool isDialFace(QRgb pixel) {
     return qAlpha(pixel) == 255 && std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= kFace;
 }
 
+// The pixels of `box` (dial coordinates) that the needle covers somewhere in its travel: drawn at
+// both ends and in the middle, where a needle sweeping past a box crosses it. The gauge shows its
+// own value again afterwards.
+int needlePixelsIn(controls::TZULGauge& gauge, const QRect& box) {
+    const int shown = gauge.Value();
+    const QImage dial = gauge.DialImage().Image().convertToFormat(QImage::Format_ARGB32);
+    const QRect inside = box & dial.rect();
+    int covered = 0;
+    for (const int value : {0, gauge.MaxValue() / 2, gauge.MaxValue()}) {
+        gauge.SetValue(value);
+        const QImage drawn = gauge.Picture().Image().convertToFormat(QImage::Format_ARGB32);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (drawn.pixel(x, y) != dial.pixel(x, y))
+                    ++covered;
+    }
+    gauge.SetValue(shown);
+    return covered;
+}
+
 // A number shown on a gauge lies over it by design: true, with the faults it makes, for a label
-// over a gauge. Its text must lie on the dial's face and cover none of the dial's marks.
+// over a gauge. Its text must lie on the dial's face and cover none of the dial's marks, and no
+// needle position may reach into its box.
 bool dialNumberFaults(const QWidget& first, const QWidget& second, QStringList& faults) {
     const auto* gauge = qobject_cast<const controls::TZULGauge*>(&first);
     const auto* label = qobject_cast<const QLabel*>(&second);
@@ -85,6 +106,12 @@ bool dialNumberFaults(const QWidget& first, const QWidget& second, QStringList& 
                       .arg(nameOf(*label), label->text())
                       .arg(covered)
                       .arg(nameOf(*gauge));
+    const int needle = needlePixelsIn(const_cast<controls::TZULGauge&>(*gauge),
+                                      label->geometry().translated(-gauge->pos()));
+    if (needle > 0)
+        faults << QStringLiteral("%1: the needle of %2 covers %3 pixels of its box")
+                      .arg(nameOf(*label), nameOf(*gauge))
+                      .arg(needle);
     return true;
 }
 

@@ -18,8 +18,9 @@ namespace page_finish {
 
 // What spoils the look of `page` as it shows now, one line each: a visible control, satellites
 // included, reaching outside its parent; two visible siblings overlapping, but for a number on
-// a gauge, whose text must then cover nothing of the dial but its face; a caption wider than
-// its control; a grid header wider than its cell. Empty when the page is finished.
+// a gauge, whose text must then cover nothing of the dial but its face and whose box no needle
+// position reaches; a caption wider than its control; a grid header wider than its cell. Empty
+// when the page is finished.
 QStringList finishFaults(const QWidget& page);
 
 // The language catalogue the program ships in its data folder.

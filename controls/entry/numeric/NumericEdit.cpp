@@ -2,6 +2,7 @@
 
 #include "controls/base/FocusMoves.h"
 #include "controls/entry/ClipboardKeys.h"
+#include "controls/entry/ClipboardMouse.h"
 #include "controls/entry/numeric/TypedIntoField.h"
 #include "platform/text/NumberText.h"
 
@@ -17,10 +18,8 @@ platform::FormatSettings format() {
 
 TNumericEdit::TNumericEdit(QWidget* parent)
     : ControlBase(parent), SkinMembers(*this, asShapeFixedWidth) {
-    // What is typed goes through the key filter alone: no input method composes around it and
-    // nothing is dropped in.
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    setAcceptDrops(false);
+    // What is typed, pasted by the mouse or dropped goes through the key filter, or nowhere.
+    new ClipboardMouse(*this, *this);
     setText(QStringLiteral("0"));
 }
 

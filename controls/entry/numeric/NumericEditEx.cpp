@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/entry/ClipboardKeys.h"
+#include "controls/entry/ClipboardMouse.h"
 #include "controls/entry/numeric/TypedIntoField.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
@@ -25,9 +26,8 @@ platform::FormatSettings format() {
 
 TNumericEditEx::TNumericEditEx(QWidget* parent)
     : ControlBase(parent), GuardedEdit(*this, *this), SkinMembers(*this, asImage) {
-    // What is typed goes through the key filter alone.
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    setAcceptDrops(false);
+    // What is typed, pasted by the mouse or dropped goes through the key filter, or nowhere.
+    new ClipboardMouse(*this, *this);
     setText(QStringLiteral("0"));
     setWidth(kInitialWidth);
     fitHeight();

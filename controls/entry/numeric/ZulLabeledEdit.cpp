@@ -7,6 +7,7 @@
 
 #include "controls/base/FocusMoves.h"
 #include "controls/entry/ClipboardKeys.h"
+#include "controls/entry/ClipboardMouse.h"
 #include "controls/entry/numeric/TypedIntoField.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
@@ -29,6 +30,8 @@ platform::FormatSettings format() {
 
 TZulLabeledEdit::TZulLabeledEdit(QWidget* parent)
     : ControlBase(parent), SkinMembers(*this, asShapeFixedWidth) {
+    // What is typed, pasted by the mouse or dropped goes through the key filter, or nowhere.
+    new ClipboardMouse(*this, *this);
     label_ = new AutoSizeLabel(this);
     label_->setObjectName(QStringLiteral("SubLabel"));
     label_->SetCaption(objectName());

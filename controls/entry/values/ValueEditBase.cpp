@@ -8,6 +8,7 @@
 #include "controls/base/DataBinding.h"
 #include "controls/base/FocusMoves.h"
 #include "controls/entry/ClipboardKeys.h"
+#include "controls/entry/ClipboardMouse.h"
 #include "controls/entry/EditAlignment.h"
 #include "controls/entry/numeric/NumericRules.h"
 #include "device/link/protocol/ProtocolInstance.h"
@@ -31,9 +32,8 @@ platform::FormatSettings format() {
 }  // namespace
 
 ValueEditBase::ValueEditBase(QWidget* parent) : ControlBase(parent) {
-    // What is typed goes through the key filter alone.
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    setAcceptDrops(false);
+    // What is typed, pasted by the mouse or dropped goes through the key filter, or nowhere.
+    new ClipboardMouse(*this, *this);
     setText(QStringLiteral("0"));
     setAlignment(editAlignment(alignment_));
     setBounds(x(), y(), kInitialWidth, kInitialHeight);

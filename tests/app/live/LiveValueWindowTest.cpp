@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <chrono>
+#include <tuple>
 #include <vector>
 
 #include "app/live/FormVisualizza.h"
@@ -89,6 +91,9 @@ TEST_F(Panel, IsBuiltAsAFloatingToolWindowWithEveryPartNamedAndSized) {
           "Sfasamento1", "Sfasamento2"})
         EXPECT_NE(panel.component<QLabel>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(panel.component(QStringLiteral("Labelrpm"))->isHidden());
+    const QFont speed = panel.component(QStringLiteral("LabelGiri"))->font();
+    EXPECT_EQ(std::tuple(speed.family(), speed.pixelSize(), speed.bold()),
+              std::tuple(QStringLiteral("Tahoma"), 19, false));
     EXPECT_FALSE(panel.component(QStringLiteral("GaugeTrimmer"))->isEnabled());
     EXPECT_LT(panel.component(QStringLiteral("GaugeGiriOld"))->x(), -10000);
     EXPECT_EQ(panel.component<QProgressBar>(QStringLiteral("ProgressBarTPS"))->value(), 0);
@@ -211,13 +216,13 @@ TEST_F(Panel, ALitLampShowsRed) {
 TEST_F(Panel, ArrangesItselfVerticallyAndHorizontally) {
     const struct {
         bool vertical;
-        int gaugeGiri, labelRpm, labelGiri, labelTrimmer;
-        QPoint gaugeTrimmer, panelTps, panelAnticipo, panelFlags;
+        int gaugeGiri, labelRpm, labelGiri;
+        QPoint labelTrimmer, gaugeTrimmer, panelTps, panelAnticipo, panelFlags;
         QSize window;
     } arrangements[] = {
-        {true, 31, 90, 102, 103, {60, 215}, {0, 360}, {0, 440}, {16, 503}, {263, 655}},
-        {false, 3, 62, 75, 74, {30, 215}, {177, 273}, {177, 215}, {204, 36}, {443, 390}},
-        {true, 31, 90, 102, 103, {60, 215}, {0, 360}, {0, 440}, {16, 503}, {263, 655}},
+        {true, 31, 90, 102, {205, 327}, {60, 215}, {0, 360}, {0, 440}, {16, 503}, {263, 655}},
+        {false, 3, 62, 75, {74, 360}, {30, 215}, {177, 273}, {177, 215}, {204, 36}, {443, 390}},
+        {true, 31, 90, 102, {205, 327}, {60, 215}, {0, 360}, {0, 440}, {16, 503}, {263, 655}},
     };
     const int gaugeTop = panel.component(QStringLiteral("GaugeGiri"))->y();
     const int numberTop = panel.component(QStringLiteral("LabelGiri"))->y();
@@ -231,7 +236,7 @@ TEST_F(Panel, ArrangesItselfVerticallyAndHorizontally) {
         EXPECT_EQ(at("GaugeGiri"), QPoint(a.gaugeGiri, gaugeTop));
         EXPECT_EQ(at("Labelrpm").x(), a.labelRpm);
         EXPECT_EQ(at("LabelGiri"), QPoint(a.labelGiri, numberTop));
-        EXPECT_EQ(at("LabelTrimmer").x(), a.labelTrimmer);
+        EXPECT_EQ(at("LabelTrimmer"), a.labelTrimmer);
         EXPECT_EQ(at("GaugeTrimmer"), a.gaugeTrimmer);
         EXPECT_EQ(at("PanelTPS"), a.panelTps);
         EXPECT_EQ(at("PanelAnticipo"), a.panelAnticipo);

@@ -46,7 +46,7 @@ TEST(AdvanceMapPage, TheMapShowsTheModulesMapAndBreakpointsAndFollowsTheEngine) 
             EXPECT_EQ(map->CellText(col + 1, row + 1),
                       platform::formatFloat(u"0°", matrix->GetDouble(row, col)))
                 << "element " << row << ", " << col;
-    EXPECT_EQ(map->CellText(1, 0), QStringLiteral("500"));
+    EXPECT_EQ(map->CellText(1, 0), QStringLiteral("400"));
     EXPECT_EQ(map->CellText(8, 0), QStringLiteral("6000"));
     EXPECT_EQ(map->CellText(0, 1), QStringLiteral("0.51"));
     EXPECT_EQ(map->CellText(0, 8), QStringLiteral("4.00"));

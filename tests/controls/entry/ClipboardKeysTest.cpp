@@ -6,30 +6,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <functional>
 #include <memory>
 
-#include "controls/entry/numeric/NumericEdit.h"
-#include "controls/entry/numeric/NumericEditEx.h"
-#include "controls/entry/numeric/ZulLabeledEdit.h"
-#include "controls/entry/values/ValueEditEx.h"
-#include "controls/entry/values/ValueEditEx1.h"
-#include "controls/entry/values/ValueEditEx2.h"
 #include "tests/controls/PaintingFixtures.h"
+#include "tests/controls/entry/FilteringFields.h"
 
 namespace {
-
-using namespace controls;
-
-struct Field {
-    const char* name;
-    std::function<QLineEdit*(QWidget& host)> make;
-};
-
-template <class Control>
-Field field(const char* name) {
-    return {name, [](QWidget& host) { return new Control(&host); }};
-}
 
 struct Shortcut {
     const char* name;
@@ -42,11 +24,6 @@ const QString kClipboard = QStringLiteral("abc-1e5xyz");
 // No filtering field takes text from the clipboard, or gives it any, through a shortcut: the
 // whole text is selected, so that any paste, copy or cut would show.
 TEST(ClipboardKeys, DoNothingInAFilteringFieldWhoseContextMenuStillPastes) {
-    const Field fields[] = {
-        field<TValueEditEx>("TValueEditEx"),     field<TValueEditEx1>("TValueEditEx1"),
-        field<TValueEditEx2>("TValueEditEx2"),   field<TNumericEdit>("TNumericEdit"),
-        field<TNumericEditEx>("TNumericEditEx"), field<TZulLabeledEdit>("TZulLabeledEdit"),
-    };
     const Shortcut shortcuts[] = {
         {"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
         {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier},
@@ -58,7 +35,7 @@ TEST(ClipboardKeys, DoNothingInAFilteringFieldWhoseContextMenuStillPastes) {
     host.show();
     QApplication::setActiveWindow(&host);
     QClipboard& clipboard = *QApplication::clipboard();
-    for (const Field& f : fields) {
+    for (const filtering_fields::Field& f : filtering_fields::all()) {
         SCOPED_TRACE(f.name);
         std::unique_ptr<QLineEdit> edit(f.make(host));
         edit->show();
