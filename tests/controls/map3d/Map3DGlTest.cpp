@@ -225,7 +225,7 @@ TEST_F(Map3DGlOnDemo, DefaultCamera) {
 }
 
 TEST_F(Map3DGlOnDemo, FramedCameraShowsTheWholeMap) {
-    host->view->SetResetViewValue(0, 2.5f, 12, 0, 0.05f);
+    host->view->SetResetViewValue(-6, 16, 12, 14, 0.05f);
     QTest::keyClick(host->view, Qt::Key_R);
     const QImage image = host->frame();
     save(image, QStringLiteral("map3d-demo.png"));
