@@ -43,7 +43,8 @@ void TFormMain::buildLanguages() {
     auto* menuGroup = new QActionGroup(menuLingua_);
     for (int language = 0; language < translator_.MaxLanguages(); ++language) {
         const QString name = translator_.GetFirstString(language);
-        const QPixmap glyph = languageGlyph(name);
+        ImageListLanguages.append(languageGlyph(name));
+        const QPixmap glyph = ImageListLanguages.last();
         for (auto [menu, group] : {std::pair{popupMenu_, popupGroup}, {menuLingua_, menuGroup}}) {
             QAction* item = menu->addAction(QIcon(glyph), name);
             item->setObjectName(languageItemName(language));

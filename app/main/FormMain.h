@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -127,6 +129,8 @@ public:
     QString TapCatalogFile = QStringLiteral("HeaderTAP.clf");
     // Items of the pop-up menu before its language items.
     int LanguageMenuBase = 0;
+    // The picture of each language by its number, worn by its menu items and its button.
+    QList<QPixmap> ImageListLanguages;
     // The oscilloscope window was closed (or never opened): the next open makes a new one.
     bool ScopeClosed = true;
     // The oscilloscope window; kept hidden after it is closed, until the next open replaces it.

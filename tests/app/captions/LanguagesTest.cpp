@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QIcon>
 #include <QMenu>
 #include <QToolButton>
 
@@ -22,6 +23,7 @@ TEST(FormMainLanguages, BuildsMenuItemsAndButtonsForEveryLanguage) {
     ASSERT_EQ(popup.size(), 9);
     const QList<QAction*> menu = window.MenuLingua().actions();
     ASSERT_EQ(menu.size(), 3);
+    ASSERT_EQ(window.ImageListLanguages.size(), 3);
     const QStringList names{QStringLiteral("&Italiano"), QStringLiteral("&English"),
                             QStringLiteral("Klingon")};
     for (int n = 0; n < 3; ++n) {
@@ -37,8 +39,11 @@ TEST(FormMainLanguages, BuildsMenuItemsAndButtonsForEveryLanguage) {
         EXPECT_EQ(button->geometry(), QRect(n * 70 + 10, 10, 60, 40));
         EXPECT_EQ(button->isChecked(), n == 0);
         EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
-        // Both menu items of a language show its button's picture.
+        // Both menu items of a language show its button's picture, the language's own.
         const QSize size = button->iconSize();
+        EXPECT_EQ(QIcon(window.ImageListLanguages[n]).pixmap(size).toImage(),
+                  button->icon().pixmap(size).toImage())
+            << n;
         for (const QAction* item : {popup[6 + n], menu[n]}) {
             EXPECT_EQ(item->icon().isNull(), button->icon().isNull()) << n;
             EXPECT_EQ(item->icon().pixmap(size).toImage(), button->icon().pixmap(size).toImage())
