@@ -28,19 +28,10 @@ using testing_support::TempDataFolder;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::noise;
 using testing_support::zipbytes::storedArchive;
+using testing_support::zipbytes::thirteenSetMembers;
 using testing_support::zipbytes::writeFile;
 
-constexpr qint64 kSetPart = 128 * 1024;
-
-// Thirteen entries that need three 128 KiB parts, and two once one of them is gone.
-std::vector<Member> setMembers() {
-    std::vector<Member> members;
-    for (int at = 1; at <= 13; ++at)
-        members.push_back({QByteArray("file") + QByteArray::number(at).rightJustified(2, '0') +
-                               QByteArray(".bin"),
-                           noise(20300, at)});
-    return members;
-}
+constexpr qint64 kSetPart = testing_support::zipbytes::kThirteenSetPart;
 
 QStringList listed(const TCustomZipArchiver& zip) {
     QStringList names;
@@ -156,7 +147,7 @@ TEST_F(SetRewriteInterop, AChangedSetIsWholeAndTheArchiveBesideItStays) {
                 SCOPED_TRACE(testing::Message()
                              << row.name << ", " << edit.name << ", parts " << largest);
                 clear();
-                ASSERT_TRUE(writeFile(path("data.zip"), storedArchive(setMembers())));
+                ASSERT_TRUE(writeFile(path("data.zip"), storedArchive(thirteenSetMembers())));
                 {
                     TZipArchiver maker;
                     maker.SetUnattended(true);
@@ -170,7 +161,7 @@ TEST_F(SetRewriteInterop, AChangedSetIsWholeAndTheArchiveBesideItStays) {
                 }
                 const QByteArray besideBytes = fileContent(path("data.zip"));
                 QStringList names;
-                for (const Member& member : setMembers())
+                for (const Member& member : thirteenSetMembers())
                     names << QString::fromLatin1(member.name);
                 edit.expect(names, "file02.bin");
                 names.sort();
