@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
@@ -23,7 +22,7 @@ using testing_support::haveZipTool;
 using testing_support::joinSet;
 using testing_support::run;
 using testing_support::WorkerArchiver;
-using testing_support::writeSpanSources;
+using testing_support::zipSpanSources;
 
 // Every entry's name with the SHA-256 of its expanded bytes, and Python's own test.
 const char* const kContents = R"(
@@ -80,12 +79,7 @@ protected:
         if (!haveZipTool())
             GTEST_SKIP() << "zip is not installed";
         dataHome.emplace("XDG_DATA_HOME", trash.path().toStdString());
-        QStringList arguments = {"-q", path("a.zip")};
-        arguments << writeSpanSources(QDir(dir.path()));
-        QProcess maker;
-        maker.setWorkingDirectory(dir.path());
-        maker.start("zip", arguments);
-        ASSERT_TRUE(maker.waitForFinished(60000) && maker.exitCode() == 0);
+        ASSERT_TRUE(zipSpanSources(QDir(dir.path()), "a.zip"));
         source = contentsOf(path("a.zip"))["entries"].toObject();
         ASSERT_EQ(source.size(), 3);
         QFile stub(path("ZASFX.BIN"));

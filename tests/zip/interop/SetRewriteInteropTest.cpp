@@ -8,12 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
-#include <optional>
 
 #include "tests/support/FileContent.h"
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
-#include "tests/support/TempDataFolder.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/interop/SpanSets.h"
 #include "zip/component/TZipArchiver.h"
@@ -22,9 +19,7 @@ namespace {
 
 using namespace zip;
 using testing_support::fileContent;
-using testing_support::haveZipTool;
 using testing_support::run;
-using testing_support::TempDataFolder;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::noise;
 using testing_support::zipbytes::storedArchive;
@@ -79,13 +74,12 @@ const SetEdit kEdits[] = {
      [](QStringList& names, const QString&) { names << "added.txt"; }},
 };
 
-class SetRewriteInterop : public ::testing::Test {
+class SetRewriteInterop : public testing_support::EngineSetTest {
 protected:
     void SetUp() override {
-        if (!haveZipTool())
-            GTEST_SKIP() << "zip is not installed";
-        ASSERT_TRUE(data_.addBuiltZipEngine());
-        dataHome_.emplace("XDG_DATA_HOME", trash_.path().toStdString());
+        EngineSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(writeFile(QDir(sources_.path()).filePath("added.txt"),
                               QByteArray("a line added to the set\n").repeated(400)));
     }
@@ -115,9 +109,6 @@ protected:
         return names;
     }
 
-    TempDataFolder data_;
-    QTemporaryDir trash_;
-    std::optional<testing_support::ScopedEnvironmentVariable> dataHome_;
     QTemporaryDir work_;
     QTemporaryDir sources_;
     QTemporaryDir scratch_;
