@@ -9,10 +9,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <map>
+#include <vector>
 
 #include "tests/support/FileContent.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/SyntheticStub.h"
+#include "tests/zip/StoredArchive.h"
 #include "tests/zip/ZipBytes.h"
+#include "zip/component/TCustomZipArchiver.h"
 
 namespace testing_support {
 
@@ -32,6 +36,17 @@ public:
     void clear() const {
         for (const QString& name : folder())
             QFile::remove(path(name));
+    }
+    // `members` stored in a.zip, opened by `zip` to become prog.exe, with the stub beside it as
+    // ZASFX.BIN and parts of at most `largest` bytes.
+    void prepareProgramSet(zip::TCustomZipArchiver& zip,
+                           const std::vector<zipbytes::Member>& members, qint64 largest) const {
+        write("a.zip", zipbytes::storedArchive(members));
+        write("ZASFX.BIN", syntheticStub());
+        zip.SetSFXPath(path("ZASFX.BIN"));
+        zip.SetZipFileName(path("a.zip"));
+        zip.SetMaxVolumeSize(largest);
+        zip.SetMinFreeVolumeSize(1024);
     }
     std::map<QString, QByteArray> filesNow() const {
         std::map<QString, QByteArray> files;

@@ -158,13 +158,8 @@ TEST_F(Conversions, ASetWithItsProgramBesideItOpensThroughTheProgram) {
     for (const TZASpanOpts options : {TZASpanOpts{}, TZASpanOpts{TZASpanOptsEnum::spCompatName}}) {
         SCOPED_TRACE(options.contains(TZASpanOptsEnum::spCompatName));
         clear();
-        write("a.zip", storedArchive(members));
-        write("ZASFX.BIN", stubFile());
         SeamArchiver zip;
-        zip.SetSFXPath(path("ZASFX.BIN"));
-        zip.SetZipFileName(path("a.zip"));
-        zip.SetMaxVolumeSize(48 * 1024);
-        zip.SetMinFreeVolumeSize(1024);
+        ASSERT_NO_FATAL_FAILURE(prepareProgramSet(zip, members, 48 * 1024));
         zip.SetSpanOptions(options);
 
         EXPECT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
@@ -236,13 +231,8 @@ TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         clear();
-        write("a.zip", storedArchive({big, other, small}));
-        write("ZASFX.BIN", stubFile());
         SeamArchiver zip;
-        zip.SetSFXPath(path("ZASFX.BIN"));
-        zip.SetZipFileName(path("a.zip"));
-        zip.SetMaxVolumeSize(64 * 1024);
-        zip.SetMinFreeVolumeSize(1024);
+        ASSERT_NO_FATAL_FAILURE(prepareProgramSet(zip, {big, other, small}, 64 * 1024));
         ASSERT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
         ASSERT_TRUE(QFile::exists(path("prog003.zip")));
         zip.SetMaxVolumeSize(row.largest);
@@ -271,16 +261,13 @@ TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
 }
 
 TEST_F(Conversions, ARewriteThroughAProgramThatFailsAnywhereLeavesTheProgramAndItsParts) {
-    write("a.zip", storedArchive({{"big.bin", noise(70 * 1024, 3)},
-                                  {"other.bin", noise(50 * 1024, 4)},
-                                  {"small.txt", "small"}}));
-    write("ZASFX.BIN", stubFile());
     {
         SeamArchiver converter;
-        converter.SetSFXPath(path("ZASFX.BIN"));
-        converter.SetZipFileName(path("a.zip"));
-        converter.SetMaxVolumeSize(64 * 1024);
-        converter.SetMinFreeVolumeSize(1024);
+        ASSERT_NO_FATAL_FAILURE(prepareProgramSet(converter,
+                                                  {{"big.bin", noise(70 * 1024, 3)},
+                                                   {"other.bin", noise(50 * 1024, 4)},
+                                                   {"small.txt", "small"}},
+                                                  64 * 1024));
         ASSERT_EQ(converter.ConvertToSpanSFX(path("prog.exe")), 0);
     }
     const std::map<QString, QByteArray> before = filesNow();

@@ -206,14 +206,9 @@ TEST_F(SetRewrite, AChangeThroughTheProgramReplacesItsPartsAndNoArchiveBesideThe
                              << "prog.zip beside " << besideZip << ", parts " << largest
                              << ", undo " << (how == TZADeleteOpts::htdAllowUndo));
                 clear();
-                write("a.zip", storedArchive(three));
-                write("ZASFX.BIN", testing_support::syntheticStub());
                 {
                     WorkerArchiver converter;
-                    converter.SetSFXPath(path("ZASFX.BIN"));
-                    converter.SetZipFileName(path("a.zip"));
-                    converter.SetMaxVolumeSize(64 * 1024);
-                    converter.SetMinFreeVolumeSize(1024);
+                    ASSERT_NO_FATAL_FAILURE(prepareProgramSet(converter, three, 64 * 1024));
                     ASSERT_EQ(converter.ConvertToSpanSFX(path("prog.exe")), 0);
                 }
                 ASSERT_TRUE(QFile::exists(path("prog003.zip")));
@@ -313,13 +308,9 @@ TEST_F(SetRewrite, DeletingEveryEntryRemovesEveryFileTheArchiveIsMadeOf) {
         QStringList staying;
     };
     const auto programSet = [](SetRewrite& test) {
-        test.write("a.zip", storedArchive({{"big.bin", noise(70 * 1024, 3)}, {"s.txt", "s"}}));
-        test.write("ZASFX.BIN", testing_support::syntheticStub());
         WorkerArchiver converter;
-        converter.SetSFXPath(test.path("ZASFX.BIN"));
-        converter.SetZipFileName(test.path("a.zip"));
-        converter.SetMaxVolumeSize(48 * 1024);
-        converter.SetMinFreeVolumeSize(1024);
+        ASSERT_NO_FATAL_FAILURE(test.prepareProgramSet(
+            converter, {{"big.bin", noise(70 * 1024, 3)}, {"s.txt", "s"}}, 48 * 1024));
         ASSERT_EQ(converter.ConvertToSpanSFX(test.path("prog.exe")), 0);
         ASSERT_TRUE(QFile::exists(test.path("prog002.zip")));
     };
