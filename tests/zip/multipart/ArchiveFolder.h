@@ -54,6 +54,12 @@ public:
             files[name] = fileContent(path(name));
         return files;
     }
+    // The folder as filesNow() saw it, whatever a run left in it.
+    void putBack(const std::map<QString, QByteArray>& files) const {
+        clear();
+        for (const auto& [name, bytes] : files)
+            write(name, bytes);
+    }
 
     QTemporaryDir trash;
     ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME", trash.path().toStdString()};

@@ -271,15 +271,10 @@ TEST_F(Conversions, ARewriteThroughAProgramThatFailsAnywhereLeavesTheProgramAndI
         ASSERT_EQ(converter.ConvertToSpanSFX(path("prog.exe")), 0);
     }
     const std::map<QString, QByteArray> before = filesNow();
-    const auto restore = [&] {
-        clear();
-        for (const auto& [name, bytes] : before)
-            write(name, bytes);
-    };
     for (const bool links : {true, false}) {
         SCOPED_TRACE(links);
         const auto deleteOther = [&](FaultInjectingFileSystem& files) {
-            restore();
+            putBack(before);
             if (!links)
                 files.failAlways(Call::Link, EPERM);
             SeamArchiver program;

@@ -247,13 +247,8 @@ TEST_F(SetRewrite, AChangeThatFailsAnywhereLeavesTheSetAndTheArchiveBesideIt) {
     makeSet();
     write("data.zip", storedArchive({{"a", "1"}, {"b", "22"}}));
     const std::map<QString, QByteArray> before = filesNow();
-    const auto restore = [&] {
-        clear();
-        for (const auto& [name, bytes] : before)
-            write(name, bytes);
-    };
     const auto deleteOne = [&](FaultInjectingFileSystem& files) {
-        restore();
+        putBack(before);
         WorkerArchiver zip;
         zip.SetHowToDelete(TZADeleteOpts::htdAllowUndo);
         zip.SetMaxVolumeSize(0);
