@@ -13,13 +13,17 @@
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/interop/SpanSets.h"
+#include "tests/zip/multipart/SetOpenings.h"
 #include "zip/component/TZipArchiver.h"
 
 namespace {
 
 using namespace zip;
+using testing_support::Beside;
 using testing_support::fileContent;
+using testing_support::kSetOpenings;
 using testing_support::run;
+using testing_support::SetOpening;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::noise;
 using testing_support::zipbytes::storedArchive;
@@ -115,24 +119,12 @@ protected:
 };
 
 TEST_F(SetRewriteInterop, AChangedSetIsWholeAndTheArchiveBesideItStays) {
-    enum class Beside { nothing, itsSource, unrelated };
-    struct Row {
-        const char* name;
-        Beside beside;
-        QString opened;
-    };
-    const Row rows[] = {
-        {"through its last part, alone", Beside::nothing, "data003.zip"},
-        {"through its .zip name", Beside::nothing, "data.zip"},
-        {"through its last part, its source beside", Beside::itsSource, "data003.zip"},
-        {"through its last part, another archive beside", Beside::unrelated, "data003.zip"},
-    };
     // Both sizes and both ways of deleting, each size once with each.
     const std::pair<qint64, TZADeleteOpts> ways[] = {{0, TZADeleteOpts::htdAllowUndo},
                                                      {kSetPart, TZADeleteOpts::htdFinal}};
     const QByteArray unrelated =
         storedArchive({{"a", "1"}, {"b", "22"}, {"c", "333"}, {"d", "4444"}, {"e", "5"}});
-    for (const Row& row : rows) {
+    for (const SetOpening& row : kSetOpenings) {
         for (const SetEdit& edit : kEdits) {
             for (const auto& [largest, how] : ways) {
                 SCOPED_TRACE(testing::Message()

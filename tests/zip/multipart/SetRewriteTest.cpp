@@ -20,14 +20,18 @@
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/multipart/ArchiveFolder.h"
+#include "tests/zip/multipart/SetOpenings.h"
 #include "tests/zip/multipart/StoredEntries.h"
 #include "zip/files/FileSystem.h"
 
 namespace {
 
 using namespace zip;
+using testing_support::Beside;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::fileContent;
+using testing_support::kSetOpenings;
+using testing_support::SetOpening;
 using testing_support::storedEntriesFor;
 using testing_support::storedEntriesOf;
 using testing_support::WorkerArchiver;
@@ -105,23 +109,10 @@ const SetChangeKind kSetChanges[] = {
      [](std::vector<Member>&) {}},
 };
 
-enum class Beside { nothing, itsSource, unrelated };
-
 TEST_F(SetRewrite, AChangeReplacesExactlyTheSetsFilesAndIsFoundAfterwards) {
-    struct Row {
-        const char* name;
-        Beside beside;
-        QString opened;
-    };
-    const Row rows[] = {
-        {"through its last part, alone", Beside::nothing, "data003.zip"},
-        {"through its .zip name", Beside::nothing, "data.zip"},
-        {"through its last part, its source beside", Beside::itsSource, "data003.zip"},
-        {"through its last part, another archive beside", Beside::unrelated, "data003.zip"},
-    };
     const QByteArray unrelated = storedArchive(
         {{"a", "1"}, {"b", "22"}, {"c", "333"}, {"d", "4444"}, {"e", "55555"}}, {}, "other");
-    for (const Row& row : rows) {
+    for (const SetOpening& row : kSetOpenings) {
         for (const SetChangeKind& change : kSetChanges) {
             for (const qint64 largest : {qint64{0}, kPart}) {
                 for (const TZADeleteOpts how :
