@@ -8,9 +8,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <functional>
-#include <optional>
 
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
@@ -18,7 +16,6 @@
 namespace {
 
 using namespace zip;
-using testing_support::haveZipTool;
 using testing_support::joinSet;
 using testing_support::run;
 using testing_support::WorkerArchiver;
@@ -73,12 +70,12 @@ QJsonObject fieldsOf(const QString& archive) {
     return QJsonDocument::fromJson(output).object();
 }
 
-class ConversionsInterop : public ::testing::Test {
+class ConversionsInterop : public testing_support::ZipToolsTest {
 protected:
     void SetUp() override {
-        if (!haveZipTool())
-            GTEST_SKIP() << "zip is not installed";
-        dataHome.emplace("XDG_DATA_HOME", trash.path().toStdString());
+        ZipToolsTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(zipSpanSources(QDir(dir.path()), "a.zip"));
         source = contentsOf(path("a.zip"))["entries"].toObject();
         ASSERT_EQ(source.size(), 3);
@@ -99,8 +96,6 @@ protected:
         EXPECT_EQ(read["entries"].toObject(), entries);
     }
 
-    QTemporaryDir trash;
-    std::optional<testing_support::ScopedEnvironmentVariable> dataHome;
     QTemporaryDir dir;
     QJsonObject source;
     WorkerArchiver zip;

@@ -144,20 +144,32 @@ open(out, "wb").write(body + cd + end + last[e + 22:e + 22 + clen])
     return run("python3", QStringList{"-c", kJoin} << partsOf(set) << joined).first == 0;
 }
 
-// A set changed through the real engine: skipped without zip and unzip, the engine in a data
-// folder of the test's own, and a trash of its own for the parts a rewrite replaces.
-class EngineSetTest : public ::testing::Test {
+// A test that checks its sets with zip and unzip, skipped without them, and with a trash of its
+// own for the parts a rewrite replaces.
+class ZipToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!haveZipTool())
             GTEST_SKIP() << "zip is not installed";
-        ASSERT_TRUE(data_.addBuiltZipEngine());
         dataHome_.emplace("XDG_DATA_HOME", trash_.path().toStdString());
     }
 
-    TempDataFolder data_;
     QTemporaryDir trash_;
     std::optional<ScopedEnvironmentVariable> dataHome_;
+};
+
+// A set changed through the real engine, which the component finds in a data folder of the
+// test's own.
+class EngineSetTest : public ZipToolsTest {
+protected:
+    void SetUp() override {
+        ZipToolsTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(data_.addBuiltZipEngine());
+    }
+
+    TempDataFolder data_;
 };
 
 }  // namespace testing_support
