@@ -61,4 +61,17 @@ inline QByteArray noise(int size, int seed) {
     return bytes;
 }
 
+// The largest part of the sets made from thirteenSetMembers.
+constexpr qint64 kThirteenSetPart = 128 * 1024;
+
+// Thirteen entries that need three 128 KiB parts, and two once one of them is gone.
+inline std::vector<Member> thirteenSetMembers() {
+    std::vector<Member> members;
+    for (int at = 1; at <= 13; ++at)
+        members.push_back({QByteArray("file") + QByteArray::number(at).rightJustified(2, '0') +
+                               QByteArray(".bin"),
+                           noise(20300, at)});
+    return members;
+}
+
 }  // namespace testing_support::zipbytes

@@ -6,12 +6,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
-#include <optional>
 
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
@@ -19,11 +16,10 @@
 namespace {
 
 using namespace zip;
-using testing_support::haveZipTool;
 using testing_support::joinSet;
 using testing_support::run;
 using testing_support::WorkerArchiver;
-using testing_support::writeSpanSources;
+using testing_support::zipSpanSources;
 
 // Every entry's name with the SHA-256 of its expanded bytes, and Python's own test.
 const char* const kContents = R"(
@@ -74,18 +70,13 @@ QJsonObject fieldsOf(const QString& archive) {
     return QJsonDocument::fromJson(output).object();
 }
 
-class ConversionsInterop : public ::testing::Test {
+class ConversionsInterop : public testing_support::ZipToolsTest {
 protected:
     void SetUp() override {
-        if (!haveZipTool())
-            GTEST_SKIP() << "zip is not installed";
-        dataHome.emplace("XDG_DATA_HOME", trash.path().toStdString());
-        QStringList arguments = {"-q", path("a.zip")};
-        arguments << writeSpanSources(QDir(dir.path()));
-        QProcess maker;
-        maker.setWorkingDirectory(dir.path());
-        maker.start("zip", arguments);
-        ASSERT_TRUE(maker.waitForFinished(60000) && maker.exitCode() == 0);
+        ZipToolsTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(zipSpanSources(QDir(dir.path()), "a.zip"));
         source = contentsOf(path("a.zip"))["entries"].toObject();
         ASSERT_EQ(source.size(), 3);
         QFile stub(path("ZASFX.BIN"));
@@ -105,8 +96,6 @@ protected:
         EXPECT_EQ(read["entries"].toObject(), entries);
     }
 
-    QTemporaryDir trash;
-    std::optional<testing_support::ScopedEnvironmentVariable> dataHome;
     QTemporaryDir dir;
     QJsonObject source;
     WorkerArchiver zip;

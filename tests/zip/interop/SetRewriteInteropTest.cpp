@@ -8,39 +8,29 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
-#include <optional>
 
 #include "tests/support/FileContent.h"
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
-#include "tests/support/TempDataFolder.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/interop/SpanSets.h"
+#include "tests/zip/multipart/SetOpenings.h"
 #include "zip/component/TZipArchiver.h"
 
 namespace {
 
 using namespace zip;
+using testing_support::Beside;
 using testing_support::fileContent;
-using testing_support::haveZipTool;
+using testing_support::kSetOpenings;
 using testing_support::run;
-using testing_support::TempDataFolder;
+using testing_support::SetOpening;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::noise;
 using testing_support::zipbytes::storedArchive;
+using testing_support::zipbytes::thirteenSetMembers;
 using testing_support::zipbytes::writeFile;
 
-constexpr qint64 kSetPart = 128 * 1024;
-
-// Thirteen entries that need three 128 KiB parts, and two once one of them is gone.
-std::vector<Member> setMembers() {
-    std::vector<Member> members;
-    for (int at = 1; at <= 13; ++at)
-        members.push_back({QByteArray("file") + QByteArray::number(at).rightJustified(2, '0') +
-                               QByteArray(".bin"),
-                           noise(20300, at)});
-    return members;
-}
+constexpr qint64 kSetPart = testing_support::zipbytes::kThirteenSetPart;
 
 QStringList listed(const TCustomZipArchiver& zip) {
     QStringList names;
@@ -88,13 +78,12 @@ const SetEdit kEdits[] = {
      [](QStringList& names, const QString&) { names << "added.txt"; }},
 };
 
-class SetRewriteInterop : public ::testing::Test {
+class SetRewriteInterop : public testing_support::EngineSetTest {
 protected:
     void SetUp() override {
-        if (!haveZipTool())
-            GTEST_SKIP() << "zip is not installed";
-        ASSERT_TRUE(data_.addBuiltZipEngine());
-        dataHome_.emplace("XDG_DATA_HOME", trash_.path().toStdString());
+        EngineSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(writeFile(QDir(sources_.path()).filePath("added.txt"),
                               QByteArray("a line added to the set\n").repeated(400)));
     }
@@ -124,39 +113,24 @@ protected:
         return names;
     }
 
-    TempDataFolder data_;
-    QTemporaryDir trash_;
-    std::optional<testing_support::ScopedEnvironmentVariable> dataHome_;
     QTemporaryDir work_;
     QTemporaryDir sources_;
     QTemporaryDir scratch_;
 };
 
 TEST_F(SetRewriteInterop, AChangedSetIsWholeAndTheArchiveBesideItStays) {
-    enum class Beside { nothing, itsSource, unrelated };
-    struct Row {
-        const char* name;
-        Beside beside;
-        QString opened;
-    };
-    const Row rows[] = {
-        {"through its last part, alone", Beside::nothing, "data003.zip"},
-        {"through its .zip name", Beside::nothing, "data.zip"},
-        {"through its last part, its source beside", Beside::itsSource, "data003.zip"},
-        {"through its last part, another archive beside", Beside::unrelated, "data003.zip"},
-    };
     // Both sizes and both ways of deleting, each size once with each.
     const std::pair<qint64, TZADeleteOpts> ways[] = {{0, TZADeleteOpts::htdAllowUndo},
                                                      {kSetPart, TZADeleteOpts::htdFinal}};
     const QByteArray unrelated =
         storedArchive({{"a", "1"}, {"b", "22"}, {"c", "333"}, {"d", "4444"}, {"e", "5"}});
-    for (const Row& row : rows) {
+    for (const SetOpening& row : kSetOpenings) {
         for (const SetEdit& edit : kEdits) {
             for (const auto& [largest, how] : ways) {
                 SCOPED_TRACE(testing::Message()
                              << row.name << ", " << edit.name << ", parts " << largest);
                 clear();
-                ASSERT_TRUE(writeFile(path("data.zip"), storedArchive(setMembers())));
+                ASSERT_TRUE(writeFile(path("data.zip"), storedArchive(thirteenSetMembers())));
                 {
                     TZipArchiver maker;
                     maker.SetUnattended(true);
@@ -170,7 +144,7 @@ TEST_F(SetRewriteInterop, AChangedSetIsWholeAndTheArchiveBesideItStays) {
                 }
                 const QByteArray besideBytes = fileContent(path("data.zip"));
                 QStringList names;
-                for (const Member& member : setMembers())
+                for (const Member& member : thirteenSetMembers())
                     names << QString::fromLatin1(member.name);
                 edit.expect(names, "file02.bin");
                 names.sort();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,11 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <optional>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/TempDataFolder.h"
 #include "tests/zip/interop/InteropTools.h"
 
 namespace testing_support {
@@ -40,18 +46,21 @@ inline QStringList writeSpanSources(const QDir& dir) {
     return names;
 }
 
-// `zip -s 64k` of the sources into `name` (".z01" ... and `name` itself); extra arguments
-// before the archive's name.
-inline bool makeZipSet(const QDir& dir, const QString& name, const QStringList& extra = {}) {
+// `zip` of the sources into `name`, `options` before the archive's name.
+inline bool zipSpanSources(const QDir& dir, const QString& name, const QStringList& options = {}) {
     const QStringList sources = writeSpanSources(dir);
-    QStringList arguments = {"-q", "-s", "64k"};
-    arguments << extra << dir.filePath(name);
-    for (const QString& source : sources)
-        arguments << source;
+    QStringList arguments = {"-q"};
+    arguments << options << dir.filePath(name) << sources;
     QProcess process;
     process.setWorkingDirectory(dir.path());
     process.start("zip", arguments);
     return process.waitForFinished(60000) && process.exitCode() == 0;
+}
+
+// `zip -s 64k` of the sources into `name` (".z01" ... and `name` itself); extra arguments
+// before the archive's name.
+inline bool makeZipSet(const QDir& dir, const QString& name, const QStringList& extra = {}) {
+    return zipSpanSources(dir, name, QStringList{"-s", "64k"} << extra);
 }
 
 // The parts of a `zip -s` set "<base>.z01" ... "<base>.zip" copied to numbered names
@@ -134,5 +143,33 @@ open(out, "wb").write(body + cd + end + last[e + 22:e + 22 + clen])
 )";
     return run("python3", QStringList{"-c", kJoin} << partsOf(set) << joined).first == 0;
 }
+
+// A test that checks its sets with zip and unzip, skipped without them, and with a trash of its
+// own for the parts a rewrite replaces.
+class ZipToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveZipTool())
+            GTEST_SKIP() << "zip is not installed";
+        dataHome_.emplace("XDG_DATA_HOME", trash_.path().toStdString());
+    }
+
+    QTemporaryDir trash_;
+    std::optional<ScopedEnvironmentVariable> dataHome_;
+};
+
+// A set changed through the real engine, which the component finds in a data folder of the
+// test's own.
+class EngineSetTest : public ZipToolsTest {
+protected:
+    void SetUp() override {
+        ZipToolsTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(data_.addBuiltZipEngine());
+    }
+
+    TempDataFolder data_;
+};
 
 }  // namespace testing_support

@@ -8,9 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <optional>
 
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
 #include "zip/archive/ZipFile.h"
@@ -18,7 +16,6 @@
 namespace {
 
 using namespace zip;
-using testing_support::haveZipTool;
 using testing_support::joinSet;
 using testing_support::makeZipSet;
 using testing_support::run;
@@ -45,13 +42,8 @@ QJsonObject describe(const QString& path) {
     return QJsonDocument::fromJson(output).object();
 }
 
-class SpanWriteInterop : public ::testing::Test {
+class SpanWriteInterop : public testing_support::ZipToolsTest {
 protected:
-    void SetUp() override {
-        if (!haveZipTool())
-            GTEST_SKIP() << "zip is not installed";
-        dataHome.emplace("XDG_DATA_HOME", trash.path().toStdString());
-    }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     // Joined, the set passes unzip and Python and holds the source's entries.
     void expectSameAsSource(const QString& set, const QString& source, bool password) {
@@ -68,8 +60,6 @@ protected:
         EXPECT_EQ(got["entries"], describe(source)["entries"]);
     }
 
-    QTemporaryDir trash;
-    std::optional<testing_support::ScopedEnvironmentVariable> dataHome;
     QTemporaryDir dir;
 };
 

@@ -11,13 +11,10 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <map>
-#include <optional>
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
-#include "tests/support/TempDataFolder.h"
 #include "tests/zip/OperatorArchiver.h"
 #include "tests/zip/interop/SpanSets.h"
 #include "zip/component/TZipArchiver.h"
@@ -26,13 +23,11 @@ namespace {
 
 using namespace zip;
 using testing_support::FaultInjectingFileSystem;
-using testing_support::haveZipTool;
 using testing_support::joinSet;
 using testing_support::makeZipSet;
 using testing_support::OperatorArchiver;
 using testing_support::run;
-using testing_support::TempDataFolder;
-using testing_support::writeSpanSources;
+using testing_support::zipSpanSources;
 
 // Every entry's name with the SHA-256 of its expanded bytes; Python checks each CRC on the way.
 const char* const kContents = R"(
@@ -47,24 +42,12 @@ QJsonObject contentsOf(const QString& archive) {
     return QJsonDocument::fromJson(output).object();
 }
 
-class SpannedAddInterop : public ::testing::Test {
+class SpannedAddInterop : public testing_support::EngineSetTest {
 protected:
-    void SetUp() override {
-        if (!haveZipTool())
-            GTEST_SKIP() << "zip is not installed";
-        ASSERT_TRUE(data_.addBuiltZipEngine());
-        dataHome_.emplace("XDG_DATA_HOME", trash_.path().toStdString());
-    }
-
     // The span sources zipped and converted by `zip` into prog.exe beside its parts in
     // `folder`, with `added.txt` to add; `expected` gets what Python reads from the archive.
     static bool makeProgramSet(const QDir& folder, TZipArchiver& zip, QJsonObject& expected) {
-        QStringList arguments = {"-q", folder.filePath("source.zip")};
-        arguments << writeSpanSources(folder);
-        QProcess maker;
-        maker.setWorkingDirectory(folder.path());
-        maker.start("zip", arguments);
-        if (!maker.waitForFinished(60000) || maker.exitCode() != 0)
+        if (!zipSpanSources(folder, "source.zip"))
             return false;
         expected = contentsOf(folder.filePath("source.zip"));
         QFile stub(folder.filePath("ZASFX.BIN"));
@@ -119,9 +102,6 @@ protected:
     }
 
     static inline const QByteArray kAdded = QByteArray("a line added to the set\n").repeated(500);
-    TempDataFolder data_;
-    QTemporaryDir trash_;
-    std::optional<testing_support::ScopedEnvironmentVariable> dataHome_;
 };
 
 TEST_F(SpannedAddInterop, TheEnginesAddToASetHoldsTheOldEntriesAndTheNewOne) {
@@ -148,12 +128,7 @@ TEST_F(SpannedAddInterop, TheEnginesAddToASetHoldsTheOldEntriesAndTheNewOne) {
         if (row.zipMade) {
             ASSERT_TRUE(makeZipSet(folder, "backup.zip"));
         } else {
-            QStringList arguments = {"-q", folder.filePath("source.zip")};
-            arguments << writeSpanSources(folder);
-            QProcess maker;
-            maker.setWorkingDirectory(work.path());
-            maker.start("zip", arguments);
-            ASSERT_TRUE(maker.waitForFinished(60000) && maker.exitCode() == 0);
+            ASSERT_TRUE(zipSpanSources(folder, "source.zip"));
             ASSERT_EQ(zip.WriteSpan(folder.filePath("source.zip"), set), 0);
         }
         ASSERT_TRUE(QFile::exists(folder.filePath(row.firstPart)));

@@ -13,10 +13,10 @@
 
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
+#include "tests/zip/multipart/ArchiveFolder.h"
 #include "tests/zip/multipart/StoredEntries.h"
 #include "tests/zip/operations/OperationFixture.h"
 #include "zip/archive/ZipFile.h"
@@ -27,6 +27,7 @@ using namespace zip;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::readAll;
 using testing_support::SeamArchiver;
+using testing_support::storedEntriesFor;
 using testing_support::storedEntriesOf;
 using testing_support::WorkerArchiver;
 using testing_support::zipbytes::Member;
@@ -56,31 +57,8 @@ QByteArray preparedStub(qint64 size = 40 * 1024) {
            testing_support::settingsHeader(0x0C005A44, 16, 0, 2, 0, QByteArray(4, '\0'));
 }
 
-class Conversions : public ::testing::Test {
+class Conversions : public testing_support::ArchiveFolderTest {
 protected:
-    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    QStringList folder() const {
-        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        names.sort();
-        return names;
-    }
-    void write(const QString& name, const QByteArray& bytes) const {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    static QStringList memberEntries() {
-        QStringList entries;
-        for (const Member& member : kMembers)
-            entries << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
-                           QString::fromLatin1(member.data.toHex());
-        return entries;
-    }
-
-    QTemporaryDir trash;
-    testing_support::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME",
-                                                        trash.path().toStdString()};
-    QTemporaryDir dir;
     SeamArchiver zip;
 };
 
@@ -110,7 +88,7 @@ TEST_F(Conversions, APlainArchiveComesBackWithoutTheProgramAndBecomesTheArchive)
         const QByteArray plain = readAll(path(row.plain));
         EXPECT_TRUE(plain.startsWith("PK\x03\x04"));
         EXPECT_EQ(plain.size(), sfx.size() - program().size());
-        EXPECT_EQ(storedEntriesOf(path(row.plain)), memberEntries());
+        EXPECT_EQ(storedEntriesOf(path(row.plain)), storedEntriesFor(kMembers));
         if (row.program != row.plain) {
             EXPECT_EQ(readAll(path(row.program)), sfx);
         }
@@ -148,7 +126,7 @@ TEST_F(Conversions, AProgramIsWrittenBesideTheArchiveAndBecomesTheArchive) {
         const QByteArray written = readAll(path(row.program));
         EXPECT_TRUE(written.startsWith(stub));
         EXPECT_EQ(written.size(), stub.size() + plain.size());
-        EXPECT_EQ(storedEntriesOf(path(row.program)), memberEntries());
+        EXPECT_EQ(storedEntriesOf(path(row.program)), storedEntriesFor(kMembers));
         EXPECT_EQ(readAll(path(row.archive)), plain);
         EXPECT_EQ(zip.ZipFileName(), path(row.program));
         EXPECT_EQ(zip.Count(), 3);
@@ -179,15 +157,9 @@ TEST_F(Conversions, ASetWithItsProgramBesideItOpensThroughTheProgram) {
     // ask: numbered extensions would give the set's ".zip" name to its last part.
     for (const TZASpanOpts options : {TZASpanOpts{}, TZASpanOpts{TZASpanOptsEnum::spCompatName}}) {
         SCOPED_TRACE(options.contains(TZASpanOptsEnum::spCompatName));
-        for (const QString& name : folder())
-            QFile::remove(path(name));
-        write("a.zip", storedArchive(members));
-        write("ZASFX.BIN", stubFile());
+        clear();
         SeamArchiver zip;
-        zip.SetSFXPath(path("ZASFX.BIN"));
-        zip.SetZipFileName(path("a.zip"));
-        zip.SetMaxVolumeSize(48 * 1024);
-        zip.SetMinFreeVolumeSize(1024);
+        ASSERT_NO_FATAL_FAILURE(prepareProgramSet(zip, members, 48 * 1024));
         zip.SetSpanOptions(options);
 
         EXPECT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
@@ -209,13 +181,6 @@ TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
     const Member big = {"big.bin", noise(70 * 1024, 3)};
     const Member other = {"other.bin", noise(50 * 1024, 4)};
     const Member small = {"dir/small.txt", "small"};
-    const auto entriesOf = [](const std::vector<Member>& members) {
-        QStringList entries;
-        for (const Member& member : members)
-            entries << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
-                           QString::fromLatin1(member.data.toHex());
-        return entries;
-    };
     struct Row {
         const char* name;
         qint64 largest;
@@ -265,15 +230,9 @@ TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        for (const QString& name : folder())
-            QFile::remove(path(name));
-        write("a.zip", storedArchive({big, other, small}));
-        write("ZASFX.BIN", stubFile());
+        clear();
         SeamArchiver zip;
-        zip.SetSFXPath(path("ZASFX.BIN"));
-        zip.SetZipFileName(path("a.zip"));
-        zip.SetMaxVolumeSize(64 * 1024);
-        zip.SetMinFreeVolumeSize(1024);
+        ASSERT_NO_FATAL_FAILURE(prepareProgramSet(zip, {big, other, small}, 64 * 1024));
         ASSERT_EQ(zip.ConvertToSpanSFX(path("prog.exe")), 0);
         ASSERT_TRUE(QFile::exists(path("prog003.zip")));
         zip.SetMaxVolumeSize(row.largest);
@@ -284,7 +243,7 @@ TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
         EXPECT_EQ(zip.names(), row.names);
         QString joined = path("joined.zip");
         ASSERT_EQ(zip.ReadSpan(path("prog.exe"), joined), 0);
-        EXPECT_EQ(storedEntriesOf(joined), entriesOf(row.members));
+        EXPECT_EQ(storedEntriesOf(joined), storedEntriesFor(row.members));
         QFile::remove(joined);
         if (row.largest == 0) {
             EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 20);
@@ -302,35 +261,20 @@ TEST_F(Conversions, ARewriteThroughAProgramBesideItsSetWritesBothAgain) {
 }
 
 TEST_F(Conversions, ARewriteThroughAProgramThatFailsAnywhereLeavesTheProgramAndItsParts) {
-    write("a.zip", storedArchive({{"big.bin", noise(70 * 1024, 3)},
-                                  {"other.bin", noise(50 * 1024, 4)},
-                                  {"small.txt", "small"}}));
-    write("ZASFX.BIN", stubFile());
-    const auto filesNow = [this] {
-        std::map<QString, QByteArray> files;
-        for (const QString& name : folder())
-            files[name] = readAll(path(name));
-        return files;
-    };
     {
         SeamArchiver converter;
-        converter.SetSFXPath(path("ZASFX.BIN"));
-        converter.SetZipFileName(path("a.zip"));
-        converter.SetMaxVolumeSize(64 * 1024);
-        converter.SetMinFreeVolumeSize(1024);
+        ASSERT_NO_FATAL_FAILURE(prepareProgramSet(converter,
+                                                  {{"big.bin", noise(70 * 1024, 3)},
+                                                   {"other.bin", noise(50 * 1024, 4)},
+                                                   {"small.txt", "small"}},
+                                                  64 * 1024));
         ASSERT_EQ(converter.ConvertToSpanSFX(path("prog.exe")), 0);
     }
     const std::map<QString, QByteArray> before = filesNow();
-    const auto restore = [&] {
-        for (const QString& name : folder())
-            QFile::remove(path(name));
-        for (const auto& [name, bytes] : before)
-            write(name, bytes);
-    };
     for (const bool links : {true, false}) {
         SCOPED_TRACE(links);
         const auto deleteOther = [&](FaultInjectingFileSystem& files) {
-            restore();
+            putBack(before);
             if (!links)
                 files.failAlways(Call::Link, EPERM);
             SeamArchiver program;
@@ -383,7 +327,7 @@ TEST_F(Conversions, AnArchiveThatFitsOnePartBecomesAPlainProgram) {
         EXPECT_EQ(folder(), QStringList({"ZASFX.BIN", "a.zip", "prog.exe"}));
         EXPECT_EQ(zip.IsZipSFX(path("prog.exe")), 20);
         EXPECT_EQ(zip.ZipFileName(), path("prog.exe"));
-        EXPECT_EQ(storedEntriesOf(path("prog.exe")), memberEntries());
+        EXPECT_EQ(storedEntriesOf(path("prog.exe")), storedEntriesFor(kMembers));
     }
 }
 
@@ -413,8 +357,7 @@ void PrintTo(const Conversion& conversion, std::ostream* out) {
 class ConversionFaults : public Conversions, public ::testing::WithParamInterface<Conversion> {
 protected:
     void restore() {
-        for (const QString& name : folder())
-            QFile::remove(path(name));
+        clear();
         for (const auto& [name, bytes] : GetParam().before)
             write(name, bytes);
     }
@@ -431,12 +374,6 @@ protected:
         platform::ScopedSeam<FileSystem> seam(files);
         return GetParam().run(converter, QDir(dir.path()));
     }
-    std::map<QString, QByteArray> snapshot() const {
-        std::map<QString, QByteArray> files;
-        for (const QString& name : folder())
-            files[name] = readAll(path(name));
-        return files;
-    }
     std::map<QString, QByteArray> original() const {
         std::map<QString, QByteArray> files;
         for (const auto& [name, bytes] : GetParam().before)
@@ -446,7 +383,7 @@ protected:
     // A failure leaves every old file byte for byte and nothing else; a success the whole
     // new outcome.
     void check(int code, const std::map<QString, QByteArray>& good) {
-        const std::map<QString, QByteArray> now = snapshot();
+        const std::map<QString, QByteArray> now = filesNow();
         if (code == 0) {
             EXPECT_EQ(now, good);
             return;
@@ -469,7 +406,7 @@ TEST_P(ConversionFaults, EveryFailingCallLeavesEveryOldFileAndNoTemporaryOne) {
             how = deletion;
             FaultInjectingFileSystem counting;
             ASSERT_EQ(attempt(counting), 0);
-            const std::map<QString, QByteArray> good = snapshot();
+            const std::map<QString, QByteArray> good = filesNow();
             ASSERT_NE(good, original());
             // Once the new files are in place, the old ones kept aside are removed: a removal
             // that fails there leaves that copy, as any failed deletion leaves its file.
@@ -489,7 +426,7 @@ TEST_P(ConversionFaults, EveryFailingCallLeavesEveryOldFileAndNoTemporaryOne) {
 TEST_P(ConversionFaults, ADiskFullAtAnyByteLeavesEveryOldFile) {
     FaultInjectingFileSystem counting;
     ASSERT_EQ(attempt(counting), 0);
-    const std::map<QString, QByteArray> good = snapshot();
+    const std::map<QString, QByteArray> good = filesNow();
     qint64 written = 0;
     for (const auto& [name, bytes] : good)
         if (original().count(name) == 0 || original().at(name) != bytes)

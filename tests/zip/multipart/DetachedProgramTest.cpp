@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "tests/zip/ZipBytes.h"
+#include "tests/zip/multipart/ArchiveFolder.h"
 #include "zip/multipart/DetachedProgram.h"
 
 namespace {
@@ -61,7 +61,7 @@ TEST(DetachedProgram, TheExtraBlocksAnExtractorNeedsAreKeptInTheirOrder) {
     }
 }
 
-class DetachedProgramWrite : public ::testing::Test {
+class DetachedProgramWrite : public testing_support::ArchiveFolderTest {
 protected:
     DetachedProgramWrite() {
         QFile source(path("source.zip"));
@@ -71,14 +71,8 @@ protected:
         writer.SetMinFreeVolumeSize(512);
         writer.SetMaxVolumeSize(1024);
     }
-    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-
     const std::vector<Member> kMembers = {
         {"first.bin", filled(1500, 5)}, {"second.txt", filled(900, 6)}, {"third", "3"}};
-    QTemporaryDir trash;
-    testing_support::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME",
-                                                        trash.path().toStdString()};
-    QTemporaryDir dir;
     WorkerArchiver writer;
 };
 

@@ -16,69 +16,42 @@
 #include "platform/Seam.h"
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/FileContent.h"
-#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/SyntheticStub.h"
 #include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
+#include "tests/zip/multipart/ArchiveFolder.h"
+#include "tests/zip/multipart/SetOpenings.h"
 #include "tests/zip/multipart/StoredEntries.h"
 #include "zip/files/FileSystem.h"
 
 namespace {
 
 using namespace zip;
+using testing_support::Beside;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::fileContent;
+using testing_support::kSetOpenings;
+using testing_support::SetOpening;
+using testing_support::storedEntriesFor;
 using testing_support::storedEntriesOf;
 using testing_support::WorkerArchiver;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::noise;
 using testing_support::zipbytes::storedArchive;
+using testing_support::zipbytes::thirteenSetMembers;
 using Call = FaultInjectingFileSystem::Call;
 
-constexpr qint64 kPart = 128 * 1024;
+constexpr qint64 kPart = testing_support::zipbytes::kThirteenSetPart;
 
-// Thirteen entries that need three 128 KiB parts, and two once one of them is gone.
-std::vector<Member> thirteenMembers() {
-    std::vector<Member> members;
-    for (int at = 1; at <= 13; ++at)
-        members.push_back({QByteArray("file") + QByteArray::number(at).rightJustified(2, '0') +
-                               QByteArray(".bin"),
-                           noise(20300, at)});
-    return members;
-}
-
-QStringList entriesOf(const std::vector<Member>& members) {
-    QStringList entries;
-    for (const Member& member : members)
-        entries << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
-                       QString::fromLatin1(member.data.toHex());
-    return entries;
-}
-
-class SetRewrite : public ::testing::Test {
+class SetRewrite : public testing_support::ArchiveFolderTest {
 public:
-    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    QStringList folder() const {
-        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        names.sort();
-        return names;
-    }
-    void write(const QString& name, const QByteArray& bytes) const {
-        ASSERT_TRUE(testing_support::zipbytes::writeFile(path(name), bytes));
-    }
     // data001.zip ... data003.zip, written by WriteSpan from data.zip to data.zip.
     void makeSet() {
-        write("data.zip", storedArchive(thirteenMembers()));
+        write("data.zip", storedArchive(thirteenSetMembers()));
         WorkerArchiver maker;
         maker.SetMaxVolumeSize(kPart);
         ASSERT_EQ(maker.WriteSpan(path("data.zip"), path("data.zip")), 0);
         ASSERT_EQ(folder().join(' '), "data.zip data001.zip data002.zip data003.zip");
-    }
-    std::map<QString, QByteArray> filesNow() const {
-        std::map<QString, QByteArray> files;
-        for (const QString& name : folder())
-            files[name] = fileContent(path(name));
-        return files;
     }
     // What the trash holds, by content: the old files, whatever names they were given there.
     QList<QByteArray> trashed() const {
@@ -105,10 +78,6 @@ public:
         return names;
     }
 
-    QTemporaryDir trash;
-    testing_support::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME",
-                                                        trash.path().toStdString()};
-    QTemporaryDir dir;
     QTemporaryDir scratch;
 };
 
@@ -140,23 +109,10 @@ const SetChangeKind kSetChanges[] = {
      [](std::vector<Member>&) {}},
 };
 
-enum class Beside { nothing, itsSource, unrelated };
-
 TEST_F(SetRewrite, AChangeReplacesExactlyTheSetsFilesAndIsFoundAfterwards) {
-    struct Row {
-        const char* name;
-        Beside beside;
-        QString opened;
-    };
-    const Row rows[] = {
-        {"through its last part, alone", Beside::nothing, "data003.zip"},
-        {"through its .zip name", Beside::nothing, "data.zip"},
-        {"through its last part, its source beside", Beside::itsSource, "data003.zip"},
-        {"through its last part, another archive beside", Beside::unrelated, "data003.zip"},
-    };
     const QByteArray unrelated = storedArchive(
         {{"a", "1"}, {"b", "22"}, {"c", "333"}, {"d", "4444"}, {"e", "55555"}}, {}, "other");
-    for (const Row& row : rows) {
+    for (const SetOpening& row : kSetOpenings) {
         for (const SetChangeKind& change : kSetChanges) {
             for (const qint64 largest : {qint64{0}, kPart}) {
                 for (const TZADeleteOpts how :
@@ -164,8 +120,7 @@ TEST_F(SetRewrite, AChangeReplacesExactlyTheSetsFilesAndIsFoundAfterwards) {
                     SCOPED_TRACE(testing::Message()
                                  << row.name << ", " << change.name << ", parts " << largest
                                  << ", undo " << (how == TZADeleteOpts::htdAllowUndo));
-                    for (const QString& name : folder())
-                        QFile::remove(path(name));
+                    clear();
                     QDir(trash.path()).removeRecursively();
                     makeSet();
                     if (row.beside == Beside::nothing)
@@ -177,7 +132,7 @@ TEST_F(SetRewrite, AChangeReplacesExactlyTheSetsFilesAndIsFoundAfterwards) {
                     for (const QString part : {"data001.zip", "data002.zip", "data003.zip"})
                         oldParts << fileContent(path(part));
                     std::sort(oldParts.begin(), oldParts.end());
-                    std::vector<Member> members = thirteenMembers();
+                    std::vector<Member> members = thirteenSetMembers();
                     change.expect(members);
                     QStringList names;
                     for (const Member& member : members)
@@ -216,7 +171,7 @@ TEST_F(SetRewrite, AChangeReplacesExactlyTheSetsFilesAndIsFoundAfterwards) {
                     EXPECT_TRUE(zip.ZipFileName() == path(row.opened) ||
                                 zip.ZipFileName() == path(last))
                         << zip.ZipFileName().toStdString();
-                    EXPECT_EQ(joinedEntries(zip.ZipFileName()), entriesOf(members));
+                    EXPECT_EQ(joinedEntries(zip.ZipFileName()), storedEntriesFor(members));
                     WorkerArchiver reader;
                     reader.SetZipFileName(zip.ZipFileName());
                     EXPECT_EQ(namesOf(reader), names);
@@ -241,16 +196,10 @@ TEST_F(SetRewrite, AChangeThroughTheProgramReplacesItsPartsAndNoArchiveBesideThe
                 SCOPED_TRACE(testing::Message()
                              << "prog.zip beside " << besideZip << ", parts " << largest
                              << ", undo " << (how == TZADeleteOpts::htdAllowUndo));
-                for (const QString& name : folder())
-                    QFile::remove(path(name));
-                write("a.zip", storedArchive(three));
-                write("ZASFX.BIN", testing_support::syntheticStub());
+                clear();
                 {
                     WorkerArchiver converter;
-                    converter.SetSFXPath(path("ZASFX.BIN"));
-                    converter.SetZipFileName(path("a.zip"));
-                    converter.SetMaxVolumeSize(64 * 1024);
-                    converter.SetMinFreeVolumeSize(1024);
+                    ASSERT_NO_FATAL_FAILURE(prepareProgramSet(converter, three, 64 * 1024));
                     ASSERT_EQ(converter.ConvertToSpanSFX(path("prog.exe")), 0);
                 }
                 ASSERT_TRUE(QFile::exists(path("prog003.zip")));
@@ -279,7 +228,7 @@ TEST_F(SetRewrite, AChangeThroughTheProgramReplacesItsPartsAndNoArchiveBesideThe
                 if (besideZip) {
                     EXPECT_EQ(fileContent(path("prog.zip")), unrelated);
                 }
-                EXPECT_EQ(joinedEntries(path("prog.exe")), entriesOf(kept));
+                EXPECT_EQ(joinedEntries(path("prog.exe")), storedEntriesFor(kept));
             }
         }
     }
@@ -289,14 +238,8 @@ TEST_F(SetRewrite, AChangeThatFailsAnywhereLeavesTheSetAndTheArchiveBesideIt) {
     makeSet();
     write("data.zip", storedArchive({{"a", "1"}, {"b", "22"}}));
     const std::map<QString, QByteArray> before = filesNow();
-    const auto restore = [&] {
-        for (const QString& name : folder())
-            QFile::remove(path(name));
-        for (const auto& [name, bytes] : before)
-            write(name, bytes);
-    };
     const auto deleteOne = [&](FaultInjectingFileSystem& files) {
-        restore();
+        putBack(before);
         WorkerArchiver zip;
         zip.SetHowToDelete(TZADeleteOpts::htdAllowUndo);
         zip.SetMaxVolumeSize(0);
@@ -326,8 +269,7 @@ TEST_F(SetRewrite, ASetWrittenAsOneFileKeepsTheModeOfItsFirstPart) {
          {QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner),
           QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup)}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        for (const QString& name : folder())
-            QFile::remove(path(name));
+        clear();
         makeSet();
         QFile::remove(path("data.zip"));
         for (const QString part : {"data001.zip", "data002.zip", "data003.zip"})
@@ -352,13 +294,9 @@ TEST_F(SetRewrite, DeletingEveryEntryRemovesEveryFileTheArchiveIsMadeOf) {
         QStringList staying;
     };
     const auto programSet = [](SetRewrite& test) {
-        test.write("a.zip", storedArchive({{"big.bin", noise(70 * 1024, 3)}, {"s.txt", "s"}}));
-        test.write("ZASFX.BIN", testing_support::syntheticStub());
         WorkerArchiver converter;
-        converter.SetSFXPath(test.path("ZASFX.BIN"));
-        converter.SetZipFileName(test.path("a.zip"));
-        converter.SetMaxVolumeSize(48 * 1024);
-        converter.SetMinFreeVolumeSize(1024);
+        ASSERT_NO_FATAL_FAILURE(test.prepareProgramSet(
+            converter, {{"big.bin", noise(70 * 1024, 3)}, {"s.txt", "s"}}, 48 * 1024));
         ASSERT_EQ(converter.ConvertToSpanSFX(test.path("prog.exe")), 0);
         ASSERT_TRUE(QFile::exists(test.path("prog002.zip")));
     };

@@ -27,6 +27,7 @@ namespace {
 using namespace zip;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::fileContent;
+using testing_support::storedEntriesFor;
 using testing_support::WorkerArchiver;
 using testing_support::zipbytes::Member;
 using testing_support::zipbytes::noise;
@@ -66,13 +67,6 @@ protected:
         EXPECT_EQ(zip.ReadSpan(set, joined), 0);
         const QStringList entries = testing_support::storedEntriesOf(joined);
         QFile::remove(joined);
-        return entries;
-    }
-    QStringList sourceEntries() const {
-        QStringList entries;
-        for (const Member& member : kMembers)
-            entries << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
-                           QString::fromLatin1(member.data.toHex());
         return entries;
     }
 
@@ -120,7 +114,7 @@ TEST_F(SpanWrite, ASetInEitherStyleJoinsBackToTheSameEntries) {
         const QDateTime first = QFileInfo(path(row.names.front())).lastModified();
         for (const QString& name : row.names.mid(0, row.names.size() - 1))
             EXPECT_EQ(QFileInfo(path(name)).lastModified(), first) << name.toStdString();
-        EXPECT_EQ(joinedEntries(path("set.zip")), sourceEntries());
+        EXPECT_EQ(joinedEntries(path("set.zip")), storedEntriesFor(kMembers));
         WorkerArchiver reader;
         reader.SetZipFileName(path("set.zip"));
         EXPECT_EQ(reader.ZipComment(), "set comment");
@@ -132,7 +126,7 @@ TEST_F(SpanWrite, ASetThatFitsOnePartTakesTheArchivesName) {
     zip.SetMaxVolumeSize(0);
     ASSERT_EQ(zip.WriteSpan(path("source.zip"), path("one.zip")), 0);
     EXPECT_EQ(folder(), QStringList({"one.zip", "source.zip"}));
-    EXPECT_EQ(joinedEntries(path("one.zip")), sourceEntries());
+    EXPECT_EQ(joinedEntries(path("one.zip")), storedEntriesFor(kMembers));
 }
 
 TEST_F(SpanWrite, ASetThatCannotEndFailsFastAndLeavesNothing) {
@@ -345,9 +339,10 @@ TEST_P(SetChangeFaults, AChangeInASetThatFailsAnywhereLeavesEveryOldPartWithItsM
         }
     };
     const SetChange& change = GetParam();
-    QStringList renamed = sourceEntries();
+    QStringList renamed = storedEntriesFor(kMembers);
     renamed[2].replace(0, 5, QStringLiteral("fourth"));
-    const QStringList expectedEntries = change.rename ? renamed : sourceEntries().mid(0, 2);
+    const QStringList expectedEntries =
+        change.rename ? renamed : storedEntriesFor(kMembers).mid(0, 2);
     const bool links = change.links;
     const TZADeleteOpts how = change.how;
     const auto run = [&change](WorkerArchiver& set) {
@@ -508,7 +503,7 @@ TEST_F(SpanWrite, ASetOpensThroughItsLastPartAndRefusesAnEarlierOne) {
         if (row.opens) {
             EXPECT_EQ(reader.Count(), 3);
             EXPECT_TRUE(reader.IsSpanned());
-            EXPECT_EQ(joinedEntries(path(row.name)), sourceEntries());
+            EXPECT_EQ(joinedEntries(path(row.name)), storedEntriesFor(kMembers));
             continue;
         }
         EXPECT_EQ(reader.Count(), 0);
@@ -559,7 +554,7 @@ TEST_F(SpanWrite, ADiskFullAtAnyByteLeavesTheOldSet) {
     ASSERT_TRUE(written);
     EXPECT_EQ(folder().join(' '), "old.zip set001.zip set002.zip source.zip");
     EXPECT_EQ(joinedEntries(path("set.zip")),
-              QStringList({sourceEntries()[0], sourceEntries()[2]}));
+              QStringList({storedEntriesFor(kMembers)[0], storedEntriesFor(kMembers)[2]}));
 }
 
 TEST_F(SpanWrite, EveryFailingCallOfAJoinLeavesTheOldJoinedFileWithItsMode) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "tests/zip/StoredArchive.h"
 #include "tests/zip/WorkerArchiver.h"
 #include "zip/archive/HeaderRecord.h"
 #include "zip/archive/ZipFile.h"
@@ -25,6 +26,16 @@ inline QStringList storedEntriesOf(const QString& name) {
         archive.Read(data.data(), data.size());
         entries << record.FileName() + QLatin1Char('=') + QString::fromLatin1(data.toHex());
     }
+    return entries;
+}
+
+// What storedEntriesOf lists for an archive that holds `members` stored, in their order, the
+// names with the component's backslashes.
+inline QStringList storedEntriesFor(const std::vector<zipbytes::Member>& members) {
+    QStringList entries;
+    for (const zipbytes::Member& member : members)
+        entries << QString::fromLatin1(member.name).replace('/', '\\') + QLatin1Char('=') +
+                       QString::fromLatin1(member.data.toHex());
     return entries;
 }
 

@@ -102,6 +102,18 @@ protected:
     QString target(const QString& name = QStringLiteral("My.Setup.tap")) const {
         return QDir(folder.path()).filePath(name);
     }
+    // The load of target() into a module set up to fail on the way ends with the one message, and
+    // notes the failed write; the call log then holds only what the load did.
+    void expectLoadToFailOnce(ModulesOnSimulator& on) const {
+        on.library.log().clear();
+        on.modules.dialogs.answerMessage(MessageAnswer::Ok);
+
+        EXPECT_FALSE(on.serial().LoadConfiguration(nullptr, target(), false));
+
+        ASSERT_EQ(on.modules.dialogs.shown().size(), 1u);
+        EXPECT_EQ(on.modules.dialogs.shown()[0].text, t(kFileNotWrittenOrRead));
+        EXPECT_TRUE(on.serial().LoadWriteFailed);
+    }
 
     QTemporaryDir folder;
 };
@@ -254,14 +266,7 @@ TEST_F(ConfigurationFile, AModuleThatStopsAnsweringEndsTheLoadAndShowsWhatItHold
         changeEveryWritableValue(on, memoryOf(on, 60, 1));
         ASSERT_TRUE(on.serial().ReadAllFromDevice(nullptr));
         on.module().faults().failEveryAfter(protozul::Direction::Write, passing);
-        on.library.log().clear();
-        on.modules.dialogs.answerMessage(MessageAnswer::Ok);
-
-        EXPECT_FALSE(on.serial().LoadConfiguration(nullptr, target(), false));
-
-        ASSERT_EQ(on.modules.dialogs.shown().size(), 1u);
-        EXPECT_EQ(on.modules.dialogs.shown()[0].text, t(kFileNotWrittenOrRead));
-        EXPECT_TRUE(on.serial().LoadWriteFailed);
+        ASSERT_NO_FATAL_FAILURE(expectLoadToFailOnce(on));
         const std::vector<protozul::Call> tried = writes(on.library.log());
         // The value whose write failed may try its other elements; no other value follows.
         ASSERT_GT(tried.size(), std::size_t(passing));
@@ -291,14 +296,7 @@ TEST_F(ConfigurationFile, AModuleThatFallsSilentMidLoadIsAskedAtMostOnceMoreForA
     changeEveryWritableValue(on, memoryOf(on, 60, 1));
     ASSERT_TRUE(on.serial().ReadAllFromDevice(nullptr));
     on.module().faults().fallSilentAfter(protozul::Direction::Write, 10);
-    on.library.log().clear();
-    on.modules.dialogs.answerMessage(MessageAnswer::Ok);
-
-    EXPECT_FALSE(on.serial().LoadConfiguration(nullptr, target(), false));
-
-    ASSERT_EQ(on.modules.dialogs.shown().size(), 1u);
-    EXPECT_EQ(on.modules.dialogs.shown()[0].text, t(kFileNotWrittenOrRead));
-    EXPECT_TRUE(on.serial().LoadWriteFailed);
+    ASSERT_NO_FATAL_FAILURE(expectLoadToFailOnce(on));
     const std::vector<protozul::Call>& calls = on.library.log().calls();
     const auto silent = std::ranges::find_if(
         calls, [](const protozul::Call& call) { return isWrite(call.operation) && !call.result; });
