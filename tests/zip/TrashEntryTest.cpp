@@ -29,9 +29,9 @@ TEST(TrashEntry, ATakenNameGetsItsNumberBeforeTheExtension) {
 }
 
 TEST(TrashEntry, TheInfoNamesThePathPercentEncoded) {
-    const std::string info = TrashInfoText("/home/ann/gas cars/50%/plain.zip", 0);
+    const std::string info = TrashInfoText("/srv/ann/gas cars/50%/plain.zip", 0);
     EXPECT_EQ(
-        info.rfind("[Trash Info]\nPath=/home/ann/gas%20cars/50%25/plain.zip\nDeletionDate=", 0), 0u)
+        info.rfind("[Trash Info]\nPath=/srv/ann/gas%20cars/50%25/plain.zip\nDeletionDate=", 0), 0u)
         << info;
     EXPECT_EQ(info.back(), '\n');
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The user's trash, as the freedesktop.org trash specification lays it out: the home trash
+// The user's trash, laid out as desktop file managers share it (freedesktop.org): the home trash
 // under the data folder, or a trash at the top of the file's own device.
 namespace zip {
 
